@@ -1,0 +1,18 @@
+// Windows-1251 <-> Unicode: the one code page table of the program.
+#pragma once
+
+#include <cstdint>
+
+#include "support/text.h"
+
+namespace tabulari {
+
+// Unicode code point of a Windows-1251 byte (0x98 maps to U+0098).
+char32_t UnicodeOf1251(unsigned char byte);
+// The byte for a code point, or -1 when the code page has none.
+int ByteOf1251(char32_t codePoint);
+
+Text ToUtf8(const Text& text);
+Text FromUtf8(const std::string& utf8);
+
+}  // namespace tabulari

@@ -1,0 +1,19 @@
+// Where the program lives: its path, its folder (the catalogue's home), and paths relative to it.
+#pragma once
+
+#include "support/text.h"
+
+namespace tabulari {
+
+// The executable's folder, or the per-user data folder when that one is not writable.
+Text ProgramFolder(bool whole = true);
+// ProgramFolder plus the executable's file name.
+Text ProgramPath(bool whole = true);
+// Makes `folder` the program folder for this run (tests, tabulari-cli --folder).
+void SetProgramFolder(const Text& folder);
+
+Text RelativeToProgram(const Text& path);
+Text ResolveRelative(const Text& path);
+Text ResolvePath(const Text& path);
+
+}  // namespace tabulari

@@ -1,0 +1,41 @@
+// Small operations on integers and Windows-1251 texts, with the program's own letter case.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace tabulari {
+
+// Every text inside the program: 8-bit Windows-1251 bytes.
+using Text = std::string;
+
+inline int MaxOf(std::initializer_list<int> values) { return std::max(values); }
+inline int MinOf(std::initializer_list<int> values) { return std::min(values); }
+
+template <typename T, typename U>
+bool IsOneOf(const T& value, std::initializer_list<U> candidates)
+{
+    return std::find(candidates.begin(), candidates.end(), value) != candidates.end();
+}
+
+// Digits of the text wherever they stand, negative when it starts with "-"; low 32 bits of the number.
+std::int32_t NumberOf(const Text& text);
+
+// Case of Latin A-Z and Cyrillic А-Я only; Ё/ё and every other byte have none.
+bool HasUpper(const Text& text);
+Text Lower(const Text& text);
+Text Upper(const Text& text);
+char LowerChar(char c);
+
+// Removes spaces (0x20 only) at both ends.
+Text TrimSpaces(const Text& text);
+
+Text ReplaceText(const Text& text, const Text& searched, const Text& replacement, bool keepFindCase,
+                 bool keepReplaceCase);
+
+// Position (1-based) of needle in haystack at or after `from`, 0 when absent; the platform's Pos.
+std::size_t PosOf(const Text& needle, const Text& haystack, std::size_t from = 1);
+
+}  // namespace tabulari
