@@ -9,11 +9,12 @@ namespace tabulari {
 Text ProgramFolder(bool whole = true);
 // ProgramFolder plus the executable's file name.
 Text ProgramPath(bool whole = true);
-// Makes `folder` the program folder for this run (tests, tabulari-cli --folder).
+// Makes `folder` the program folder for this run (tests, tabulari-cli --folder); a relative folder is taken
+// from the current folder. An empty text goes back to the folder found from the executable.
 void SetProgramFolder(const Text& folder);
 
 Text RelativeToProgram(const Text& path);
 Text ResolveRelative(const Text& path);
 Text ResolvePath(const Text& path);
 
-}  // namespace tabulari
+} // namespace tabulari
