@@ -40,16 +40,6 @@ Text WithoutTrailingSeparator(Text folder)
     return folder;
 }
 
-Text FolderFromExecutable()
-{
-    const QString folder = QFileInfo(ExecutablePath()).absolutePath();
-    const std::optional<Text> text = ExactText(folder);
-    if (text && QFileInfo(folder).isWritable())
-        return WithoutTrailingSeparator(*text);
-    // A data folder that the code page cannot express still gives a text; its files are then not found.
-    return WithoutTrailingSeparator(FromQString(DataFolder()));
-}
-
 Text ExecutableName()
 {
     return FromQString(QFileInfo(ExecutablePath()).fileName());
@@ -63,11 +53,20 @@ std::optional<Text>& ChosenFolder()
 
 const Text& DefaultFolder()
 {
-    static const Text folder = FolderFromExecutable();
+    static const Text folder = ProgramFolderFor(QFileInfo(ExecutablePath()).absolutePath());
     return folder;
 }
 
 } // namespace
+
+Text ProgramFolderFor(const QString& executableFolder)
+{
+    const std::optional<Text> text = ExactText(executableFolder);
+    if (text && QFileInfo(executableFolder).isWritable())
+        return WithoutTrailingSeparator(*text);
+    // A data folder that the code page cannot express still gives a text; its files are then not found.
+    return WithoutTrailingSeparator(FromQString(DataFolder()));
+}
 
 Text ProgramFolder(bool whole)
 {
