@@ -24,11 +24,12 @@ QString ExecutablePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
-// Fixed rather than named after the running executable, so the desktop program and tabulari-cli share it.
+// AppDataLocation of the organisation and application "Tabulari", fixed rather than taken from the running
+// executable so that the desktop program and tabulari-cli share it.
 QString DataFolder()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tabulari");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Tabulari/Tabulari");
     QDir().mkpath(folder);
     return folder;
 }

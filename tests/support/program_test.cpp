@@ -67,11 +67,11 @@ TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
 {
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data")));
-    const Text dataFolder = folder_ + "/data/Tabulari";
+    const Text dataFolder = folder_ + "/data/Tabulari/Tabulari";
 
     ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral(u"日本")));
     EXPECT_EQ(ProgramFolderFor(dir_.filePath(QStringLiteral(u"日本"))), dataFolder); // no 1251 text for it
-    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari")).isDir());
+    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari/Tabulari")).isDir());
     EXPECT_EQ(ProgramFolderFor(dir_.path()), folder_);
 
     const QString readOnly = dir_.filePath("ro");
