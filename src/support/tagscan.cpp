@@ -174,8 +174,6 @@ TagName NextTagName(const TextList& lines, long startColumn, long startLine)
             next.name = Text(line.substr(open + 1, end - open - 1));
         return next;
     }
-    next.line = LineCount(lines);
-    next.column = 1;
     return next;
 }
 
