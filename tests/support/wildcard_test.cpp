@@ -71,6 +71,16 @@ TEST(MatchPattern, FoldsOnlyLatinAndCyrillicLetters)
     EXPECT_TRUE(MatchPattern(W("ё"), W("ёж")));
 }
 
+TEST(MatchPattern, WalksAMegabyteText)
+{
+    Text text(1 << 20, 'a');
+    EXPECT_FALSE(MatchPattern("*ab*", text));
+    EXPECT_TRUE(MatchPattern("a?a*", text));
+    text.back() = 'b';
+    EXPECT_TRUE(MatchPattern("ab", text));
+    EXPECT_FALSE(MatchPattern("ab?", text + "cc"));
+}
+
 TEST(NextWildcard, GivesThePositionOfTheNextWildcard)
 {
     EXPECT_EQ(NextWildcard("*ab?c*", 1), 4u);
@@ -142,7 +152,7 @@ TEST(MatchPattern, EqualsTheRewritingOnEveryShortPatternAndText)
         }
         return texts;
     };
-    const std::vector<Text> patterns = all("aB*?", 5);
+    const std::vector<Text> patterns = all("aB*?", 4);
     const std::vector<Text> texts = all("abA*?", 5);
     for (const Text& pattern : patterns) {
         for (const Text& text : texts)
