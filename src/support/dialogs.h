@@ -1,0 +1,70 @@
+// The program's only ways of asking the user something. Every window asks through these functions, so
+// tests can answer them with a scripted responder instead of showing anything.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "support/textlist.h"
+
+class QWidget;
+
+namespace tabulari {
+
+// Answers the questions of the dialog functions below. Installed by tests; when none is installed the
+// real dialogs are shown.
+class DialogResponder {
+public:
+    virtual ~DialogResponder() = default;
+    // Returns the answers (empty on cancel), as the real dialog would after trimming.
+    virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
+                           const TextList& masks, const std::vector<char>& passwordChars) = 0;
+    // Returns 1, 2 or 3 as the real box would.
+    virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                        const Text& button3, int kind) = 0;
+    virtual void Info(const Text& caption, const Text& text) = 0;
+    // Returns true on "OK"; `folder` receives the chosen folder (empty on cancel).
+    virtual bool PickFolder(const Text& caption, const Text& text, Text& folder) = 0;
+    // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
+    virtual Text OpenFileName() = 0;
+    virtual Text SaveFileName() = 0;
+    // A window shown modally through ShowModal (the column chooser, the editor, the files window):
+    // the responder may drive it and close it; returns what the caller should see as the result code.
+    virtual int Modal(QWidget* window) = 0;
+};
+
+// Installs `responder` for the current scope of a test; nullptr restores the real dialogs.
+void SetDialogResponder(DialogResponder* responder);
+DialogResponder* CurrentDialogResponder();
+
+using ButtonHandler = std::function<void(QWidget* sender)>;
+
+// One field; the answer trimmed of spaces, or empty.
+Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar);
+Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
+                 char passwordChar);
+// Several fields: `results` gets one trimmed answer per field on "OK", nothing on cancel.
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
+                 const std::vector<char>& passwordChars, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
+                 const std::vector<char>& passwordChars, const TextList& buttonCaptions,
+                 const std::vector<ButtonHandler>& buttonHandlers, TextList& results);
+
+// kind picks the picture and the sound (see the message kinds of the message box).
+int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                  const Text& button3, int kind);
+void InfoBox(const Text& caption, const Text& text);
+
+bool PickFolder(const Text& caption, const Text& text, Text& folder);
+
+Text OpenFileDialog();
+Text SaveFileDialog();
+
+// Shows a window modally (QDialog::exec or a modal event loop); returns its result code.
+int ShowModal(QWidget* window);
+
+// The application title, used where a caption is empty.
+Text ApplicationTitle();
+
+}  // namespace tabulari
