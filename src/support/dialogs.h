@@ -17,10 +17,12 @@ namespace tabulari {
 class DialogResponder {
 public:
     virtual ~DialogResponder() = default;
-    // Returns the answers (empty on cancel), as the real dialog would after trimming.
+    // Captions come as the window would show them: an empty one as the application title (the folder
+    // picker's excepted, which has its own).
+    // Returns the answers (empty on cancel); the dialog function trims them as it trims typed text.
     virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
                            const TextList& masks, const std::vector<char>& passwordChars) = 0;
-    // Returns 1, 2 or 3 as the real box would.
+    // The buttons as the box shows them (empty captions removed); returns 1, 2 or 3 as the real box would.
     virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                         const Text& button3, int kind) = 0;
     virtual void Info(const Text& caption, const Text& text) = 0;
@@ -29,8 +31,9 @@ public:
     // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
     virtual Text OpenFileName() = 0;
     virtual Text SaveFileName() = 0;
-    // A window shown modally through ShowModal (the column chooser, the editor, the files window):
-    // the responder may drive it and close it; returns what the caller should see as the result code.
+    // A window shown modally through ShowModal (the column chooser, the editor, the files window). It is
+    // shown (not modally) before the call and closed after it if still open; the responder may drive it
+    // and close it, and returns what the caller should see as the result code.
     virtual int Modal(QWidget* window) = 0;
 };
 
@@ -58,10 +61,17 @@ void InfoBox(const Text& caption, const Text& text);
 
 bool PickFolder(const Text& caption, const Text& text, Text& folder);
 
+// What the folder tree lists (bits of `objectTypes`).
+enum TreeObjects : int { kTreeFolders = 1, kTreeFiles = 2, kTreeHidden = 4 };
+// The folder tree window behind PickFolder, defined with that window: true on "OK"; then `path` is the
+// chosen item and `folder` its folder; after any shown picker both are emptied first.
+bool PickFromTree(const Text& caption, const Text& text, int objectTypes, Text& folder, Text& path);
+
 Text OpenFileDialog();
 Text SaveFileDialog();
 
-// Shows a window modally (QDialog::exec or a modal event loop); returns its result code.
+// Shows a window modally (QDialog::exec, or a modal event loop that ends when the window hides); returns the
+// dialog's result code, 0 for a window that is not a QDialog.
 int ShowModal(QWidget* window);
 
 // The application title, used where a caption is empty.
