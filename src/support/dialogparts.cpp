@@ -28,17 +28,23 @@ QString WindowText(const Text& text)
     return shown;
 }
 
-QString WindowCaption(const Text& caption) { return ToQString(caption.empty() ? ApplicationTitle() : caption); }
+QString WindowCaption(const Text& caption)
+{
+    return ToQString(caption.empty() ? ApplicationTitle() : caption);
+}
 
 void SetUpDialog(QDialog& window, const Text& caption)
 {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                          Qt::WindowCloseButtonHint);
+    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     window.setWindowTitle(WindowCaption(caption));
     window.setFont(DialogFont());
 }
 
-void SetClientSize(QWidget& window, int width, int height) { window.setFixedSize(width, height); }
+void SetClientSize(QWidget& window, int width, int height)
+{
+    window.setFixedSize(width, height);
+}
 
 void CentreOnScreen(QWidget& window)
 {
@@ -47,7 +53,8 @@ void CentreOnScreen(QWidget& window)
         return;
     }
     const QRect area = screen->geometry();
-    window.move(area.x() + (area.width() - window.width()) / 2, area.y() + (area.height() - window.height()) / 2);
+    window.move(area.x() + (area.width() - window.width()) / 2,
+                area.y() + (area.height() - window.height()) / 2);
 }
 
 QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top, int wrapWidth)
@@ -73,4 +80,4 @@ QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int to
     return button;
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -38,7 +38,13 @@ QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top,
 // A push button of the platform's default size, wider when its caption needs it.
 QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int top);
 
-inline int RightOf(const QWidget& widget) { return widget.x() + widget.width(); }
-inline int BottomOf(const QWidget& widget) { return widget.y() + widget.height(); }
+inline int RightOf(const QWidget& widget)
+{
+    return widget.x() + widget.width();
+}
+inline int BottomOf(const QWidget& widget)
+{
+    return widget.y() + widget.height();
+}
 
-}  // namespace tabulari
+} // namespace tabulari

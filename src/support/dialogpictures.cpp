@@ -76,7 +76,7 @@ void DrawQuestion(QPainter& painter)
     painter.drawText(QRectF(2.5, 2.5, 27, 22), Qt::AlignCenter, QStringLiteral("?"));
 }
 
-}  // namespace
+} // namespace
 
 QImage MessagePicture(int kind)
 {
@@ -89,10 +89,18 @@ QImage MessagePicture(int kind)
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         switch (kind) {
-        case kError: DrawError(painter); break;
-        case kWarning: DrawWarning(painter); break;
-        case kInformation: DrawInformation(painter); break;
-        case kQuestion: DrawQuestion(painter); break;
+        case kError:
+            DrawError(painter);
+            break;
+        case kWarning:
+            DrawWarning(painter);
+            break;
+        case kInformation:
+            DrawInformation(painter);
+            break;
+        case kQuestion:
+            DrawQuestion(painter);
+            break;
         }
     }
     return picture;
@@ -109,4 +117,4 @@ QPixmap TransparentPicture(const QImage& picture)
     return QPixmap::fromImage(shown);
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -14,4 +14,4 @@ QImage MessagePicture(int kind);
 // The picture with the colour of its bottom-left pixel see-through, as the box shows it.
 QPixmap TransparentPicture(const QImage& picture);
 
-}  // namespace tabulari
+} // namespace tabulari

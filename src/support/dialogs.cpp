@@ -18,7 +18,10 @@ namespace {
 
 DialogResponder* responder = nullptr;
 
-Text ShownCaption(const Text& caption) { return caption.empty() ? ApplicationTitle() : caption; }
+Text ShownCaption(const Text& caption)
+{
+    return caption.empty() ? ApplicationTitle() : caption;
+}
 
 TextList Trimmed(TextList answers)
 {
@@ -36,14 +39,16 @@ Text ChosenPath(const QString& path)
     }
     const Text text = FromQString(path);
     if (ToQString(text) != path) {
-        InfoBox(Text(), FromUtf8("Путь к файлу содержит знаки, которых нет в кодировке Windows-1251:\r") + text);
+        InfoBox(Text(),
+                FromUtf8("Путь к файлу содержит знаки, которых нет в кодировке Windows-1251:\r") + text);
         return {};
     }
     return text;
 }
 
 // Ends a modal loop when its window is hidden (closed) or destroyed.
-class HideWatcher : public QObject {
+class HideWatcher : public QObject
+{
 public:
     HideWatcher(QWidget& window, QEventLoop& loop) : loop_(loop)
     {
@@ -79,11 +84,17 @@ int RunModalLoop(QWidget& window)
     return 0;
 }
 
-}  // namespace
+} // namespace
 
-void SetDialogResponder(DialogResponder* newResponder) { responder = newResponder; }
+void SetDialogResponder(DialogResponder* newResponder)
+{
+    responder = newResponder;
+}
 
-DialogResponder* CurrentDialogResponder() { return responder; }
+DialogResponder* CurrentDialogResponder()
+{
+    return responder;
+}
 
 Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar)
 {
@@ -98,15 +109,16 @@ Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultTex
     return GetLine(results, 0);
 }
 
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, TextList& results)
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results)
 {
     InputDialog(caption, prompts, defaults, masks, passwordChars, {}, {}, results);
 }
 
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                 const std::vector<ButtonHandler>& buttonHandlers, TextList& results)
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars,
+                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                 TextList& results)
 {
     if (responder != nullptr) {
         results = Trimmed(responder->Input(ShownCaption(caption), prompts, defaults, masks, passwordChars));
@@ -170,6 +182,9 @@ int ShowModal(QWidget* window)
     return RunModalLoop(*window);
 }
 
-Text ApplicationTitle() { return "Tabulari"; }
+Text ApplicationTitle()
+{
+    return "Tabulari";
+}
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -14,7 +14,8 @@ namespace tabulari {
 
 // Answers the questions of the dialog functions below. Installed by tests; when none is installed the
 // real dialogs are shown.
-class DialogResponder {
+class DialogResponder
+{
 public:
     virtual ~DialogResponder() = default;
     // Captions come as the window would show them: an empty one as the application title (the folder
@@ -48,24 +49,20 @@ Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char
 Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
                  char passwordChar);
 // Several fields: `results` gets one trimmed answer per field on "OK", nothing on cancel.
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, TextList& results);
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                 const std::vector<ButtonHandler>& buttonHandlers, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars,
+                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                 TextList& results);
 
 // kind picks the picture and the sound (see the message kinds of the message box).
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind);
 void InfoBox(const Text& caption, const Text& text);
 
+// Defined with the folder picker window; like the functions above it asks the responder first.
 bool PickFolder(const Text& caption, const Text& text, Text& folder);
-
-// What the folder tree lists (bits of `objectTypes`).
-enum TreeObjects : int { kTreeFolders = 1, kTreeFiles = 2, kTreeHidden = 4 };
-// The folder tree window behind PickFolder, defined with that window: true on "OK"; then `path` is the
-// chosen item and `folder` its folder; after any shown picker both are emptied first.
-bool PickFromTree(const Text& caption, const Text& text, int objectTypes, Text& folder, Text& path);
 
 Text OpenFileDialog();
 Text SaveFileDialog();
@@ -77,4 +74,4 @@ int ShowModal(QWidget* window);
 // The application title, used where a caption is empty.
 Text ApplicationTitle();
 
-}  // namespace tabulari
+} // namespace tabulari

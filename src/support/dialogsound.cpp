@@ -55,16 +55,21 @@ bool Play(unsigned id, const MessageSound& sound)
 }
 #endif
 
-}  // namespace
+} // namespace
 
 MessageSound SoundOf(int kind)
 {
     switch (kind) {
-    case 0: return {"dialog-error", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - критическая ошибка.wav")};
-    case 1: return {"dialog-warning", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - ошибка.wav")};
-    case 2: return {"dialog-information", "?:\\WINDOWS\\Media\\notify.wav"};
-    case 3: return {"window-question", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - восклицание.wav")};
-    default: return {};
+    case 0:
+        return {"dialog-error", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - критическая ошибка.wav")};
+    case 1:
+        return {"dialog-warning", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - ошибка.wav")};
+    case 2:
+        return {"dialog-information", "?:\\WINDOWS\\Media\\notify.wav"};
+    case 3:
+        return {"window-question", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - восклицание.wav")};
+    default:
+        return {};
     }
 }
 
@@ -89,4 +94,4 @@ DialogSound::~DialogSound()
 #endif
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -6,15 +6,16 @@
 namespace tabulari {
 
 struct MessageSound {
-    const char* eventId = nullptr;  // nullptr: the kind has no sound
-    Text waveFile;                  // "?" stands for any drive letter
+    const char* eventId = nullptr; // nullptr: the kind has no sound
+    Text waveFile;                 // "?" stands for any drive letter
 };
 
 MessageSound SoundOf(int kind);
 
 // Plays in the background from construction; stops at destruction. Never waits and never fails:
 // without a sound device, theme or file it is silent.
-class DialogSound {
+class DialogSound
+{
 public:
     explicit DialogSound(const MessageSound& sound);
     ~DialogSound();
@@ -25,4 +26,4 @@ private:
     unsigned id_ = 0;
 };
 
-}  // namespace tabulari
+} // namespace tabulari

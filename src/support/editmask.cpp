@@ -19,24 +19,38 @@ Text QtLiteral(char c)
 Text QtMaskChar(char c)
 {
     switch (c) {
-    case '0': return "9";
-    case '9': return "0";
-    case 'L': return "A";
-    case 'l': return "a";
-    case 'A': return "N";
-    case 'a': return "n";
-    case 'C': return "X";
-    case 'c': return "x";
-    case '#': return "#";
-    case '>': return ">";
-    case '<': return "<";
-    case '_': return " ";
-    case '!': return "";
-    default: return QtLiteral(c);
+    case '0':
+        return "9";
+    case '9':
+        return "0";
+    case 'L':
+        return "A";
+    case 'l':
+        return "a";
+    case 'A':
+        return "N";
+    case 'a':
+        return "n";
+    case 'C':
+        return "X";
+    case 'c':
+        return "x";
+    case '#':
+        return "#";
+    case '>':
+        return ">";
+    case '<':
+        return "<";
+    case '_':
+        return " ";
+    case '!':
+        return "";
+    default:
+        return QtLiteral(c);
     }
 }
 
-}  // namespace
+} // namespace
 
 Text QtInputMask(const Text& editMask)
 {
@@ -65,4 +79,4 @@ Text QtInputMask(const Text& editMask)
     return mask + ';' + blank;
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -10,4 +10,4 @@ namespace tabulari {
 // _ a space. Gives the Qt input mask ("" for free text), with "_" as the blank unless the mask names one.
 Text QtInputMask(const Text& editMask);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -20,8 +20,7 @@ constexpr int kPromptWrap = 700;
 
 InputWindow* openWindow = nullptr;
 
-template <typename T>
-T ElementOr(const std::vector<T>& list, std::size_t i, T missing)
+template <typename T> T ElementOr(const std::vector<T>& list, std::size_t i, T missing)
 {
     return i < list.size() ? list[i] : missing;
 }
@@ -36,7 +35,7 @@ void SetPasswordChar(QLineEdit& edit, char passwordChar)
     edit.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: %1; }").arg(shown.unicode()));
 }
 
-}  // namespace
+} // namespace
 
 InputWindow::InputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
                          const TextList& masks, const std::vector<char>& passwordChars,
@@ -57,7 +56,8 @@ int InputWindow::AddFields(const TextList& prompts, const TextList& defaults, co
     int width = kMinEditWidth;
     int top = 8;
     for (std::size_t i = 0; i < count; ++i) {
-        QLabel* label = AddWrappedLabel(*this, WindowText(ElementOr(prompts, i, Text())), 8, top, kPromptWrap);
+        QLabel* label =
+            AddWrappedLabel(*this, WindowText(ElementOr(prompts, i, Text())), 8, top, kPromptWrap);
         width = std::max(width, label->width());
         auto* edit = new QLineEdit(this);
         edit->setGeometry(8, BottomOf(*label) + 8, width, kEditHeight);
@@ -82,8 +82,8 @@ int InputWindow::AddSideButtons(int width, const TextList& buttonCaptions,
     const std::size_t count = std::min(edits_.size(), buttonHandlers.size());
     for (std::size_t k = 0; k < count; ++k) {
         const QLineEdit& edit = *edits_[k];
-        QPushButton* button =
-            AddButton(*this, ToQString(ElementOr(buttonCaptions, k, Text())), RightOf(edit) + 8, edit.y() - 4);
+        QPushButton* button = AddButton(*this, ToQString(ElementOr(buttonCaptions, k, Text())),
+                                        RightOf(edit) + 8, edit.y() - 4);
         if (const ButtonHandler& handler = buttonHandlers[k]) {
             connect(button, &QPushButton::clicked, this, [handler, button] { handler(button); });
         }
@@ -107,7 +107,8 @@ void InputWindow::AddOkCancel(int clientWidth)
 
 void InputWindow::OkClick()
 {
-    accepted_ = std::any_of(edits_.begin(), edits_.end(), [](const QLineEdit* edit) { return !edit->text().isEmpty(); });
+    accepted_ = std::any_of(edits_.begin(), edits_.end(),
+                            [](const QLineEdit* edit) { return !edit->text().isEmpty(); });
     if (!accepted_) {
         InfoBox(Text(), FromUtf8("Пожалуйста, введите требуемые данные!"));
         return;
@@ -133,9 +134,10 @@ void InputWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                    const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                    const std::vector<ButtonHandler>& buttonHandlers, TextList& results)
+void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
+                    const TextList& masks, const std::vector<char>& passwordChars,
+                    const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                    TextList& results)
 {
     if (openWindow != nullptr) {
         return;
@@ -153,4 +155,4 @@ void RunInputWindow(const Text& caption, const TextList& prompts, const TextList
     results = std::move(answers);
 }
 
-}  // namespace tabulari
+} // namespace tabulari

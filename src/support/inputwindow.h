@@ -13,7 +13,8 @@ class QPushButton;
 
 namespace tabulari {
 
-class InputWindow : public QDialog {
+class InputWindow : public QDialog
+{
     Q_OBJECT
 
 public:
@@ -40,7 +41,8 @@ protected:
 private:
     int AddFields(const TextList& prompts, const TextList& defaults, const TextList& masks,
                   const std::vector<char>& passwordChars);
-    int AddSideButtons(int width, const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers);
+    int AddSideButtons(int width, const TextList& buttonCaptions,
+                       const std::vector<ButtonHandler>& buttonHandlers);
     void AddOkCancel(int clientWidth);
     void OkClick();
 
@@ -54,8 +56,9 @@ private:
 
 // Shows the input dialog and waits for it. `results` gets one answer per field after "OK", nothing after
 // cancel; while another input dialog is open nothing is shown and `results` stays as it is.
-void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                    const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                    const std::vector<ButtonHandler>& buttonHandlers, TextList& results);
+void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
+                    const TextList& masks, const std::vector<char>& passwordChars,
+                    const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                    TextList& results);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -22,7 +22,7 @@ constexpr int kPlainKind = 4;
 
 MessageWindow* openWindow = nullptr;
 
-}  // namespace
+} // namespace
 
 ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Text& button3)
 {
@@ -34,7 +34,7 @@ ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Te
         }
     }
     if (shown[0].empty()) {
-        shown[0] = " ";
+        shown[0].assign(1, ' ');
     }
     return shown;
 }
@@ -76,7 +76,10 @@ void MessageWindow::AddButtons(const ButtonCaptions& captions, int clientWidth, 
     buttons_[2]->move(RightOf(*buttons_[1]) + 8, top);
 }
 
-void MessageWindow::reject() { done(3); }
+void MessageWindow::reject()
+{
+    done(3);
+}
 
 void MessageWindow::keyPressEvent(QKeyEvent* event)
 {
@@ -104,4 +107,4 @@ int RunMessageWindow(const Text& caption, const Text& text, const ButtonCaptions
     return result >= 1 && result <= 3 ? result : 3;
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -17,7 +17,8 @@ using ButtonCaptions = std::array<Text, 3>;
 // The shown captions: the non-empty ones moved to the front in their order; one space when all are empty.
 ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Text& button3);
 
-class MessageWindow : public QDialog {
+class MessageWindow : public QDialog
+{
     Q_OBJECT
 
 public:
@@ -48,4 +49,4 @@ private:
 // box. While another message box is open nothing is shown and the result is 3.
 int RunMessageWindow(const Text& caption, const Text& text, const ButtonCaptions& buttons, int kind);
 
-}  // namespace tabulari
+} // namespace tabulari
