@@ -37,13 +37,13 @@ Text ChosenPath(const QString& path)
     if (path.isEmpty()) {
         return {};
     }
-    const Text text = FromQString(path);
-    if (ToQString(text) != path) {
-        InfoBox(Text(),
-                FromUtf8("Путь к файлу содержит знаки, которых нет в кодировке Windows-1251:\r") + text);
+    const std::optional<Text> text = ExactText(path);
+    if (!text) {
+        InfoBox(Text(), FromUtf8("Путь к файлу содержит знаки, которых нет в кодировке Windows-1251:\r") +
+                            FromQString(path));
         return {};
     }
-    return text;
+    return *text;
 }
 
 // Ends a modal loop when its window is hidden (closed) or destroyed.
