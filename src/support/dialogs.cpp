@@ -147,6 +147,7 @@ void InfoBox(const Text& caption, const Text& text)
     }
     QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), WindowText(text), QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
+    box.setFont(DialogFont());
     box.exec();
 }
 

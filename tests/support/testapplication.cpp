@@ -10,6 +10,10 @@ class ApplicationEnvironment : public testing::Environment
 public:
     void SetUp() override
     {
+        // No message box sound, and none of the sound library's complaints about a missing device.
+        if (qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
+            qputenv("CANBERRA_DRIVER", "none");
+        }
         if (QCoreApplication::instance() == nullptr) {
             application_ = std::make_unique<QApplication>(argc_, argv_);
         }
