@@ -21,7 +21,8 @@ void DeleteAt(Text& text, std::size_t position, std::size_t count)
 
 void InsertAt(Text& text, char c, std::size_t position)
 {
-    text.insert(std::min(position - 1, text.size()), 1, c);
+    const std::size_t at = std::min(position - 1, text.size());
+    text = text.substr(0, at) + c + text.substr(at);
 }
 
 std::size_t NextWildcardOf(const Text& pattern, std::size_t i)
@@ -39,7 +40,7 @@ bool RewritingMatch(Text pattern, Text text)
     if (pattern.empty())
         pattern = "*";
     if (!IsWildcard(pattern.front()))
-        pattern.insert(0, 1, '*');
+        pattern = '*' + pattern;
     if (!IsWildcard(pattern.back()))
         pattern += '*';
     for (std::size_t i = 1; i <= pattern.size(); ++i) {
