@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 namespace tabulari {
 
@@ -35,7 +36,14 @@ Text TrimSpaces(const Text& text);
 Text ReplaceText(const Text& text, const Text& searched, const Text& replacement, bool keepFindCase,
                  bool keepReplaceCase);
 
-// Position (1-based) of needle in haystack at or after `from`, 0 when absent; the platform's Pos.
+// Index (0-based) of `lowerNeedle`, given in small letters, in `text` at or after `from`, blind to case;
+// npos when absent. Searches in place: it costs only the text it walks.
+std::size_t FindBlindToCase(std::string_view text, std::string_view lowerNeedle, std::size_t from = 0);
+// Whether `text` begins with `lowerPrefix`, given in small letters, blind to case.
+bool StartsBlindToCase(std::string_view text, std::string_view lowerPrefix);
+
+// Position (1-based) of needle in haystack at or after `from` (0 counts as 1), 0 when absent or when
+// needle is empty; the platform's Pos.
 std::size_t PosOf(const Text& needle, const Text& haystack, std::size_t from = 1);
 
 }  // namespace tabulari
