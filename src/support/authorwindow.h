@@ -11,6 +11,8 @@ class KeyState;
 
 class AuthorWindow : public QDialog
 {
+    Q_OBJECT
+
 public:
     explicit AuthorWindow(const KeyState& keys);
 
