@@ -77,6 +77,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry);
     void OkClick();
 
     QFileSystemModel* model_;
@@ -93,17 +94,8 @@ PickerWindow::PickerWindow(const Text& caption, const Text& text, unsigned char 
     label->setObjectName(QStringLiteral("prompt"));
     const int height = kWindowHeight + label->height();
 
-    model_->setFilter(TreeFilters(objectTypes));
-    const QString root = RootPath(folder);
-    model_->setRootPath(root);
-    tree_->setObjectName(QStringLiteral("tree"));
-    tree_->setModel(model_);
-    tree_->setRootIndex(model_->index(root));
-    tree_->setHeaderHidden(true);
-    for (int column = 1; column < model_->columnCount(); ++column) {
-        tree_->hideColumn(column);
-    }
-    tree_->setGeometry(10, label->height() + 20, kWindowWidth - 25, height - label->height() - 65);
+    SetUpTree(objectTypes, folder,
+              QRect(10, label->height() + 20, kWindowWidth - 25, height - label->height() - 65));
 
     QPushButton* ok = AddButton(*this, QStringLiteral("OK"), kWindowWidth - 180, height - 35);
     ok->setObjectName(QStringLiteral("ok"));
@@ -115,6 +107,22 @@ PickerWindow::PickerWindow(const Text& caption, const Text& text, unsigned char 
 
     SetClientSize(*this, kWindowWidth, height);
     CentreOnScreen(*this);
+}
+
+// A tree of the kinds asked for, under the root; the name column alone, as a shell tree shows it.
+void PickerWindow::SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry)
+{
+    model_->setFilter(TreeFilters(objectTypes));
+    const QString root = RootPath(folder);
+    model_->setRootPath(root);
+    tree_->setObjectName(QStringLiteral("tree"));
+    tree_->setModel(model_);
+    tree_->setRootIndex(model_->index(root));
+    tree_->setHeaderHidden(true);
+    for (int column = 1; column < model_->columnCount(); ++column) {
+        tree_->hideColumn(column);
+    }
+    tree_->setGeometry(geometry);
 }
 
 QString PickerWindow::SelectedPath() const
