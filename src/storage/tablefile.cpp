@@ -1,9 +1,9 @@
 #include "storage/tablefile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "storage/tagwalk.h"
 #include "storage/xmlsheet.h"
 #include "support/paths.h"
 #include "support/tagline.h"
@@ -21,8 +21,67 @@ constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";     // 
 constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC";     // запись
 constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";           // поле
 
-// A value holding a double quote goes between apostrophes, with "&" and "'" written as entities, so
-// that it reads back whole; every other value is written between double quotes as it stands.
+struct AttributeView {
+    std::string_view name;  // as written, spaces before "=" included
+    std::string_view value; // what ReadAttr gives when asked for this name
+    char quote = ' ';
+};
+
+char QuoteAt(std::string_view text, std::size_t index)
+{
+    if (index < text.size() && (text[index] == '"' || text[index] == '\''))
+        return text[index];
+    return ' ';
+}
+
+// The value of an attribute whose text after "=" is `afterEquals`, as ReadAttr reads a matched one.
+std::string_view MatchedValue(std::string_view afterEquals, char quote)
+{
+    std::string_view rest = quote == ' ' ? afterEquals : afterEquals.substr(1);
+    const std::size_t end = rest.find(quote);
+    if (end != std::string_view::npos)
+        return rest.substr(0, end);
+    // No closing quote (or no space after an unquoted value): the value stops at ">" or "/>".
+    const std::size_t close = std::min(rest.find('>'), rest.find("/>"));
+    return rest.substr(0, close);
+}
+
+// Walks the attributes of `rest` (the line after "<" and the tag name) in the order ReadAttr tries them.
+// `visit(AttributeView)` returns false to stop; the walk also stops where ReadAttr would give up.
+template <typename Visit>
+void ForEachAttribute(std::string_view rest, Visit&& visit)
+{
+    for (;;) {
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            return;
+        rest.remove_prefix(start);
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos)
+            return;
+        const char quote = QuoteAt(rest, equals + 1);
+        const std::string_view afterEquals = rest.substr(equals + 1);
+        if (!visit(AttributeView{rest.substr(0, equals), MatchedValue(afterEquals, quote), quote}))
+            return;
+        // Skip this attribute as ReadAttr does when the name is not the one asked for.
+        rest = quote == ' ' ? afterEquals : afterEquals.substr(1);
+        const std::size_t close = rest.find(quote);
+        if (close == std::string_view::npos)
+            return;
+        rest.remove_prefix(close + 1);
+        if (rest.empty())
+            return;
+    }
+}
+
+bool HoldsEntity(std::string_view value)
+{
+    return value.find("&amp;") != std::string_view::npos || value.find("&apos;") != std::string_view::npos;
+}
+
+// A value without a double quote is written between double quotes as it stands. One with a double quote
+// goes between apostrophes, as it stands too when it holds no apostrophe and no "&amp;" or "&apos;";
+// otherwise with "&" and "'" written as those entities, which then tell the reader to decode it.
 void AppendAttribute(Text& line, std::string_view name, std::string_view value)
 {
     line += ' ';
@@ -35,29 +94,33 @@ void AppendAttribute(Text& line, std::string_view name, std::string_view value)
         return;
     }
     line += '\'';
-    for (char c : value) {
-        if (c == '&')
-            line += "&amp;";
-        else if (c == '\'')
-            line += "&apos;";
-        else
-            line += c;
+    if (value.find('\'') == std::string_view::npos && !HoldsEntity(value)) {
+        line += value;
+    } else {
+        for (char c : value) {
+            if (c == '&')
+                line += "&amp;";
+            else if (c == '\'')
+                line += "&apos;";
+            else
+                line += c;
+        }
     }
     line += '\'';
 }
 
-// The text of a value read back: apostrophe-quoted values are the ones AppendAttribute escaped.
+// The text of a value as AppendAttribute wrote it.
 Text AttributeText(std::string_view value, char quote)
 {
-    if (quote != '\'')
+    if (quote != '\'' || !HoldsEntity(value))
         return Text(value);
     Text text;
     text.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value.compare(i, 5, "&amp;") == 0) {
+        if (value.substr(i, 5) == "&amp;") {
             text += '&';
             i += 4;
-        } else if (value.compare(i, 6, "&apos;") == 0) {
+        } else if (value.substr(i, 6) == "&apos;") {
             text += '\'';
             i += 5;
         } else {
@@ -76,8 +139,7 @@ Text HeaderAttribute(const Text& line, std::string_view attribute)
 // The column whose ColumnFieldName equals `name` blind to case, or -1.
 long FieldColumn(std::string_view name)
 {
-    if (name.size() < kFieldPrefixLower.size() + 3 ||
-        !SameName(name.substr(0, kFieldPrefixLower.size()), kFieldPrefixLower))
+    if (name.size() < kFieldPrefixLower.size() + 3 || !StartsBlindToCase(name, kFieldPrefixLower))
         return -1;
     const std::string_view digits = name.substr(kFieldPrefixLower.size());
     // Padding stops at three digits, so a longer number never starts with a zero.
@@ -127,11 +189,11 @@ void ReadColumnFiles(Table& table, const TextList& lines, int baseRow, const Col
 
 void ReadRecord(Table& table, const Text& line, int row, std::vector<int>& seenInRow)
 {
-    const std::size_t opening = FindTagOpening(line, kRecordTagLower);
-    if (opening == std::string_view::npos)
+    const std::size_t opening = TagPosFrom(kRecordTagLower, line, 1);
+    if (opening == 0 || table.ColumnCount == 0)
         return;
     int cellsLeft = table.ColumnCount;
-    const std::string_view rest = std::string_view(line).substr(opening + kRecordOpening.size());
+    const std::string_view rest = std::string_view(line).substr(opening - 1 + kRecordOpening.size());
     ForEachAttribute(rest, [&](const AttributeView& attr) {
         const long column = FieldColumn(attr.name);
         // The first attribute of a name counts, as GetAttr reads it.
@@ -154,7 +216,7 @@ void ReadRecords(Table& table, const TextList& lines, std::size_t firstRecord, i
         ReadRecord(table, lines[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
 }
 
-// " поле000=" and so on, built once per write.
+// The record attribute names, built once per write.
 std::vector<Text> FieldNames(int columnCount)
 {
     std::vector<Text> names;

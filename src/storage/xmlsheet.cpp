@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "storage/cp1251.h"
-#include "storage/tagwalk.h"
 #include "support/tagline.h"
 
 namespace tabulari {
@@ -60,12 +59,20 @@ bool ClosesItself(const Text& tagText)
     return tagText.size() >= 2 && tagText.compare(tagText.size() - 2, 2, "/>") == 0;
 }
 
+// The opening of a tag at the "<" at `at`, as TagPos finds it: the name, blind to case, then a blank or ">".
+bool OpensAt(std::string_view text, std::size_t at, std::string_view lowerName)
+{
+    const std::size_t after = at + 1 + lowerName.size();
+    return after < text.size() && (text[after] == ' ' || text[after] == '>') &&
+           StartsBlindToCase(text.substr(at + 1), lowerName);
+}
+
 // "</" and the name (or its prefixed form) at `at`, blind to case, whatever follows.
 bool ClosingAt(std::string_view text, std::size_t at, ElementName name)
 {
     const auto startsWith = [&](std::string_view lowerName) {
         const std::size_t from = at + 1;
-        return text.size() - from >= lowerName.size() && SameName(text.substr(from, lowerName.size()), lowerName);
+        return from <= text.size() && StartsBlindToCase(text.substr(from), lowerName);
     };
     return text[at] == '<' && (startsWith(name.plain) || startsWith(name.prefixed));
 }
@@ -107,10 +114,11 @@ public:
     std::optional<Position> FindOpening(Position from, ElementName name) const
     {
         for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
-            const std::size_t at = std::min(FindTagOpening(lines_[line], name.plain, column),
-                                            FindTagOpening(lines_[line], name.prefixed, column));
-            if (at != std::string_view::npos)
-                return Position{line, at};
+            const std::string_view chars = lines_[line];
+            for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
+                if (OpensAt(chars, at, name.plain) || OpensAt(chars, at, name.prefixed))
+                    return Position{line, at};
+            }
         }
         return std::nullopt;
     }
