@@ -20,7 +20,7 @@ const CommandShape& ShapeOf(const std::string& command, const std::vector<Comman
     throw UsageError(command.empty() ? "no command given" : "unknown command \"" + command + "\"");
 }
 
-}  // namespace
+} // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<CommandShape>& shapes)
 {
@@ -59,4 +59,4 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::v
     return line;
 }
 
-}  // namespace tabulari::cli
+} // namespace tabulari::cli

@@ -32,4 +32,4 @@ struct CommandShape {
 // "--folder" belongs to every command.
 CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::vector<CommandShape>& shapes);
 
-}  // namespace tabulari::cli
+} // namespace tabulari::cli

@@ -1,5 +1,6 @@
 // tabulari-cli: the table storage and the row filters from the command line, for scripts and checks.
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -112,15 +113,35 @@ int Dump(const CommandLine& line)
     return 0;
 }
 
+// Refuses an output that cannot be a file before anything is written, column files included.
+void CheckOutput(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        throw Failure(Shown(path) + ": the path cannot be used here");
+    const QFileInfo info(*native);
+    if (info.isDir())
+        throw Failure(Shown(path) + ": a folder, not a file");
+    if (!info.dir().exists())
+        throw Failure(Shown(path) + ": no such folder");
+}
+
 int Convert(const CommandLine& line)
 {
     const Text in = PathArgument(line.arguments[0]);
     const Text out = PathArgument(line.arguments[1]);
+    CheckOutput(out);
     const Text from = MethodArgument(line.options.at("from"));
     OpenDatabase database;
     database.Method = MethodArgument(line.options.at("to"));
     database.TablePath = out;
     Table table = LoadTable(line, in, from);
+    if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
+        for (const Text& file : table.ColumnFiles) {
+            if (!ColumnFileStaysHome(file))
+                throw Failure("column file \"" + Shown(file) + "\" lies outside the program folder");
+        }
+    }
     const TextList unwritten = WriteTable(table, database, FileNameOf(out, false));
     if (!unwritten.empty()) {
         std::string files;
@@ -204,9 +225,9 @@ int Run(const std::vector<std::string>& words)
     return 2;
 }
 
-}  // namespace
+} // namespace
 
-}  // namespace tabulari::cli
+} // namespace tabulari::cli
 
 int main(int argc, char** argv)
 {

@@ -13,7 +13,8 @@ namespace tabulari {
 namespace {
 
 // Reports progress when more than a second has passed since the start or the last report.
-class ProgressClock {
+class ProgressClock
+{
 public:
     explicit ProgressClock(const DuplicatesProgress& progress) : progress_(progress) {}
 
@@ -33,8 +34,7 @@ private:
     std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
 };
 
-template <typename T>
-void Reorder(std::vector<T>& items, const std::vector<int>& order)
+template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>& order)
 {
     std::vector<T> reordered;
     reordered.reserve(items.size());
@@ -43,7 +43,7 @@ void Reorder(std::vector<T>& items, const std::vector<int>& order)
     items.swap(reordered);
 }
 
-}  // namespace
+} // namespace
 
 void FindRows(Table& table, const TextList& patterns)
 {
@@ -102,4 +102,4 @@ void SortRows(Table& table, int column)
     Reorder(table.Shown, order);
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -23,4 +23,4 @@ void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress
 // order. Texts compare byte by byte as unsigned numbers, a text before any longer text it starts.
 void SortRows(Table& table, int column);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -33,4 +33,4 @@ void ShowAllRows(Table& table)
     table.Shown.assign(table.RowCount, true);
 }
 
-}  // namespace tabulari
+} // namespace tabulari

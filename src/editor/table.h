@@ -42,4 +42,4 @@ void GrowColumns(Table& table, int columnCount);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -32,7 +32,7 @@ void AppendLine(std::string& csv, int columnCount, const auto& fieldOf)
     csv += '\n';
 }
 
-}  // namespace
+} // namespace
 
 std::string CsvOfTable(const Table& table, bool shownOnly)
 {
@@ -41,9 +41,10 @@ std::string CsvOfTable(const Table& table, bool shownOnly)
     for (int row = 0; row < table.RowCount; ++row) {
         if (shownOnly && !table.Shown[row])
             continue;
-        AppendLine(csv, table.ColumnCount, [&](int column) -> const Text& { return table.Cells[column][row]; });
+        AppendLine(csv, table.ColumnCount,
+                   [&](int column) -> const Text& { return table.Cells[column][row]; });
     }
     return csv;
 }
 
-}  // namespace tabulari
+} // namespace tabulari

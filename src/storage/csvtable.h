@@ -8,4 +8,4 @@ namespace tabulari {
 // The column names, then one line per row; only the shown rows when `shownOnly`.
 std::string CsvOfTable(const Table& table, bool shownOnly);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -13,13 +13,13 @@ namespace tabulari {
 namespace {
 
 // Windows-1251 spellings of the tag and attribute names of the table files.
-constexpr std::string_view kFieldTag = "\xCF\xEE\xEB\xE5";                   // Поле
-constexpr std::string_view kNameAttr = "\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5";   // название
-constexpr std::string_view kFileAttr = "\xF4\xE0\xE9\xEB";                   // файл
-constexpr std::string_view kWidthAttr = "\xF8\xE8\xF0\xE8\xED\xE0";          // ширина
-constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";     // <Запись
-constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC";     // запись
-constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";           // поле
+constexpr std::string_view kFieldTag = "\xCF\xEE\xEB\xE5";                 // Поле
+constexpr std::string_view kNameAttr = "\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5"; // название
+constexpr std::string_view kFileAttr = "\xF4\xE0\xE9\xEB";                 // файл
+constexpr std::string_view kWidthAttr = "\xF8\xE8\xF0\xE8\xED\xE0";        // ширина
+constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";   // <Запись
+constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC";   // запись
+constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";         // поле
 
 struct AttributeView {
     std::string_view name;  // as written, spaces before "=" included
@@ -48,8 +48,7 @@ std::string_view MatchedValue(std::string_view afterEquals, char quote)
 
 // Walks the attributes of `rest` (the line after "<" and the tag name) in the order ReadAttr tries them.
 // `visit(AttributeView)` returns false to stop; the walk also stops where ReadAttr would give up.
-template <typename Visit>
-void ForEachAttribute(std::string_view rest, Visit&& visit)
+template <typename Visit> void ForEachAttribute(std::string_view rest, Visit&& visit)
 {
     for (;;) {
         const std::size_t start = rest.find_first_not_of(' ');
@@ -235,7 +234,7 @@ Text RecordLineWith(const Table& table, int row, const std::vector<Text>& fieldN
     return line;
 }
 
-}  // namespace
+} // namespace
 
 StorageMethod MethodOf(const Text& method)
 {
@@ -348,4 +347,4 @@ TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp,
     return lines;
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -45,4 +45,4 @@ void ReadTableLines(Table& table, const TextList& lines, const Text& method, boo
 // worksheet of method 3.
 TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
 
-}  // namespace tabulari
+} // namespace tabulari

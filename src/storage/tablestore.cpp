@@ -17,7 +17,7 @@ Text ColumnFilePath(const Text& fileName)
     return ProgramFolder() + "/" + fileName;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<TextList> LoadColumnFile(const Text& fileName)
 {
@@ -38,7 +38,8 @@ void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& 
     ReadTable(table, database, database.TableLines, false, chooseSheet);
 }
 
-void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path, const ChooseSheet& chooseSheet)
+void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+                     const ChooseSheet& chooseSheet)
 {
     TextList lines;
     LoadLines(lines, path);
@@ -92,4 +93,4 @@ Text TableFileProblem(const Text& path)
     return {};
 }
 
-}  // namespace tabulari
+} // namespace tabulari

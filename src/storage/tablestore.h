@@ -31,4 +31,4 @@ Text FileTimeStamp();
 // Why a file cannot be read as a table (missing, a folder, unreadable, binary), or empty when it can.
 Text TableFileProblem(const Text& path);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -79,7 +79,8 @@ bool ClosingAt(std::string_view text, std::size_t at, ElementName name)
 
 // Walks the lines of a workbook by position. Searches only move forward from where they start and never
 // copy or lower the rest of a line, so reading stays linear when the whole document is one line.
-class Scanner {
+class Scanner
+{
 public:
     explicit Scanner(const TextList& lines) : lines_(lines) {}
 
@@ -225,7 +226,8 @@ long long Moved(long long counter, long long by)
 }
 
 // Reads one worksheet, the steps of the method 3 reader: columns, then rows with their cells.
-class SheetReader {
+class SheetReader
+{
 public:
     SheetReader(Table& table, const TextList& lines, bool append)
         : table_(table), lines_(lines), scan_(lines), append_(append), baseRow_(table.RowCount)
@@ -405,7 +407,8 @@ private:
 
     void SetCell(long long column, long long row, Text text)
     {
-        const long long columns = append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
+        const long long columns =
+            append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
         const long long rows = std::max<long long>(table_.RowCount, row + 1);
         if (!WithinBudget(columns, rows))
             return;
@@ -452,11 +455,20 @@ void AppendEscaped(Text& line, std::string_view text)
 {
     for (char c : text) {
         switch (c) {
-        case '&': line += "&amp;"; break;
-        case '<': line += "&lt;"; break;
-        case '>': line += "&gt;"; break;
-        case '"': line += "&quot;"; break;
-        default: line += c;
+        case '&':
+            line += "&amp;";
+            break;
+        case '<':
+            line += "&lt;";
+            break;
+        case '>':
+            line += "&gt;";
+            break;
+        case '"':
+            line += "&quot;";
+            break;
+        default:
+            line += c;
         }
     }
 }
@@ -533,7 +545,7 @@ bool AppendReference(std::string& text, std::string_view name)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string DecodeXmlText(std::string_view text)
 {
@@ -574,14 +586,16 @@ TextList XmlSheetLines(const Table& table, const Text& sheetName)
         Enclosed("<Worksheet ss:Name=\"", ToUtf8(sheetName), "\">"),
         "<Table>",
     };
-    lines.reserve(lines.size() + table.ColumnCount + table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)) + 3);
+    lines.reserve(lines.size() + table.ColumnCount +
+                  table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)) + 3);
     for (int column = 0; column < table.ColumnCount; ++column)
         lines.push_back(Enclosed("<Column ss:Width=\"", table.ColumnWidths[column], "\"/>"));
     for (int row = 0; row < table.RowCount; ++row) {
         lines.emplace_back("<Row>");
         for (int column = 0; column < table.ColumnCount; ++column) {
             lines.emplace_back("<Cell>");
-            lines.push_back(Enclosed("<Data ss:Type=\"String\">", ToUtf8(table.Cells[column][row]), "</Data>"));
+            lines.push_back(
+                Enclosed("<Data ss:Type=\"String\">", ToUtf8(table.Cells[column][row]), "</Data>"));
             lines.emplace_back("</Cell>");
         }
         lines.emplace_back("</Row>");
@@ -614,4 +628,4 @@ void ReadXmlSheet(Table& table, const TextList& lines, bool append, const Choose
     SheetReader(table, lines, append).Read(chooseSheet);
 }
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -30,4 +30,4 @@ std::string DecodeXmlText(std::string_view text);
 // "&", "<", ">" and '"' written as entities.
 std::string EscapeXmlText(std::string_view text);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -188,7 +188,8 @@ TEST(FindRows, GivesWhatMatchingEveryCellGives)
         const TextList asked = {patterns[random() % patterns.size()], patterns[random() % patterns.size()]};
         FindRows(table, asked);
         for (int r = 0; r < table.RowCount; ++r) {
-            const bool expected = MatchPattern(asked[0], table.Cells[0][r]) && MatchPattern(asked[1], table.Cells[1][r]) &&
+            const bool expected = MatchPattern(asked[0], table.Cells[0][r]) &&
+                                  MatchPattern(asked[1], table.Cells[1][r]) &&
                                   MatchPattern("", table.Cells[2][r]);
             ASSERT_EQ(table.Shown[r] != 0, expected);
         }
@@ -204,5 +205,5 @@ TEST(FindRows, WithoutColumnsNothingChanges)
     EXPECT_EQ(table.Shown, (std::vector<char>{0, 1}));
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -37,5 +37,5 @@ TEST(Table, GrowsColumnsAndRowsKeepingEveryListInStep)
     EXPECT_TRUE(table.Cells.empty() && table.Shown.empty());
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

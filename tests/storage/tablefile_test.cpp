@@ -36,17 +36,19 @@ TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 {
     Table table = CityTable();
     const TextList lines = TableFileLines(table, "2", FileTimeStamp(kMorning), "");
-    const Text expected = W("<Поле название=\"Город\" файл=\"2024 03 07 - 09 05 310.txt\" ширина=\"200\">\r\n"
-                            "<Поле название=\"Телефон\" файл=\"2024 03 07 - 09 05 311.txt\" ширина=\"120\">\r\n"
-                            "<Запись поле000=\"Тула\" поле001=\"123-45-67\">\r\n"
-                            "<Запись поле000=\"Омск\" поле001=\"\">\r\n");
+    const Text expected =
+        W("<Поле название=\"Город\" файл=\"2024 03 07 - 09 05 310.txt\" ширина=\"200\">\r\n"
+          "<Поле название=\"Телефон\" файл=\"2024 03 07 - 09 05 311.txt\" ширина=\"120\">\r\n"
+          "<Запись поле000=\"Тула\" поле001=\"123-45-67\">\r\n"
+          "<Запись поле000=\"Омск\" поле001=\"\">\r\n");
     EXPECT_EQ(JoinLines(lines), expected);
     // The new file names stay in the table.
     EXPECT_EQ(table.ColumnFiles, (TextList{"2024 03 07 - 09 05 310.txt", "2024 03 07 - 09 05 311.txt"}));
 
     // Method 1: the same header lines; the cells go to the column files.
     Table columns = CityTable();
-    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), ""), TextList(lines.begin(), lines.begin() + 2));
+    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), ""),
+              TextList(lines.begin(), lines.begin() + 2));
     EXPECT_EQ(JoinLines(columns.Cells[1]), "123-45-67\r\n\r\n");
 }
 
@@ -85,8 +87,9 @@ std::vector<RoundTripCase> RoundTripCases()
         {"empty cells and rows", MakeTable({"a", "b", "c"}, {{"", "", ""}, {"x", "", ""}, {"", "", "z"}})},
         {"one column of many rows", MakeTable({"n"}, std::vector<TextList>(300, TextList{W("Ёлка ёж")}))},
         {"markup-like texts", MakeTable({"<a>", "b=c"}, {{"<b>&amp;</b>", "x > y"}, {"'q'", "a=b c=d"}})},
-        {"double quotes", MakeTable({"say \"hi\"", "q"}, {{"\"", "a\"b'c"}, {"\"&amp;\"", "it's \"x\" &apos;"}},
-                                    {"1\"0", "2'0"}, {"f\"1.txt", "f2.txt"})},
+        {"double quotes",
+         MakeTable({"say \"hi\"", "q"}, {{"\"", "a\"b'c"}, {"\"&amp;\"", "it's \"x\" &apos;"}},
+                   {"1\"0", "2'0"}, {"f\"1.txt", "f2.txt"})},
         {"every byte but line ends", MakeTable({"all"}, {{[] {
                                                    Text all;
                                                    for (int b = 1; b < 256; ++b)
@@ -118,7 +121,8 @@ TEST(TableFiles, AValueWithADoubleQuoteIsWrittenBetweenApostrophes)
     EXPECT_EQ(HeaderLine("a\"b'c", "f", "1"), W("<Поле название='a\"b&apos;c' файл=\"f\" ширина=\"1\">"));
     EXPECT_EQ(HeaderLine("\"&amp;", "", ""), W("<Поле название='\"&amp;amp;' файл=\"\" ширина=\"\">"));
     // Texts without a double quote stay exactly as they are, apostrophes and entities too.
-    EXPECT_EQ(HeaderLine("it's &amp;", "f", "1"), W("<Поле название=\"it's &amp;\" файл=\"f\" ширина=\"1\">"));
+    EXPECT_EQ(HeaderLine("it's &amp;", "f", "1"),
+              W("<Поле название=\"it's &amp;\" файл=\"f\" ширина=\"1\">"));
     // The attribute after a quoted value still reads right.
     const Table table = MakeTable({"a", "b"}, {{"x\"y", "z"}});
     EXPECT_EQ(RecordLine(table, 0), W("<Запись поле000='x\"y' поле001=\"z\">"));
@@ -194,7 +198,8 @@ TEST(ReadTableLines, MethodTwoRowsStartAtTheFirstRecordLine)
 
 TEST(ReadTableLines, ANameHoldingTheRecordTagEndsTheHeader)
 {
-    const TextList lines = {HeaderLine("A", "", ""), HeaderLine(W("x<Запись"), "", ""), W("<Запись поле000=\"r\">")};
+    const TextList lines = {HeaderLine("A", "", ""), HeaderLine(W("x<Запись"), "", ""),
+                            W("<Запись поле000=\"r\">")};
     Table table;
     ReadTableLines(table, lines, "2", false, {}, {});
     EXPECT_EQ(table.ColumnCount, 1);
@@ -243,12 +248,13 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
     ReadTableLines(table, {HeaderLine("other name", "only.txt", "9")}, "1", true, folder.Loader(), {});
     EXPECT_EQ(table.ColumnNames, (TextList{W("Город"), W("Телефон")}));
     EXPECT_EQ(table.ColumnWidths, (TextList{"200", "120"}));
-    ExpectSameCells(table, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {W("Тверь")}, {W("Псков")}}));
+    ExpectSameCells(
+        table, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {W("Тверь")}, {W("Псков")}}));
 
     // Method 2: records with more columns than the table give only the table's columns.
     Table two = CityTable();
-    ReadTableLines(two, {HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")}, "2",
-                   true, {}, {});
+    ReadTableLines(two, {HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
+                   "2", true, {}, {});
     EXPECT_EQ(two.ColumnCount, 2);
     ExpectSameCells(two, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {"1", "2"}}));
 }
@@ -257,20 +263,36 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
 TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
 {
     std::mt19937 random(7);
-    const std::vector<Text> pieces = {W(" поле000="), W(" ПОЛЕ001="), W(" поле002="), W("поле0001="), " x=", "=",
-                                      "\"", "'", " ", ">", "/>", "a", W("б"), W("<Запись"), W("<запись "), "<"};
+    const std::vector<Text> pieces = {W(" поле000="),
+                                      W(" ПОЛЕ001="),
+                                      W(" поле002="),
+                                      W("поле0001="),
+                                      " x=",
+                                      "=",
+                                      "\"",
+                                      "'",
+                                      " ",
+                                      ">",
+                                      "/>",
+                                      "a",
+                                      W("б"),
+                                      W("<Запись"),
+                                      W("<запись "),
+                                      "<"};
     for (int i = 0; i < 20000; ++i) {
         Text line = W("<Запись ");
         const int count = static_cast<int>(random() % 12);
         for (int k = 0; k < count; ++k)
             line += pieces[random() % pieces.size()];
         Table table;
-        ReadTableLines(table, {HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line},
-                       "2", false, {}, {});
+        ReadTableLines(table,
+                       {HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line}, "2",
+                       false, {}, {});
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c))) << line << " column " << c;
+            ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
+                << line << " column " << c;
     }
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

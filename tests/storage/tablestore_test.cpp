@@ -15,7 +15,8 @@
 namespace tabulari {
 namespace {
 
-class TableStoreTest : public ::testing::Test {
+class TableStoreTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -51,8 +52,8 @@ protected:
 
 TEST_F(TableStoreTest, MethodOneWritesColumnFilesInTheProgramFolderAndReadsThemBack)
 {
-    Table table = MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}}, {"200", "120"},
-                            {"", "sub\\phones.txt"});
+    Table table = MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}},
+                            {"200", "120"}, {"", "sub\\phones.txt"});
     ASSERT_TRUE(QDir(ToQString(folder_)).mkdir("sub"));
     database_.Method = "1";
     EXPECT_TRUE(WriteTable(table, database_, "").empty());
@@ -144,8 +145,10 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
 {
     Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
     database_.Method = "1";
-    Table table = MakeTable({"a", "b"}, {{"x", "y"}}, {}, {"../outside.txt", FromQString(dir_.filePath("abs.txt"))});
-    EXPECT_EQ(WriteTable(table, database_, ""), (TextList{"../outside.txt", FromQString(dir_.filePath("abs.txt"))}));
+    Table table =
+        MakeTable({"a", "b"}, {{"x", "y"}}, {}, {"../outside.txt", FromQString(dir_.filePath("abs.txt"))});
+    EXPECT_EQ(WriteTable(table, database_, ""),
+              (TextList{"../outside.txt", FromQString(dir_.filePath("abs.txt"))}));
     EXPECT_EQ(Bytes(FromQString(dir_.filePath("outside.txt"))), QByteArray("secret\r\n"));
     EXPECT_FALSE(QFile::exists(dir_.filePath("abs.txt")));
 
@@ -167,5 +170,5 @@ TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
     EXPECT_EQ(TableFileProblem(In("binary.bin")), "not a table file (it holds binary data)");
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -64,4 +64,4 @@ struct MemoryFolder {
     }
 };
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -71,7 +71,7 @@ TEST(XmlSheetLines, EscapesMarkupCharactersInTextsAndTheSheetName)
     const Table table = MakeTable({"a"}, {{"A&B <c> \"d\" 'e'"}});
     const TextList lines = XmlSheetLines(table, "R&D \"x\"");
     EXPECT_EQ(lines[4], "<Worksheet ss:Name=\"R&amp;D &quot;x&quot;\">");
-    EXPECT_EQ(lines[10], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
+    EXPECT_EQ(lines[9], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
     const Table read = Read(lines);
     EXPECT_EQ(read.Cells[0][0], "A&B <c> \"d\" 'e'");
     EXPECT_EQ(WorksheetNames(lines), TextList{"R&D \"x\""});
@@ -84,9 +84,10 @@ TEST(XmlSheet, ReadsBackCellsAndWidthsWithNumberedNames)
         if (b != '\r' && b != '\n')
             everyByte += static_cast<char>(b);
     }
-    const Table table = MakeTable({W("Город"), "b", "c"},
-                                  {{W("Тула"), "", "x"}, {"", "", ""}, {everyByte, "</Data>", " lead and trail "}},
-                                  {"200", "66.75", ""});
+    const Table table =
+        MakeTable({W("Город"), "b", "c"},
+                  {{W("Тула"), "", "x"}, {"", "", ""}, {everyByte, "</Data>", " lead and trail "}},
+                  {"200", "66.75", ""});
     const Table read = Read(XmlSheetLines(table, "s"));
     ExpectSameCells(read, table);
     EXPECT_EQ(read.ColumnNames, (TextList{"#1", "#2", "#3"}));
@@ -98,7 +99,8 @@ TEST(XmlSheet, PlacesCellsAndRowsByIndexAndMerge)
 {
     const Table read = Read(Sheet({
         "<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"3\"><Data>c</Data></Cell></Row>",
-        "<Row ss:Index=\"4\"><Cell ss:MergeAcross=\"2\"><Data>m</Data></Cell><Cell><Data>d</Data></Cell></Row>",
+        "<Row ss:Index=\"4\"><Cell "
+        "ss:MergeAcross=\"2\"><Data>m</Data></Cell><Cell><Data>d</Data></Cell></Row>",
         "<Row><Cell ss:MergeAcross=\"1\"/><Cell><Data>after merge</Data></Cell></Row>",
         "<Row ss:Height=\"5\"/>",
         "<Row/>",
@@ -107,16 +109,18 @@ TEST(XmlSheet, PlacesCellsAndRowsByIndexAndMerge)
         "<Row><Cell/></Row>",
         "<Row></Row>",
     }));
-    const std::vector<TextList> rows = {{"a", "", "c", ""}, {}, {}, {"m", "", "", "d"}, {"", "", "after merge"},
-                                        {}, {}, {"", "", "third"}, {"4.50"}};
+    const std::vector<TextList> rows = {
+        {"a", "", "c", ""}, {},      {}, {"m", "", "", "d"}, {"", "", "after merge"}, {}, {},
+        {"", "", "third"},  {"4.50"}};
     // The rows without data at the end add nothing.
     ExpectSameCells(read, MakeTable(TextList(4), rows));
 }
 
 TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
 {
-    const Table read = Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
-                                   "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
+    const Table read =
+        Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
+                    "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
     // A Column with a width adds its column even without data; ss:Span is not read.
     EXPECT_EQ(read.ColumnCount, 6);
     EXPECT_EQ(read.RowCount, 0);
@@ -126,10 +130,14 @@ TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
 TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
 {
     const TextList lines = {
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ss:Workbook xmlns:ss=\"urn:x\"><ss:Worksheet ss:Name=\"A &amp; B\">"
-        "<ss:Table><ss:Column ss:Width=\"20\"/><ss:Row><ss:Cell><ss:Data ss:Type=\"String\">Rock &amp; roll &lt;3"
-        "&#x41;&#1041;&#8470;</ss:Data></ss:Cell><ss:Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\">"
-        "<B>bold</B> and <Font html:Color=\"#FF0000\">red</Font></ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet>"
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ss:Workbook xmlns:ss=\"urn:x\"><ss:Worksheet ss:Name=\"A "
+        "&amp; B\">"
+        "<ss:Table><ss:Column ss:Width=\"20\"/><ss:Row><ss:Cell><ss:Data ss:Type=\"String\">Rock &amp; roll "
+        "&lt;3"
+        "&#x41;&#1041;&#8470;</ss:Data></ss:Cell><ss:Cell><ss:Data ss:Type=\"String\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+        "<B>bold</B> and <Font "
+        "html:Color=\"#FF0000\">red</Font></ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet>"
         "</ss:Workbook>"};
     const Table read = Read(lines);
     ExpectSameCells(read, MakeTable({"", ""}, {{"Rock & roll <3A" + W("Б") + "\xB9", "bold and red"}}));
@@ -142,8 +150,8 @@ TEST(DecodeXmlText, DecodesReferencesAndKeepsAnythingElse)
     EXPECT_EQ(DecodeXmlText("&lt;&gt;&amp;&quot;&apos;"), "<>&\"'");
     EXPECT_EQ(DecodeXmlText("&#65;&#x42;&#X43;&#1040;"), "ABC\xD0\x90");
     EXPECT_EQ(DecodeXmlText("&amp;amp;"), "&amp;");
-    for (const char* kept : {"A & B", "&", "&;", "&nbsp;", "&#;", "&#x;", "&#0;", "&#xD800;", "&#x110000;", "&#12a;",
-                             "&amp", "a&#65"})
+    for (const char* kept : {"A & B", "&", "&;", "&nbsp;", "&#;", "&#x;", "&#0;", "&#xD800;", "&#x110000;",
+                             "&#12a;", "&amp", "a&#65"})
         EXPECT_EQ(DecodeXmlText(kept), kept);
     EXPECT_EQ(EscapeXmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
 }
@@ -155,27 +163,33 @@ TEST(XmlSheet, StopsWhereTheScannerFindsNoFurtherTag)
                                   "<Cell><Data>2</Data></Cell></Row>"}));
     ExpectSameCells(cut, MakeTable({""}, {{"1"}}));
     // A start tag may run over several lines.
-    const Table multi = Read(Sheet({"<Row ss:Index=\"2\"", " ss:Height=\"3\"><Cell", "><Data>x</Data></Cell></Row>"}));
-    ExpectSameCells(multi, MakeTable({""}, {{""}, {"x"}}));
+    const Table multi = Read(Sheet(
+        {"<Row ss:Index=\"2\"", " ss:Height=\"3\"><Cell ss:Index=\"2\"", "><Data>x</Data></Cell></Row>"}));
+    ExpectSameCells(multi, MakeTable({"", ""}, {{"", ""}, {"", "x"}}));
 }
 
 TEST(XmlSheet, AWorksheetWithoutWorkbookOffersNoChoice)
 {
     TextList asked = {"untouched"};
-    const Table read = Read({"<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
-                             "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
-                            1, &asked);
+    const Table read =
+        Read({"<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+              "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
+             1, &asked);
     EXPECT_EQ(asked, TextList{"untouched"});
     EXPECT_EQ(read.Cells[0][0], "1");
     // Without Worksheet or Table there is nothing to read.
-    EXPECT_EQ(Read({"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"}).ColumnCount, 0);
-    EXPECT_EQ(Read({"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"}).RowCount, 0);
+    EXPECT_EQ(
+        Read({"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"}).ColumnCount, 0);
+    EXPECT_EQ(Read({"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
+                  .RowCount,
+              0);
 }
 
 TextList TwoSheets(const Text& secondName)
 {
     return {"<Workbook>",
-            "<Worksheet ss:Name=\"" + ToUtf8(W("Первый")) + "\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet ss:Name=\"" + ToUtf8(W("Первый")) +
+                "\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
             "<Worksheet" + secondName + "><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>",
             "<Worksheet ss:Name=\"third\"><Table><Row><Cell><Data>3</Data></Cell></Row></Table></Worksheet>",
             "</Workbook>"};
@@ -199,9 +213,10 @@ TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
 {
     Table table = MakeTable({"Name", "Phone"}, {{"a", "1"}}, {"200", "120"});
     table.Shown = {false};
-    const TextList lines = Sheet({"<Column ss:Index=\"2\" ss:Width=\"99.9\"/>", "<Column ss:Index=\"4\" ss:Width=\"5\"/>",
-                                  "<Row><Cell><Data>b</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>dropped</Data></Cell></Row>",
-                                  "<Row><Cell ss:Index=\"3\"><Data>dropped, but the row counts</Data></Cell></Row>"});
+    const TextList lines = Sheet(
+        {"<Column ss:Index=\"2\" ss:Width=\"99.9\"/>", "<Column ss:Index=\"4\" ss:Width=\"5\"/>",
+         "<Row><Cell><Data>b</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>dropped</Data></Cell></Row>",
+         "<Row><Cell ss:Index=\"3\"><Data>dropped, but the row counts</Data></Cell></Row>"});
     ReadXmlSheet(table, lines, true, {});
     ShowAllRows(table);
     ExpectSameCells(table, MakeTable({"", ""}, {{"a", "1"}, {"b", "2"}, {"", ""}}));
@@ -213,11 +228,12 @@ TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
 {
     // One cell two billion rows down and one far to the right: a dense table of that size cannot exist,
     // so the placement is dropped.
-    const Table read = Read(Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
-                                   "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
-                                   "<Row ss:Index=\"3\"><Cell ss:Index=\"20000\"><Data>far right</Data></Cell></Row>",
-                                   "<Row ss:Index=\"30000\"><Cell ss:Index=\"20000\" ss:MergeAcross=\"2000000000\"/>"
-                                   "<Cell><Data>x</Data></Cell></Row>"}));
+    const Table read = Read(
+        Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
+               "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
+               "<Row ss:Index=\"3\"><Cell ss:Index=\"20000\"><Data>far right</Data></Cell></Row>",
+               "<Row ss:Index=\"30000\"><Cell ss:Index=\"20000\" ss:MergeAcross=\"2000000000\"/>"
+               "<Cell><Data>x</Data></Cell></Row>"}));
     EXPECT_EQ(read.Cells[0][0], "near");
     EXPECT_LE(static_cast<long long>(read.ColumnCount) * read.RowCount, 1LL << 24);
 }
@@ -230,7 +246,8 @@ TEST(XmlSheet, ReadsTheFixtureWorkbook)
     bytes << file.rdbuf();
     const TextList lines = SplitLines(bytes.str());
     for (int sheet : {0, 1}) {
-        std::ifstream expected(TABULARI_FIXTURES_DIR "/two-sheets-" + std::to_string(sheet) + ".csv", std::ios::binary);
+        std::ifstream expected(TABULARI_FIXTURES_DIR "/two-sheets-" + std::to_string(sheet) + ".csv",
+                               std::ios::binary);
         std::stringstream csv;
         csv << expected.rdbuf();
         EXPECT_EQ(CsvOfTable(Read(lines, sheet), false), csv.str()) << "sheet " << sheet;
@@ -240,7 +257,8 @@ TEST(XmlSheet, ReadsTheFixtureWorkbook)
 
 // The reading steps exactly as the tag scanner and the tag-line codec walk them, for files that hold
 // none of what the reader reads beyond them (entities, prefixed names, markup inside Data).
-class ReferenceReader {
+class ReferenceReader
+{
 public:
     explicit ReferenceReader(const TextList& lines) : lines_(lines) {}
 
@@ -393,14 +411,46 @@ private:
 // ("\n" in a piece).
 TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
 {
-    const std::vector<Text> pieces = {
-        "<Workbook>", "<Worksheet ss:Name=\"a\">", "<Worksheet ss:Name='b'>", "<Worksheet>", "<Table>",
-        "<Table x=\"1\">", "<Column ss:Width=\"30.5\"/>", "<Column ss:Index=\"3\"/>", "<Column>", "<Row>",
-        "<Row ss:Index=\"4\">", "<Row/>", "<Row ss:Height=\"1\"/>", "<ROW>", "<Row\n ss:Index=\"2\">", "<Cell>",
-        "<Cell ss:Index=\"2\">", "<Cell ss:MergeAcross=\"1\">", "<Cell ss:MergeAcross=\"-1\">", "<Cell/>",
-        "<Cell ss:StyleID=\"s\"/>", "<Cell\n>", "<Data ss:Type=\"String\">x</Data>", "<Data>\xD0\x90 b</Data>",
-        "<data>y</DATA>", "<Data>two\nlines</Data>", "<Data/>", "<Data x=\"1\"/>", "<Data>a</Datax>", "</Cell>",
-        "</Row>", "</Table>", "</Worksheet>", "<x:Options/>", "text", " ", ">", "<Row", "<Cell", "\n"};
+    const std::vector<Text> pieces = {"<Workbook>",
+                                      "<Worksheet ss:Name=\"a\">",
+                                      "<Worksheet ss:Name='b'>",
+                                      "<Worksheet>",
+                                      "<Table>",
+                                      "<Table x=\"1\">",
+                                      "<Column ss:Width=\"30.5\"/>",
+                                      "<Column ss:Index=\"3\"/>",
+                                      "<Column>",
+                                      "<Row>",
+                                      "<Row ss:Index=\"4\">",
+                                      "<Row/>",
+                                      "<Row ss:Height=\"1\"/>",
+                                      "<ROW>",
+                                      "<Row\n ss:Index=\"2\">",
+                                      "<Cell>",
+                                      "<Cell ss:Index=\"2\">",
+                                      "<Cell ss:MergeAcross=\"1\">",
+                                      "<Cell ss:MergeAcross=\"-1\">",
+                                      "<Cell/>",
+                                      "<Cell ss:StyleID=\"s\"/>",
+                                      "<Cell\n>",
+                                      "<Data ss:Type=\"String\">x</Data>",
+                                      "<Data>\xD0\x90 b</Data>",
+                                      "<data>y</DATA>",
+                                      "<Data>two\nlines</Data>",
+                                      "<Data/>",
+                                      "<Data x=\"1\"/>",
+                                      "<Data>a</Datax>",
+                                      "</Cell>",
+                                      "</Row>",
+                                      "</Table>",
+                                      "</Worksheet>",
+                                      "<x:Options/>",
+                                      "text",
+                                      " ",
+                                      ">",
+                                      "<Row",
+                                      "<Cell",
+                                      "\n"};
     std::mt19937 random(11);
     for (int i = 0; i < 4000; ++i) {
         Text document;
@@ -420,5 +470,5 @@ TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
     }
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari
