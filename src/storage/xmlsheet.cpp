@@ -179,6 +179,9 @@ private:
 
 Text AttributeOf(const Text& tagText, const char* attribute)
 {
+    // Most start tags of a worksheet have no attributes at all.
+    if (tagText.find('=') == Text::npos)
+        return {};
     return DecodeXmlText(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
 }
 
@@ -201,6 +204,16 @@ std::string WithoutMarkup(std::string_view text)
         from = close + 1;
     }
     return plain;
+}
+
+// A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
+Text PlainText(Text content)
+{
+    if (content.find('<') != Text::npos)
+        content = WithoutMarkup(content);
+    if (content.find('&') != Text::npos)
+        content = DecodeXmlText(content);
+    return FromUtf8(content);
 }
 
 // The text between a Data element's start tag and its closing tag.
@@ -376,14 +389,19 @@ private:
     Text DataText(Position at, Position& end)
     {
         Text element = scan_.SpanAt(at, end);
-        if (!ClosesItself(element)) {
-            Position stop;
-            element += scan_.ContentFrom(After(end), kDataEnd, stop);
-            end = stop;
-            if (const std::optional<Position> closing = ClosingTagFrom(stop))
-                element += scan_.SpanAt(*closing, end);
-        }
-        return FromUtf8(DecodeXmlText(WithoutMarkup(ElementContent(element))));
+        if (ClosesItself(element))
+            return {};
+        // A start tag with no ">" before its last character is followed directly by the content.
+        const bool plainStart = element.find('>') + 1 == element.size();
+        Position stop;
+        Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
+        end = stop;
+        Text closingTag;
+        if (const std::optional<Position> closing = ClosingTagFrom(stop))
+            closingTag = scan_.SpanAt(*closing, end);
+        if (!plainStart)
+            content = Text(ElementContent(element + content + closingTag));
+        return PlainText(std::move(content));
     }
 
     // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,

@@ -440,6 +440,7 @@ TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
                                       "<Data/>",
                                       "<Data x=\"1\"/>",
                                       "<Data>a</Datax>",
+                                      "<Data a=\">\">y</Data>",
                                       "</Cell>",
                                       "</Row>",
                                       "</Table>",
@@ -453,7 +454,8 @@ TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
                                       "\n"};
     std::mt19937 random(11);
     for (int i = 0; i < 4000; ++i) {
-        Text document;
+        // Most documents start as a workbook does, so that their rows are read.
+        Text document = random() % 4 == 0 ? "" : "<Workbook><Worksheet ss:Name=\"s\"><Table>";
         const int count = 5 + static_cast<int>(random() % 40);
         for (int k = 0; k < count; ++k)
             document += pieces[random() % pieces.size()] + (random() % 4 == 0 ? "\n" : "");
