@@ -22,14 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
 namespace tabulari::fuzz {
 
-// The input cut at its first `count - 1` line feeds; missing parts are empty, the last one takes the rest.
-inline std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t count)
+// The input cut at its first `count - 1` separators; missing parts are empty, the last one takes the rest.
+inline std::vector<std::string> SplitInput(const std::uint8_t* data, std::size_t size, std::size_t count,
+                                           char separator = '\n')
 {
     std::vector<std::string> parts(count);
     std::size_t part = 0;
     for (std::size_t i = 0; i < size; ++i) {
         const char c = static_cast<char>(data[i]);
-        if (c == '\n' && part + 1 < count)
+        if (c == separator && part + 1 < count)
             ++part;
         else
             parts[part] += c;

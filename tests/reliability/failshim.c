@@ -5,8 +5,11 @@
 //   TABULARI_FAIL_AT     N: the N-th call of that function after arming fails (from 1); 0 or unset: none
 //   TABULARI_FAIL_ERRNO  ENOSPC, EIO, EPERM or a number (default EIO)
 //   TABULARI_FAIL_EVERY  1: the N-th call and every later one fail
-// Nothing is counted or failed until the program calls tabulari_fault_arm(); tabulari_fault_calls(name)
-// tells how many calls of a function were made while armed.
+//   TABULARI_FAIL_ARMED  1: counting starts with the program; otherwise when it calls tabulari_fault_arm()
+//   TABULARI_FAIL_REPORT a file that gets one line "name count" per function when counting stops
+//                        (tabulari_fault_disarm(), or the end of the program)
+//   TABULARI_FAIL_NOPAUSE 1: sleeping returns at once while counting, so that a writer retrying a refused
+//                        open 300 times with pauses between the attempts costs the test no time
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <errno.h>
@@ -16,6 +19,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/types.h>
+#include <time.h>
 #include <unistd.h>
 
 enum Call { kWrite, kPwrite, kFsync, kFdatasync, kRename, kRenameat, kLinkat, kOpen, kCallCount };
@@ -81,13 +85,28 @@ void tabulari_fault_arm(void)
 
 void tabulari_fault_disarm(void)
 {
+    if (!g_armed)
+        return;
     g_armed = 0;
+    const char* path = getenv("TABULARI_FAIL_REPORT");
+    FILE* report = path != NULL ? fopen(path, "w") : NULL;
+    if (report == NULL)
+        return;
+    for (int call = 0; call < kCallCount; ++call)
+        fprintf(report, "%s %ld\n", kNames[call], g_calls[call]);
+    fclose(report);
 }
 
-long tabulari_fault_calls(const char* name)
+__attribute__((constructor)) static void ArmAtStart(void)
 {
-    const int call = CallOf(name);
-    return call < 0 ? -1 : g_calls[call];
+    const char* armed = getenv("TABULARI_FAIL_ARMED");
+    if (armed != NULL && strcmp(armed, "1") == 0)
+        tabulari_fault_arm();
+}
+
+__attribute__((destructor)) static void ReportAtEnd(void)
+{
+    tabulari_fault_disarm();
 }
 
 ssize_t write(int fd, const void* data, size_t size)
@@ -199,4 +218,26 @@ int creat(const char* path, mode_t mode)
     if (real == NULL)
         real = (int (*)(const char*, mode_t))Next("creat");
     return ShouldFail(kOpen) ? -1 : real(path, mode);
+}
+
+static int SkipsSleep(void)
+{
+    const char* skip = getenv("TABULARI_FAIL_NOPAUSE");
+    return g_armed && skip != NULL && strcmp(skip, "1") == 0;
+}
+
+int nanosleep(const struct timespec* duration, struct timespec* left)
+{
+    static int (*real)(const struct timespec*, struct timespec*);
+    if (real == NULL)
+        real = (int (*)(const struct timespec*, struct timespec*))Next("nanosleep");
+    return SkipsSleep() ? 0 : real(duration, left);
+}
+
+int clock_nanosleep(clockid_t clock, int flags, const struct timespec* duration, struct timespec* left)
+{
+    static int (*real)(clockid_t, int, const struct timespec*, struct timespec*);
+    if (real == NULL)
+        real = (int (*)(clockid_t, int, const struct timespec*, struct timespec*))Next("clock_nanosleep");
+    return SkipsSleep() ? 0 : real(clock, flags, duration, left);
 }

@@ -1,7 +1,7 @@
-// The writers under refused system calls, a full disk and read-only targets. Each writer runs in the saver
-// program, with the fault shim preloaded where a call is to fail. Whatever fails, the target holds exactly
-// its old bytes (the writer then reports failure) or exactly the new ones (it reports success), and no
-// temporary file is left beside it.
+// The writers under refused system calls, a full disk and read-only targets. Each writer runs as its own
+// process (the saver, or tabulari-cli), with the fault shim preloaded where a call is to fail. Whatever
+// fails, every file the writer reports as written holds exactly its new bytes, every other file exactly
+// its old bytes (or is still missing), and no temporary file is left beside them.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,7 @@ namespace {
 
 const QStringList kCalls = {"write", "pwrite", "fsync", "fdatasync", "rename", "renameat", "linkat", "open"};
 
+// A call to refuse; without one (at 0) the shim only counts and skips the writer's retry pauses.
 struct Fault {
     QString call;
     long at = 0;
@@ -31,9 +33,15 @@ struct Fault {
     bool every = false;
 };
 
+// The files of a folder by name.
+using Files = std::map<QString, QByteArray>;
+
 struct Outcome {
     int exitCode = -1;
     std::map<QString, long> calls;
+    // Names of the files the writer reported as not written; empty when it did not say which.
+    std::set<QString> unwritten;
+    QString errors;
 };
 
 QByteArray LinesOfSize(int bytes, const char* word)
@@ -44,19 +52,31 @@ QByteArray LinesOfSize(int bytes, const char* word)
     return text;
 }
 
+// A method 2 table file of three columns whose rows add up to about `bytes`; the column files keep their
+// names from one content to the next.
+QByteArray TableOfSize(int bytes, const char* word)
+{
+    QByteArray text = "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"a\" \xF4\xE0\xE9\xEB=\"a.txt\" "
+                      "\xF8\xE8\xF0\xE8\xED\xE0=\"60\">\r\n";
+    text += "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"b\" \xF4\xE0\xE9\xEB=\"b.txt\" "
+            "\xF8\xE8\xF0\xE8\xED\xE0=\"60\">\r\n";
+    text += "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"c\" \xF4\xE0\xE9\xEB=\"c.txt\" "
+            "\xF8\xE8\xF0\xE8\xED\xE0=\"60\">\r\n";
+    for (int row = 0; text.size() < bytes; ++row) {
+        const QByteArray cell = word + QByteArray::number(row);
+        text += "<\xC7\xE0\xEF\xE8\xF1\xFC \xEF\xEE\xEB\xE5\x30\x30\x30=\"" + cell +
+                "\" \xEF\xEE\xEB\xE5\x30\x30\x31=\"\xCF\xF0\xE8\xE2\xE5\xF2 &amp; <x>\" "
+                "\xEF\xEE\xEB\xE5\x30\x30\x32='say \"" +
+                cell + "\"'>\r\n";
+    }
+    return text;
+}
+
 void WriteRaw(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
     ASSERT_EQ(file.write(bytes), bytes.size());
-}
-
-std::optional<QByteArray> ReadRaw(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
 }
 
 QStringList Entries(const QString& folder)
@@ -65,10 +85,32 @@ QStringList Entries(const QString& folder)
                                   QDir::Name);
 }
 
-// One writer as the saver runs it: the arguments that make it write `content` onto `target`.
+Files FilesOf(const QString& folder)
+{
+    Files files;
+    for (const QString& name : Entries(folder)) {
+        QFile file(folder + "/" + name);
+        files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+void PutFiles(const QString& folder, const Files& files)
+{
+    for (const QString& name : Entries(folder))
+        QFile::remove(folder + "/" + name);
+    for (const auto& [name, bytes] : files)
+        WriteRaw(folder + "/" + name, bytes);
+}
+
+// One writer: the program that runs it and its arguments for one write of `content` into `folder`.
 struct Writer {
     const char* name;
-    QStringList (*arguments)(const QString& target, const QString& content);
+    const char* program;
+    QStringList (*arguments)(const QString& folder, const QString& content);
+    // The fault shim counts from the program's start instead of around the write alone.
+    bool wholeProgram = false;
+    QByteArray (*content)(int bytes, const char* word) = LinesOfSize;
 };
 
 void PrintTo(const Writer& writer, std::ostream* out)
@@ -76,15 +118,27 @@ void PrintTo(const Writer& writer, std::ostream* out)
     *out << writer.name;
 }
 
+QStringList SaverArguments(const char* writer, const QString& folder, const QString& content)
+{
+    return {"once", writer, folder, content};
+}
+
 const Writer kWriters[] = {
-    {"SaveLines",
-     [](const QString& target, const QString& content) {
-         return QStringList{"save", target, content};
-     }},
-    {"CopyFileBlocks",
-     [](const QString& target, const QString& content) {
-         return QStringList{"copy", content, target};
-     }},
+    {"SaveLines", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("save", f, c); }},
+    {"CopyFileBlocks", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("copy", f, c); }},
+    {"TableMethod1", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("table1", f, c); }, false, TableOfSize},
+    {"TableMethod2", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("table2", f, c); }, false, TableOfSize},
+    {"TableMethod3", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("table3", f, c); }, false, TableOfSize},
+    {"CliConvert", TABULARI_CLI,
+     [](const QString& f, const QString& c) {
+         return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1"};
+     },
+     true, TableOfSize},
 };
 
 class WriterTest : public ::testing::TestWithParam<Writer>
@@ -94,68 +148,127 @@ protected:
     {
         ASSERT_TRUE(home_.isValid() && source_.isValid());
         folder_ = home_.filePath("folder");
-        ASSERT_TRUE(QDir().mkdir(folder_));
+        scratch_ = home_.filePath("scratch");
+        ASSERT_TRUE(QDir().mkdir(folder_) && QDir().mkdir(scratch_));
     }
 
-    QString Target() const { return folder_ + "/target.txt"; }
-
-    // Puts `bytes` in the content file (the copy's source) and returns its path; it lies in another folder.
-    QString Content(const QByteArray& bytes) const
+    // Puts `bytes` in a content file (the table or the copy's source) beside the folder and returns its path.
+    QString Content(const QByteArray& bytes, const char* name = "content.txt") const
     {
-        const QString path = source_.filePath("content.txt");
+        const QString path = source_.filePath(name);
         WriteRaw(path, bytes);
         return path;
     }
 
-    Outcome Run(const QString& content, const std::optional<Fault>& fault = std::nullopt) const
+    Outcome Run(const QString& folder, const QString& content,
+                const std::optional<Fault>& fault = std::nullopt) const
     {
-        QProcess saver;
+        const Writer& writer = GetParam();
+        QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString report = source_.filePath("calls.txt");
+        QFile::remove(report);
         if (fault) {
             environment.insert("LD_PRELOAD", TABULARI_FAILSHIM);
             environment.insert("TABULARI_FAIL_CALL", fault->call);
             environment.insert("TABULARI_FAIL_AT", QString::number(fault->at));
             environment.insert("TABULARI_FAIL_ERRNO", fault->error);
             environment.insert("TABULARI_FAIL_EVERY", fault->every ? "1" : "0");
-            // A sanitized saver would refuse a library loaded ahead of its runtime.
+            environment.insert("TABULARI_FAIL_ARMED", writer.wholeProgram ? "1" : "0");
+            environment.insert("TABULARI_FAIL_REPORT", report);
+            environment.insert("TABULARI_FAIL_NOPAUSE", "1");
+            // A sanitized writer would refuse a library loaded ahead of its runtime.
             environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
         }
-        saver.setProcessEnvironment(environment);
-        saver.start(TABULARI_SAVER, GetParam().arguments(Target(), content));
+        process.setProcessEnvironment(environment);
+        process.start(writer.program, writer.arguments(folder, content));
         Outcome outcome;
-        if (!saver.waitForFinished(120000) || saver.exitStatus() != QProcess::NormalExit)
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
             return outcome;
-        outcome.exitCode = saver.exitCode();
-        for (const QByteArray& line : saver.readAllStandardOutput().split('\n')) {
-            const QList<QByteArray> words = line.split(' ');
-            if (words.size() == 2)
-                outcome.calls[QString::fromLatin1(words[0])] = words[1].toLong();
+        outcome.exitCode = process.exitCode();
+        outcome.errors = QString::fromLocal8Bit(process.readAllStandardError());
+        // The saver prints "unwritten PATH"; tabulari-cli lists them, indented, after "could not write:".
+        for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+            if (line.startsWith("unwritten "))
+                outcome.unwritten.insert(QString::fromLocal8Bit(line.mid(10)).section('/', -1));
+        }
+        const QString listed = outcome.errors.section("could not write:", 1);
+        for (const QString& line : listed.split('\n')) {
+            if (line.startsWith("  "))
+                outcome.unwritten.insert(line.section('/', -1));
+        }
+        QFile calls(report);
+        if (calls.open(QIODevice::ReadOnly)) {
+            for (const QByteArray& line : calls.readAll().split('\n')) {
+                const QList<QByteArray> words = line.split(' ');
+                if (words.size() == 2)
+                    outcome.calls[QString::fromLatin1(words[0])] = words[1].toLong();
+            }
         }
         return outcome;
     }
 
-    void Restore(const std::optional<QByteArray>& old) const
+    // The files one clean write of `content` makes in an empty folder.
+    Files Written(const QString& content) const
     {
-        QFile::remove(Target());
-        if (old)
-            WriteRaw(Target(), *old);
+        PutFiles(scratch_, {});
+        const Outcome outcome = Run(scratch_, content);
+        EXPECT_EQ(outcome.exitCode, 0)
+            << "the writer failed without a fault: " << outcome.errors.toStdString();
+        return FilesOf(scratch_);
     }
 
-    // Counts the calls one save makes over the target as `old` leaves it, then refuses each in turn.
-    void RefuseEachCall(const QString& content, const std::optional<QByteArray>& old, const QByteArray& fresh,
+    // The writer's answer agrees with the files: those it wrote hold the new bytes, the others the old ones
+    // (or are still missing), and nothing else lies in the folder. A writer that reports failure without
+    // naming files has left each one old or new.
+    void ExpectOldOrNew(const Outcome& outcome, const Files& old, const Files& fresh,
+                        const std::string& what) const
+    {
+        ASSERT_TRUE(outcome.exitCode == 0 || outcome.exitCode == 1) << what << ": the writer crashed";
+        const Files now = FilesOf(folder_);
+        std::set<QString> names;
+        for (const Files* files : {&old, &fresh, &now})
+            for (const auto& entry : *files)
+                names.insert(entry.first);
+        for (const QString& name : names) {
+            const auto find = [&](const Files& files) {
+                const auto found = files.find(name);
+                return found == files.end() ? std::optional<QByteArray>() : std::optional(found->second);
+            };
+            const std::optional<QByteArray> before = find(old), after = find(fresh), left = find(now);
+            const std::string file = what + ", " + name.toStdString();
+            if (!before && !after) {
+                ADD_FAILURE() << file << ": a file left behind";
+            } else if (outcome.exitCode == 0 ||
+                       (!outcome.unwritten.empty() && !outcome.unwritten.count(name))) {
+                EXPECT_TRUE(left == after) << file << ": reported written without the new content";
+            } else if (!outcome.unwritten.empty()) {
+                EXPECT_TRUE(left == before) << file << ": reported unwritten and changed";
+            } else {
+                EXPECT_TRUE(left == before || left == after) << file << ": neither old nor new";
+            }
+        }
+        if (outcome.exitCode == 1 && GetParam().wholeProgram) {
+            EXPECT_FALSE(outcome.errors.isEmpty()) << what << ": a failure without a message";
+        }
+    }
+
+    // Counts the calls one write makes over the files `old`, then refuses each in turn.
+    void RefuseEachCall(const QString& content, const Files& old, const Files& fresh,
                         const std::string& setting) const
     {
-        Restore(old);
-        const Outcome clean = Run(content, Fault{});
-        ASSERT_EQ(clean.exitCode, 0) << setting << ": the saver failed without a fault";
-        ASSERT_GE(clean.calls.at("write"), 1) << "the shim saw no write: it is not in place";
+        PutFiles(folder_, old);
+        const Outcome clean = Run(folder_, content, Fault{});
+        ASSERT_EQ(clean.exitCode, 0) << setting << ": the writer failed without a fault";
+        ASSERT_GE(clean.calls.count("write") ? clean.calls.at("write") : 0, 1)
+            << "the shim saw no write: it is not in place";
         ASSERT_GE(clean.calls.at("fdatasync") + clean.calls.at("fsync"), 1) << setting;
         for (const QString& call : kCalls) {
             for (long at = 1; at <= clean.calls.at(call); ++at) {
                 for (const QString error : {"ENOSPC", "EIO"}) {
                     for (const bool every : {false, true}) {
-                        Restore(old);
-                        const Outcome outcome = Run(content, Fault{call, at, error, every});
+                        PutFiles(folder_, old);
+                        const Outcome outcome = Run(folder_, content, Fault{call, at, error, every});
                         const std::string what = setting + ", " +
                                                  QString("%1 #%2 %3%4")
                                                      .arg(call)
@@ -163,7 +276,7 @@ protected:
                                                      .arg(error, every ? " and after" : "")
                                                      .toStdString();
                         ExpectOldOrNew(outcome, old, fresh, what);
-                        // A function the writer needs, refused from its first call on, stops the save.
+                        // A function the writer needs, refused from its first call on, stops the write.
                         if (at == 1 && every) {
                             EXPECT_EQ(outcome.exitCode, 1) << what << ": reported success";
                         }
@@ -173,39 +286,25 @@ protected:
         }
     }
 
-    // The writer's answer agrees with the target's bytes, which are the old or the new ones, and the
-    // folder holds the target alone (nothing when there was no old file and the write failed).
-    void ExpectOldOrNew(const Outcome& outcome, const std::optional<QByteArray>& old, const QByteArray& fresh,
-                        const std::string& what) const
-    {
-        ASSERT_TRUE(outcome.exitCode == 0 || outcome.exitCode == 1) << what << ": the saver crashed";
-        const std::optional<QByteArray> now = ReadRaw(Target());
-        if (outcome.exitCode == 0)
-            EXPECT_TRUE(now == fresh) << what << ": reported success without the new content";
-        else
-            EXPECT_TRUE(now == old) << what << ": reported failure and changed the file";
-        const QStringList expected = now ? QStringList{"target.txt"} : QStringList{};
-        EXPECT_EQ(Entries(folder_), expected) << what;
-    }
-
     QTemporaryDir home_;
     QTemporaryDir source_;
     QString folder_;
+    QString scratch_;
 };
 
-// Every call of every watched function that one save makes is refused in turn, once and for good, with a
-// full disk and with an I/O error, over an existing file and where there was none; texts that fit Qt's
+// Every call of every watched function that one write makes is refused in turn, once and for good, with
+// a full disk and with an I/O error, over existing files and where there were none; texts that fit Qt's
 // write buffer and texts that do not.
-TEST_P(WriterTest, EveryRefusedCallLeavesTheOldFileOrTheNewOne)
+TEST_P(WriterTest, EveryRefusedCallLeavesTheOldFilesOrTheNewOnes)
 {
-    const QByteArray oldBytes = LinesOfSize(70000, "old ");
+    const Writer& writer = GetParam();
+    const Files oldFiles = Written(Content(writer.content(70000, "old "), "old.txt"));
     for (const int size : {3000, 200000}) {
-        const QByteArray fresh = LinesOfSize(size, "new ");
-        const QString content = Content(fresh);
-        for (const auto& old : {std::optional<QByteArray>(oldBytes), std::optional<QByteArray>()}) {
-            const std::string setting = std::to_string(size) + " bytes" + (old ? "" : ", no old file");
-            RefuseEachCall(content, old, fresh, setting);
-        }
+        const QString content = Content(writer.content(size, "new "));
+        const Files fresh = Written(content);
+        ASSERT_FALSE(fresh.empty());
+        RefuseEachCall(content, oldFiles, fresh, std::to_string(size) + " bytes");
+        RefuseEachCall(content, {}, fresh, std::to_string(size) + " bytes, no old files");
     }
 }
 
@@ -248,24 +347,25 @@ void FillDisk(const QString& path)
     }
 }
 
-TEST_P(WriterTest, AFullDiskLeavesTheOldFile)
+TEST_P(WriterTest, AFullDiskLeavesTheOldFiles)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    MountedFolder disk(folder_, "tmpfs", "tmpfs", 0, "size=128k");
+    const Writer& writer = GetParam();
+    const Files old = Written(Content(writer.content(20000, "old "), "old.txt"));
+    MountedFolder disk(folder_, "tmpfs", "tmpfs", 0, "size=256k");
     if (!disk.Mounted())
         GTEST_SKIP() << "no tmpfs could be mounted: " << disk.Error();
-    const QByteArray oldBytes = LinesOfSize(40000, "old ");
-    WriteRaw(Target(), oldBytes);
     for (const int size : {3000, 200000}) {
+        const QString content = Content(writer.content(size, "new "));
+        const Files fresh = Written(content);
+        PutFiles(folder_, old);
         FillDisk(folder_ + "/filler");
-        const QByteArray fresh = LinesOfSize(size, "new ");
-        const Outcome outcome = Run(Content(fresh));
+        const Outcome outcome = Run(folder_, content, Fault{});
         QFile::remove(folder_ + "/filler");
         EXPECT_EQ(outcome.exitCode, 1) << size;
-        ExpectOldOrNew(outcome, oldBytes, fresh, std::to_string(size) + " bytes onto a full disk");
+        ExpectOldOrNew(outcome, old, fresh, std::to_string(size) + " bytes onto a full disk");
     }
-    EXPECT_EQ(Run(Content("fits\r\n")).exitCode, 0);
 }
 
 // chattr +i: the file (or the folder) can be neither replaced nor renamed over, even by root.
@@ -298,20 +398,29 @@ private:
     bool set_ = false;
 };
 
-TEST_P(WriterTest, AnImmutableFileOrFolderIsLeftAsItWas)
+TEST_P(WriterTest, ImmutableFilesOrFolderAreLeftAsTheyWere)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "chattr +i needs root";
-    const QByteArray oldBytes = LinesOfSize(5000, "old ");
-    const QByteArray fresh = LinesOfSize(90000, "new ");
+    const Writer& writer = GetParam();
+    const Files old = Written(Content(writer.content(5000, "old "), "old.txt"));
+    const QString content = Content(writer.content(90000, "new "));
+    const Files fresh = Written(content);
     for (const bool onFolder : {false, true}) {
-        WriteRaw(Target(), oldBytes);
-        const Immutable immutable(onFolder ? folder_ : Target());
-        if (!immutable.Set())
-            GTEST_SKIP() << "this file system keeps no immutable flag: " << std::strerror(errno);
-        const Outcome outcome = Run(Content(fresh));
-        EXPECT_EQ(outcome.exitCode, 1) << (onFolder ? "folder" : "file");
-        ExpectOldOrNew(outcome, oldBytes, fresh, onFolder ? "immutable folder" : "immutable file");
+        PutFiles(folder_, old);
+        std::vector<std::unique_ptr<Immutable>> locks;
+        if (onFolder) {
+            locks.push_back(std::make_unique<Immutable>(folder_));
+        } else {
+            for (const auto& entry : old)
+                locks.push_back(std::make_unique<Immutable>(folder_ + "/" + entry.first));
+        }
+        for (const auto& lock : locks)
+            if (!lock->Set())
+                GTEST_SKIP() << "this file system keeps no immutable flag: " << std::strerror(errno);
+        const Outcome outcome = Run(folder_, content, Fault{});
+        EXPECT_EQ(outcome.exitCode, 1) << (onFolder ? "folder" : "files");
+        ExpectOldOrNew(outcome, old, fresh, onFolder ? "immutable folder" : "immutable files");
     }
 }
 
@@ -319,16 +428,18 @@ TEST_P(WriterTest, AReadOnlyMountIsLeftAsItWas)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "a bind mount needs root";
-    const QByteArray oldBytes = LinesOfSize(5000, "old ");
-    WriteRaw(Target(), oldBytes);
-    MountedFolder view(folder_, nullptr, folder_.toLocal8Bit().constData(), MS_BIND, nullptr);
+    const Writer& writer = GetParam();
+    const Files old = Written(Content(writer.content(5000, "old "), "old.txt"));
+    const QString content = Content(writer.content(90000, "new "));
+    const Files fresh = Written(content);
+    PutFiles(folder_, old);
+    MountedFolder view(folder_, nullptr, QFile::encodeName(folder_).constData(), MS_BIND, nullptr);
     if (!view.Mounted())
         GTEST_SKIP() << "no bind mount could be made: " << view.Error();
     ASSERT_TRUE(view.MakeReadOnly()) << std::strerror(errno);
-    const QByteArray fresh = LinesOfSize(90000, "new ");
-    const Outcome outcome = Run(Content(fresh));
+    const Outcome outcome = Run(folder_, content, Fault{});
     EXPECT_EQ(outcome.exitCode, 1);
-    ExpectOldOrNew(outcome, oldBytes, fresh, "read-only mount");
+    ExpectOldOrNew(outcome, old, fresh, "read-only mount");
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterTest, ::testing::ValuesIn(kWriters),

@@ -1,7 +1,7 @@
-// Kills a writer with SIGKILL at random moments while it rewrites one file again and again with two
-// contents in turn, and checks that the file left behind is exactly one of them.
-//   kill_trials SAVER save|copy TRIALS [SEED]
-// Prints the trials, the survivors (old or new content), the broken or missing files and the temporary
+// Kills a writer with SIGKILL at random moments while it rewrites its files again and again with two
+// contents in turn, and checks that every file left behind is exactly as one of the two writes made it.
+//   kill_trials SAVER WRITER TRIALS [SEED]      WRITER: save, copy, table1, table2 or table3 (see saver)
+// Prints the trials, the survivors (every file old or new), the broken or missing files and the temporary
 // files left behind; exits 1 when any file was broken or missing.
 #include <signal.h>
 #include <sys/wait.h>
@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
@@ -22,11 +23,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Files = std::map<std::string, std::string>;
+
 std::string Lines(std::size_t bytes, const std::string& word)
 {
     std::string text;
     for (std::size_t line = 0; text.size() < bytes; ++line)
         text += word + std::to_string(line) + " abcdefghijklmnopqrstuvwxyz\r\n";
+    return text;
+}
+
+// A method 2 table file of two columns with fixed column file names.
+std::string Table(std::size_t bytes, const std::string& word)
+{
+    std::string text =
+        "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"a\" \xF4\xE0\xE9\xEB=\"a.txt\">\r\n"
+        "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"b\" \xF4\xE0\xE9\xEB=\"b.txt\">\r\n";
+    for (std::size_t row = 0; text.size() < bytes; ++row)
+        text += "<\xC7\xE0\xEF\xE8\xF1\xFC \xEF\xEE\xEB\xE5\x30\x30\x30=\"" + word + std::to_string(row) +
+                "\" \xEF\xEE\xEB\xE5\x30\x30\x31=\"\xD2\xF3\xEB\xE0 & <x>\">\r\n";
     return text;
 }
 
@@ -41,8 +56,24 @@ std::string ReadRaw(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The saver rewriting the target in a loop; its standard output is `output`.
-pid_t StartSaver(const std::vector<std::string>& arguments, int& output)
+Files FilesOf(const fs::path& folder)
+{
+    Files files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = ReadRaw(entry.path());
+    return files;
+}
+
+void PutFiles(const fs::path& folder, const Files& files)
+{
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    for (const auto& [name, bytes] : files)
+        WriteRaw(folder / name, bytes);
+}
+
+// The saver with `arguments`; its standard output is `output`.
+pid_t Start(const std::vector<std::string>& arguments, int& output)
 {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
@@ -64,8 +95,8 @@ pid_t StartSaver(const std::vector<std::string>& arguments, int& output)
     return child;
 }
 
-// Reads the saver's output up to its first finished save; false when it ended before one.
-bool WaitForFirstSave(int output)
+// Reads the saver's output up to its first finished write; false when it ended before one.
+bool WaitForFirstWrite(int output)
 {
     char c = 0;
     while (::read(output, &c, 1) == 1)
@@ -74,36 +105,52 @@ bool WaitForFirstSave(int output)
     return false;
 }
 
-long CountSaves(int output)
+long CountWrites(int output)
 {
-    long saves = 0;
+    long writes = 0;
     char buffer[4096];
     for (ssize_t got; (got = ::read(output, buffer, sizeof buffer)) > 0;)
         for (ssize_t i = 0; i < got; ++i)
-            saves += buffer[i] == '\n';
-    return saves;
+            writes += buffer[i] == '\n';
+    return writes;
+}
+
+// The files one clean write of `content` makes in an empty folder.
+Files Reference(const std::string& saver, const std::string& writer, const fs::path& folder,
+                const fs::path& content)
+{
+    PutFiles(folder, {});
+    int output = -1;
+    const pid_t child = Start({saver, "once", writer, folder, content}, output);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(output);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "the %s writer failed on its own\n", writer.c_str());
+        std::exit(2);
+    }
+    return FilesOf(folder);
 }
 
 struct Figures {
     long trials = 0;
-    long first = 0;
-    long second = 0;
+    long survivors = 0;
     long broken = 0;
     long missing = 0;
     long leftovers = 0;
-    long saves = 0;
+    long writes = 0;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 4 || (std::string(argv[2]) != "save" && std::string(argv[2]) != "copy")) {
-        std::fprintf(stderr, "usage: kill_trials SAVER save|copy TRIALS [SEED]\n");
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: kill_trials SAVER WRITER TRIALS [SEED]\n");
         return 2;
     }
     const std::string saver = argv[1];
-    const bool copy = std::string(argv[2]) == "copy";
+    const std::string writer = argv[2];
     const long trials = std::atol(argv[3]);
     std::mt19937_64 random(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : std::random_device{}());
 
@@ -112,72 +159,67 @@ int main(int argc, char** argv)
         return 2;
     const fs::path home = pattern;
     const fs::path work = home / "work";
-    const fs::path target = work / "target.txt";
-    fs::create_directories(work);
     // Contents of different sizes spanning many blocks, so that a cut or a mix of the two shows.
-    const std::string first = Lines(1 << 20, "first ");
-    const std::string second = Lines(300 << 10, "second ");
-    WriteRaw(home / "first.txt", first);
-    WriteRaw(home / "second.txt", second);
-    const std::vector<std::string> arguments =
-        copy ? std::vector<std::string>{saver, "loop-copy", home / "first.txt", home / "second.txt", target}
-             : std::vector<std::string>{saver, "loop-save", target, home / "first.txt", home / "second.txt"};
+    const bool table = writer.rfind("table", 0) == 0;
+    WriteRaw(home / "first.txt", table ? Table(1 << 20, "first ") : Lines(1 << 20, "first "));
+    WriteRaw(home / "second.txt", table ? Table(300 << 10, "second ") : Lines(300 << 10, "second "));
+    const Files first = Reference(saver, writer, home / "reference", home / "first.txt");
+    const Files second = Reference(saver, writer, home / "reference", home / "second.txt");
+    const std::vector<std::string> loop = {
+        saver, "loop", writer, work, home / "first.txt", home / "second.txt"};
 
-    // How long the saver takes for one save, so that the kills spread over whole saves.
+    // How long one write takes, so that the kills spread over whole writes.
+    PutFiles(work, first);
     int output = -1;
-    const pid_t timing = StartSaver(arguments, output);
-    if (timing < 0 || !WaitForFirstSave(output))
+    const pid_t timing = Start(loop, output);
+    if (timing < 0 || !WaitForFirstWrite(output))
         return 2;
     std::this_thread::sleep_for(std::chrono::seconds(1));
     ::kill(timing, SIGKILL);
     ::waitpid(timing, nullptr, 0);
-    const long timedSaves = CountSaves(output);
+    const long writeMicroseconds = 1000000 / std::max(CountWrites(output), 1L);
     ::close(output);
-    const long saveMicroseconds = 1000000 / std::max(timedSaves, 1L);
-    std::uniform_int_distribution<long> delay(0, 3 * saveMicroseconds);
+    std::uniform_int_distribution<long> delay(0, 3 * writeMicroseconds);
 
     Figures figures;
     for (long trial = 0; trial < trials; ++trial) {
-        for (const auto& entry : fs::directory_iterator(work)) {
-            if (entry.path() != target) {
-                ++figures.leftovers;
-                fs::remove(entry.path());
-            }
-        }
-        WriteRaw(target, first);
-        const pid_t child = StartSaver(arguments, output);
-        if (child < 0 || !WaitForFirstSave(output)) {
+        PutFiles(work, first);
+        const pid_t child = Start(loop, output);
+        if (child < 0 || !WaitForFirstWrite(output)) {
             std::fprintf(stderr, "the saver did not start\n");
             return 2;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
-        figures.saves += CountSaves(output);
+        figures.writes += CountWrites(output);
         ::close(output);
         ++figures.trials;
-        if (!fs::exists(target)) {
-            ++figures.missing;
-            continue;
+        const Files left = FilesOf(work);
+        bool sound = true;
+        for (const auto& [name, bytes] : first) {
+            const auto found = left.find(name);
+            if (found == left.end()) {
+                ++figures.missing;
+                sound = false;
+            } else if (found->second != bytes && found->second != second.at(name)) {
+                ++figures.broken;
+                sound = false;
+                fs::copy_file(work / name, home / ("broken-" + std::to_string(trial) + "-" + name));
+            }
         }
-        const std::string left = ReadRaw(target);
-        if (left == first) {
-            ++figures.first;
-        } else if (left == second) {
-            ++figures.second;
-        } else {
-            ++figures.broken;
-            fs::copy_file(target, home / ("broken-" + std::to_string(trial)));
-        }
+        for (const auto& entry : left)
+            figures.leftovers += first.count(entry.first) == 0;
+        figures.survivors += sound;
     }
 
-    std::printf("%s: %ld trials, %ld survivors (%ld first content, %ld second), %ld broken, %ld missing; "
-                "%ld temporary files left; one save takes about %ld us, %ld saves finished after the "
-                "first in all trials\n",
-                copy ? "CopyFileBlocks" : "SaveLines", figures.trials, figures.first + figures.second,
-                figures.first, figures.second, figures.broken, figures.missing, figures.leftovers,
-                saveMicroseconds, figures.saves);
-    const bool sound = figures.broken == 0 && figures.missing == 0;
+    std::printf(
+        "%s: %ld trials, %ld survivors (every file old or new), %ld files broken, %ld missing; %ld "
+        "temporary files left; one write takes about %ld us, %ld writes finished after the first in all "
+        "trials\n",
+        writer.c_str(), figures.trials, figures.survivors, figures.broken, figures.missing, figures.leftovers,
+        writeMicroseconds, figures.writes);
+    const bool sound = figures.survivors == figures.trials;
     if (sound)
         fs::remove_all(home);
     else

@@ -1,60 +1,98 @@
 // Runs one of the program's writers for the reliability tests, under the fault shim or until killed.
-//   saver save TARGET CONTENT         SaveLines of CONTENT's lines onto TARGET
-//   saver copy SOURCE TARGET          CopyFileBlocks
-//   saver loop-save TARGET A B        SaveLines of A's lines, then B's, ... until killed
-//   saver loop-copy A B TARGET        CopyFileBlocks of A, then B, ... until killed
-// One save exits 0 when the writer reports success and 1 when it reports failure, after printing how
-// many calls of each watched function it made when the fault shim is loaded. A loop prints one line per
-// finished save. Usage errors exit 2.
+//   saver once WRITER FOLDER CONTENT     one write of CONTENT into FOLDER (the program folder)
+//   saver loop WRITER FOLDER A B         writes A, then B, then A ... until killed; one line per write
+// Writers and what they write from CONTENT:
+//   save     SaveLines of CONTENT's lines onto FOLDER/target.txt
+//   copy     CopyFileBlocks of CONTENT onto FOLDER/target.txt
+//   table1, table2, table3
+//            WriteTable by that storage method of the table in CONTENT (a method 2 file) onto
+//            FOLDER/table.txt (table.xml for method 3); method 1 writes its column files into FOLDER too
+// One write exits 0 when the writer reports success, and 1 after printing "unwritten PATH" for every
+// file it reports as not written. Usage errors exit 2.
 #include <dlfcn.h>
 
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "storage/tablestore.h"
 #include "support/files.h"
+#include "support/program.h"
 
 namespace {
 
 using namespace tabulari;
 
-std::string ReadBytes(const char* path)
+std::string ReadBytes(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The shim's hooks, when it is loaded.
-struct Shim {
-    void (*arm)() = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "tabulari_fault_arm"));
-    void (*disarm)() = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "tabulari_fault_disarm"));
-    long (*calls)(const char*) = reinterpret_cast<long (*)(const char*)>(dlsym(RTLD_DEFAULT,
-                                                                               "tabulari_fault_calls"));
-};
+// One write of a content: the files it could not write.
+using Write = std::function<TextList()>;
 
-int RunOnce(const std::function<bool()>& writer)
+Write SaveWrite(const Text& folder, const std::string& content)
 {
-    const Shim shim;
-    if (shim.arm != nullptr)
-        shim.arm();
-    const bool saved = writer();
-    if (shim.disarm != nullptr) {
-        shim.disarm();
-        for (const char* name :
-             {"write", "pwrite", "fsync", "fdatasync", "rename", "renameat", "linkat", "open"})
-            std::printf("%s %ld\n", name, shim.calls(name));
-    }
-    return saved ? 0 : 1;
+    const Text target = folder + "/target.txt";
+    return [target, lines = SplitLines(ReadBytes(content))] {
+        return SaveLines(lines, target) ? TextList{} : TextList{target};
+    };
 }
 
-[[noreturn]] void Loop(const std::function<bool(bool)>& writer)
+Write CopyWrite(const Text& folder, const std::string& content)
 {
-    for (bool first = true;; first = !first) {
-        writer(first);
-        std::printf("saved\n");
+    const Text target = folder + "/target.txt";
+    return [target, content] { return CopyFileBlocks(content, target) ? TextList{} : TextList{target}; };
+}
+
+Write TableWrite(const Text& folder, const std::string& content, const Text& method)
+{
+    auto table = std::make_shared<Table>();
+    ReadTableLines(*table, SplitLines(ReadBytes(content)), "2", false, {}, {});
+    return [table, method, path = folder + (method == "3" ? "/table.xml" : "/table.txt")] {
+        OpenDatabase database;
+        database.TablePath = path;
+        database.Method = method;
+        return WriteTable(*table, database, "Sheet");
+    };
+}
+
+Write WriterFor(const std::string& writer, const Text& folder, const std::string& content)
+{
+    if (writer == "save")
+        return SaveWrite(folder, content);
+    if (writer == "copy")
+        return CopyWrite(folder, content);
+    if (writer == "table1" || writer == "table2" || writer == "table3")
+        return TableWrite(folder, content, writer.substr(5));
+    return {};
+}
+
+// The fault shim counts and fails calls only within the write, when it is loaded.
+int Once(const Write& write)
+{
+    const auto arm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "tabulari_fault_arm"));
+    const auto disarm = reinterpret_cast<void (*)()>(dlsym(RTLD_DEFAULT, "tabulari_fault_disarm"));
+    if (arm != nullptr)
+        arm();
+    const TextList unwritten = write();
+    if (disarm != nullptr)
+        disarm();
+    for (const Text& path : unwritten)
+        std::printf("unwritten %s\n", path.c_str());
+    return unwritten.empty() ? 0 : 1;
+}
+
+[[noreturn]] void Loop(const Write& first, const Write& second)
+{
+    for (bool one = true;; one = !one) {
+        (one ? first : second)();
+        std::printf("written\n");
         std::fflush(stdout);
     }
 }
@@ -64,20 +102,16 @@ int RunOnce(const std::function<bool()>& writer)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "save") {
-        const TextList lines = SplitLines(ReadBytes(argv[3]));
-        return RunOnce([&] { return SaveLines(lines, args[1]); });
+    if (args.size() >= 4) {
+        SetProgramFolder(args[2]);
+        const Write first = WriterFor(args[1], args[2], args[3]);
+        if (first && args[0] == "once" && args.size() == 4)
+            return Once(first);
+        const Write second = args.size() == 5 ? WriterFor(args[1], args[2], args[4]) : Write();
+        if (second && args[0] == "loop")
+            Loop(first, second);
     }
-    if (args.size() == 3 && args[0] == "copy")
-        return RunOnce([&] { return CopyFileBlocks(args[1], args[2]); });
-    if (args.size() == 4 && args[0] == "loop-save") {
-        const TextList first = SplitLines(ReadBytes(argv[3]));
-        const TextList second = SplitLines(ReadBytes(argv[4]));
-        Loop([&](bool one) { return SaveLines(one ? first : second, args[1]); });
-    }
-    if (args.size() == 4 && args[0] == "loop-copy")
-        Loop([&](bool one) { return CopyFileBlocks(one ? args[1] : args[2], args[3]); });
-    std::fprintf(stderr, "usage: saver save TARGET CONTENT | copy SOURCE TARGET | loop-save TARGET A B | "
-                         "loop-copy A B TARGET\n");
+    std::fprintf(stderr, "usage: saver once WRITER FOLDER CONTENT | saver loop WRITER FOLDER A B\n"
+                         "WRITER: save, copy, table1, table2 or table3\n");
     return 2;
 }

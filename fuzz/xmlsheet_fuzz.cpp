@@ -1,0 +1,59 @@
+// Fuzz target: the XML Spreadsheet reader, with the worksheet chosen by the input.
+// Input: a first byte choosing the worksheet (and the mode), then the document.
+// Nothing breaks, the sheet chooser is asked only with two or more names, a table read in load mode reads
+// back the same after it is written as a workbook, and entity escaping is undone by decoding.
+#include "fuzz/tablecheck.h"
+#include "storage/tablefile.h"
+
+namespace tabulari {
+namespace {
+
+bool RoundTripHolds(const Table& table)
+{
+    // The format keeps rows only through their cells.
+    if (table.ColumnCount == 0 && table.RowCount > 0)
+        return false;
+    // Widths are read up to a decimal point.
+    for (int column = 0; column < table.ColumnCount; ++column)
+        if (table.ColumnWidths[column].find('.') != Text::npos)
+            return false;
+    return true;
+}
+
+void CheckRoundTrip(const Table& table)
+{
+    if (!RoundTripHolds(table))
+        return;
+    Table again;
+    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet"))), "3", false, {}, {});
+    fuzz::CheckTableShape(again);
+    FUZZ_CHECK(fuzz::SameTable(table, again, false));
+}
+
+} // namespace
+} // namespace tabulari
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    using namespace tabulari;
+    if (size == 0)
+        return 0;
+    const int choice = (data[0] & 0x80) != 0 ? -1 : data[0] & 0x07;
+    const bool append = (data[0] & 0x40) != 0;
+    const std::string document(reinterpret_cast<const char*>(data + 1), size - 1);
+    const TextList lines = SplitLines(document);
+    Table table;
+    if (append)
+        ReadTableLines(table,
+                       SplitLines("<Workbook><Worksheet><Table><Row><Cell><Data>a</Data></Cell></Row>"), "3",
+                       false, {}, {});
+    ReadTableLines(table, lines, "3", append, {}, [&](const TextList& names) {
+        FUZZ_CHECK(names.size() >= 2);
+        return choice;
+    });
+    fuzz::CheckTableShape(table);
+    if (!append)
+        CheckRoundTrip(table);
+    FUZZ_CHECK(DecodeXmlText(EscapeXmlText(document)) == document);
+    return 0;
+}
