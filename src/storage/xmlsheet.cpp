@@ -420,7 +420,9 @@ private:
     {
         if (columns > INT32_MAX || rows > INT32_MAX)
             return false;
-        return rows <= cellBudget_ / std::max(columns, 1LL);
+        // A column costs its name, file and width even without rows: a Column far away is a placement too.
+        constexpr long long kColumnCost = 4;
+        return rows + kColumnCost <= cellBudget_ / std::max(columns, 1LL);
     }
 
     void SetCell(long long column, long long row, Text text)
