@@ -1,0 +1,270 @@
+// Hostile and broken files (tests/data/hostile, and big ones made here): every reader and tabulari-cli
+// take each of them in every storage method without crashing or hanging, leave a sound table, and read
+// or write nothing outside the program folder; the files themselves are never changed.
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "storage/tablestore.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/qtext.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+const QByteArray kSecret = "SECRET";
+const QStringList kMethods = {"1", "2", "3"};
+
+void WriteRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << path.toStdString();
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+QByteArray Header(const QByteArray& name, const QByteArray& file)
+{
+    return "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"" + name + "\" \xF4\xE0\xE9\xEB=\"" + file +
+           "\" \xF8\xE8\xF0\xE8\xED\xE0=\"60\">\r\n";
+}
+
+const QByteArray kRecordStart = "<\xC7\xE0\xEF\xE8\xF1\xFC \xEF\xEE\xEB\xE5\x30\x30\x30=\"";
+
+// Every file under `folder` by its relative path, with a digest of its bytes.
+std::map<QString, QByteArray> Snapshot(const QString& folder, const QString& leaveOut = {})
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        const QString path = entries.next();
+        if (!leaveOut.isEmpty() && path.startsWith(leaveOut + "/"))
+            continue;
+        QFile file(path);
+        QCryptographicHash digest(QCryptographicHash::Sha1);
+        if (file.open(QIODevice::ReadOnly))
+            digest.addData(&file);
+        files[QDir(folder).relativeFilePath(path)] = digest.result();
+    }
+    return files;
+}
+
+// The sandbox: a program folder two levels down, a file where "../../x" from it points, and the corpus,
+// the big files made once for all the tests.
+class HostileTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        sandbox_ = new QTemporaryDir;
+        ASSERT_TRUE(sandbox_->isValid());
+        ASSERT_TRUE(QDir().mkpath(Program()) && QDir().mkpath(Made()));
+        WriteRaw(sandbox_->filePath("x"), kSecret + "\r\n");
+        WriteRaw(Program() + "/inside.txt", "inside\r\n");
+        MakeBigFiles();
+    }
+    static void TearDownTestSuite()
+    {
+        delete sandbox_;
+        sandbox_ = nullptr;
+    }
+    void SetUp() override { SetProgramFolder(FromQString(Program())); }
+    void TearDown() override { SetProgramFolder(""); }
+
+    static QString Program() { return sandbox_->filePath("a/b"); }
+    static QString Made() { return sandbox_->filePath("made"); }
+
+    static void MakeBigFiles()
+    {
+        const QByteArray tenMegabytes(10 << 20, 'w');
+        WriteRaw(Made() + "/line-10mb.txt",
+                 Header("a", "line.txt") + kRecordStart + tenMegabytes + "\">\r\n");
+        WriteRaw(Made() + "/line-10mb.xml", "<Workbook><Worksheet ss:Name=\"w\"><Table><Row><Cell><Data>" +
+                                                tenMegabytes +
+                                                "</Data></Cell></Row></Table></Worksheet></Workbook>");
+        WriteRaw(Made() + "/no-line-end-10mb.txt", tenMegabytes);
+        // Absolute column file names, which only this sandbox can spell.
+        WriteRaw(Made() + "/absolute-columns.txt",
+                 Header("abs", QFile::encodeName(sandbox_->filePath("x"))) +
+                     Header("abs-back", QFile::encodeName(sandbox_->filePath("x")).replace('/', '\\')));
+        QByteArray rows = Header("n", "million.txt");
+        QByteArray column;
+        QByteArray xmlRows = "<Workbook><Worksheet ss:Name=\"m\"><Table>\r\n";
+        for (int row = 0; row < 1000000; ++row) {
+            const QByteArray number = QByteArray::number(row);
+            rows += kRecordStart + number + "\">\r\n";
+            column += number + "\r\n";
+            xmlRows += "<Row><Cell><Data>" + number + "</Data></Cell></Row>\r\n";
+        }
+        WriteRaw(Made() + "/million-rows.txt", rows);
+        WriteRaw(Program() + "/million.txt", column);
+        WriteRaw(Made() + "/million-rows.xml", xmlRows + "</Table></Worksheet></Workbook>");
+        QByteArray wide = "<Workbook><Worksheet ss:Name=\"wide\"><Table>";
+        for (int column = 0; column < 16384; ++column)
+            wide += "<Column ss:Width=\"" + QByteArray::number(column % 300) + "\"/>";
+        for (int row = 0; row < 3; ++row) {
+            wide += "<Row>";
+            for (int column = 0; column < 16384; ++column)
+                wide += "<Cell><Data>" + QByteArray::number(column) + "</Data></Cell>";
+            wide += "</Row>\r\n";
+        }
+        WriteRaw(Made() + "/columns-16384.xml", wide + "</Table></Worksheet></Workbook>");
+        WriteRaw(Made() + "/nesting-100000.xml", "<Workbook><Worksheet><Table><Row><Cell>" +
+                                                     QByteArray(100000, '<').replace("<", "<Data>") + "x" +
+                                                     QByteArray(100000, '<').replace("<", "</Data>"));
+    }
+
+    static QStringList Corpus()
+    {
+        QStringList files;
+        for (const QString& folder : {QString(TABULARI_TEST_DATA_DIR "/hostile"), Made()}) {
+            for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+                files << folder + "/" + name;
+        }
+        return files;
+    }
+
+    static bool Big(const QString& path) { return QFileInfo(path).size() > (1 << 20); }
+
+    // Everything in the sandbox but the program folder, and the corpus itself.
+    static std::map<QString, QByteArray> Outside()
+    {
+        std::map<QString, QByteArray> files = Snapshot(sandbox_->path(), Program());
+        files.merge(Snapshot(TABULARI_TEST_DATA_DIR "/hostile"));
+        return files;
+    }
+
+    static QTemporaryDir* sandbox_;
+};
+
+QTemporaryDir* HostileTest::sandbox_ = nullptr;
+
+void ExpectSound(const Table& table, const std::string& what)
+{
+    ASSERT_GE(table.ColumnCount, 0) << what;
+    ASSERT_GE(table.RowCount, 0) << what;
+    const auto columns = static_cast<std::size_t>(table.ColumnCount);
+    ASSERT_GE(table.ColumnNames.size(), columns) << what;
+    ASSERT_GE(table.ColumnFiles.size(), columns) << what;
+    ASSERT_GE(table.ColumnWidths.size(), columns) << what;
+    ASSERT_GE(table.Cells.size(), columns) << what;
+    for (std::size_t column = 0; column < columns; ++column) {
+        ASSERT_EQ(table.Cells[column].size(), static_cast<std::size_t>(table.RowCount)) << what;
+        for (const Text& cell : table.Cells[column])
+            ASSERT_EQ(cell.find(kSecret.constData()), Text::npos) << what << ": a file outside was read";
+    }
+    EXPECT_EQ(table.Shown, std::vector<char>(table.RowCount, true)) << what;
+}
+
+TEST_F(HostileTest, EveryReaderTakesEveryFileInEveryMethod)
+{
+    const auto before = Outside();
+    for (const QString& path : Corpus()) {
+        for (const QString& method : kMethods) {
+            const std::string what =
+                path.section('/', -1).toStdString() + " as method " + method.toStdString();
+            OpenDatabase database;
+            database.TablePath = FromQString(path);
+            database.Method = FromQString(method);
+            ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath)) << what;
+            // Every worksheet choice the chooser can make: first, second, far beyond, cancelled.
+            for (const int sheet : Big(path) ? QList<int>{0} : QList<int>{0, 1, 7, -1}) {
+                Table table;
+                RereadTable(table, database, [sheet](const TextList&) { return sheet; });
+                ExpectSound(table, what);
+                AppendTableFile(table, database, database.TablePath,
+                                [sheet](const TextList&) { return sheet; });
+                ExpectSound(table, what + ", appended");
+            }
+        }
+    }
+    EXPECT_EQ(Outside(), before);
+}
+
+TEST_F(HostileTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
+{
+    const auto before = Outside();
+    for (const QString name : {"outside-columns.txt", "absolute-columns.txt"}) {
+        const QString path = QFile::exists(Made() + "/" + name) ? Made() + "/" + name
+                                                                : TABULARI_TEST_DATA_DIR "/hostile/" + name;
+        OpenDatabase database;
+        database.Method = "1";
+        ASSERT_TRUE(LoadLines(database.TableLines, FromQString(path)));
+        Table table;
+        RereadTable(table, database);
+        ExpectSound(table, name.toStdString());
+        ASSERT_GT(table.ColumnCount, 1);
+        database.TablePath = FromQString(Program() + "/written.txt");
+        const TextList unwritten = WriteTable(table, database, "Sheet");
+        // Every column names a file outside, except "inside.txt", which reads and writes as usual.
+        int outside = 0;
+        for (int column = 0; column < table.ColumnCount; ++column) {
+            const bool inside = table.ColumnFiles[column] == "inside.txt";
+            outside += !inside;
+            EXPECT_EQ(table.Cells[column].empty() || table.Cells[column][0].empty(), !inside) << column;
+        }
+        EXPECT_EQ(unwritten.size(), static_cast<std::size_t>(outside)) << name.toStdString();
+    }
+    EXPECT_EQ(Outside(), before);
+}
+
+struct CliResult {
+    bool finished = false;
+    int exitCode = -1;
+    QByteArray errors;
+};
+
+// The guard against a hang is generous: far beyond what any of these files takes.
+CliResult RunCli(const QStringList& arguments)
+{
+    QProcess cli;
+    cli.setStandardOutputFile(QProcess::nullDevice());
+    cli.start(TABULARI_CLI, arguments);
+    CliResult result;
+    result.finished = cli.waitForFinished(120000);
+    if (!result.finished)
+        cli.kill();
+    result.exitCode = cli.exitStatus() == QProcess::NormalExit ? cli.exitCode() : -1;
+    result.errors = cli.readAllStandardError();
+    return result;
+}
+
+// Dumped in every method and converted into every other: the tool answers with a table or a message.
+TEST_F(HostileTest, TheCommandLineToolTakesEveryFile)
+{
+    const auto before = Outside();
+    for (const QString& path : Corpus()) {
+        for (const QString& from : kMethods) {
+            const QString name = path.section('/', -1);
+            const std::string what = name.toStdString() + " as method " + from.toStdString();
+            const CliResult dump = RunCli({"--folder", Program(), "dump", path, "--method", from});
+            ASSERT_TRUE(dump.finished) << what << ": dump did not end";
+            EXPECT_TRUE(dump.exitCode == 0 || (dump.exitCode == 1 && !dump.errors.isEmpty()))
+                << what << ": dump ended with " << dump.exitCode << " " << dump.errors.toStdString();
+            for (const QString& to : kMethods) {
+                if (to == from || (Big(path) && to != "2"))
+                    continue;
+                const QString out =
+                    Program() + "/out-" + name + "-" + from + to + (to == "3" ? ".xml" : ".txt");
+                const CliResult convert =
+                    RunCli({"--folder", Program(), "convert", path, out, "--from", from, "--to", to});
+                ASSERT_TRUE(convert.finished)
+                    << what << " to " << to.toStdString() << ": convert did not end";
+                EXPECT_TRUE(convert.exitCode == 0 || (convert.exitCode == 1 && !convert.errors.isEmpty()))
+                    << what << " to " << to.toStdString() << ": ended with " << convert.exitCode << " "
+                    << convert.errors.toStdString();
+                QFile::remove(out);
+            }
+        }
+    }
+    EXPECT_EQ(Outside(), before);
+}
+
+} // namespace
+} // namespace tabulari
