@@ -88,6 +88,22 @@ bool IsContinuation(unsigned char byte)
     return (byte & 0xC0) == 0x80;
 }
 
+// The byte of every two-byte sequence, indexed by the low bits of its two bytes; -1 for none.
+constexpr std::array<std::array<short, 64>, 32> MakeTwoByteTable()
+{
+    std::array<std::array<short, 64>, 32> table{};
+    for (auto& row : table)
+        row.fill(-1);
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const Utf8Form& form = kForms[byte];
+        if (form.size == 2)
+            table[form.bytes[0] & 0x1F][form.bytes[1] & 0x3F] = static_cast<short>(byte);
+    }
+    return table;
+}
+
+constexpr auto kTwoByte = MakeTwoByteTable();
+
 } // namespace
 
 char32_t UnicodeOf1251(unsigned char byte)
@@ -110,35 +126,39 @@ int ByteOf1251(char32_t codePoint)
 
 Text ToUtf8(const Text& text)
 {
-    Text result;
-    result.reserve(text.size() * 2);
+    // Written through a pointer into room for the longest result, then cut: this runs over whole workbooks.
+    Text result(text.size() * 3, '\0');
+    char* out = result.data();
     for (const char c : text) {
         const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
-        result.append(form.bytes.data(), form.size);
+        out[0] = form.bytes[0];
+        out[1] = form.bytes[1];
+        out[2] = form.bytes[2];
+        out += form.size;
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 
 Text FromUtf8(const std::string& utf8)
 {
-    Text result;
-    result.reserve(utf8.size());
+    Text result(utf8.size(), '\0');
+    char* out = result.data();
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     std::size_t i = 0;
     while (i < size) {
         const unsigned char lead = bytes[i];
         if (lead < 0x80) {
-            result.push_back(static_cast<char>(lead));
+            *out++ = static_cast<char>(lead);
             ++i;
             continue;
         }
         // Only shortest forms are recognised: the sequences must be exactly those ToUtf8 writes.
         if (lead >= 0xC2 && lead <= 0xDF && i + 1 < size && IsContinuation(bytes[i + 1])) {
-            const char32_t cp = (char32_t(lead & 0x1F) << 6) | (bytes[i + 1] & 0x3F);
-            const int byte = ByteOf1251(cp);
+            const int byte = kTwoByte[lead & 0x1F][bytes[i + 1] & 0x3F];
             if (byte >= 0) {
-                result.push_back(static_cast<char>(byte));
+                *out++ = static_cast<char>(byte);
                 i += 2;
                 continue;
             }
@@ -152,14 +172,15 @@ Text FromUtf8(const std::string& utf8)
             }
             const int byte = cp == kMinusSign ? kEnDashByte : (cp >= 0x800 ? ByteOf1251(cp) : -1);
             if (byte >= 0) {
-                result.push_back(static_cast<char>(byte));
+                *out++ = static_cast<char>(byte);
                 i += 3;
                 continue;
             }
         }
-        result.push_back(static_cast<char>(lead));
+        *out++ = static_cast<char>(lead);
         ++i;
     }
+    result.resize(static_cast<std::size_t>(out - result.data()));
     return result;
 }
 

@@ -5,23 +5,35 @@
 #include <optional>
 
 #include <QString>
+#include <QtGlobal>
 
 #include "support/textlist.h"
+
+class QIODevice;
 
 namespace tabulari {
 
 // The operating-system path for a path text; nothing when the text cannot name a file here.
 // A missing exact name that matches exactly one entry of its folder blind to case is that entry.
+// A relative text is taken from the current folder, which nothing here ever changes.
 std::optional<QString> NativePath(const Text& path);
 
+// True only for a regular file; a name with "*" or "?" is never found.
 bool FileFound(const Text& path);
 // Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
 bool LoadLines(TextList& lines, const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the result is false.
 bool SaveLines(const TextList& lines, const Text& path);
 // Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
+// Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
 bool CopyFileBlocks(const Text& source, const Text& target);
+// Refuses a target name that another file already has, also blind to case; a change of case alone works.
 bool RenameFile(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
 
-}  // namespace tabulari
+// Test seam: every block written to disk goes through this function; it returns the bytes written or -1.
+using BlockWriter = qint64 (*)(QIODevice& device, const char* data, qint64 size);
+// Installs `writer` (nullptr: the plain device write) and returns the one it replaces.
+BlockWriter SetBlockWriter(BlockWriter writer);
+
+} // namespace tabulari

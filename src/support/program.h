@@ -1,6 +1,8 @@
 // Where the program lives: its path, its folder (the catalogue's home), and paths relative to it.
 #pragma once
 
+#include <QString>
+
 #include "support/text.h"
 
 namespace tabulari {
@@ -9,11 +11,16 @@ namespace tabulari {
 Text ProgramFolder(bool whole = true);
 // ProgramFolder plus the executable's file name.
 Text ProgramPath(bool whole = true);
-// Makes `folder` the program folder for this run (tests, tabulari-cli --folder).
+// Makes `folder` the program folder for this run (tests, tabulari-cli --folder); a relative folder is taken
+// from the current folder. An empty text goes back to the folder found from the executable.
 void SetProgramFolder(const Text& folder);
+
+// The program folder for an executable in `executableFolder`: that folder when it is writable and the code
+// page can express it, otherwise the per-user data folder, created on demand.
+Text ProgramFolderFor(const QString& executableFolder);
 
 Text RelativeToProgram(const Text& path);
 Text ResolveRelative(const Text& path);
 Text ResolvePath(const Text& path);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -1,6 +1,8 @@
 // Windows-1251 texts <-> QString, for window texts and OS paths.
 #pragma once
 
+#include <optional>
+
 #include <QString>
 
 #include "support/text.h"
@@ -10,5 +12,7 @@ namespace tabulari {
 QString ToQString(const Text& text);
 // A character the code page cannot hold becomes "?".
 Text FromQString(const QString& text);
+// The text only when every character has a byte in the code page (names read from disk).
+std::optional<Text> ExactText(const QString& text);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -7,13 +7,19 @@ namespace tabulari {
 
 struct AttrValue {
     Text value;
-    char quote = ' ';  // '"' or '\'' for a quoted value, ' ' for unquoted or not found
+    char quote = ' '; // '"' or '\'' for a quoted value, ' ' for unquoted or not found
 };
 
 // Position (1-based) of "<name " or "<name>" in the line, blind to case; 0 when absent.
 std::size_t TagPos(const Text& tagName, const Text& line);
+// TagPos counting from the 1-based position `from` of the line on, without copying the line; the result
+// is still a position in the whole line.
+std::size_t TagPosFrom(std::string_view tagName, std::string_view line, std::size_t from);
 AttrValue ReadAttr(const Text& line, const Text& tagName, const Text& attrName);
 Text GetAttr(const Text& line, const Text& tagName, const Text& attrName);
+// Replaces the attribute's value, found blind to case, wherever " name=value" occurs as read; the name keeps
+// its case in the line and the value is written as given, in double quotes, or in apostrophes when it holds
+// a double quote and no apostrophe. A line without the attribute comes back unchanged.
 Text SetAttr(const Text& line, const Text& tagName, const Text& attrName, const Text& value);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -130,6 +130,34 @@ Text ReplaceText(const Text& text, const Text& searched, const Text& replacement
     return result;
 }
 
+bool StartsBlindToCase(std::string_view text, std::string_view lowerPrefix)
+{
+    return text.size() >= lowerPrefix.size() &&
+           EqualBlindToCase(text.substr(0, lowerPrefix.size()), lowerPrefix);
+}
+
+std::size_t FindBlindToCase(std::string_view text, std::string_view lowerNeedle, std::size_t from)
+{
+    if (lowerNeedle.empty())
+        return from <= text.size() ? from : std::string_view::npos;
+    const char first = lowerNeedle[0];
+    const bool firstHasCase = UpperChar(first) != first;
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (firstHasCase) {
+            if (LowerChar(text[i]) != first)
+                continue;
+        } else {
+            // A byte without case can be looked for directly.
+            i = text.find(first, i);
+            if (i == std::string_view::npos)
+                break;
+        }
+        if (StartsBlindToCase(text.substr(i), lowerNeedle))
+            return i;
+    }
+    return std::string_view::npos;
+}
+
 std::size_t PosOf(const Text& needle, const Text& haystack, std::size_t from)
 {
     if (needle.empty())

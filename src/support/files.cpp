@@ -1,0 +1,253 @@
+#include "support/files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "support/paths.h"
+#include "support/qtext.h"
+#include "support/random.h"
+
+namespace tabulari {
+
+namespace {
+
+constexpr int kAttempts = 300;
+constexpr qint64 kBlockSize = 61440;
+
+BlockWriter g_blockWriter = nullptr;
+
+qint64 WriteBlock(QIODevice& device, const char* data, qint64 size)
+{
+    return g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
+}
+
+bool IsDrivePath(const Text& path)
+{
+    const char letter = Upper(path.substr(0, 1))[0];
+    return path.size() >= 2 && letter >= 'A' && letter <= 'Z' && path[1] == ':' &&
+           (path.size() == 2 || IsSeparator(path[2]));
+}
+
+bool Exists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+// The one entry of `folder` whose name equals `name` blind to the program's letter case; nothing when
+// none or several do. Entries whose names the code page cannot express never match.
+std::optional<QString> CaseBlindEntry(const QString& folder, const QString& name)
+{
+    const Text wanted = Lower(FromQString(name));
+    const QStringList entries = QDir(folder).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::optional<QString> found;
+    for (const QString& entry : entries) {
+        const std::optional<Text> text = ExactText(entry);
+        if (!text || Lower(*text) != wanted)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = entry;
+    }
+    return found;
+}
+
+// `absolute` with every missing name replaced by its one case-blind match; the last name too when
+// `matchLast` is set.
+QString MatchCase(const QString& absolute, bool matchLast)
+{
+    if (Exists(absolute))
+        return absolute;
+    const qsizetype cut = absolute.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return absolute;
+    const QString name = absolute.mid(cut + 1);
+    const QString parent = cut == 0 ? QStringLiteral("/") : MatchCase(absolute.left(cut), true);
+    const QString joined =
+        parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
+    if (!matchLast || name.isEmpty() || Exists(joined))
+        return joined;
+    const std::optional<QString> entry = CaseBlindEntry(parent, name);
+    if (!entry)
+        return joined;
+    return parent.endsWith(QLatin1Char('/')) ? parent + *entry : parent + QLatin1Char('/') + *entry;
+}
+
+std::optional<QString> Resolve(const Text& path, bool matchLast)
+{
+    if (path.empty() || path.find('\0') != Text::npos || IsDrivePath(path))
+        return std::nullopt;
+    Text slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(ToQString(slashed)));
+    return MatchCase(absolute, matchLast);
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {
+    };
+    struct stat second {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+template <typename Open> bool TryOpen(Open open, int attempts)
+{
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (open())
+            return true;
+        if (attempt < attempts)
+            RetryPause();
+    }
+    return false;
+}
+
+// Writes a new file beside `target` and renames it over the target only when every byte reached the disk.
+bool WriteSafely(const QString& target, int openAttempts, const std::function<bool(QSaveFile&)>& fill)
+{
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!TryOpen([&] { return file.open(QIODevice::WriteOnly); }, openAttempts))
+        return false;
+    // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
+    if (!fill(file) || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit(); // removes the new file; the target stays as it was
+        return false;
+    }
+    return file.commit();
+}
+
+bool WriteBytes(QIODevice& device, const char* data, qint64 size)
+{
+    for (qint64 offset = 0; offset < size; offset += kBlockSize) {
+        const qint64 piece = std::min(kBlockSize, size - offset);
+        if (WriteBlock(device, data + offset, piece) != piece)
+            return false;
+    }
+    return true;
+}
+
+std::optional<QString> FoundFile(const Text& path)
+{
+    const Text name = FileNameOf(path, true);
+    if (name.empty() || name.find_first_of("*?") != Text::npos)
+        return std::nullopt;
+    std::optional<QString> native = NativePath(path);
+    if (!native || !QFileInfo(*native).isFile())
+        return std::nullopt;
+    return native;
+}
+
+} // namespace
+
+std::optional<QString> NativePath(const Text& path)
+{
+    return Resolve(path, true);
+}
+
+bool FileFound(const Text& path)
+{
+    return FoundFile(path).has_value();
+}
+
+bool LoadLines(TextList& lines, const Text& path)
+{
+    const std::optional<QString> native = FoundFile(path);
+    if (!native)
+        return false;
+    QFile file(*native);
+    if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
+        return false;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        const qint64 got = file.read(block.data(), kBlockSize);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        bytes.append(block.data(), static_cast<std::size_t>(got));
+    }
+    // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
+    lines = SplitLines(bytes);
+    return true;
+}
+
+bool SaveLines(const TextList& lines, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    const std::string text = JoinLines(lines);
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
+        return WriteBytes(file, text.data(), static_cast<qint64>(text.size()));
+    });
+}
+
+bool CopyFileBlocks(const Text& source, const Text& target)
+{
+    const std::optional<QString> from = FoundFile(source);
+    const std::optional<QString> to = NativePath(target);
+    if (!from || !to)
+        return false;
+    if (SameFile(*from, *to))
+        return true;
+    QFile in(*from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    return WriteSafely(*to, 1, [&](QSaveFile& out) {
+        std::vector<char> block(kBlockSize);
+        for (;;) {
+            const qint64 got = in.read(block.data(), kBlockSize);
+            if (got <= 0)
+                return got == 0;
+            if (WriteBlock(out, block.data(), got) != got)
+                return false;
+        }
+    });
+}
+
+bool RenameFile(const Text& from, const Text& to)
+{
+    const std::optional<QString> source = NativePath(from);
+    const std::optional<QString> target = Resolve(to, false);
+    if (!source || !target || !Exists(*source))
+        return false;
+    if (*source == *target)
+        return true;
+    // Another file that answers to the new name blind to case holds it; the source itself may (a change of
+    // letter case alone).
+    const std::optional<QString> holder = NativePath(to);
+    if (holder && Exists(*holder) && !SameFile(*holder, *source))
+        return false;
+    return QFile::rename(*source, *target);
+}
+
+bool DeleteFile(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    return native && QFileInfo(*native).isFile() && QFile::remove(*native);
+}
+
+BlockWriter SetBlockWriter(BlockWriter writer)
+{
+    const BlockWriter previous = g_blockWriter;
+    g_blockWriter = writer;
+    return previous;
+}
+
+} // namespace tabulari

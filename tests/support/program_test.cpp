@@ -1,0 +1,130 @@
+#include "support/program.h"
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "support/files.h"
+#include "support/qtext.h"
+
+namespace tabulari {
+namespace {
+
+const Text kExecutable = "program_test";
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        folder_ = FromQString(dir_.path());
+    }
+    void TearDown() override { SetProgramFolder(""); }
+
+    QTemporaryDir dir_;
+    Text folder_;
+};
+
+TEST_F(ProgramTest, TheChosenFolderIsTheProgramFolder)
+{
+    SetProgramFolder(folder_ + "\\Prog\\");
+    EXPECT_EQ(ProgramFolder(), folder_ + "/Prog");
+    EXPECT_EQ(ProgramFolder(false), "Prog");
+    EXPECT_EQ(ProgramPath(), folder_ + "/Prog/" + kExecutable);
+    EXPECT_EQ(ProgramPath(false), kExecutable);
+
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
+    SetProgramFolder("sub\\..\\deeper");
+    QDir::setCurrent(before);
+    EXPECT_EQ(ProgramFolder(), folder_ + "/deeper");
+}
+
+TEST_F(ProgramTest, WithoutAChoiceItIsTheExecutablesFolder)
+{
+    SetProgramFolder(folder_);
+    SetProgramFolder("");
+    const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
+    EXPECT_EQ(ProgramFolder(), FromQString(QFileInfo(executable).absolutePath()));
+    EXPECT_EQ(ProgramPath(), FromQString(executable));
+}
+
+void RestoreDataHome(const QByteArray& old)
+{
+    if (old.isNull())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", old);
+}
+
+TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
+{
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data")));
+    const Text dataFolder = folder_ + "/data/Tabulari/Tabulari";
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral(u"日本")));
+    EXPECT_EQ(ProgramFolderFor(dir_.filePath(QStringLiteral(u"日本"))), dataFolder); // no 1251 text for it
+    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari/Tabulari")).isDir());
+    EXPECT_EQ(ProgramFolderFor(dir_.path()), folder_);
+
+    const QString readOnly = dir_.filePath("ro");
+    ASSERT_TRUE(QDir().mkdir(readOnly));
+    const QByteArray where = QFile::encodeName(readOnly);
+    const bool mounted =
+        ::geteuid() == 0 && ::mount("tmpfs", where.constData(), "tmpfs", MS_RDONLY, "size=4k") == 0;
+    if (!mounted)
+        QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(readOnly).isWritable()) {
+        RestoreDataHome(oldData);
+        GTEST_SKIP() << "no read-only folder could be made (root without mount rights)";
+    }
+    EXPECT_EQ(ProgramFolderFor(readOnly), dataFolder);
+    if (mounted)
+        ::umount2(where.constData(), MNT_DETACH);
+    RestoreDataHome(oldData);
+}
+
+TEST_F(ProgramTest, PathsRelativeToTheProgram)
+{
+    SetProgramFolder("/opt/Prog");
+    struct Case {
+        Text path;
+        Text relative;
+    };
+    const Case cases[] = {
+        {"/opt/Prog/Sub/a.xls", "./Sub/a.xls"},
+        {"/opt/Docs/a.xls", "../Docs/a.xls"},
+        {"/srv/a.xls", "../../srv/a.xls"},
+        {"D:\\a.xls", "D:\\a.xls"},
+        {"/opt/Prog/" + kExecutable, "./" + kExecutable},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RelativeToProgram(c.path), c.relative) << c.path;
+        if (c.path[0] == '/') {
+            EXPECT_EQ(ResolveRelative(c.relative), c.path) << c.relative;
+        }
+    }
+    EXPECT_EQ(NativePath(ResolveRelative("..\\Docs\\a.xls")), QStringLiteral("/opt/Docs/a.xls"));
+}
+
+TEST_F(ProgramTest, ResolvePathOfSoundFiles)
+{
+    SetProgramFolder(folder_);
+    EXPECT_EQ(ResolvePath(""), "");
+    EXPECT_EQ(ResolvePath(".\\ding.wav"), folder_ + "/ding.wav");
+    EXPECT_EQ(NativePath(ResolvePath("\\Media\\ding.wav")), dir_.filePath("Media/ding.wav"));
+    // Drive letters name nothing here, so a drive path is never found and comes back as it was.
+    for (const Text& path : {Text("C:\\WINDOWS\\Media\\ding.wav"), Text("?:\\WINDOWS\\Media\\ding.wav"),
+                             Text(":\\WINDOWS\\Media\\ding.wav"), Text("/usr/share/sounds/x.wav")})
+        EXPECT_EQ(ResolvePath(path), path);
+}
+
+} // namespace
+} // namespace tabulari
