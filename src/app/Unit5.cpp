@@ -96,7 +96,7 @@ DatabaseAnswer TForm5::AskDatabase(const DatabaseQuestion& question)
     answer.name = FromQString(Edit1->text());
     answer.password = FromQString(Edit2->text());
     answer.passwordAgain = FromQString(Edit3->text());
-    answer.method = RadioButton3->isChecked() ? "3" : RadioButton2->isChecked() ? "2" : "1";
+    answer.method = Text(1, RadioButton3->isChecked() ? '3' : RadioButton2->isChecked() ? '2' : '1');
     answer.confirmed = DialogConfirmed;
     return answer;
 }

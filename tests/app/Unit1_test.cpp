@@ -32,15 +32,18 @@ Text Line(const char* file, const Text& pin, const char* method, const char* sor
     return CatalogueLine({U(file), pin, method, sort});
 }
 
-int WorkAreaHeight() { return QGuiApplication::primaryScreen()->availableGeometry().height(); }
+int WorkAreaHeight()
+{
+    return QGuiApplication::primaryScreen()->availableGeometry().height();
+}
 
 TEST(CatalogueListHeight, ShowsEveryItemUpToHalfTheWorkArea)
 {
     struct Case {
         int items, workArea, height;
     };
-    const Case cases[] = {{0, 600, 4}, {1, 600, 17}, {10, 600, 134}, {22, 600, 290},
-                          {23, 600, 300}, {30, 600, 300}, {5, 101, 50}, {0, 7, 3}};
+    const Case cases[] = {{0, 600, 4},    {1, 600, 17},   {10, 600, 134}, {22, 600, 290},
+                          {23, 600, 300}, {30, 600, 300}, {5, 101, 50},   {0, 7, 3}};
     for (const Case& c : cases)
         EXPECT_EQ(CatalogueListHeight(c.items, c.workArea), c.height) << c.items << " on " << c.workArea;
 }
@@ -67,7 +70,7 @@ TEST_F(CatalogueWindow, PlacesTheSixButtonsBelowTheList)
         QRect geometry;
     };
     const Expected buttons[] = {
-        {form.Button1, "Добавить", {8, 20, 75, 25}},  {form.Button6, "файл...", {82, 20, 39, 25}},
+        {form.Button1, "Добавить", {8, 20, 75, 25}},   {form.Button6, "файл...", {82, 20, 39, 25}},
         {form.Button2, "Изменить", {128, 20, 75, 25}}, {form.Button3, "Удалить", {208, 20, 75, 25}},
         {form.Button4, "Открыть", {288, 20, 75, 25}},  {form.Button5, "Файлы...", {8, 53, 75, 25}},
     };
@@ -84,11 +87,16 @@ TEST_F(CatalogueWindow, PlacesTheSixButtonsBelowTheList)
 TEST_F(CatalogueWindow, ListsEveryLineByItsShownNameAndFitsTenEntries)
 {
     const TextList lines = {
-        Line("Склад", "", "1", "0"),   Line("..\\Docs\\a.xls", "", "3", "-1"),
-        Line("D:\\Data\\b.xls", "", "3", "-1"), "no tag on this line",
-        Line("e", "", "2", "0"),       Line("f", "", "1", "0"),
-        Line("g", "", "1", "0"),       Line("h", "", "1", "0"),
-        Line("i", "", "1", "0"),       U("<База_данных файл='Последняя' способ='1'>"),
+        Line("Склад", "", "1", "0"),
+        Line("..\\Docs\\a.xls", "", "3", "-1"),
+        Line("D:\\Data\\b.xls", "", "3", "-1"),
+        "no tag on this line",
+        Line("e", "", "2", "0"),
+        Line("f", "", "1", "0"),
+        Line("g", "", "1", "0"),
+        Line("h", "", "1", "0"),
+        Line("i", "", "1", "0"),
+        U("<База_данных файл='Последняя' способ='1'>"),
     };
     Write("Tabulari.txt", Lines(lines));
     TForm1& form = Start();
@@ -100,7 +108,7 @@ TEST_F(CatalogueWindow, ListsEveryLineByItsShownNameAndFitsTenEntries)
     EXPECT_EQ(form.ListBox1->height(), 134);
     EXPECT_EQ(form.height(), 216);
     EXPECT_EQ(form.Button5->y(), 183);
-    EXPECT_EQ(Bytes("Tabulari.txt"), Lines(lines));  // reading writes nothing
+    EXPECT_EQ(Bytes("Tabulari.txt"), Lines(lines)); // reading writes nothing
 }
 
 TEST_F(CatalogueWindow, NeverGrowsPastHalfTheWorkArea)
@@ -155,7 +163,8 @@ TEST_F(CatalogueWindow, AddsADatabaseInMethod3)
         EXPECT_EQ(dialog->Label1->text(), QString::fromUtf8("Введите название новой базы данных:"));
         EXPECT_EQ(dialog->Label2->text(),
                   QString::fromUtf8("Введите новый пароль этой базы данных для добавления:"));
-        EXPECT_EQ(dialog->Label3->text(), QString::fromUtf8("Введите еще раз новый пароль этой базы данных:"));
+        EXPECT_EQ(dialog->Label3->text(),
+                  QString::fromUtf8("Введите еще раз новый пароль этой базы данных:"));
         for (QLineEdit* edit : {dialog->Edit1, dialog->Edit2, dialog->Edit3}) {
             EXPECT_EQ(edit->text(), "");
             EXPECT_TRUE(edit->isEnabled());
@@ -225,7 +234,8 @@ TEST_F(CatalogueWindow, RefusesANameAlreadyInTheCatalogue)
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].caption, "Tabulari");
-    EXPECT_EQ(responder.infos[0].text, U("База данных \"Склад\" имеется в списке!\rВведите другое название."));
+    EXPECT_EQ(responder.infos[0].text,
+              U("База данных \"Склад\" имеется в списке!\rВведите другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(Bytes("Tabulari.txt"), catalogue);
     EXPECT_EQ(form.ListBox1->count(), 1);
@@ -269,8 +279,8 @@ TEST_F(CatalogueWindow, NeverEmptiesAFileAlreadyThere)
     Write(U("касса.txt"), "kept too\r\n");
     TForm1& form = Start();
     responder.modals.push_back(Answer("Склад", "", "", 1));
-    responder.modals.push_back(Answer("Касса", "", "", 2));  // blind to case, as the file system was
-    responder.modals.push_back(Answer("Склад", "", "", 3));  // another extension: no clash
+    responder.modals.push_back(Answer("Касса", "", "", 2)); // blind to case, as the file system was
+    responder.modals.push_back(Answer("Склад", "", "", 3)); // another extension: no clash
     form.Button1->click();
     form.Button1->click();
     form.Button1->click();
@@ -300,5 +310,5 @@ TEST_F(CatalogueWindow, RefusesPasswordsThatCouldNeverBeTypedBack)
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -13,7 +13,8 @@
 namespace tabulari {
 namespace {
 
-class NewDatabaseDialog : public ::testing::Test {
+class NewDatabaseDialog : public ::testing::Test
+{
 protected:
     NewDatabaseDialog() { NeedApplication(); }
     TForm5 form;
@@ -88,5 +89,5 @@ TEST_F(NewDatabaseDialog, EnterInAFieldConfirmsAndEscapeCancels)
     EXPECT_FALSE(answer.confirmed);
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

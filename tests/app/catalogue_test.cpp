@@ -6,7 +6,10 @@
 namespace tabulari {
 namespace {
 
-Text U(const char* utf8) { return FromUtf8(utf8); }
+Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
 
 TEST(CatalogueLine, IsBuiltExactlyByThePattern)
 {
@@ -83,7 +86,7 @@ TEST(EntryPath, DerivesTheMainFileFromTheThreeForms)
         {"Склад", "2", "/home/prog/Склад.txt"},
         {"Склад", "", "/home/prog/Склад.txt"},
         {"Склад", "3", "/home/prog/Склад.xml"},
-        {"old.dat", "3", "/home/prog/old.dat"},  // an extension of its own is kept
+        {"old.dat", "3", "/home/prog/old.dat"}, // an extension of its own is kept
         {"..\\Docs\\a.xls", "3", "/home/Docs\\a.xls"},
         {"../Docs/a.xls", "1", "/home/Docs/a.xls"},
         {".\\Sub\\c.txt", "3", "/home/prog/Sub\\c.txt"},
@@ -117,10 +120,10 @@ TEST(DatabaseNameFits, RefusesWhatCannotBeABareFileName)
 {
     for (const char* name : {"Склад", "My base 2", "a-b_c (1)", "#1"})
         EXPECT_TRUE(DatabaseNameFits(U(name))) << name;
-    for (const char* name : {"", "a.b", ".", "..", "x.", "a\\b", "a/b", "C:", "a*", "a?", "a\"b", "<a>", "a|b",
-                             "a\tb", "a\rb"})
+    for (const char* name :
+         {"", "a.b", ".", "..", "x.", "a\\b", "a/b", "C:", "a*", "a?", "a\"b", "<a>", "a|b", "a\tb", "a\rb"})
         EXPECT_FALSE(DatabaseNameFits(U(name))) << name;
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QLockFile>
 #include <QTemporaryDir>
@@ -13,7 +14,8 @@
 namespace tabulari {
 namespace {
 
-class CatalogueLockTest : public ::testing::Test {
+class CatalogueLockTest : public ::testing::Test
+{
 protected:
     QTemporaryDir dir;
     Text folder = FromQString(dir.path());
@@ -28,6 +30,14 @@ TEST_F(CatalogueLockTest, IsHeldBesideTheCatalogueUntilReleased)
         EXPECT_TRUE(QFile::exists(dir.filePath("Tabulari.txt.lock")));
         const CatalogueLock second(folder);
         EXPECT_TRUE(second.HeldElsewhere());
+        // A lock held for hours by a running copy is still held.
+        QFile file(dir.filePath("Tabulari.txt.lock"));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-3 * 3600),
+                                     QFileDevice::FileModificationTime));
+        file.close();
+        const CatalogueLock third(folder);
+        EXPECT_TRUE(third.HeldElsewhere());
     }
     EXPECT_FALSE(QFile::exists(dir.filePath("Tabulari.txt.lock")));
     const CatalogueLock again(folder);
@@ -58,5 +68,5 @@ TEST_F(CatalogueLockTest, AFolderWithoutRoomForALockStopsNobody)
     EXPECT_FALSE(lock.HeldElsewhere());
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

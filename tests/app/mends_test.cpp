@@ -1,10 +1,10 @@
 // The catalogue file when it cannot be written or read, and the lock against a second copy.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLineEdit>
 
 #include "app/cataloguefile.h"
 #include "app/cataloguelock.h"
@@ -28,7 +28,10 @@ std::function<int(QWidget*)> AddNamed(const char* name)
     };
 }
 
-Text Unwritten(const Text& path) { return U("Не удалось записать файл \"") + path + "\"!"; }
+Text Unwritten(const Text& path)
+{
+    return U("Не удалось записать файл \"") + path + "\"!";
+}
 
 TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheChange)
 {
@@ -58,7 +61,8 @@ TEST_F(CatalogueFileTrouble, ACatalogueThatCannotBeCreatedIsReported)
 
 TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
 {
-    const std::string old = CatalogueLine({"a", "", "1", "0"}) + "\r\n" + CatalogueLine({"b", "", "2", "0"}) + "\r\n";
+    const std::string old =
+        CatalogueLine({"a", "", "1", "0"}) + "\r\n" + CatalogueLine({"b", "", "2", "0"}) + "\r\n";
     Write("Tabulari.txt", old);
     QFile::setPermissions(NativeOf("Tabulari.txt"), {});
     {
@@ -70,14 +74,15 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
 
     const Text aside = app.catalogue.SetAsidePath;
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text, U("Не удалось прочитать каталог \"") + PathOf("Tabulari.txt") +
-                                           U("\"!\rСписок баз данных пуст. При первом изменении списка этот файл "
-                                             "будет сохранен как \"") +
-                                           aside + "\".");
+    EXPECT_EQ(responder.infos[0].text,
+              U("Не удалось прочитать каталог \"") + PathOf("Tabulari.txt") +
+                  U("\"!\rСписок баз данных пуст. При первом изменении списка этот файл "
+                    "будет сохранен как \"") +
+                  aside + "\".");
     EXPECT_EQ(FolderOf(aside), folder);
     EXPECT_EQ(FileNameOf(aside).rfind("Tabulari.unreadable-", 0), 0u) << aside;
     EXPECT_EQ(form.ListBox1->count(), 0);
-    EXPECT_EQ(Bytes("Tabulari.txt"), old);  // starting writes nothing over it
+    EXPECT_EQ(Bytes("Tabulari.txt"), old); // starting writes nothing over it
 
     responder.modals.push_back(AddNamed("c"));
     responder.modals.push_back(AddNamed("d"));
@@ -85,8 +90,8 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
     form.Button1->click();
     EXPECT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(Bytes(FileNameOf(aside)), old);
-    EXPECT_EQ(Bytes("Tabulari.txt"), CatalogueLine({"c", "", "1", "0"}) + "\r\n" +
-                                         CatalogueLine({"d", "", "1", "0"}) + "\r\n");
+    EXPECT_EQ(Bytes("Tabulari.txt"),
+              CatalogueLine({"c", "", "1", "0"}) + "\r\n" + CatalogueLine({"d", "", "1", "0"}) + "\r\n");
 }
 
 TEST_F(CatalogueFileTrouble, ASecondCopyOverTheSameFolderIsToldAndStops)
@@ -100,9 +105,10 @@ TEST_F(CatalogueFileTrouble, ASecondCopyOverTheSameFolderIsToldAndStops)
     EXPECT_TRUE(second.HeldElsewhere());
     EXPECT_FALSE(CatalogueLockTaken(second, CataloguePathIn(folder)));
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text, U("Каталог \"") + PathOf("Tabulari.txt") +
-                                           U("\" уже открыт другой копией программы!\rЭта копия будет закрыта."));
+    EXPECT_EQ(responder.infos[0].text,
+              U("Каталог \"") + PathOf("Tabulari.txt") +
+                  U("\" уже открыт другой копией программы!\rЭта копия будет закрыта."));
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -8,7 +8,8 @@
 namespace tabulari {
 
 // Drops the capabilities that let root read and write any file, and gives them back when it goes.
-class NoPermissionOverride {
+class NoPermissionOverride
+{
 public:
     NoPermissionOverride()
     {
@@ -26,4 +27,4 @@ private:
     __user_cap_data_struct saved_[2] = {};
 };
 
-}  // namespace tabulari
+} // namespace tabulari

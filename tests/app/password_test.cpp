@@ -8,7 +8,8 @@
 namespace tabulari {
 namespace {
 
-class PasswordCheck : public ::testing::Test {
+class PasswordCheck : public ::testing::Test
+{
 protected:
     PasswordCheck() { NeedApplication(); }
     ScriptedResponder responder;
@@ -58,11 +59,13 @@ TEST_F(PasswordCheck, EachOperationAsksItsOwnQuestion)
         const char* refusal;
     };
     const Case cases[] = {
-        {PasswordFor::Change, "Введите старый пароль базы данных \"%s\" для изменения:",
-         "Пароль не верный!%s\"%s\" не изменен!"},
-        {PasswordFor::Delete, "Введите пароль базы данных \"%s\" для удаления", "Пароль не верный!%s\"%s\" не удален!"},
+        {PasswordFor::Change,
+         "Введите старый пароль базы данных \"%s\" для изменения:", "Пароль не верный!%s\"%s\" не изменен!"},
+        {PasswordFor::Delete, "Введите пароль базы данных \"%s\" для удаления",
+         "Пароль не верный!%s\"%s\" не удален!"},
         {PasswordFor::Open, Prompt, Refusal},
-        {PasswordFor::Files, "Введите пароль базы данных \"%s\" для показа файлов (и их копирования)", Refusal},
+        {PasswordFor::Files, "Введите пароль базы данных \"%s\" для показа файлов (и их копирования)",
+         Refusal},
     };
     const CatalogueEntry entry{"D:\\b.xls", Scramble(1, "pw", true), "3", "-1"};
     for (const Case& c : cases) {
@@ -77,5 +80,5 @@ TEST_F(PasswordCheck, EachOperationAsksItsOwnQuestion)
     }
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

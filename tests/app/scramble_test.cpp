@@ -30,8 +30,8 @@ TEST(Scramble, CoversExactlyTheSetOf126)
     EXPECT_EQ(members, 126);
     for (char c : set)
         EXPECT_TRUE(InScrambleSet(c)) << int(static_cast<unsigned char>(c));
-    EXPECT_FALSE(InScrambleSet('\xA8'));  // Ё
-    EXPECT_FALSE(InScrambleSet('\xB8'));  // ё
+    EXPECT_FALSE(InScrambleSet('\xA8')); // Ё
+    EXPECT_FALSE(InScrambleSet('\xB8')); // ё
     EXPECT_FALSE(InScrambleSet(' '));
 }
 
@@ -84,13 +84,12 @@ TEST(PasswordTypable, RefusesWhatCouldNeverBeTypedBack)
         bool typable;
     };
     const Case cases[] = {
-        {"", true},          {"Abc123", true},   {"Пароль", true},   {"my pass", true},
-        {" abc", false},     {"abc ", false},    {" ", false},       {"abc!", false},
-        {"ёлка", false},     {"a\tb", false},    {"a-b", false},
+        {"", true},   {"Abc123", true}, {"Пароль", true}, {"my pass", true}, {" abc", false}, {"abc ", false},
+        {" ", false}, {"abc!", false},  {"ёлка", false},  {"a\tb", false},   {"a-b", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(PasswordTypable(FromUtf8(c.utf8)), c.typable) << c.utf8;
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

@@ -22,7 +22,8 @@ inline void NeedApplication()
         new QApplication(argc, argv);
 }
 
-class ScriptedResponder : public DialogResponder {
+class ScriptedResponder : public DialogResponder
+{
 public:
     struct Question {
         Text caption;
@@ -49,8 +50,8 @@ public:
     std::vector<Question> questions;
     std::vector<Info> infos;
 
-    TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                   const std::vector<char>& passwordChars) override
+    TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
+                   const TextList& masks, const std::vector<char>& passwordChars) override
     {
         questions.push_back({caption, prompts, defaults, masks, passwordChars});
         if (inputs.empty()) {
@@ -94,4 +95,4 @@ public:
     }
 };
 
-}  // namespace tabulari
+} // namespace tabulari

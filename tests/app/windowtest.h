@@ -18,9 +18,13 @@
 
 namespace tabulari {
 
-inline Text U(const char* utf8) { return FromUtf8(utf8); }
+inline Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
 
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test
+{
 protected:
     WindowTest()
     {
@@ -57,7 +61,10 @@ protected:
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     }
     bool Exists(const Text& name) const { return QFile::exists(NativeOf(name)); }
-    QStringList FilesInFolder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot); }
+    QStringList FilesInFolder() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
 
     QTemporaryDir dir;
     Text folder;
@@ -66,4 +73,4 @@ protected:
     std::unique_ptr<Forms> forms;
 };
 
-}  // namespace tabulari
+} // namespace tabulari
