@@ -50,6 +50,15 @@ Text DisplayName(const TextList& lines, long index)
     return FileNameOf(StoredFile(lines, index), false);
 }
 
+Text ListingLine(const TextList& lines, long index, const Text& programFolder)
+{
+    CatalogueEntry entry;
+    ReadEntry(lines, index, entry);
+    const char* protection = entry.pin.empty() ? "open" : "protected";
+    return DisplayName(lines, index) + "\t" + entry.method + "\t" + entry.sort + "\t" + protection + "\t" +
+           EntryPath(entry.file, entry.method, programFolder);
+}
+
 Text MainFileExtension(const Text& method)
 {
     return method == "3" ? "xml" : "txt";

@@ -34,6 +34,10 @@ Text DisplayName(const TextList& lines, long index);
 // Full path of an entry's main file; a bare name lives in `programFolder` with the method's extension.
 Text EntryPath(const Text& file, const Text& method, const Text& programFolder);
 
+// One entry as tabulari-cli lists it: shown name, method, sort, "protected" or "open" and the main file's
+// path, separated by tabs. The PIN never shows.
+Text ListingLine(const TextList& lines, long index, const Text& programFolder);
+
 // "xml" for method 3, "txt" for any other.
 Text MainFileExtension(const Text& method);
 

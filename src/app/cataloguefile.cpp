@@ -44,6 +44,13 @@ CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder)
     return CatalogueLoad::Unreadable;
 }
 
+bool ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
+{
+    catalogue.CataloguePath = CataloguePathIn(programFolder);
+    catalogue.CatalogueLines.clear();
+    return !FileFound(catalogue.CataloguePath) || LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
+}
+
 bool SaveCatalogue(Catalogue& catalogue)
 {
     if (!catalogue.SetAsidePath.empty() && FileFound(catalogue.CataloguePath)) {

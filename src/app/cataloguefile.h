@@ -18,6 +18,10 @@ Text CataloguePathIn(const Text& programFolder);
 // An unreadable file gets a SetAsidePath, so that the first write keeps it instead of replacing it.
 CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder);
 
+// Reads the catalogue without creating or changing anything; a missing file is an empty catalogue.
+// False when the file is there but cannot be read.
+bool ReadCatalogue(Catalogue& catalogue, const Text& programFolder);
+
 // Rewrites the whole file from the lines, first moving an unreadable file to its SetAsidePath.
 // False when anything failed; the old file is then untouched or, when only the write failed, set aside.
 bool SaveCatalogue(Catalogue& catalogue);

@@ -98,6 +98,18 @@ TEST(EntryPath, DerivesTheMainFileFromTheThreeForms)
         EXPECT_EQ(EntryPath(U(c.file), c.method, "/home/prog"), U(c.expected)) << c.file << " " << c.method;
 }
 
+TEST(ListingLine, ShowsEverythingButThePin)
+{
+    const TextList lines = {
+        CatalogueLine({U("Склад"), "Qz", "2", "1"}),
+        CatalogueLine({"..\\Docs\\a.xls", "", "3", "-1"}),
+        "junk",
+    };
+    EXPECT_EQ(ListingLine(lines, 0, "/home/prog"), U("Склад\t2\t1\tprotected\t/home/prog/Склад.txt"));
+    EXPECT_EQ(ListingLine(lines, 1, "/home/prog"), "a\t3\t-1\topen\t/home/Docs\\a.xls");
+    EXPECT_EQ(ListingLine(lines, 2, "/home/prog"), "\t\t\topen\t");
+}
+
 TEST(FindEntryNamed, ComparesStoredFileValuesBlindToCase)
 {
     const TextList lines = {
