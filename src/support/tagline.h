@@ -7,7 +7,7 @@ namespace tabulari {
 
 struct AttrValue {
     Text value;
-    char quote = ' '; // '"' or '\'' for a quoted value, ' ' for unquoted or not found
+    char quote = ' ';  // '"' or '\'' for a quoted value, ' ' for unquoted or not found
 };
 
 // Position (1-based) of "<name " or "<name>" in the line, blind to case; 0 when absent.
@@ -22,4 +22,4 @@ Text GetAttr(const Text& line, const Text& tagName, const Text& attrName);
 // a double quote and no apostrophe. A line without the attribute comes back unchanged.
 Text SetAttr(const Text& line, const Text& tagName, const Text& attrName, const Text& value);
 
-} // namespace tabulari
+}  // namespace tabulari

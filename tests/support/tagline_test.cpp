@@ -130,6 +130,16 @@ TEST(SetAttr, ReplacesEveryOccurrenceOfTheOldText)
     EXPECT_EQ(SetAttr("<t A=\"x\" a=\"X\">", "t", "a", "y"), "<t A=\"y\" a=\"y\">");
 }
 
+TEST(TagLine, ReadsAMegabyteLine)
+{
+    const Text value(1 << 20, 'v');
+    EXPECT_EQ(GetAttr("<t a=\"" + value, "t", "a"), value);
+    EXPECT_EQ(GetAttr("<t a=" + value + "/>", "t", "a"), value);
+    EXPECT_EQ(GetAttr("<t b=\"" + value + " a=1", "t", "a"), "");
+    EXPECT_EQ(SetAttr("<t a=" + value + " b=2>", "t", "a", "x"), "<t a=\"x\" b=2>");
+    EXPECT_EQ(TagPos("t", Text(1 << 20, '<') + "t>"), (1u << 20));
+}
+
 // The reading steps taken word for word, on copies, as a yardstick for the in-place reader.
 AttrValue ReadAttrByTheSteps(const Text& line, const Text& tagName, const Text& attrName)
 {
