@@ -14,13 +14,16 @@ namespace tabulari {
 
 // Answers the questions of the dialog functions below. Installed by tests; when none is installed the
 // real dialogs are shown.
-class DialogResponder {
+class DialogResponder
+{
 public:
     virtual ~DialogResponder() = default;
-    // Returns the answers (empty on cancel), as the real dialog would after trimming.
+    // Captions come as the window would show them: an empty one as the application title (the folder
+    // picker's excepted, which has its own).
+    // Returns the answers (empty on cancel); the dialog function trims them as it trims typed text.
     virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
                            const TextList& masks, const std::vector<char>& passwordChars) = 0;
-    // Returns 1, 2 or 3 as the real box would.
+    // The buttons as the box shows them (empty captions removed); returns 1, 2 or 3 as the real box would.
     virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                         const Text& button3, int kind) = 0;
     virtual void Info(const Text& caption, const Text& text) = 0;
@@ -29,8 +32,9 @@ public:
     // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
     virtual Text OpenFileName() = 0;
     virtual Text SaveFileName() = 0;
-    // A window shown modally through ShowModal (the column chooser, the editor, the files window):
-    // the responder may drive it and close it; returns what the caller should see as the result code.
+    // A window shown modally through ShowModal (the column chooser, the editor, the files window). It is
+    // shown (not modally) before the call and closed after it if still open; the responder may drive it
+    // and close it, and returns what the caller should see as the result code.
     virtual int Modal(QWidget* window) = 0;
 };
 
@@ -45,26 +49,29 @@ Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char
 Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
                  char passwordChar);
 // Several fields: `results` gets one trimmed answer per field on "OK", nothing on cancel.
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, TextList& results);
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                 const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                 const std::vector<ButtonHandler>& buttonHandlers, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars,
+                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                 TextList& results);
 
 // kind picks the picture and the sound (see the message kinds of the message box).
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind);
 void InfoBox(const Text& caption, const Text& text);
 
+// Defined with the folder picker window; like the functions above it asks the responder first.
 bool PickFolder(const Text& caption, const Text& text, Text& folder);
 
 Text OpenFileDialog();
 Text SaveFileDialog();
 
-// Shows a window modally (QDialog::exec or a modal event loop); returns its result code.
+// Shows a window modally (QDialog::exec, or a modal event loop that ends when the window hides); returns the
+// dialog's result code, 0 for a window that is not a QDialog.
 int ShowModal(QWidget* window);
 
 // The application title, used where a caption is empty.
 Text ApplicationTitle();
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -1,0 +1,50 @@
+// Pieces shared by the dialogs built at run time: font, default control sizes, wrapped labels, window set-up.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include "support/text.h"
+
+class QDialog;
+class QLabel;
+class QPushButton;
+
+namespace tabulari {
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kEditHeight = 21;
+
+// Sans-serif at pixel size 11, the forms' font.
+QFont DialogFont();
+
+// A window text: CR LF or a lone CR (the program's line break) becomes a new line.
+QString WindowText(const Text& text);
+
+// The caption a window shows: `caption`, or the application title when it is empty.
+QString WindowCaption(const Text& caption);
+
+// Fixed-size dialog with a close box and no minimise or maximise box, in the dialogs' font.
+void SetUpDialog(QDialog& window, const Text& caption);
+void SetClientSize(QWidget& window, int width, int height);
+void CentreOnScreen(QWidget& window);
+
+// A plain-text label at (left, top) that wraps at `wrapWidth` and shrinks to its text; an empty text
+// still takes one line.
+QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top, int wrapWidth);
+
+// A push button of the platform's default size, wider when its caption needs it.
+QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int top);
+
+inline int RightOf(const QWidget& widget)
+{
+    return widget.x() + widget.width();
+}
+inline int BottomOf(const QWidget& widget)
+{
+    return widget.y() + widget.height();
+}
+
+} // namespace tabulari

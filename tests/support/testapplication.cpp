@@ -1,0 +1,34 @@
+// A QApplication for every test program that links tabulari_test_support, unless its own main made one.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ApplicationEnvironment : public testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        // No message box sound, and none of the sound library's complaints about a missing device.
+        if (qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
+            qputenv("CANBERRA_DRIVER", "none");
+        }
+        if (QCoreApplication::instance() == nullptr) {
+            application_ = std::make_unique<QApplication>(argc_, argv_);
+        }
+    }
+
+    void TearDown() override { application_.reset(); }
+
+private:
+    int argc_ = 1;
+    char name_[16] = "tabulari-test";
+    char* argv_[2] = {name_, nullptr};
+    std::unique_ptr<QApplication> application_;
+};
+
+[[maybe_unused]] testing::Environment* const environment =
+    testing::AddGlobalTestEnvironment(new ApplicationEnvironment);
+
+} // namespace
