@@ -8,11 +8,11 @@
 
 #include "app/application.h"
 #include "app/catalogueui.h"
-#include "app/formlook.h"
 #include "app/forms.h"
 #include "app/password.h"
 #include "app/scramble.h"
 #include "storage/cp1251.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/files.h"
 #include "support/format.h"
@@ -64,7 +64,7 @@ void TForm1::CreateControls()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(FormFont());
+    setFont(DialogFont());
 
     ListBox1 = new QListWidget(this);
     ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
@@ -82,6 +82,8 @@ void TForm1::CreateControls()
     Button4 = AddButton(this, "Открыть", 288, 75);
     Button5 = AddButton(this, "Файлы...", 8, 75);
     Button4->setDefault(true);
+    // The narrow button was designed for a narrower font: its caption takes the whole width.
+    Button6->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     setTabOrder(ListBox1, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -113,12 +115,15 @@ void TForm1::FitCatalogueWindow()
 
 void TForm1::Button1Click()
 {
-    DatabaseQuestion question;
-    question.label1 = FromUtf8("Введите название новой базы данных:");
-    question.label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:");
-    question.label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:");
-    question.method = "1";
-    const DatabaseAnswer answer = forms_.Form5.AskDatabase(question);
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = "",
+        .password = "",
+        .passwordAgain = "",
+        .method = "1",
+    });
     app_.database.Method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
@@ -150,7 +155,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        move(screen()->geometry().center() - rect().center());
+        CentreOnScreen(*this);
     }
     QWidget::showEvent(event);
 }
