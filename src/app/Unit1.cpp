@@ -38,7 +38,7 @@ public:
     }
 };
 
-QPushButton* AddButton(QWidget* parent, const char* caption, int left, int width)
+QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setGeometry(left, 0, width, ButtonHeight);
@@ -75,12 +75,12 @@ void TForm1::CreateControls()
     ListBox1->setGeometry(Margin, Margin, 353, 4);
     ListBox1->viewport()->installEventFilter(this);
 
-    Button1 = AddButton(this, "Добавить", 8, 75);
-    Button6 = AddButton(this, "файл...", 82, 39);
-    Button2 = AddButton(this, "Изменить", 128, 75);
-    Button3 = AddButton(this, "Удалить", 208, 75);
-    Button4 = AddButton(this, "Открыть", 288, 75);
-    Button5 = AddButton(this, "Файлы...", 8, 75);
+    Button1 = AddRowButton(this, "Добавить", 8, 75);
+    Button6 = AddRowButton(this, "файл...", 82, 39);
+    Button2 = AddRowButton(this, "Изменить", 128, 75);
+    Button3 = AddRowButton(this, "Удалить", 208, 75);
+    Button4 = AddRowButton(this, "Открыть", 288, 75);
+    Button5 = AddRowButton(this, "Файлы...", 8, 75);
     Button4->setDefault(true);
     // The narrow button was designed for a narrower font: its caption takes the whole width.
     Button6->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
