@@ -14,7 +14,9 @@ namespace tabulari {
 
 QFont DialogFont()
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    // Liberation Sans has the narrow metrics of the designed 8-point face; DejaVu Sans would clip captions.
+    QFont font;
+    font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
