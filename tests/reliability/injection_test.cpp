@@ -72,6 +72,17 @@ QByteArray TableOfSize(int bytes, const char* word)
     return text;
 }
 
+// Catalogue lines as the program writes them, about `bytes` long.
+QByteArray CatalogueOfSize(int bytes, const char* word)
+{
+    QByteArray text;
+    for (int line = 0; text.size() < bytes; ++line)
+        text += "<\xC1\xE0\xE7\xE0_\xE4\xE0\xED\xED\xFB\xF5 \xF4\xE0\xE9\xEB=\"" +
+                QByteArray(word).trimmed() + QByteArray::number(line) +
+                "\" PIN=\"\" \xF1\xEF\xEE\xF1\xEE\xE1=\"2\" \xF1\xEE\xF0\xF2=\"-1\">\r\n";
+    return text;
+}
+
 void WriteRaw(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -111,6 +122,8 @@ struct Writer {
     // The fault shim counts from the program's start instead of around the write alone.
     bool wholeProgram = false;
     QByteArray (*content)(int bytes, const char* word) = LinesOfSize;
+    // What the folder holds before a first write: nothing, or the empty catalogue the program makes at start.
+    Files (*initial)() = [] { return Files{}; };
 };
 
 void PrintTo(const Writer& writer, std::ostream* out)
@@ -134,6 +147,12 @@ const Writer kWriters[] = {
      [](const QString& f, const QString& c) { return SaverArguments("table2", f, c); }, false, TableOfSize},
     {"TableMethod3", TABULARI_SAVER,
      [](const QString& f, const QString& c) { return SaverArguments("table3", f, c); }, false, TableOfSize},
+    {"Catalogue", TABULARI_SAVER,
+     [](const QString& f, const QString& c) { return SaverArguments("catalogue", f, c); }, false,
+     CatalogueOfSize,
+     [] {
+         return Files{{"Tabulari.txt", {}}};
+     }},
     {"CliConvert", TABULARI_CLI,
      [](const QString& f, const QString& c) {
          return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1"};
@@ -304,7 +323,7 @@ TEST_P(WriterTest, EveryRefusedCallLeavesTheOldFilesOrTheNewOnes)
         const Files fresh = Written(content);
         ASSERT_FALSE(fresh.empty());
         RefuseEachCall(content, oldFiles, fresh, std::to_string(size) + " bytes");
-        RefuseEachCall(content, {}, fresh, std::to_string(size) + " bytes, no old files");
+        RefuseEachCall(content, writer.initial(), fresh, std::to_string(size) + " bytes, no old files");
     }
 }
 

@@ -1,6 +1,6 @@
 // Kills a writer with SIGKILL at random moments while it rewrites its files again and again with two
 // contents in turn, and checks that every file left behind is exactly as one of the two writes made it.
-//   kill_trials SAVER WRITER TRIALS [SEED]      WRITER: save, copy, table1, table2 or table3 (see saver)
+//   kill_trials SAVER WRITER TRIALS [SEED]      WRITER: one of the saver's (save, copy, table1 ... catalogue)
 // Prints the trials, the survivors (every file old or new), the broken or missing files and the temporary
 // files left behind; exits 1 when any file was broken or missing.
 #include <signal.h>

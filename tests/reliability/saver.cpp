@@ -7,6 +7,8 @@
 //   table1, table2, table3
 //            WriteTable by that storage method of the table in CONTENT (a method 2 file) onto
 //            FOLDER/table.txt (table.xml for method 3); method 1 writes its column files into FOLDER too
+//   catalogue
+//            SaveCatalogue of CONTENT's lines over the catalogue in FOLDER, loaded first as at start
 // One write exits 0 when the writer reports success, and 1 after printing "unwritten PATH" for every
 // file it reports as not written. Usage errors exit 2.
 #include <dlfcn.h>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/cataloguefile.h"
 #include "storage/tablestore.h"
 #include "support/files.h"
 #include "support/program.h"
@@ -62,6 +65,17 @@ Write TableWrite(const Text& folder, const std::string& content, const Text& met
     };
 }
 
+// The catalogue is loaded before the write, as the program does at start (creating it when missing).
+Write CatalogueWrite(const Text& folder, const std::string& content)
+{
+    auto catalogue = std::make_shared<Catalogue>();
+    LoadCatalogue(*catalogue, folder);
+    return [catalogue, lines = SplitLines(ReadBytes(content))] {
+        catalogue->CatalogueLines = lines;
+        return SaveCatalogue(*catalogue) ? TextList{} : TextList{catalogue->CataloguePath};
+    };
+}
+
 Write WriterFor(const std::string& writer, const Text& folder, const std::string& content)
 {
     if (writer == "save")
@@ -70,6 +84,8 @@ Write WriterFor(const std::string& writer, const Text& folder, const std::string
         return CopyWrite(folder, content);
     if (writer == "table1" || writer == "table2" || writer == "table3")
         return TableWrite(folder, content, writer.substr(5));
+    if (writer == "catalogue")
+        return CatalogueWrite(folder, content);
     return {};
 }
 
@@ -112,6 +128,6 @@ int main(int argc, char** argv)
             Loop(first, second);
     }
     std::fprintf(stderr, "usage: saver once WRITER FOLDER CONTENT | saver loop WRITER FOLDER A B\n"
-                         "WRITER: save, copy, table1, table2 or table3\n");
+                         "WRITER: save, copy, table1, table2, table3 or catalogue\n");
     return 2;
 }
