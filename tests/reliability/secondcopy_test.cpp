@@ -1,0 +1,153 @@
+// The whole program on a virtual X display: a second copy over the same program folder tells the user
+// and ends, leaving the first copy and the catalogue alone; after the first copy is killed with SIGKILL,
+// its lock left behind, the next copy starts as usual and takes the lock over.
+#include <signal.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kCatalogue =
+    "<\xC1\xE0\xE7\xE0_\xE4\xE0\xED\xED\xFB\xF5 \xF4\xE0\xE9\xEB=\"\xD1\xEA\xEB\xE0\xE4\" "
+    "PIN=\"\" \xF1\xEF\xEE\xF1\xEE\xE1=\"1\" \xF1\xEE\xF0\xF2=\"0\">\r\n";
+
+QByteArray ReadRaw(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class SecondCopyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "xdotool"}) {
+            if (QStandardPaths::findExecutable(tool).isEmpty())
+                GTEST_SKIP() << tool << " is not installed (scripts/setup installs it)";
+        }
+        ASSERT_TRUE(folder_.isValid());
+        // The program's folder is the folder of its executable: a copy of it makes this test's own.
+        program_ = folder_.filePath("tabulari");
+        ASSERT_TRUE(QFile::copy(TABULARI_PROGRAM, program_));
+        QFile(program_).setPermissions(QFile::permissions(TABULARI_PROGRAM));
+        QFile catalogue(folder_.filePath("Tabulari.txt"));
+        ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
+        catalogue.write(kCatalogue);
+        catalogue.close();
+        StartDisplay();
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* copy : copies_) {
+            copy->kill();
+            copy->waitForFinished(5000);
+            delete copy;
+        }
+        if (display_.state() != QProcess::NotRunning) {
+            display_.terminate();
+            display_.waitForFinished(5000);
+        }
+    }
+
+    void StartDisplay()
+    {
+        // A display number of this process's own, so that tests running side by side do not meet.
+        const int number = 60 + ::getpid() % 400;
+        display_.start("Xvfb",
+                       {QString(":%1").arg(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+        for (int wait = 0; wait < 100 && !QFile::exists(socket); ++wait)
+            QThread::msleep(100);
+        if (!QFile::exists(socket))
+            GTEST_SKIP() << "Xvfb did not start: " << display_.readAllStandardError().toStdString();
+        environment_ = QProcessEnvironment::systemEnvironment();
+        environment_.insert("DISPLAY", QString(":%1").arg(number));
+        environment_.insert("QT_QPA_PLATFORM", "xcb");
+        environment_.remove("WAYLAND_DISPLAY");
+    }
+
+    QProcess* StartCopy()
+    {
+        auto* copy = new QProcess;
+        copies_.push_back(copy);
+        copy->setProcessEnvironment(environment_);
+        copy->start(program_, {});
+        EXPECT_TRUE(copy->waitForStarted(10000));
+        return copy;
+    }
+
+    // xdotool with a guard: a search that waits for a window that never comes ends after 30 seconds.
+    QString Xdotool(const QStringList& arguments)
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(environment_);
+        tool.start("xdotool", arguments);
+        if (!tool.waitForFinished(30000)) {
+            tool.kill();
+            tool.waitForFinished();
+            return {};
+        }
+        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The first window the copy shows; empty when none appears.
+    QString WindowOf(const QProcess* copy)
+    {
+        return Xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(copy->processId())})
+            .section('\n', 0, 0);
+    }
+
+    // The process that holds the lock, as QLockFile writes it on the first line.
+    qint64 LockOwner()
+    {
+        return ReadRaw(folder_.filePath("Tabulari.txt.lock")).split('\n').value(0).toLongLong();
+    }
+
+    QTemporaryDir folder_;
+    QString program_;
+    QProcess display_;
+    QProcessEnvironment environment_;
+    std::vector<QProcess*> copies_;
+};
+
+TEST_F(SecondCopyTest, ASecondCopyEndsAndAStaleLockIsTakenOver)
+{
+    QProcess* first = StartCopy();
+    ASSERT_FALSE(WindowOf(first).isEmpty()) << "the first copy shows no window";
+    ASSERT_EQ(LockOwner(), first->processId());
+
+    // The second copy shows its message, ends when it is answered and changes nothing.
+    QProcess* second = StartCopy();
+    const QString message = WindowOf(second);
+    ASSERT_FALSE(message.isEmpty()) << "the second copy shows no message";
+    EXPECT_EQ(second->state(), QProcess::Running) << "the second copy ended without telling the user";
+    Xdotool({"windowfocus", "--sync", message});
+    Xdotool({"key", "Return"});
+    ASSERT_TRUE(second->waitForFinished(20000)) << "the second copy goes on after its message";
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(LockOwner(), first->processId());
+    EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
+
+    // Killed, the first copy leaves its lock behind; the next copy takes it over and runs.
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    ASSERT_TRUE(first->waitForFinished(10000));
+    ASSERT_TRUE(QFile::exists(folder_.filePath("Tabulari.txt.lock")));
+    QProcess* third = StartCopy();
+    ASSERT_FALSE(WindowOf(third).isEmpty()) << "the copy after the crash shows no window";
+    EXPECT_FALSE(third->waitForFinished(1000)) << "the copy after the crash ended";
+    EXPECT_EQ(LockOwner(), third->processId());
+    EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
+}
+
+} // namespace
