@@ -59,21 +59,30 @@ protected:
         }
     }
 
+    // A free display number of this test's own: one whose socket appears while our Xvfb runs.
     void StartDisplay()
     {
-        // A display number of this process's own, so that tests running side by side do not meet.
-        const int number = 60 + ::getpid() % 400;
-        display_.start("Xvfb",
-                       {QString(":%1").arg(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
-        for (int wait = 0; wait < 100 && !QFile::exists(socket); ++wait)
-            QThread::msleep(100);
-        if (!QFile::exists(socket))
-            GTEST_SKIP() << "Xvfb did not start: " << display_.readAllStandardError().toStdString();
-        environment_ = QProcessEnvironment::systemEnvironment();
-        environment_.insert("DISPLAY", QString(":%1").arg(number));
-        environment_.insert("QT_QPA_PLATFORM", "xcb");
-        environment_.remove("WAYLAND_DISPLAY");
+        for (int attempt = 0; attempt < 20; ++attempt) {
+            const int number = 60 + (::getpid() + attempt * 37) % 400;
+            const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(socket) || QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
+                continue;
+            display_.start("Xvfb",
+                           {QString(":%1").arg(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            for (int wait = 0; wait < 100 && !QFile::exists(socket) && display_.state() == QProcess::Running;
+                 ++wait)
+                QThread::msleep(100);
+            if (QFile::exists(socket) && display_.state() == QProcess::Running) {
+                environment_ = QProcessEnvironment::systemEnvironment();
+                environment_.insert("DISPLAY", QString(":%1").arg(number));
+                environment_.insert("QT_QPA_PLATFORM", "xcb");
+                environment_.remove("WAYLAND_DISPLAY");
+                return;
+            }
+            display_.kill();
+            display_.waitForFinished();
+        }
+        GTEST_SKIP() << "Xvfb did not start: " << display_.readAllStandardError().toStdString();
     }
 
     QProcess* StartCopy()
@@ -86,13 +95,12 @@ protected:
         return copy;
     }
 
-    // xdotool with a guard: a search that waits for a window that never comes ends after 30 seconds.
     QString Xdotool(const QStringList& arguments)
     {
         QProcess tool;
         tool.setProcessEnvironment(environment_);
         tool.start("xdotool", arguments);
-        if (!tool.waitForFinished(30000)) {
+        if (!tool.waitForFinished(10000)) {
             tool.kill();
             tool.waitForFinished();
             return {};
@@ -100,11 +108,19 @@ protected:
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
-    // The first window the copy shows; empty when none appears.
+    // The first window the copy shows, looked for during 30 seconds; empty when none appears. A search
+    // meets an X error when a window goes away under it, so it is asked again rather than kept waiting.
     QString WindowOf(const QProcess* copy)
     {
-        return Xdotool({"search", "--sync", "--onlyvisible", "--pid", QString::number(copy->processId())})
-            .section('\n', 0, 0);
+        for (int attempt = 0; attempt < 120; ++attempt) {
+            const QString found =
+                Xdotool({"search", "--onlyvisible", "--pid", QString::number(copy->processId())})
+                    .section('\n', 0, 0);
+            if (!found.isEmpty())
+                return found;
+            QThread::msleep(250);
+        }
+        return {};
     }
 
     // The process that holds the lock, as QLockFile writes it on the first line.
@@ -144,7 +160,9 @@ TEST_F(SecondCopyTest, ASecondCopyEndsAndAStaleLockIsTakenOver)
     ASSERT_TRUE(first->waitForFinished(10000));
     ASSERT_TRUE(QFile::exists(folder_.filePath("Tabulari.txt.lock")));
     QProcess* third = StartCopy();
-    ASSERT_FALSE(WindowOf(third).isEmpty()) << "the copy after the crash shows no window";
+    ASSERT_FALSE(WindowOf(third).isEmpty()) << "the copy after the crash shows no window; it "
+                                            << (third->state() == QProcess::Running ? "runs" : "ended") << " "
+                                            << third->readAllStandardError().toStdString();
     EXPECT_FALSE(third->waitForFinished(1000)) << "the copy after the crash ended";
     EXPECT_EQ(LockOwner(), third->processId());
     EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
