@@ -59,7 +59,8 @@ protected:
         }
     }
 
-    // A free display number of this test's own: one whose socket appears while our Xvfb runs.
+    // A free display number of this test's own: one whose socket appears while our Xvfb runs. Without
+    // -noreset the server resets whenever its last client leaves, and a copy connecting then fails.
     void StartDisplay()
     {
         for (int attempt = 0; attempt < 20; ++attempt) {
@@ -67,8 +68,9 @@ protected:
             const QString socket = QString("/tmp/.X11-unix/X%1").arg(number);
             if (QFile::exists(socket) || QFile::exists(QString("/tmp/.X%1-lock").arg(number)))
                 continue;
-            display_.start("Xvfb",
-                           {QString(":%1").arg(number), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            display_.start("Xvfb", {QString(":%1").arg(number), "-screen", "0", "1280x1024x24", "-nolisten",
+                                    "tcp", "-noreset"});
+            display_.waitForStarted(10000);
             for (int wait = 0; wait < 100 && !QFile::exists(socket) && display_.state() == QProcess::Running;
                  ++wait)
                 QThread::msleep(100);
