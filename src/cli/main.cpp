@@ -1,0 +1,253 @@
+// tabulari-cli: the table storage and the row filters from the command line, for scripts and checks.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <limits>
+
+#include "cli/arguments.h"
+#include "editor/filters.h"
+#include "storage/cp1251.h"
+#include "storage/csvtable.h"
+#include "storage/tablestore.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/program.h"
+#include "support/qtext.h"
+
+namespace tabulari::cli {
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage:\n"
+    "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N]\n"
+    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N]\n"
+    "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
+    "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
+    "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
+    ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
+    "\"--\" ends the options, so that a pattern may start with \"--\".\n";
+
+// A failure of the work itself, told on standard error (exit status 1).
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// A message part from a program text.
+std::string Shown(const Text& text)
+{
+    return ToUtf8(text);
+}
+
+// A path from the command line as a program text; refused when Windows-1251 cannot hold it.
+Text PathArgument(const std::string& word)
+{
+    const QString path = QString::fromLocal8Bit(word);
+    const Text text = FromQString(path);
+    if (ToQString(text) != path)
+        throw Failure(word + ": the path holds characters that a table path cannot hold");
+    return text;
+}
+
+int NumberArgument(const std::string& word, const std::string& what)
+{
+    if (word.empty() || word.size() > 9 || word.find_first_not_of("0123456789") != std::string::npos)
+        throw UsageError(what + " must be a number from 0 on, not \"" + word + "\"");
+    return std::stoi(word);
+}
+
+Text MethodArgument(const std::string& word)
+{
+    if (word != "1" && word != "2" && word != "3")
+        throw UsageError("unknown storage method \"" + word + "\" (1, 2 or 3)");
+    return word;
+}
+
+Text MethodOption(const CommandLine& line, const std::string& option, const Text& path)
+{
+    const auto found = line.options.find(option);
+    return found == line.options.end() ? MethodForFileName(path) : MethodArgument(found->second);
+}
+
+Table LoadTable(const CommandLine& line, const Text& path, const Text& method)
+{
+    const auto sheetOption = line.options.find("sheet");
+    const bool sheetGiven = sheetOption != line.options.end();
+    if (sheetGiven && method != "3")
+        throw UsageError("--sheet picks a worksheet of a workbook (method 3) only");
+    const int sheet = sheetGiven ? NumberArgument(sheetOption->second, "--sheet") : 0;
+    if (const Text problem = TableFileProblem(path); !problem.empty())
+        throw Failure(Shown(path) + ": " + Shown(problem));
+    OpenDatabase database;
+    database.TablePath = path;
+    database.Method = method;
+    if (!LoadLines(database.TableLines, path))
+        throw Failure(Shown(path) + ": cannot be read");
+    if (sheetGiven) {
+        const std::size_t sheets = WorksheetNames(database.TableLines).size();
+        if (sheet > 0 && static_cast<std::size_t>(sheet) >= sheets)
+            throw Failure(Shown(path) + ": no worksheet " + std::to_string(sheet) + " (the workbook names " +
+                          std::to_string(sheets) + ")");
+    }
+    Table table;
+    RereadTable(table, database, [sheet](const TextList&) { return sheet; });
+    return table;
+}
+
+void PrintCsv(const Table& table, bool shownOnly)
+{
+    std::cout << CsvOfTable(table, shownOnly);
+    std::cout.flush();
+    if (!std::cout)
+        throw Failure("the output could not be written");
+}
+
+int Dump(const CommandLine& line)
+{
+    const Text path = PathArgument(line.arguments[0]);
+    PrintCsv(LoadTable(line, path, MethodOption(line, "method", path)), false);
+    return 0;
+}
+
+// Refuses an output that cannot be a file before anything is written, column files included.
+void CheckOutput(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        throw Failure(Shown(path) + ": the path cannot be used here");
+    const QFileInfo info(*native);
+    if (info.isDir())
+        throw Failure(Shown(path) + ": a folder, not a file");
+    if (!info.dir().exists())
+        throw Failure(Shown(path) + ": no such folder");
+}
+
+int Convert(const CommandLine& line)
+{
+    const Text in = PathArgument(line.arguments[0]);
+    const Text out = PathArgument(line.arguments[1]);
+    CheckOutput(out);
+    const Text from = MethodArgument(line.options.at("from"));
+    OpenDatabase database;
+    database.Method = MethodArgument(line.options.at("to"));
+    database.TablePath = out;
+    Table table = LoadTable(line, in, from);
+    if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
+        for (const Text& file : table.ColumnFiles) {
+            if (!ColumnFileStaysHome(file))
+                throw Failure("column file \"" + Shown(file) + "\" lies outside the program folder");
+        }
+    }
+    const TextList unwritten = WriteTable(table, database, FileNameOf(out, false));
+    if (!unwritten.empty()) {
+        std::string files;
+        for (const Text& file : unwritten)
+            files += "\n  " + Shown(file);
+        throw Failure("could not write:" + files);
+    }
+    return 0;
+}
+
+int Find(const CommandLine& line)
+{
+    const Text path = PathArgument(line.arguments[0]);
+    Table table = LoadTable(line, path, MethodOption(line, "method", path));
+    TextList patterns;
+    for (std::size_t i = 1; i < line.arguments.size(); ++i)
+        patterns.push_back(FromUtf8(line.arguments[i]));
+    if (patterns.size() > static_cast<std::size_t>(table.ColumnCount))
+        throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
+                      std::to_string(table.ColumnCount) + " columns");
+    FindRows(table, patterns);
+    PrintCsv(table, true);
+    return 0;
+}
+
+int Dups(const CommandLine& line)
+{
+    const Text path = PathArgument(line.arguments[0]);
+    const int column = NumberArgument(line.arguments[1], "COLUMN");
+    Table table = LoadTable(line, path, MethodOption(line, "method", path));
+    if (column >= table.ColumnCount)
+        throw Failure(Shown(path) + ": no column " + std::to_string(column) + " (the table has " +
+                      std::to_string(table.ColumnCount) + ")");
+    ShowDuplicates(table, column);
+    PrintCsv(table, true);
+    return 0;
+}
+
+struct Command {
+    CommandShape shape;
+    std::function<int(const CommandLine&)> run;
+};
+
+constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
+
+// "list" joins these with the catalogue.
+const std::vector<Command>& Commands()
+{
+    static const std::vector<Command> commands = {
+        {{"dump", 1, 1, {"method", "sheet"}, {}}, Dump},
+        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}}, Convert},
+        {{"find", 1, kAny, {"method"}, {}}, Find},
+        {{"dups", 2, 2, {"method"}, {}}, Dups},
+    };
+    return commands;
+}
+
+void UseFolder(const CommandLine& line)
+{
+    const auto found = line.options.find("folder");
+    if (found == line.options.end())
+        return;
+    const Text folder = PathArgument(found->second);
+    const std::optional<QString> native = NativePath(folder);
+    if (!native || !QFileInfo(*native).isDir())
+        throw Failure(found->second + ": no such folder");
+    SetProgramFolder(folder);
+}
+
+int Run(const std::vector<std::string>& words)
+{
+    std::vector<CommandShape> shapes;
+    for (const Command& command : Commands())
+        shapes.push_back(command.shape);
+    const CommandLine line = ParseCommandLine(words, shapes);
+    UseFolder(line);
+    for (const Command& command : Commands()) {
+        if (command.shape.name == line.command)
+            return command.run(line);
+    }
+    return 2;
+}
+
+} // namespace
+
+} // namespace tabulari::cli
+
+int main(int argc, char** argv)
+{
+    using namespace tabulari::cli;
+    QCoreApplication application(argc, argv);
+    const std::vector<std::string> words(argv + 1, argv + argc);
+    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    try {
+        return Run(words);
+    } catch (const UsageError& error) {
+        std::cerr << "tabulari-cli: " << error.what() << "\n" << kUsage;
+        return 2;
+    } catch (const Failure& error) {
+        std::cerr << "tabulari-cli: " << error.what() << "\n";
+        return 1;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "tabulari-cli: not enough memory for this table\n";
+        return 1;
+    }
+}

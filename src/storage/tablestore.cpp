@@ -1,0 +1,96 @@
+#include "storage/tablestore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "support/clock.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/qtext.h"
+
+namespace tabulari {
+
+namespace {
+
+Text ColumnFilePath(const Text& fileName)
+{
+    return ProgramFolder() + "/" + fileName;
+}
+
+} // namespace
+
+std::optional<TextList> LoadColumnFile(const Text& fileName)
+{
+    TextList lines;
+    if (!LoadLines(lines, ColumnFilePath(fileName)))
+        return std::nullopt;
+    return lines;
+}
+
+void ReadTable(Table& table, const OpenDatabase& database, const TextList& lines, bool append,
+               const ChooseSheet& chooseSheet)
+{
+    ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
+}
+
+void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet)
+{
+    ReadTable(table, database, database.TableLines, false, chooseSheet);
+}
+
+void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+                     const ChooseSheet& chooseSheet)
+{
+    TextList lines;
+    LoadLines(lines, path);
+    ReadTable(table, database, lines, true, chooseSheet);
+}
+
+Text FileTimeStamp()
+{
+    return FileTimeStamp(LocalNow());
+}
+
+TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
+{
+    database.TableLines = TableFileLines(table, database.Method, FileTimeStamp(), sheetName);
+    TextList unwritten;
+    if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
+        for (int column = 0; column < table.ColumnCount; ++column) {
+            const Text& fileName = table.ColumnFiles[column];
+            if (!ColumnFileStaysHome(fileName))
+                unwritten.push_back(fileName);
+            else if (!SaveLines(table.Cells[column], ColumnFilePath(fileName)))
+                unwritten.push_back(ColumnFilePath(fileName));
+        }
+    }
+    if (!SaveLines(database.TableLines, database.TablePath))
+        unwritten.push_back(database.TablePath);
+    return unwritten;
+}
+
+Text TableFileProblem(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return "the path cannot be used here";
+    const QFileInfo info(*native);
+    if (!info.exists())
+        return "no such file";
+    if (info.isDir())
+        return "a folder, not a file";
+    QFile file(*native);
+    if (!file.open(QIODevice::ReadOnly))
+        return "cannot be read: " + FromQString(file.errorString());
+    // Table files are text; a zero byte means some other kind of file.
+    while (!file.atEnd()) {
+        const QByteArray block = file.read(61440);
+        if (block.isEmpty() && file.error() != QFileDevice::NoError)
+            return "cannot be read: " + FromQString(file.errorString());
+        if (block.contains('\0'))
+            return "not a table file (it holds binary data)";
+    }
+    return {};
+}
+
+} // namespace tabulari

@@ -1,0 +1,649 @@
+#include "storage/xmlsheet.h"
+
+#include <algorithm>
+#include <optional>
+#include <string_view>
+
+#include "storage/cp1251.h"
+#include "support/tagline.h"
+
+namespace tabulari {
+
+namespace {
+
+// A position in the lines: line index and 0-based column.
+struct Position {
+    std::size_t line = 0;
+    std::size_t column = 0;
+    auto operator<=>(const Position&) const = default;
+};
+
+Position After(Position at)
+{
+    return {at.line, at.column + 1};
+}
+
+// Element names as the reader looks for them, plain and with the spreadsheet prefix that other
+// spreadsheet programs write.
+struct ElementName {
+    std::string_view plain;
+    std::string_view prefixed;
+};
+constexpr ElementName kWorkbook{"workbook", "ss:workbook"};
+constexpr ElementName kWorksheet{"worksheet", "ss:worksheet"};
+constexpr ElementName kTable{"table", "ss:table"};
+constexpr ElementName kDataEnd{"/data", "/ss:data"};
+
+// The name of a start tag's text: after "<" up to the first blank or ">".
+std::string_view RawNameOf(std::string_view tagText)
+{
+    const std::size_t end = tagText.find_first_of(" >", 1);
+    return tagText.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+}
+
+// The name the reader compares: small letters, without the "ss:" prefix ("/ss:Row" is "/row").
+Text ComparedName(std::string_view raw)
+{
+    // Longer than any name the reader looks for: some other tag.
+    if (raw.size() > 16)
+        return "-";
+    Text name = Lower(Text(raw));
+    const std::size_t start = !name.empty() && name[0] == '/' ? 1 : 0;
+    if (name.compare(start, 3, "ss:") == 0)
+        name.erase(start, 3);
+    return name;
+}
+
+bool ClosesItself(const Text& tagText)
+{
+    return tagText.size() >= 2 && tagText.compare(tagText.size() - 2, 2, "/>") == 0;
+}
+
+// The opening of a tag at the "<" at `at`, as TagPos finds it: the name, blind to case, then a blank or ">".
+bool OpensAt(std::string_view text, std::size_t at, std::string_view lowerName)
+{
+    const std::size_t after = at + 1 + lowerName.size();
+    return after < text.size() && (text[after] == ' ' || text[after] == '>') &&
+           StartsBlindToCase(text.substr(at + 1), lowerName);
+}
+
+// "</" and the name (or its prefixed form) at `at`, blind to case, whatever follows.
+bool ClosingAt(std::string_view text, std::size_t at, ElementName name)
+{
+    const auto startsWith = [&](std::string_view lowerName) {
+        const std::size_t from = at + 1;
+        return from <= text.size() && StartsBlindToCase(text.substr(from), lowerName);
+    };
+    return text[at] == '<' && (startsWith(name.plain) || startsWith(name.prefixed));
+}
+
+// Walks the lines of a workbook by position. Searches only move forward from where they start and never
+// copy or lower the rest of a line, so reading stays linear when the whole document is one line.
+class Scanner
+{
+public:
+    explicit Scanner(const TextList& lines) : lines_(lines) {}
+
+    // The next "<" at or after `from`.
+    std::optional<Position> NextOpening(Position from) const
+    {
+        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
+            const std::size_t at = lines_[line].find('<', column);
+            if (at != Text::npos)
+                return Position{line, at};
+        }
+        return std::nullopt;
+    }
+
+    // The name after the "<" at `at`: up to the first blank or ">" on its line; empty when neither follows.
+    std::string_view NameAt(Position at)
+    {
+        const Text& line = lines_[at.line];
+        const std::size_t from = at.column + 1;
+        // The stop found for an earlier "<" still holds for a later one before it.
+        if (at.line != stopLine_ || from < stopFrom_ || (stop_ != Text::npos && from > stop_)) {
+            stopLine_ = at.line;
+            stopFrom_ = from;
+            stop_ = line.find_first_of(" >", from);
+        }
+        if (stop_ == Text::npos)
+            return {};
+        return std::string_view(line).substr(from, stop_ - from);
+    }
+
+    // The first opening of the element (plain or prefixed) at or after `from`.
+    std::optional<Position> FindOpening(Position from, ElementName name) const
+    {
+        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
+            const std::string_view chars = lines_[line];
+            for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
+                if (OpensAt(chars, at, name.plain) || OpensAt(chars, at, name.prefixed))
+                    return Position{line, at};
+            }
+        }
+        return std::nullopt;
+    }
+
+    // The start tag from the "<" at `at` to the ">" that balances it, line ends as blanks; `end` gets the
+    // position of that ">" (past the lines when there is none).
+    Text SpanAt(Position at, Position& end) const
+    {
+        Text text;
+        int depth = 0;
+        for (std::size_t line = at.line, column = at.column; line < lines_.size(); ++line, column = 0) {
+            const Text& chars = lines_[line];
+            for (std::size_t i = column; i < chars.size(); ++i) {
+                if (chars[i] == '<') {
+                    ++depth;
+                } else if (chars[i] == '>' && --depth <= 0) {
+                    text.append(chars, column, i + 1 - column);
+                    end = {line, i};
+                    return text;
+                }
+            }
+            text.append(chars, column);
+            text += ' ';
+        }
+        end = {lines_.size(), 0};
+        return text;
+    }
+
+    // An element's content from `from` up to the first "</" and its name; `stop` gets that "<", or the
+    // position past the lines.
+    Text ContentFrom(Position from, ElementName closing, Position& stop) const
+    {
+        Text text;
+        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
+            const Text& chars = lines_[line];
+            for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
+                if (ClosingAt(chars, at, closing)) {
+                    text.append(chars, column, at - column);
+                    stop = {line, at};
+                    return text;
+                }
+            }
+            if (column < chars.size())
+                text.append(chars, column);
+            text += ' ';
+        }
+        stop = {lines_.size(), 0};
+        return text;
+    }
+
+private:
+    const TextList& lines_;
+    std::size_t stopLine_ = Text::npos;
+    std::size_t stopFrom_ = 0;
+    std::size_t stop_ = Text::npos;
+};
+
+Text AttributeOf(const Text& tagText, const char* attribute)
+{
+    // Most start tags of a worksheet have no attributes at all.
+    if (tagText.find('=') == Text::npos)
+        return {};
+    return DecodeXmlText(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
+}
+
+// Text inside the element without inner markup: rich text reads as its plain text.
+std::string WithoutMarkup(std::string_view text)
+{
+    std::string plain;
+    plain.reserve(text.size());
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t open = text.find('<', from);
+        plain.append(text.substr(from, open - from));
+        if (open == std::string_view::npos)
+            break;
+        const std::size_t close = text.find('>', open);
+        if (close == std::string_view::npos) {
+            plain.append(text.substr(open));
+            break;
+        }
+        from = close + 1;
+    }
+    return plain;
+}
+
+// A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
+Text PlainText(Text content)
+{
+    if (content.find('<') != Text::npos)
+        content = WithoutMarkup(content);
+    if (content.find('&') != Text::npos)
+        content = DecodeXmlText(content);
+    return FromUtf8(content);
+}
+
+// The text between a Data element's start tag and its closing tag.
+std::string_view ElementContent(std::string_view element)
+{
+    const std::size_t close = element.find('>');
+    if (close == std::string_view::npos || (close > 0 && element[close - 1] == '/'))
+        return {};
+    const std::string_view rest = element.substr(close + 1);
+    for (std::size_t at = rest.find('<'); at != std::string_view::npos; at = rest.find('<', at + 1)) {
+        if (ClosingAt(rest, at, kDataEnd))
+            return rest.substr(0, at);
+    }
+    return rest;
+}
+
+constexpr long long kFarAway = 1LL << 40;
+
+// Row and column counters move by numbers read from the file; they stop far outside any table.
+long long Moved(long long counter, long long by)
+{
+    return std::clamp(counter + by, -kFarAway, kFarAway);
+}
+
+// Reads one worksheet, the steps of the method 3 reader: columns, then rows with their cells.
+class SheetReader
+{
+public:
+    SheetReader(Table& table, const TextList& lines, bool append)
+        : table_(table), lines_(lines), scan_(lines), append_(append), baseRow_(table.RowCount)
+    {
+        // A dense table of empty cells can be far larger than the file that places one cell far away;
+        // beyond this budget a placement is dropped instead of exhausting memory.
+        long long bytes = static_cast<long long>(table.ColumnCount) * table.RowCount;
+        for (const Text& line : lines)
+            bytes += static_cast<long long>(line.size()) + 1;
+        cellBudget_ = std::max(bytes, 1LL << 24);
+    }
+
+    void Read(const ChooseSheet& chooseSheet)
+    {
+        if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet)))
+            ReadColumns(*table);
+        Finish();
+    }
+
+private:
+    struct Tag {
+        Position at;
+        Text name;
+    };
+
+    int ChosenSheet(const ChooseSheet& chooseSheet) const
+    {
+        const TextList names = WorksheetNames(lines_);
+        if (names.size() < 2)
+            return 0;
+        const int index = chooseSheet ? chooseSheet(names) : -1;
+        return index == -1 ? 0 : index;
+    }
+
+    // The Table start tag of the worksheet with the given number, counted from the top.
+    std::optional<Position> TableOf(int sheetIndex)
+    {
+        if (sheetIndex < 0)
+            return std::nullopt;
+        std::optional<Position> sheet = scan_.FindOpening({}, kWorksheet);
+        for (int i = 0; sheet && i < sheetIndex; ++i)
+            sheet = scan_.FindOpening(After(*sheet), kWorksheet);
+        if (!sheet)
+            return std::nullopt;
+        Position end;
+        scan_.SpanAt(*sheet, end);
+        return scan_.FindOpening(end, kTable);
+    }
+
+    // The next tag from `from`; nothing when no "<" is left or its name is empty, which ends the reading.
+    std::optional<Tag> NextTag(Position from)
+    {
+        const std::optional<Position> at = scan_.NextOpening(from);
+        if (!at)
+            return std::nullopt;
+        const std::string_view raw = scan_.NameAt(*at);
+        if (raw.empty())
+            return std::nullopt;
+        return Tag{*at, ComparedName(raw)};
+    }
+
+    void ReadColumns(Position tableAt)
+    {
+        long long column = -1;
+        Position from = tableAt;
+        while (const std::optional<Tag> tag = NextTag(from)) {
+            if (tag->name == "row") {
+                ReadRows(*tag);
+                return;
+            }
+            if (tag->name == "/table")
+                return;
+            from = After(tag->at);
+            if (tag->name != "column")
+                continue;
+            Position end;
+            const Text text = scan_.SpanAt(tag->at, end);
+            from = After(end);
+            const Text index = AttributeOf(text, "ss:Index");
+            column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
+            const Text width = AttributeOf(text, "ss:Width");
+            if (!width.empty())
+                SetColumnWidth(column, width.substr(0, width.find('.')));
+        }
+    }
+
+    void ReadRows(Tag tag)
+    {
+        enum class Step { Row, Cell, Data } step = Step::Row;
+        long long row = -1;
+        long long column = -1;
+        long long merge = 0;
+        for (;;) {
+            Position from = After(tag.at);
+            const Text& name = tag.name;
+            if (step == Step::Row) {
+                if (name == "row") {
+                    Position end;
+                    const Text text = scan_.SpanAt(tag.at, end);
+                    from = After(end);
+                    const Text index = AttributeOf(text, "ss:Index");
+                    row = index.empty() ? Moved(row, 1) : Moved(NumberOf(index), -1);
+                    column = -1;
+                    step = ClosesItself(text) ? Step::Row : Step::Cell;
+                } else if (name == "row/") {
+                    row = Moved(row, 1);
+                } else if (name == "/table") {
+                    return;
+                }
+            } else if (name == "/row") {
+                step = Step::Row;
+            } else if (step == Step::Cell) {
+                if (name == "cell") {
+                    Position end;
+                    const Text text = scan_.SpanAt(tag.at, end);
+                    from = After(end);
+                    const Text index = AttributeOf(text, "ss:Index");
+                    column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
+                    merge = NumberOf(AttributeOf(text, "ss:MergeAcross"));
+                    if (ClosesItself(text))
+                        column = Moved(column, merge);
+                    else
+                        step = Step::Data;
+                } else if (name == "cell/") {
+                    column = Moved(column, 1);
+                }
+            } else if (name == "data") {
+                Position end;
+                Text text = DataText(tag.at, end);
+                from = After(end);
+                SetCell(column, Moved(baseRow_, row), std::move(text));
+                column = Moved(column, merge);
+                step = Step::Cell;
+            } else if (name == "/cell") {
+                column = Moved(column, merge);
+                step = Step::Cell;
+            }
+            std::optional<Tag> next = NextTag(from);
+            if (!next)
+                return;
+            tag = std::move(*next);
+        }
+    }
+
+    // A Data element's text, in the program's code page; `end` gets the end of the element.
+    Text DataText(Position at, Position& end)
+    {
+        Text element = scan_.SpanAt(at, end);
+        if (ClosesItself(element))
+            return {};
+        // A start tag with no ">" before its last character is followed directly by the content.
+        const bool plainStart = element.find('>') + 1 == element.size();
+        Position stop;
+        Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
+        end = stop;
+        Text closingTag;
+        if (const std::optional<Position> closing = ClosingTagFrom(stop))
+            closingTag = scan_.SpanAt(*closing, end);
+        if (!plainStart)
+            content = Text(ElementContent(element + content + closingTag));
+        return PlainText(std::move(content));
+    }
+
+    // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
+    // answers every later search before that point as well, so malformed content is not searched again.
+    std::optional<Position> ClosingTagFrom(Position from)
+    {
+        if (!closingSearched_ || from < closingFrom_ || (closingFound_ && *closingFound_ < from)) {
+            closingSearched_ = true;
+            closingFrom_ = from;
+            closingFound_ = scan_.FindOpening(from, kDataEnd);
+        }
+        return closingFound_;
+    }
+
+    bool WithinBudget(long long columns, long long rows) const
+    {
+        if (columns > INT32_MAX || rows > INT32_MAX)
+            return false;
+        return rows <= cellBudget_ / std::max(columns, 1LL);
+    }
+
+    void SetCell(long long column, long long row, Text text)
+    {
+        const long long columns =
+            append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
+        const long long rows = std::max<long long>(table_.RowCount, row + 1);
+        if (!WithinBudget(columns, rows))
+            return;
+        GrowColumns(table_, static_cast<int>(columns));
+        GrowRows(table_, static_cast<int>(rows));
+        if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+            table_.Cells[column][row] = std::move(text);
+    }
+
+    void SetColumnWidth(long long column, const Text& width)
+    {
+        if (!append_) {
+            const long long columns = std::max<long long>(table_.ColumnCount, column + 1);
+            if (!WithinBudget(columns, table_.RowCount))
+                return;
+            GrowColumns(table_, static_cast<int>(columns));
+        }
+        if (column >= 0 && column < table_.ColumnCount)
+            table_.ColumnWidths[column] = width;
+    }
+
+    // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
+    void Finish()
+    {
+        for (int column = 0; column < table_.ColumnCount; ++column) {
+            table_.ColumnNames[column] = "#" + std::to_string(column + 1);
+            if (table_.ColumnWidths[column].empty())
+                table_.ColumnWidths[column] = "48";
+        }
+    }
+
+    Table& table_;
+    const TextList& lines_;
+    Scanner scan_;
+    bool append_;
+    long long baseRow_;
+    long long cellBudget_ = 0;
+    bool closingSearched_ = false;
+    Position closingFrom_;
+    std::optional<Position> closingFound_;
+};
+
+void AppendEscaped(Text& line, std::string_view text)
+{
+    for (char c : text) {
+        switch (c) {
+        case '&':
+            line += "&amp;";
+            break;
+        case '<':
+            line += "&lt;";
+            break;
+        case '>':
+            line += "&gt;";
+            break;
+        case '"':
+            line += "&quot;";
+            break;
+        default:
+            line += c;
+        }
+    }
+}
+
+Text Enclosed(std::string_view before, std::string_view text, std::string_view after)
+{
+    Text line(before);
+    AppendEscaped(line, text);
+    line += after;
+    return line;
+}
+
+void AppendUtf8(std::string& text, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// The code point of a character reference's text after "&#" ("65" or "x41"), or 0 when it is none.
+char32_t ReferencedCodePoint(std::string_view digits)
+{
+    const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+    if (hex)
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8)
+        return 0;
+    char32_t codePoint = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        codePoint = codePoint * (hex ? 16 : 10) + digit;
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint > 0x10FFFF || surrogate ? 0 : codePoint;
+}
+
+// Appends what the reference `name` (between "&" and ";") stands for; false when it is no reference.
+bool AppendReference(std::string& text, std::string_view name)
+{
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, c] : kEntities) {
+        if (name == entity) {
+            text += c;
+            return true;
+        }
+    }
+    if (name.empty() || name[0] != '#')
+        return false;
+    const char32_t codePoint = ReferencedCodePoint(name.substr(1));
+    if (codePoint == 0)
+        return false;
+    AppendUtf8(text, codePoint);
+    return true;
+}
+
+} // namespace
+
+std::string DecodeXmlText(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+        // References are short; looking no further keeps a long text of "&" linear.
+        const std::size_t semicolon = text.substr(amp + 1, 12).find(';');
+        if (semicolon == std::string_view::npos)
+            continue;
+        decoded.append(text.substr(from, amp - from));
+        if (AppendReference(decoded, text.substr(amp + 1, semicolon))) {
+            from = amp + semicolon + 2;
+            amp = from - 1;
+        } else {
+            from = amp;
+        }
+    }
+    decoded.append(text.substr(from));
+    return decoded;
+}
+
+std::string EscapeXmlText(std::string_view text)
+{
+    std::string escaped;
+    AppendEscaped(escaped, text);
+    return escaped;
+}
+
+TextList XmlSheetLines(const Table& table, const Text& sheetName)
+{
+    TextList lines = {
+        "<?xml version=\"1.0\"?>",
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
+        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">",
+        Enclosed("<Worksheet ss:Name=\"", ToUtf8(sheetName), "\">"),
+        "<Table>",
+    };
+    lines.reserve(lines.size() + table.ColumnCount +
+                  table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)) + 3);
+    for (int column = 0; column < table.ColumnCount; ++column)
+        lines.push_back(Enclosed("<Column ss:Width=\"", table.ColumnWidths[column], "\"/>"));
+    for (int row = 0; row < table.RowCount; ++row) {
+        lines.emplace_back("<Row>");
+        for (int column = 0; column < table.ColumnCount; ++column) {
+            lines.emplace_back("<Cell>");
+            lines.push_back(
+                Enclosed("<Data ss:Type=\"String\">", ToUtf8(table.Cells[column][row]), "</Data>"));
+            lines.emplace_back("</Cell>");
+        }
+        lines.emplace_back("</Row>");
+    }
+    lines.emplace_back("</Table>");
+    lines.emplace_back("</Worksheet>");
+    lines.emplace_back("</Workbook>");
+    return lines;
+}
+
+TextList WorksheetNames(const TextList& lines)
+{
+    Scanner scan(lines);
+    const std::optional<Position> workbook = scan.FindOpening({}, kWorkbook);
+    if (!workbook)
+        return {};
+    TextList names;
+    for (std::optional<Position> sheet = scan.FindOpening(After(*workbook), kWorksheet); sheet;
+         sheet = scan.FindOpening(After(*sheet), kWorksheet)) {
+        Position end;
+        names.push_back(FromUtf8(AttributeOf(scan.SpanAt(*sheet, end), "ss:Name")));
+        if (names.back().empty())
+            break;
+    }
+    return names;
+}
+
+void ReadXmlSheet(Table& table, const TextList& lines, bool append, const ChooseSheet& chooseSheet)
+{
+    SheetReader(table, lines, append).Read(chooseSheet);
+}
+
+} // namespace tabulari

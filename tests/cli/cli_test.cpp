@@ -1,0 +1,204 @@
+// tabulari-cli run as a program: its output, its exit status and its messages.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "testpaths.h"
+
+namespace {
+
+struct Result {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Result RunCli(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(TABULARI_CLI, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Put(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QString kFixtures = TABULARI_FIXTURES_DIR;
+
+class Cli : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    QString In(const QString& name) const { return dir_.filePath(name); }
+
+    QTemporaryDir dir_;
+};
+
+// Russian letters of UTF-8 source text as Windows-1251 bytes.
+QByteArray Cp1251(const QByteArray& utf8)
+{
+    QByteArray bytes;
+    for (const QChar c : QString::fromUtf8(utf8)) {
+        const char16_t u = c.unicode();
+        bytes += u >= 0x410 && u <= 0x44F ? static_cast<char>(u - 0x410 + 0xC0) : static_cast<char>(u);
+    }
+    return bytes;
+}
+
+// A method 2 table: Город and Телефон with three rows.
+QByteArray CityBytes()
+{
+    return Cp1251("<Поле название=\"Город\" файл=\"a.txt\" ширина=\"200\">\r\n"
+                  "<Поле название=\"Телефон\" файл=\"b.txt\" ширина=\"120\">\r\n"
+                  "<Запись поле000=\"Тула\" поле001=\"123-45-67\">\r\n"
+                  "<Запись поле000=\"Омск\" поле001=\"\">\r\n"
+                  "<Запись поле000=\"Тула\" поле001=\"1,2\">\r\n");
+}
+
+TEST_F(Cli, DumpsTheFixtureWorkbookAsTheOtherProgramExportsIt)
+{
+    for (const char* sheet : {"0", "1"}) {
+        const Result result = RunCli({"dump", kFixtures + "/two-sheets.xml", "--sheet", sheet});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_EQ(result.out, Bytes(kFixtures + "/two-sheets-" + sheet + ".csv")) << "sheet " << sheet;
+    }
+    EXPECT_EQ(RunCli({"dump", kFixtures + "/two-sheets.xml"}).out, Bytes(kFixtures + "/two-sheets-0.csv"));
+}
+
+TEST_F(Cli, DumpsAMethodTwoTableAsUtf8Csv)
+{
+    Put(In("cities.txt"), CityBytes());
+    const Result result = RunCli({"dump", In("cities.txt"), "--method", "2"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(result.out, QByteArray("Город,Телефон\nТула,123-45-67\nОмск,\nТула,\"1,2\"\n"));
+}
+
+TEST_F(Cli, FindsAndShowsDuplicatesAsTheEditorDoes)
+{
+    Put(In("cities.txt"), CityBytes());
+    const Result found = RunCli({"find", In("cities.txt"), "--method", "2", "тУл", "1*"});
+    EXPECT_EQ(found.status, 0) << found.err.toStdString();
+    EXPECT_EQ(found.out, QByteArray("Город,Телефон\nТула,123-45-67\nТула,\"1,2\"\n"));
+
+    // After "--" a pattern may look like an option.
+    EXPECT_EQ(RunCli({"find", In("cities.txt"), "--method", "2", "--", "", "--"}).out,
+              QByteArray("Город,Телефон\n"));
+
+    const Result dups = RunCli({"--folder", dir_.path(), "dups", In("cities.txt"), "0", "--method", "2"});
+    EXPECT_EQ(dups.status, 0) << dups.err.toStdString();
+    EXPECT_EQ(dups.out, QByteArray("Город,Телефон\nТула,123-45-67\nТула,\"1,2\"\n"));
+}
+
+TEST_F(Cli, ConvertsBetweenMethodsAsAChangeOfMethodDoes)
+{
+    // Workbook to one file, then to column files in the folder, then back to a workbook.
+    ASSERT_EQ(
+        RunCli({"convert", kFixtures + "/two-sheets.xml", In("one.txt"), "--from", "3", "--to", "2"}).status,
+        0);
+    const QByteArray sheet = Bytes(kFixtures + "/two-sheets-0.csv");
+    EXPECT_EQ(RunCli({"dump", In("one.txt"), "--method", "2"}).out, sheet);
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("home"));
+    const QString home = In("home");
+    const Result toColumns =
+        RunCli({"--folder", home, "convert", In("one.txt"), In("columns.txt"), "--from", "2", "--to", "1"});
+    ASSERT_EQ(toColumns.status, 0) << toColumns.err.toStdString();
+    EXPECT_EQ(QDir(home).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(RunCli({"--folder", home, "dump", In("columns.txt")}).out, sheet);
+
+    ASSERT_EQ(
+        RunCli({"--folder", home, "convert", In("columns.txt"), In("back.xml"), "--from", "1", "--to", "3"})
+            .status,
+        0);
+    EXPECT_EQ(RunCli({"dump", In("back.xml")}).out, sheet);
+    EXPECT_TRUE(Bytes(In("back.xml")).contains("<Worksheet ss:Name=\"back\">"));
+}
+
+struct BadCase {
+    const char* what;
+    QStringList arguments;
+    int status;
+    const char* message;
+};
+
+TEST_F(Cli, RefusesBadInputWithAClearMessage)
+{
+    Put(In("cities.txt"), CityBytes());
+    Put(In("climb.txt"), Cp1251("<Поле название=\"x\" файл=\"../up.txt\" ширина=\"1\">\r\n"));
+    Put(In("picture.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    const QString xml = kFixtures + "/two-sheets.xml";
+    const std::vector<BadCase> cases = {
+        {"no command", {}, 2, "no command given"},
+        {"unknown command", {"frobnicate"}, 2, "unknown command \"frobnicate\""},
+        {"missing file", {"dump", In("nothing.txt")}, 1, "nothing.txt: no such file"},
+        {"a folder", {"dump", dir_.path()}, 1, "a folder, not a file"},
+        {"a binary file", {"dump", In("picture.png")}, 1, "picture.png: not a table file"},
+        {"unknown method", {"dump", In("cities.txt"), "--method", "4"}, 2, "unknown storage method \"4\""},
+        {"sheet out of range", {"dump", xml, "--sheet", "2"}, 1, "no worksheet 2 (the workbook names 2)"},
+        {"sheet not a number", {"dump", xml, "--sheet", "x"}, 2, "--sheet must be a number"},
+        {"sheet without a workbook", {"dump", In("cities.txt"), "--sheet", "0"}, 2, "method 3"},
+        {"option of another command", {"dump", xml, "--to", "2"}, 2, "dump takes no --to"},
+        {"option twice", {"dump", xml, "--sheet", "0", "--sheet", "1"}, 2, "--sheet is given twice"},
+        {"option without value", {"dump", xml, "--sheet"}, 2, "--sheet needs a value"},
+        {"too many arguments", {"dump", xml, xml}, 2, "dump: too many arguments"},
+        {"convert without --to", {"convert", xml, In("x.txt"), "--from", "3"}, 2, "convert needs --to"},
+        {"column out of range",
+         {"dups", In("cities.txt"), "2", "--method", "2"},
+         1,
+         "no column 2 (the table has 2)"},
+        {"column not a number",
+         {"dups", In("cities.txt"), "-1", "--method", "2"},
+         2,
+         "COLUMN must be a number"},
+        {"more patterns than columns",
+         {"find", In("cities.txt"), "--method", "2", "a", "b", "c"},
+         1,
+         "3 patterns for 2 columns"},
+        {"missing folder", {"--folder", In("nowhere"), "dump", xml}, 1, "nowhere: no such folder"},
+        {"output in a missing folder",
+         {"convert", xml, In("nowhere/out.txt"), "--from", "3", "--to", "1"},
+         1,
+         "out.txt: no such folder"},
+        {"output onto a folder",
+         {"convert", xml, dir_.path(), "--from", "3", "--to", "2"},
+         1,
+         "a folder, not a file"},
+        {"column file outside the folder",
+         {"convert", In("climb.txt"), In("out.txt"), "--from", "2", "--to", "1"},
+         1,
+         "column file \"../up.txt\" lies outside the program folder"},
+    };
+    for (const BadCase& test : cases) {
+        const Result result = RunCli(test.arguments);
+        EXPECT_EQ(result.status, test.status) << test.what;
+        EXPECT_TRUE(result.out.isEmpty()) << test.what;
+        EXPECT_TRUE(result.err.contains(test.message)) << test.what << ": " << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(In("nowhere")));
+    EXPECT_FALSE(QFile::exists(In("out.txt")));
+    EXPECT_EQ(Bytes(In("cities.txt")), CityBytes());
+}
+
+TEST_F(Cli, HelpPrintsTheUsage)
+{
+    const Result result = RunCli({"--help"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.contains("tabulari-cli [--folder DIR] dump FILE"));
+}
+
+} // namespace

@@ -1,0 +1,476 @@
+#include "storage/xmlsheet.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "storage/cp1251.h"
+#include "storage/csvtable.h"
+#include "storage/tabletestutil.h"
+#include "support/cyrillic.h"
+#include "support/tagline.h"
+#include "support/tagscan.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+// Reads a worksheet in load mode; `choice` answers the worksheet chooser, `asked` gets what it was shown.
+Table Read(const TextList& lines, int choice = -1, TextList* asked = nullptr)
+{
+    Table table;
+    ReadXmlSheet(table, lines, false, [&](const TextList& names) {
+        if (asked)
+            *asked = names;
+        return choice;
+    });
+    ShowAllRows(table);
+    return table;
+}
+
+// A workbook with one worksheet around the given lines of its table.
+TextList Sheet(const TextList& tableLines)
+{
+    TextList lines = {"<?xml version=\"1.0\"?>", "<Workbook>", "<Worksheet ss:Name=\"S\">", "<Table>"};
+    lines.insert(lines.end(), tableLines.begin(), tableLines.end());
+    lines.insert(lines.end(), {"</Table>", "</Worksheet>", "</Workbook>"});
+    return lines;
+}
+
+TEST(XmlSheetLines, WritesTheWorkbookLineByLine)
+{
+    const Table table = MakeTable({"a", "b"}, {{W("Тула"), ""}}, {"200", "12.5"});
+    const TextList expected = {
+        "<?xml version=\"1.0\"?>",
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
+        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">",
+        "<Worksheet ss:Name=\"\xD0\x93\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4\">",
+        "<Table>",
+        "<Column ss:Width=\"200\"/>",
+        "<Column ss:Width=\"12.5\"/>",
+        "<Row>",
+        "<Cell>",
+        "<Data ss:Type=\"String\">\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0</Data>",
+        "</Cell>",
+        "<Cell>",
+        "<Data ss:Type=\"String\"></Data>",
+        "</Cell>",
+        "</Row>",
+        "</Table>",
+        "</Worksheet>",
+        "</Workbook>",
+    };
+    EXPECT_EQ(XmlSheetLines(table, W("Город")), expected);
+}
+
+TEST(XmlSheetLines, EscapesMarkupCharactersInTextsAndTheSheetName)
+{
+    const Table table = MakeTable({"a"}, {{"A&B <c> \"d\" 'e'"}});
+    const TextList lines = XmlSheetLines(table, "R&D \"x\"");
+    EXPECT_EQ(lines[4], "<Worksheet ss:Name=\"R&amp;D &quot;x&quot;\">");
+    EXPECT_EQ(lines[9], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
+    const Table read = Read(lines);
+    EXPECT_EQ(read.Cells[0][0], "A&B <c> \"d\" 'e'");
+    EXPECT_EQ(WorksheetNames(lines), TextList{"R&D \"x\""});
+}
+
+TEST(XmlSheet, ReadsBackCellsAndWidthsWithNumberedNames)
+{
+    Text everyByte;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            everyByte += static_cast<char>(b);
+    }
+    const Table table =
+        MakeTable({W("Город"), "b", "c"},
+                  {{W("Тула"), "", "x"}, {"", "", ""}, {everyByte, "</Data>", " lead and trail "}},
+                  {"200", "66.75", ""});
+    const Table read = Read(XmlSheetLines(table, "s"));
+    ExpectSameCells(read, table);
+    EXPECT_EQ(read.ColumnNames, (TextList{"#1", "#2", "#3"}));
+    EXPECT_EQ(read.ColumnWidths, (TextList{"200", "66", "48"}));
+    EXPECT_EQ(read.ColumnFiles, (TextList{"", "", ""}));
+}
+
+TEST(XmlSheet, PlacesCellsAndRowsByIndexAndMerge)
+{
+    const Table read = Read(Sheet({
+        "<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"3\"><Data>c</Data></Cell></Row>",
+        "<Row ss:Index=\"4\"><Cell "
+        "ss:MergeAcross=\"2\"><Data>m</Data></Cell><Cell><Data>d</Data></Cell></Row>",
+        "<Row><Cell ss:MergeAcross=\"1\"/><Cell><Data>after merge</Data></Cell></Row>",
+        "<Row ss:Height=\"5\"/>",
+        "<Row/>",
+        "<Row><Cell ss:StyleID=\"s\"/><Cell/><Cell><Data>third</Data></Cell></Row>",
+        "<Row><Cell><Data ss:Type=\"Number\">4.50</Data></Cell></Row>",
+        "<Row><Cell/></Row>",
+        "<Row></Row>",
+    }));
+    const std::vector<TextList> rows = {
+        {"a", "", "c", ""}, {},      {}, {"m", "", "", "d"}, {"", "", "after merge"}, {}, {},
+        {"", "", "third"},  {"4.50"}};
+    // The rows without data at the end add nothing.
+    ExpectSameCells(read, MakeTable(TextList(4), rows));
+}
+
+TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
+{
+    const Table read =
+        Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
+                    "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
+    // A Column with a width adds its column even without data; ss:Span is not read.
+    EXPECT_EQ(read.ColumnCount, 6);
+    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(read.ColumnWidths, (TextList{"66", "48", "48", "48", "30", "7"}));
+}
+
+TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
+{
+    const TextList lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ss:Workbook xmlns:ss=\"urn:x\"><ss:Worksheet ss:Name=\"A "
+        "&amp; B\">"
+        "<ss:Table><ss:Column ss:Width=\"20\"/><ss:Row><ss:Cell><ss:Data ss:Type=\"String\">Rock &amp; roll "
+        "&lt;3"
+        "&#x41;&#1041;&#8470;</ss:Data></ss:Cell><ss:Cell><ss:Data ss:Type=\"String\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+        "<B>bold</B> and <Font "
+        "html:Color=\"#FF0000\">red</Font></ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet>"
+        "</ss:Workbook>"};
+    const Table read = Read(lines);
+    ExpectSameCells(read, MakeTable({"", ""}, {{"Rock & roll <3A" + W("Б") + "\xB9", "bold and red"}}));
+    EXPECT_EQ(read.ColumnWidths[0], "20");
+    EXPECT_EQ(WorksheetNames(lines), TextList{"A & B"});
+}
+
+TEST(DecodeXmlText, DecodesReferencesAndKeepsAnythingElse)
+{
+    EXPECT_EQ(DecodeXmlText("&lt;&gt;&amp;&quot;&apos;"), "<>&\"'");
+    EXPECT_EQ(DecodeXmlText("&#65;&#x42;&#X43;&#1040;"), "ABC\xD0\x90");
+    EXPECT_EQ(DecodeXmlText("&amp;amp;"), "&amp;");
+    for (const char* kept : {"A & B", "&", "&;", "&nbsp;", "&#;", "&#x;", "&#0;", "&#xD800;", "&#x110000;",
+                             "&#12a;", "&amp", "a&#65"})
+        EXPECT_EQ(DecodeXmlText(kept), kept);
+    EXPECT_EQ(EscapeXmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
+}
+
+TEST(XmlSheet, StopsWhereTheScannerFindsNoFurtherTag)
+{
+    // A tag name that is the last thing on its line ends the reading; the rows before it stay.
+    const Table cut = Read(Sheet({"<Row><Cell><Data>1</Data></Cell></Row>", "<Row", "ss:Index=\"1\">",
+                                  "<Cell><Data>2</Data></Cell></Row>"}));
+    ExpectSameCells(cut, MakeTable({""}, {{"1"}}));
+    // A start tag may run over several lines.
+    const Table multi = Read(Sheet(
+        {"<Row ss:Index=\"2\"", " ss:Height=\"3\"><Cell ss:Index=\"2\"", "><Data>x</Data></Cell></Row>"}));
+    ExpectSameCells(multi, MakeTable({"", ""}, {{"", ""}, {"", "x"}}));
+}
+
+TEST(XmlSheet, AWorksheetWithoutWorkbookOffersNoChoice)
+{
+    TextList asked = {"untouched"};
+    const Table read =
+        Read({"<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+              "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
+             1, &asked);
+    EXPECT_EQ(asked, TextList{"untouched"});
+    EXPECT_EQ(read.Cells[0][0], "1");
+    // Without Worksheet or Table there is nothing to read.
+    EXPECT_EQ(
+        Read({"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"}).ColumnCount, 0);
+    EXPECT_EQ(Read({"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
+                  .RowCount,
+              0);
+}
+
+TextList TwoSheets(const Text& secondName)
+{
+    return {"<Workbook>",
+            "<Worksheet ss:Name=\"" + ToUtf8(W("Первый")) +
+                "\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet" + secondName + "><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet ss:Name=\"third\"><Table><Row><Cell><Data>3</Data></Cell></Row></Table></Worksheet>",
+            "</Workbook>"};
+}
+
+TEST(XmlSheet, TwoOrMoreNamedWorksheetsAskWhichOne)
+{
+    TextList asked;
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 1, &asked).Cells[0][0], "2");
+    EXPECT_EQ(asked, (TextList{W("Первый"), "b", "third"}));
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 2).Cells[0][0], "3");
+    // Cancel reads the first; a number past the last worksheet reads nothing.
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), -1).Cells[0][0], "1");
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 3).ColumnCount, 0);
+    // The names stop after the first empty one.
+    EXPECT_EQ(WorksheetNames(TwoSheets("")), (TextList{W("Первый"), ""}));
+    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"\"")), (TextList{W("Первый"), ""}));
+}
+
+TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
+{
+    Table table = MakeTable({"Name", "Phone"}, {{"a", "1"}}, {"200", "120"});
+    table.Shown = {false};
+    const TextList lines = Sheet(
+        {"<Column ss:Index=\"2\" ss:Width=\"99.9\"/>", "<Column ss:Index=\"4\" ss:Width=\"5\"/>",
+         "<Row><Cell><Data>b</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>dropped</Data></Cell></Row>",
+         "<Row><Cell ss:Index=\"3\"><Data>dropped, but the row counts</Data></Cell></Row>"});
+    ReadXmlSheet(table, lines, true, {});
+    ShowAllRows(table);
+    ExpectSameCells(table, MakeTable({"", ""}, {{"a", "1"}, {"b", "2"}, {"", ""}}));
+    EXPECT_EQ(table.ColumnNames, (TextList{"#1", "#2"}));
+    EXPECT_EQ(table.ColumnWidths, (TextList{"200", "99"}));
+}
+
+TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
+{
+    // One cell two billion rows down and one far to the right: a dense table of that size cannot exist,
+    // so the placement is dropped.
+    const Table read = Read(
+        Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
+               "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
+               "<Row ss:Index=\"3\"><Cell ss:Index=\"20000\"><Data>far right</Data></Cell></Row>",
+               "<Row ss:Index=\"30000\"><Cell ss:Index=\"20000\" ss:MergeAcross=\"2000000000\"/>"
+               "<Cell><Data>x</Data></Cell></Row>"}));
+    EXPECT_EQ(read.Cells[0][0], "near");
+    EXPECT_LE(static_cast<long long>(read.ColumnCount) * read.RowCount, 1LL << 24);
+}
+
+// The fixture a desktop spreadsheet program saved: its dumps are what that program exports as CSV.
+TEST(XmlSheet, ReadsTheFixtureWorkbook)
+{
+    std::ifstream file(TABULARI_FIXTURES_DIR "/two-sheets.xml", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const TextList lines = SplitLines(bytes.str());
+    for (int sheet : {0, 1}) {
+        std::ifstream expected(TABULARI_FIXTURES_DIR "/two-sheets-" + std::to_string(sheet) + ".csv",
+                               std::ios::binary);
+        std::stringstream csv;
+        csv << expected.rdbuf();
+        EXPECT_EQ(CsvOfTable(Read(lines, sheet), false), csv.str()) << "sheet " << sheet;
+    }
+    EXPECT_EQ(WorksheetNames(lines), (TextList{W("Города"), W("Второй лист")}));
+}
+
+// The reading steps exactly as the tag scanner and the tag-line codec walk them, for files that hold
+// none of what the reader reads beyond them (entities, prefixed names, markup inside Data).
+class ReferenceReader
+{
+public:
+    explicit ReferenceReader(const TextList& lines) : lines_(lines) {}
+
+    Table Read(int choice)
+    {
+        TextList names;
+        const TagSpanResult workbook = TagSpan(lines_, 1, 0, "workbook");
+        if (!workbook.text.empty()) {
+            long column = workbook.column + 1, line = workbook.line;
+            for (;;) {
+                const TagSpanResult sheet = TagSpan(lines_, column, line, "worksheet");
+                if (sheet.text.empty())
+                    break;
+                names.push_back(FromUtf8(GetAttr(sheet.text, "worksheet", "ss:Name")));
+                if (names.back().empty())
+                    break;
+                column = sheet.column + 1;
+                line = sheet.line;
+            }
+        }
+        const int index = names.size() >= 2 ? (choice == -1 ? 0 : choice) : 0;
+        TagSpanResult sheet;
+        long column = 1, line = 0;
+        for (int i = 0; i <= index; ++i) {
+            sheet = TagSpan(lines_, column, line, "worksheet");
+            if (sheet.text.empty())
+                return Finish();
+            column = sheet.column + 1;
+            line = sheet.line;
+        }
+        const TagSpanResult table = TagSpan(lines_, sheet.endColumn, sheet.endLine, "table");
+        if (!table.text.empty())
+            Columns(table.column, table.line);
+        return Finish();
+    }
+
+private:
+    void Columns(long column, long line)
+    {
+        long c = -1;
+        for (;;) {
+            const TagName tag = NextTagName(lines_, column, line);
+            const Text name = Lower(tag.name);
+            if (name == "row")
+                return Rows(tag);
+            if (name.empty() || name == "/table")
+                return;
+            column = tag.column + 1;
+            line = tag.line;
+            if (name == "column") {
+                const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "column");
+                const Text index = GetAttr(span.text, "column", "ss:Index");
+                c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                const Text width = GetAttr(span.text, "column", "ss:Width");
+                if (!width.empty())
+                    SetColumnWidth(c, width.substr(0, width.find('.')));
+                column = span.endColumn + 1;
+                line = span.endLine;
+            }
+        }
+    }
+
+    void Rows(TagName tag)
+    {
+        long r = -1, c = -1, m = 0;
+        int step = 1;
+        for (;;) {
+            const Text name = Lower(tag.name);
+            if (name.empty())
+                return;
+            long column = tag.column + 1, line = tag.line;
+            if (step == 1) {
+                if (name == "row") {
+                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "row");
+                    const Text index = GetAttr(span.text, "row", "ss:Index");
+                    r = index.empty() ? r + 1 : NumberOf(index) - 1;
+                    c = -1;
+                    step = span.text.ends_with("/>") ? 1 : 2;
+                    column = span.endColumn + 1;
+                    line = span.endLine;
+                } else if (name == "row/") {
+                    ++r;
+                } else if (name == "/table") {
+                    return;
+                }
+            } else if (name == "/row") {
+                step = 1;
+            } else if (step == 2) {
+                if (name == "cell") {
+                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "cell");
+                    const Text index = GetAttr(span.text, "cell", "ss:Index");
+                    c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                    m = NumberOf(GetAttr(span.text, "cell", "ss:MergeAcross"));
+                    if (span.text.ends_with("/>"))
+                        c += m;
+                    else
+                        step = 3;
+                    column = span.endColumn + 1;
+                    line = span.endLine;
+                } else if (name == "cell/") {
+                    ++c;
+                }
+            } else if (name == "data") {
+                const TagSpanResult span = ElementSpan(lines_, tag.column, tag.line, "data");
+                SetCell(c, base_ + r, FromUtf8(ElementText(span.text, "data")));
+                c += m;
+                step = 2;
+                column = span.endColumn + 1;
+                line = span.endLine;
+            } else if (name == "/cell") {
+                c += m;
+                step = 2;
+            }
+            tag = NextTagName(lines_, column, line);
+        }
+    }
+
+    void SetCell(long c, long row, const Text& text)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
+        GrowRows(table_, std::max<int>(table_.RowCount, row + 1));
+        if (c >= 0 && c < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+            table_.Cells[c][row] = text;
+    }
+
+    void SetColumnWidth(long c, const Text& width)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
+        if (c >= 0 && c < table_.ColumnCount)
+            table_.ColumnWidths[c] = width;
+    }
+
+    Table Finish()
+    {
+        for (int c = 0; c < table_.ColumnCount; ++c) {
+            table_.ColumnNames[c] = "#" + std::to_string(c + 1);
+            if (table_.ColumnWidths[c].empty())
+                table_.ColumnWidths[c] = "48";
+        }
+        ShowAllRows(table_);
+        return table_;
+    }
+
+    const TextList& lines_;
+    Table table_;
+    long base_ = 0;
+};
+
+// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags
+// ("\n" in a piece).
+TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
+{
+    const std::vector<Text> pieces = {"<Workbook>",
+                                      "<Worksheet ss:Name=\"a\">",
+                                      "<Worksheet ss:Name='b'>",
+                                      "<Worksheet>",
+                                      "<Table>",
+                                      "<Table x=\"1\">",
+                                      "<Column ss:Width=\"30.5\"/>",
+                                      "<Column ss:Index=\"3\"/>",
+                                      "<Column>",
+                                      "<Row>",
+                                      "<Row ss:Index=\"4\">",
+                                      "<Row/>",
+                                      "<Row ss:Height=\"1\"/>",
+                                      "<ROW>",
+                                      "<Row\n ss:Index=\"2\">",
+                                      "<Cell>",
+                                      "<Cell ss:Index=\"2\">",
+                                      "<Cell ss:MergeAcross=\"1\">",
+                                      "<Cell ss:MergeAcross=\"-1\">",
+                                      "<Cell/>",
+                                      "<Cell ss:StyleID=\"s\"/>",
+                                      "<Cell\n>",
+                                      "<Data ss:Type=\"String\">x</Data>",
+                                      "<Data>\xD0\x90 b</Data>",
+                                      "<data>y</DATA>",
+                                      "<Data>two\nlines</Data>",
+                                      "<Data/>",
+                                      "<Data x=\"1\"/>",
+                                      "<Data>a</Datax>",
+                                      "<Data a=\">\">y</Data>",
+                                      "</Cell>",
+                                      "</Row>",
+                                      "</Table>",
+                                      "</Worksheet>",
+                                      "<x:Options/>",
+                                      "text",
+                                      " ",
+                                      ">",
+                                      "<Row",
+                                      "<Cell",
+                                      "\n"};
+    std::mt19937 random(11);
+    for (int i = 0; i < 4000; ++i) {
+        // Most documents start as a workbook does, so that their rows are read.
+        Text document = random() % 4 == 0 ? "" : "<Workbook><Worksheet ss:Name=\"s\"><Table>";
+        const int count = 5 + static_cast<int>(random() % 40);
+        for (int k = 0; k < count; ++k)
+            document += pieces[random() % pieces.size()] + (random() % 4 == 0 ? "\n" : "");
+        TextList lines;
+        std::stringstream split(document);
+        for (Text line; std::getline(split, line);)
+            lines.push_back(line);
+        const int choice = static_cast<int>(random() % 3) - 1;
+        const Table expected = ReferenceReader(lines).Read(choice);
+        const Table actual = Read(lines, choice);
+        SCOPED_TRACE(document);
+        ExpectSameCells(actual, expected);
+        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+    }
+}
+
+} // namespace
+} // namespace tabulari
