@@ -1,0 +1,175 @@
+#include "app/Unit1.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+#include "app/application.h"
+#include "app/catalogueui.h"
+#include "app/formlook.h"
+#include "app/forms.h"
+#include "app/password.h"
+#include "app/scramble.h"
+#include "storage/cp1251.h"
+#include "support/dialogs.h"
+#include "support/files.h"
+#include "support/format.h"
+#include "support/program.h"
+#include "support/qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int ItemHeight = 13;
+constexpr int ButtonHeight = 25;
+constexpr int Margin = 8;
+constexpr int ClientWidth = 368;
+
+// Rows of the designed item height, whatever the font and style would choose.
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), ItemHeight};
+    }
+};
+
+QPushButton* AddButton(QWidget* parent, const char* caption, int left, int width)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(left, 0, width, ButtonHeight);
+    // Enter presses the button that has the focus, as on the platform the window was designed for.
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
+
+int CatalogueListHeight(int items, int workAreaHeight)
+{
+    return MinOf({ItemHeight * items + 4, workAreaHeight / 2});
+}
+
+TForm1::TForm1(Application& app, Forms& forms) : app_(app), forms_(forms)
+{
+    CreateControls();
+    FormCreate();
+}
+
+void TForm1::CreateControls()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(FormFont());
+
+    ListBox1 = new QListWidget(this);
+    ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
+    ListBox1->setUniformItemSizes(true);
+    // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
+    ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ListBox1->setLineWidth(2);
+    ListBox1->setGeometry(Margin, Margin, 353, 4);
+    ListBox1->viewport()->installEventFilter(this);
+
+    Button1 = AddButton(this, "Добавить", 8, 75);
+    Button6 = AddButton(this, "файл...", 82, 39);
+    Button2 = AddButton(this, "Изменить", 128, 75);
+    Button3 = AddButton(this, "Удалить", 208, 75);
+    Button4 = AddButton(this, "Открыть", 288, 75);
+    Button5 = AddButton(this, "Файлы...", 8, 75);
+    Button4->setDefault(true);
+    setTabOrder(ListBox1, Button1);
+
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(ToQString(ApplicationTitle()));
+    app_.DialogAnswers.clear();
+    OpenCatalogue(app_.catalogue, ProgramFolder());
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i)
+        ListBox1->addItem(ToQString(DisplayName(lines, i)));
+    FitCatalogueWindow();
+    app_.database.TableLines.clear();
+    app_.ColumnFileLines.clear();
+}
+
+void TForm1::FitCatalogueWindow()
+{
+    const int listHeight = CatalogueListHeight(ListBox1->count(), screen()->availableGeometry().height());
+    ListBox1->resize(ListBox1->width(), listHeight);
+    const int firstRow = Margin + listHeight + Margin;
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6})
+        button->move(button->x(), firstRow);
+    Button5->move(Button5->x(), firstRow + ButtonHeight + Margin);
+    setFixedSize(ClientWidth, Button5->y() + ButtonHeight + Margin);
+}
+
+void TForm1::Button1Click()
+{
+    DatabaseQuestion question;
+    question.label1 = FromUtf8("Введите название новой базы данных:");
+    question.label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:");
+    question.label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:");
+    question.method = "1";
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase(question);
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    if (NameUnfit(answer.name) || NameTaken(app_.catalogue, answer.name, -1))
+        return;
+    const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
+    if (FileInTheWay(path))
+        return;
+    if (answer.password != answer.passwordAgain) {
+        InfoBox("",
+                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
+                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
+                           {"\r", answer.name, "\r", FromQString(Button2->text())}));
+        return;
+    }
+    if (PasswordRefused(answer.password))
+        return;
+
+    if (!SaveLines({}, path))
+        ReportUnwritten(path);
+    app_.catalogue.CatalogueLines.push_back(
+        CatalogueLine({answer.name, Scramble(1, answer.password, true), answer.method, "0"}));
+    WriteCatalogue(app_.catalogue);
+    ListBox1->addItem(ToQString(answer.name));
+    FitCatalogueWindow();
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        move(screen()->geometry().center() - rect().center());
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Button4->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click anywhere in the list does what "Открыть" does.
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        Button4->click();
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace tabulari

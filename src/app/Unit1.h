@@ -1,0 +1,51 @@
+// The catalogue window (TForm1): the list of databases and the buttons of the catalogue operations.
+#pragma once
+
+#include <QWidget>
+
+class QListWidget;
+class QPushButton;
+
+namespace tabulari {
+
+struct Application;
+struct Forms;
+
+// Height of a list of `items` on a screen whose work area is `workAreaHeight` high: all items, but never
+// more than half the work area.
+int CatalogueListHeight(int items, int workAreaHeight);
+
+class TForm1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Creating the window loads the catalogue (FormCreate); the other windows need not exist yet.
+    TForm1(Application& app, Forms& forms);
+
+    QListWidget* ListBox1;
+    QPushButton* Button1; // Добавить
+    QPushButton* Button6; // файл...
+    QPushButton* Button2; // Изменить
+    QPushButton* Button3; // Удалить
+    QPushButton* Button4; // Открыть, the default button
+    QPushButton* Button5; // Файлы...
+
+    void FitCatalogueWindow();
+    void Button1Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void FormCreate();
+
+    Application& app_;
+    Forms& forms_;
+    bool centred_ = false;
+};
+
+} // namespace tabulari

@@ -1,0 +1,7 @@
+#include "editor/Unit2.h"
+
+namespace tabulari {
+
+TForm2::TForm2() = default;
+
+} // namespace tabulari
