@@ -4,7 +4,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyledItemDelegate>
 
 #include "app/application.h"
 #include "app/catalogueui.h"
@@ -26,17 +25,6 @@ constexpr int ItemHeight = 13;
 constexpr int ButtonHeight = 25;
 constexpr int Margin = 8;
 constexpr int ClientWidth = 368;
-
-// Rows of the designed item height, whatever the font and style would choose.
-class FixedRowDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), ItemHeight};
-    }
-};
 
 QPushButton* AddButton(QWidget* parent, const char* caption, int left, int width)
 {
@@ -67,7 +55,7 @@ void TForm1::CreateControls()
     setFont(FormFont());
 
     ListBox1 = new QListWidget(this);
-    ListBox1->setItemDelegate(new FixedRowDelegate(ListBox1));
+    FixItemHeight(*ListBox1, ItemHeight);
     ListBox1->setUniformItemSizes(true);
     // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
     ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -85,6 +73,7 @@ void TForm1::CreateControls()
     setTabOrder(ListBox1, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
 }
 
 void TForm1::FormCreate()
@@ -146,6 +135,35 @@ void TForm1::Button1Click()
     FitCatalogueWindow();
 }
 
+void TForm1::Button4Click()
+{
+    const long index = SelectedIndex();
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    OpenDatabase& database = app_.database;
+    database.Method = entry.method;
+    database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, PasswordFor::Open))
+        return;
+    database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
+    if (!LoadLines(database.TableLines, database.TablePath))
+        database.TableLines.clear();
+    forms_.Form2.setWindowTitle(ToQString(DisplayName(lines, index)));
+    ShowModal(&forms_.Form2);
+}
+
+void TForm1::ListBox1DblClick()
+{
+    Button4Click();
+}
+
+long TForm1::SelectedIndex() const
+{
+    return SelectedRow(*ListBox1);
+}
+
 void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
@@ -168,7 +186,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     // A double click anywhere in the list does what "Открыть" does.
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick)
-        Button4->click();
+        ListBox1DblClick();
     return QWidget::eventFilter(watched, event);
 }
 

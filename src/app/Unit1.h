@@ -33,6 +33,12 @@ public:
 
     void FitCatalogueWindow();
     void Button1Click();
+    // Opens the selected database in the editor, after its password.
+    void Button4Click();
+    void ListBox1DblClick();
+
+    // The list's selected index, or -1: the open database while the editor is shown.
+    long SelectedIndex() const;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,7 +3,9 @@
 
 #include <QFont>
 
+class QAbstractItemView;
 class QLineEdit;
+class QListWidget;
 
 namespace tabulari {
 
@@ -12,5 +14,11 @@ QFont FormFont();
 
 // The field hides its text behind "*", whatever the style would show.
 void ShowPasswordStars(QLineEdit& edit);
+
+// Rows of exactly `height` pixels, whatever the font and style would choose.
+void FixItemHeight(QAbstractItemView& view, int height);
+
+// The index of the list's selected item, or -1 when no item is selected.
+long SelectedRow(const QListWidget& list);
 
 } // namespace tabulari

@@ -11,7 +11,7 @@ namespace tabulari {
 
 struct Forms {
     // Creating the catalogue window loads the catalogue before the other windows exist.
-    explicit Forms(Application& app) : Form1(app, *this) {}
+    explicit Forms(Application& app) : Form1(app, *this), Form2(app, *this), Form3(*this) {}
 
     TForm1 Form1;
     TForm2 Form2;
