@@ -322,8 +322,9 @@ TEST_F(EditorWindow, DuplicatesShowTheirProgressBubbleOnlyAfterASecond)
             const QWidget* bubble = Bubble();
             const auto* label = bubble ? bubble->findChild<QLabel*>(QStringLiteral("label")) : nullptr;
             seen.push_back(label ? label->text() : QString());
-            if (bubble)
+            if (bubble) {
                 EXPECT_EQ(bubble->pos(), QPoint(form.x() + 3, form.y() + 29));
+            }
             now += std::chrono::milliseconds(400);
             return now;
         });
