@@ -1,6 +1,8 @@
 // The editor's filters: find by the fields' patterns, and rows whose text in one column repeats.
 #include <memory>
 
+#include <QCoreApplication>
+
 #include "app/application.h"
 #include "editor/Unit2.h"
 #include "editor/filters.h"
@@ -41,6 +43,8 @@ void TForm2::Button8Click()
         if (!bubble)
             bubble = std::make_unique<tHint>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
         bubble->SetText(FormatText(FromUtf8("\"Одинаковые строки\": %s"), {FormatProgress(5, part, whole)}));
+        // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     ShowDuplicates(table, column, progress, clock_);
     bubble.reset();
