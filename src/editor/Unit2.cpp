@@ -129,6 +129,10 @@ void TForm2::FormShow()
 {
     SetCommandMode(true);
     BuildFields();
+    // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
+    // the default button.
+    if (!FieldEdits.empty())
+        FieldEdits.front()->setFocus();
 }
 
 void TForm2::FormClose()
