@@ -7,11 +7,11 @@
 
 #include "app/application.h"
 #include "app/catalogueui.h"
-#include "app/formlook.h"
 #include "app/forms.h"
 #include "app/password.h"
 #include "app/scramble.h"
 #include "storage/cp1251.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/files.h"
 #include "support/format.h"
@@ -26,7 +26,7 @@ constexpr int ButtonHeight = 25;
 constexpr int Margin = 8;
 constexpr int ClientWidth = 368;
 
-QPushButton* AddButton(QWidget* parent, const char* caption, int left, int width)
+QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
     button->setGeometry(left, 0, width, ButtonHeight);
@@ -52,7 +52,7 @@ void TForm1::CreateControls()
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(FormFont());
+    setFont(DialogFont());
 
     ListBox1 = new QListWidget(this);
     FixItemHeight(*ListBox1, ItemHeight);
@@ -63,13 +63,15 @@ void TForm1::CreateControls()
     ListBox1->setGeometry(Margin, Margin, 353, 4);
     ListBox1->viewport()->installEventFilter(this);
 
-    Button1 = AddButton(this, "Добавить", 8, 75);
-    Button6 = AddButton(this, "файл...", 82, 39);
-    Button2 = AddButton(this, "Изменить", 128, 75);
-    Button3 = AddButton(this, "Удалить", 208, 75);
-    Button4 = AddButton(this, "Открыть", 288, 75);
-    Button5 = AddButton(this, "Файлы...", 8, 75);
+    Button1 = AddRowButton(this, "Добавить", 8, 75);
+    Button6 = AddRowButton(this, "файл...", 82, 39);
+    Button2 = AddRowButton(this, "Изменить", 128, 75);
+    Button3 = AddRowButton(this, "Удалить", 208, 75);
+    Button4 = AddRowButton(this, "Открыть", 288, 75);
+    Button5 = AddRowButton(this, "Файлы...", 8, 75);
     Button4->setDefault(true);
+    // The narrow button was designed for a narrower font: its caption takes the whole width.
+    Button6->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
     setTabOrder(ListBox1, Button1);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
@@ -102,12 +104,15 @@ void TForm1::FitCatalogueWindow()
 
 void TForm1::Button1Click()
 {
-    DatabaseQuestion question;
-    question.label1 = FromUtf8("Введите название новой базы данных:");
-    question.label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:");
-    question.label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:");
-    question.method = "1";
-    const DatabaseAnswer answer = forms_.Form5.AskDatabase(question);
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = "",
+        .password = "",
+        .passwordAgain = "",
+        .method = "1",
+    });
     app_.database.Method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
@@ -156,7 +161,7 @@ void TForm1::Button4Click()
 
 void TForm1::ListBox1DblClick()
 {
-    Button4Click();
+    Button4->click();
 }
 
 long TForm1::SelectedIndex() const
@@ -168,7 +173,7 @@ void TForm1::showEvent(QShowEvent* event)
 {
     if (!centred_) {
         centred_ = true;
-        move(screen()->geometry().center() - rect().center());
+        CentreOnScreen(*this);
     }
     QWidget::showEvent(event);
 }

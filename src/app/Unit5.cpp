@@ -4,14 +4,20 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
-#include "app/formlook.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/qtext.h"
 
 namespace tabulari {
 namespace {
+
+// The field hides its text behind "*", whatever the style would show.
+void ShowPasswordStars(QLineEdit& edit)
+{
+    edit.setEchoMode(QLineEdit::Password);
+    edit.setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+}
 
 QLabel* AddLabel(QWidget* parent, int top, const char* text = "")
 {
@@ -48,7 +54,7 @@ void SetLabel(QLabel* label, const Text& text)
 TForm5::TForm5()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(FormFont());
+    setFont(DialogFont());
     setFixedSize(335, 232);
 
     Label1 = AddLabel(this, 8);
@@ -105,7 +111,7 @@ void TForm5::showEvent(QShowEvent* event)
 {
     // FormShow: the caption is the application title; the dialog opens in the middle of the screen.
     setWindowTitle(ToQString(ApplicationTitle()));
-    move(screen()->geometry().center() - rect().center());
+    CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 

@@ -48,7 +48,8 @@ bool ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
     catalogue.CataloguePath = CataloguePathIn(programFolder);
     catalogue.CatalogueLines.clear();
-    return !FileFound(catalogue.CataloguePath) || LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
+    return !FileFound(catalogue.CataloguePath) ||
+           LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
 }
 
 bool SaveCatalogue(Catalogue& catalogue)

@@ -10,11 +10,14 @@
 #include "support/dialogs.h"
 #include "support/program.h"
 #include "support/qtext.h"
+#include "support/startup.h"
 
 int main(int argc, char* argv[])
 {
     using namespace tabulari;
     QApplication application(argc, argv);
+    // The support library starts before anything of the program's own: hint pause and key watcher.
+    const SupportLibrary support;
     QApplication::setApplicationName(ToQString(ApplicationTitle()));
 
     Application app;

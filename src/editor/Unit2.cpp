@@ -9,12 +9,12 @@
 
 #include "app/application.h"
 #include "app/catalogueui.h"
-#include "app/formlook.h"
 #include "app/forms.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
 #include "storage/cp1251.h"
 #include "storage/tablestore.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/format.h"
 #include "support/qtext.h"
@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kMargin = 8;
 constexpr int kLabelHeight = 13;
-constexpr int kEditHeight = 21;
 constexpr int kStatusBarHeight = 19;
 // Room for the grid's vertical scroll bar.
 constexpr int kScrollBarRoom = 18;
@@ -46,7 +45,7 @@ void TForm2::CreateControls()
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(FormFont());
+    setFont(DialogFont());
     setWindowTitle(QStringLiteral("Form2"));
 
     Label1 = new QLabel(QString::fromUtf8("Операции со столбцами:"), this);

@@ -6,9 +6,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "app/formlook.h"
 #include "app/forms.h"
 #include "storage/cp1251.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/qtext.h"
 
@@ -25,7 +25,7 @@ TForm3::TForm3(Forms& forms) : forms_(forms)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
-    setFont(FormFont());
+    setFont(DialogFont());
 
     Label1 = new QLabel(QString::fromUtf8("Выберите столбец:"), this);
     Label1->move(kMargin, kMargin);

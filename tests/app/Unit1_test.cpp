@@ -113,7 +113,7 @@ TEST_F(CatalogueWindow, ListsEveryLineByItsShownNameAndFitsTenEntries)
 
 TEST_F(CatalogueWindow, NeverGrowsPastHalfTheWorkArea)
 {
-    ASSERT_EQ(WorkAreaHeight(), 600) << "the offscreen screen is 800 x 600";
+    ASSERT_EQ(WorkAreaHeight(), 600) << "the tests' screen is 800 x 600";
     TextList lines;
     for (int i = 0; i < 30; ++i)
         lines.push_back(CatalogueLine({"db" + std::to_string(i), "", "1", "0"}));
@@ -157,7 +157,7 @@ std::function<int(QWidget*)> Answer(const char* name, const char* password, cons
 TEST_F(CatalogueWindow, AddsADatabaseInMethod3)
 {
     TForm1& form = Start();
-    responder.modals.push_back([](QWidget* window) {
+    responder.AnswerModal([](QWidget* window) {
         auto* dialog = dynamic_cast<TForm5*>(window);
         EXPECT_EQ(dialog->windowTitle(), "Tabulari");
         EXPECT_EQ(dialog->Label1->text(), QString::fromUtf8("Введите название новой базы данных:"));
@@ -190,8 +190,8 @@ TEST_F(CatalogueWindow, AddsProtectedDatabasesBehindTheEarlierOnes)
     const Text earlier = Line("Склад", "", "1", "0");
     Write("Tabulari.txt", earlier + "\n");
     TForm1& form = Start();
-    responder.modals.push_back(Answer("Касса", "Пароль1", "Пароль1", 2));
-    responder.modals.push_back(Answer("Kniga", "my pass", "my pass", 1));
+    responder.AnswerModal(Answer("Касса", "Пароль1", "Пароль1", 2));
+    responder.AnswerModal(Answer("Kniga", "my pass", "my pass", 1));
     form.Button1->click();
     form.Button1->click();
 
@@ -211,8 +211,8 @@ TEST_F(CatalogueWindow, AddsProtectedDatabasesBehindTheEarlierOnes)
 TEST_F(CatalogueWindow, CancelOrAnEmptyNameAddsNothingButKeepsTheMethod)
 {
     TForm1& form = Start();
-    responder.modals.push_back(Answer("Склад", "a", "a", 2, false));
-    responder.modals.push_back(Answer("", "a", "a", 3));
+    responder.AnswerModal(Answer("Склад", "a", "a", 2, false));
+    responder.AnswerModal(Answer("", "a", "a", 3));
     form.Button1->click();
     EXPECT_EQ(app.database.Method, "2");
     form.Button1->click();
@@ -229,7 +229,7 @@ TEST_F(CatalogueWindow, RefusesANameAlreadyInTheCatalogue)
     const std::string catalogue = Lines({Line("склад", "", "1", "0")});
     Write("Tabulari.txt", catalogue);
     TForm1& form = Start();
-    responder.modals.push_back(Answer("Склад", "", "", 3));
+    responder.AnswerModal(Answer("Склад", "", "", 3));
     form.Button1->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -244,7 +244,7 @@ TEST_F(CatalogueWindow, RefusesANameAlreadyInTheCatalogue)
 TEST_F(CatalogueWindow, MismatchedPasswordsAddNothing)
 {
     TForm1& form = Start();
-    responder.modals.push_back(Answer("Склад", "abc", "abd", 1));
+    responder.AnswerModal(Answer("Склад", "abc", "abd", 1));
     form.Button1->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -263,7 +263,7 @@ TEST_F(CatalogueWindow, RefusesNamesThatCannotBeAFileName)
     const char* names[] = {"a.b", "a/b", "a\\b", "a:b", "a*b", "a\"b", "a<b>", "a|b", ".hidden", "日本"};
     for (const char* name : names) {
         responder.infos.clear();
-        responder.modals.push_back(Answer(name, "", "", 1));
+        responder.AnswerModal(Answer(name, "", "", 1));
         form.Button1->click();
         ASSERT_EQ(responder.infos.size(), 1u) << name;
         EXPECT_NE(responder.infos[0].text.find(U("не годится для имени файла")), Text::npos) << name;
@@ -278,9 +278,9 @@ TEST_F(CatalogueWindow, NeverEmptiesAFileAlreadyThere)
     Write(U("Склад.txt"), "kept\r\n");
     Write(U("касса.txt"), "kept too\r\n");
     TForm1& form = Start();
-    responder.modals.push_back(Answer("Склад", "", "", 1));
-    responder.modals.push_back(Answer("Касса", "", "", 2)); // blind to case, as the file system was
-    responder.modals.push_back(Answer("Склад", "", "", 3)); // another extension: no clash
+    responder.AnswerModal(Answer("Склад", "", "", 1));
+    responder.AnswerModal(Answer("Касса", "", "", 2)); // blind to case, as the file system was
+    responder.AnswerModal(Answer("Склад", "", "", 3)); // another extension: no clash
     form.Button1->click();
     form.Button1->click();
     form.Button1->click();
@@ -301,7 +301,7 @@ TEST_F(CatalogueWindow, RefusesPasswordsThatCouldNeverBeTypedBack)
     TForm1& form = Start();
     for (const char* password : {"abc!", " abc", "abc ", "ёлка"}) {
         responder.infos.clear();
-        responder.modals.push_back(Answer("Склад", password, password, 1));
+        responder.AnswerModal(Answer("Склад", password, password, 1));
         form.Button1->click();
         ASSERT_EQ(responder.infos.size(), 1u) << password;
         EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);

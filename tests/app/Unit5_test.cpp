@@ -16,7 +16,6 @@ namespace {
 class NewDatabaseDialog : public ::testing::Test
 {
 protected:
-    NewDatabaseDialog() { NeedApplication(); }
     TForm5 form;
 };
 
@@ -41,7 +40,7 @@ TEST_F(NewDatabaseDialog, HasTheDesignedControls)
 
 TEST_F(NewDatabaseDialog, PresetsTheFieldsAndReadsThemBackHoweverItCloses)
 {
-    ScriptedResponder responder;
+    test::ScriptedResponder responder;
     struct Case {
         const char* method;
         QRadioButton* TForm5::*checked;
@@ -53,7 +52,7 @@ TEST_F(NewDatabaseDialog, PresetsTheFieldsAndReadsThemBackHoweverItCloses)
                           {"x", &TForm5::RadioButton1, "1"}};
     for (const Case& c : cases) {
         DatabaseQuestion question{"l1", "l2", "l3", "name", "pw", "pw2", c.method, false, true, false};
-        responder.modals.push_back([&](QWidget*) {
+        responder.AnswerModal([&](QWidget*) {
             EXPECT_TRUE((form.*c.checked)->isChecked()) << c.method;
             EXPECT_EQ(form.windowTitle(), "Tabulari");
             EXPECT_EQ(form.Label2->text(), "l2");

@@ -11,7 +11,8 @@
 namespace tabulari {
 namespace {
 
-class CatalogueFile : public ::testing::Test {
+class CatalogueFile : public ::testing::Test
+{
 protected:
     void Write(const QByteArray& bytes)
     {
@@ -72,5 +73,5 @@ TEST_F(CatalogueFile, AnUnreadableFileIsKeptAndNeverOverwritten)
     EXPECT_EQ(kept.readAll(), "old\r\n");
 }
 
-}  // namespace
-}  // namespace tabulari
+} // namespace
+} // namespace tabulari

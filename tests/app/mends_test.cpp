@@ -39,7 +39,7 @@ TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheCha
     // A folder now stands where the catalogue file was: no write can replace it.
     ASSERT_TRUE(QFile::remove(NativeOf("Tabulari.txt")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
-    responder.modals.push_back(AddNamed("Склад"));
+    responder.AnswerModal(AddNamed("Склад"));
     form.Button1->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -84,8 +84,8 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
     EXPECT_EQ(form.ListBox1->count(), 0);
     EXPECT_EQ(Bytes("Tabulari.txt"), old); // starting writes nothing over it
 
-    responder.modals.push_back(AddNamed("c"));
-    responder.modals.push_back(AddNamed("d"));
+    responder.AnswerModal(AddNamed("c"));
+    responder.AnswerModal(AddNamed("d"));
     form.Button1->click();
     form.Button1->click();
     EXPECT_EQ(responder.infos.size(), 1u);

@@ -11,8 +11,7 @@ namespace {
 class PasswordCheck : public ::testing::Test
 {
 protected:
-    PasswordCheck() { NeedApplication(); }
-    ScriptedResponder responder;
+    test::ScriptedResponder responder;
 };
 
 const char* const Prompt = "Введите пароль базы данных \"%s\" для открытия";
@@ -21,17 +20,17 @@ const char* const Refusal = "Пароль не верный!%s\"%s\" не отк
 TEST_F(PasswordCheck, AnEmptyPinAsksNothing)
 {
     EXPECT_TRUE(CheckPassword("", U(Prompt), U(Refusal), "a"));
-    EXPECT_TRUE(responder.questions.empty());
+    EXPECT_TRUE(responder.inputs.empty());
     EXPECT_TRUE(responder.infos.empty());
 }
 
 TEST_F(PasswordCheck, AsksWithTheFileValueAndPassesTheExactPassword)
 {
     const Text file = "..\\Docs\\a.xls";
-    responder.inputs.push_back({U("Секрет 1")});
+    responder.AnswerInput({U("Секрет 1")});
     EXPECT_TRUE(CheckPassword(Scramble(1, U("Секрет 1"), true), U(Prompt), U(Refusal), file));
-    ASSERT_EQ(responder.questions.size(), 1u);
-    const ScriptedResponder::Question& asked = responder.questions[0];
+    ASSERT_EQ(responder.inputs.size(), 1u);
+    const test::ScriptedResponder::InputQuestion& asked = responder.inputs[0];
     EXPECT_EQ(asked.caption, "Tabulari");
     EXPECT_EQ(asked.prompts, (TextList{U("Введите пароль базы данных \"..\\Docs\\a.xls\" для открытия")}));
     EXPECT_EQ(asked.masks, (TextList{""}));
@@ -44,7 +43,7 @@ TEST_F(PasswordCheck, RefusesAWrongCaseAndACancel)
     const Text pin = Scramble(1, U("Секрет"), true);
     for (const TextList& answer : {TextList{U("секрет")}, TextList{}}) {
         responder.infos.clear();
-        responder.inputs.push_back(answer);
+        responder.AnswerInput(answer);
         EXPECT_FALSE(CheckPassword(pin, U(Prompt), U(Refusal), U("Склад")));
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"Склад\" не открыт!"));
@@ -69,12 +68,12 @@ TEST_F(PasswordCheck, EachOperationAsksItsOwnQuestion)
     };
     const CatalogueEntry entry{"D:\\b.xls", Scramble(1, "pw", true), "3", "-1"};
     for (const Case& c : cases) {
-        responder.questions.clear();
+        responder.inputs.clear();
         responder.infos.clear();
-        responder.inputs.push_back({"PW"});
+        responder.AnswerInput({"PW"});
         EXPECT_FALSE(CheckPassword(entry, c.operation));
-        ASSERT_EQ(responder.questions.size(), 1u);
-        EXPECT_EQ(responder.questions[0].prompts, (TextList{FormatText(U(c.prompt), {entry.file})}));
+        ASSERT_EQ(responder.inputs.size(), 1u);
+        EXPECT_EQ(responder.inputs[0].prompts, (TextList{FormatText(U(c.prompt), {entry.file})}));
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text, FormatText(U(c.refusal), {"\r", entry.file}));
     }

@@ -11,10 +11,10 @@
 
 #include "app/application.h"
 #include "app/forms.h"
-#include "scripted.h"
 #include "storage/cp1251.h"
 #include "support/program.h"
 #include "support/qtext.h"
+#include "support/scriptedresponder.h"
 
 namespace tabulari {
 
@@ -28,7 +28,6 @@ class WindowTest : public ::testing::Test
 protected:
     WindowTest()
     {
-        NeedApplication();
         folder = FromQString(dir.path());
         SetProgramFolder(folder);
     }
@@ -68,7 +67,7 @@ protected:
 
     QTemporaryDir dir;
     Text folder;
-    ScriptedResponder responder;
+    test::ScriptedResponder responder;
     Application app;
     std::unique_ptr<Forms> forms;
 };

@@ -1,5 +1,5 @@
 // A fresh program folder, catalogue and windows for each editor test, with the dialogs scripted. The
-// windows run offscreen on an 800 x 600 screen, whatever screen the platform would make.
+// test program runs offscreen on an 800 x 600 screen (tests/app/screen.cpp).
 #pragma once
 
 #include <functional>

@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "guitest.h"
 #include "support/authorpicture.h"
 #include "support/keystate.h"
+#include "support/modalanswer.h"
 
 namespace tabulari {
 namespace {
 
-class AuthorWindowTest : public test::GuiTest
+class AuthorWindowTest : public ::testing::Test
 {
 protected:
     // Shows the window modally, lets `drive` work on it and tells whether the window closed within a
@@ -23,7 +23,7 @@ protected:
     bool ShowAndDrive(std::function<void(QWidget*)> drive)
     {
         bool stillOpen = false;
-        test::WhenModalShows(scope, [&](QWidget* window) {
+        test::WhenModal([&](QWidget* window) {
             drive(window);
             QTimer::singleShot(100, window, [window, &stillOpen] {
                 stillOpen = window->isVisible();
@@ -85,7 +85,6 @@ TEST_F(AuthorWindowTest, ShiftEscapeClosesIt)
 
 TEST(AuthorPictureTest, IsAnEmblemOfTheGivenSize)
 {
-    test::EnsureApplication();
     const QImage picture = AuthorPicture().toImage();
     ASSERT_EQ(picture.size(), QSize(205, 256));
     std::set<QRgb> colours;

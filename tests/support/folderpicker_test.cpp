@@ -11,41 +11,13 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "guitest.h"
 #include "storage/cp1251.h"
-#include "support/dialogs.h"
+#include "support/modalanswer.h"
 #include "support/qtext.h"
+#include "support/scriptedresponder.h"
 
 namespace tabulari {
 namespace {
-
-// Records the messages the picker shows; every other question is unexpected here.
-class MessageRecorder : public DialogResponder
-{
-public:
-    TextList Input(const Text&, const TextList&, const TextList&, const TextList&,
-                   const std::vector<char>&) override
-    {
-        ADD_FAILURE() << "unexpected input dialog";
-        return {};
-    }
-    int Message(const Text&, const Text&, const Text&, const Text&, const Text&, int) override
-    {
-        ADD_FAILURE() << "unexpected message dialog";
-        return 3;
-    }
-    void Info(const Text&, const Text& text) override { messages.push_back(text); }
-    bool PickFolder(const Text&, const Text&, Text&) override
-    {
-        ADD_FAILURE() << "the picker must not ask the responder";
-        return false;
-    }
-    Text OpenFileName() override { return {}; }
-    Text SaveFileName() override { return {}; }
-    int Modal(QWidget*) override { return 0; }
-
-    TextList messages;
-};
 
 struct Picker {
     QWidget* window;
@@ -67,7 +39,7 @@ Picker PartsOf(QWidget* window)
             window->findChild<QPushButton*>(QStringLiteral("cancel"))};
 }
 
-class FolderPickerTest : public test::GuiTest
+class FolderPickerTest : public ::testing::Test
 {
 protected:
     FolderPickerTest()
@@ -76,15 +48,13 @@ protected:
         QDir(dir.path()).mkdir(QStringLiteral("Docs"));
         QFile file(dir.filePath(QStringLiteral("a.txt")));
         file.open(QIODevice::WriteOnly);
-        SetDialogResponder(&recorder);
     }
-    ~FolderPickerTest() override { SetDialogResponder(nullptr); }
 
     // Opens the picker over the test folder, lets `drive` work on it and returns the outcome.
     bool Pick(unsigned char objectTypes, std::function<void(const Picker&)> drive, const Text& caption = {},
               const Text& text = {})
     {
-        test::WhenModalShows(scope, [drive](QWidget* window) { drive(PartsOf(window)); });
+        test::WhenModal([drive](QWidget* window) { drive(PartsOf(window)); });
         folder = Root();
         path = "stale";
         return PickFromTree(caption, text, objectTypes, folder, path);
@@ -98,7 +68,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    MessageRecorder recorder;
+    // Answers nothing: the picker itself must not ask it; its messages are recorded.
+    test::ScriptedResponder responder;
     Text folder;
     Text path;
 };
@@ -280,7 +251,7 @@ TEST_F(FolderPickerTest, SecondPickerWhileOneIsOpenReturnsAtOnce)
 
 TEST_F(FolderPickerTest, PickFolderWindowGivesTheChosenFolder)
 {
-    test::WhenModalShows(scope, [this](QWidget* window) {
+    test::WhenModal([this](QWidget* window) {
         const Picker p = PartsOf(window);
         Select(p, dir.filePath(QStringLiteral("Data")));
         p.ok->click();
@@ -289,7 +260,7 @@ TEST_F(FolderPickerTest, PickFolderWindowGivesTheChosenFolder)
     EXPECT_TRUE(PickFolderWindow({}, {}, chosen));
     EXPECT_EQ(chosen, Root() + "/Data");
 
-    test::WhenModalShows(scope, [](QWidget* window) { PartsOf(window).cancel->click(); });
+    test::WhenModal([](QWidget* window) { PartsOf(window).cancel->click(); });
     EXPECT_FALSE(PickFolderWindow({}, {}, chosen));
     EXPECT_EQ(chosen, "");
 }
@@ -297,7 +268,7 @@ TEST_F(FolderPickerTest, PickFolderWindowGivesTheChosenFolder)
 TEST_F(FolderPickerTest, EmptyRootStartsAtTheDesktopOrHome)
 {
     QString root;
-    test::WhenModalShows(scope, [&](QWidget* window) {
+    test::WhenModal([&](QWidget* window) {
         const Picker p = PartsOf(window);
         root = p.model->filePath(p.tree->rootIndex());
         p.cancel->click();
@@ -321,9 +292,24 @@ TEST_F(FolderPickerTest, FolderOutsideTheCodePageIsRefusedAndThePickerStays)
         p.ok->click();
     }));
     EXPECT_TRUE(stillOpen);
-    ASSERT_EQ(recorder.messages.size(), 1u);
-    EXPECT_NE(recorder.messages[0].find("1251"), Text::npos);
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_NE(responder.infos[0].text.find("1251"), Text::npos);
     EXPECT_EQ(path, Root() + "/Data");
+}
+
+TEST(PickFolderTest, WithoutResponderShowsThePickerWindow)
+{
+    ASSERT_EQ(CurrentDialogResponder(), nullptr);
+    QString prompt;
+    test::WhenModal([&prompt](QWidget* window) {
+        const Picker p = PartsOf(window);
+        prompt = p.prompt->text();
+        p.cancel->click();
+    });
+    Text folder = "/";
+    EXPECT_FALSE(PickFolder({}, {}, folder));
+    EXPECT_EQ(prompt, QStringLiteral("Выберите папку"));
+    EXPECT_EQ(folder, "");
 }
 
 } // namespace

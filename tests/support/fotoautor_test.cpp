@@ -5,9 +5,9 @@
 #include <QKeyEvent>
 #include <QTest>
 
-#include "guitest.h"
 #include "support/authorwindow.h"
 #include "support/keystate.h"
+#include "support/modalanswer.h"
 
 namespace tabulari {
 namespace {
@@ -23,7 +23,7 @@ const std::vector<Key> kLetters{{Qt::Key_T}, {Qt::Key_A}, {Qt::Key_B}, {Qt::Key_
 const std::vector<Key> kDigits{{Qt::Key_3}, {Qt::Key_1}, {Qt::Key_4}, {Qt::Key_1},
                                {Qt::Key_5}, {Qt::Key_9}, {Qt::Key_2}, {Qt::Key_6}};
 
-class KeyWatcherTest : public test::GuiTest
+class KeyWatcherTest : public ::testing::Test
 {
 protected:
     // Sent directly: QTest refuses key codes of non-Latin letters.
@@ -59,7 +59,7 @@ protected:
     bool TypeSequenceOpensWindow(const std::vector<Key>& letters, const std::vector<Key>& digits)
     {
         bool opened = false;
-        test::WhenModalShows(scope, [&](QWidget* window) {
+        test::WhenModal([&](QWidget* window) {
             opened = dynamic_cast<AuthorWindow*>(window) != nullptr;
             window->close();
         });
@@ -81,14 +81,18 @@ TEST_F(KeyWatcherTest, WholeSequenceOpensTheAuthorWindowAndStartsOver)
     EXPECT_TRUE(TypeSequenceOpensWindow(kLetters, kDigits));
     EXPECT_EQ(watcher.StepsTaken(), 0);
     EXPECT_TRUE(watcher.Watching());
-    // The last key alone does not open it again.
+    // The last key alone does not open it again; a window that did open is closed by the guard.
     bool reopened = false;
-    test::WhenModalShows(scope, [&](QWidget* window) {
-        reopened = true;
-        window->close();
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&reopened] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            reopened = true;
+            window->close();
+        }
     });
+    guard.start(50);
     Type(kDigits.back());
-    QTest::qWait(50);
     EXPECT_FALSE(reopened);
 }
 

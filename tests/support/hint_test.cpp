@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "guitest.h"
 #include "storage/cp1251.h"
 
 namespace tabulari {
@@ -17,7 +16,7 @@ namespace {
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 
-class HintTest : public test::GuiTest
+class HintTest : public ::testing::Test
 {
 protected:
     static QLabel* LabelOf(const tHint& hint)

@@ -6,14 +6,14 @@
 #include <QTest>
 #include <QToolTip>
 
-#include "guitest.h"
 #include "support/authorwindow.h"
 #include "support/fotoautor.h"
+#include "support/modalanswer.h"
 
 namespace tabulari {
 namespace {
 
-using StartupTest = test::GuiTest;
+using StartupTest = ::testing::Test;
 
 void AskForHint(QWidget& control)
 {
@@ -49,7 +49,7 @@ TEST_F(StartupTest, KeyWatcherRunsOnItsTimer)
     EXPECT_TRUE(library.KeyWatcher().Watching());
     QWidget target;
     bool opened = false;
-    test::WhenModalShows(scope, [&](QWidget* window) {
+    test::WhenModal([&](QWidget* window) {
         opened = dynamic_cast<AuthorWindow*>(window) != nullptr;
         window->close();
     });
