@@ -82,9 +82,7 @@ void TForm3::FormShow()
     Button1->move(Button1->x(), buttonTop);
     Button2->move(Button2->x(), buttonTop);
     setFixedSize(kClientWidth, buttonTop + Button1->height() + kMargin);
-    const QRect area = screen()->geometry();
-    move(area.x() + (area.width() - frameGeometry().width()) / 2,
-         area.y() + (area.height() - frameGeometry().height()) / 2);
+    CentreOnScreen(*this);
 }
 
 void TForm3::Button1Click()
