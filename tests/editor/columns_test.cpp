@@ -219,6 +219,21 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
     });
 }
 
+TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
+{
+    Store("t", "2", "-1", MakeTable({"k"}, {{"b"}, {"a"}}));
+    Open(0, [&](TForm2& form) {
+        ASSERT_TRUE(DeleteFile(PathOf("Tabulari.txt")));
+        ASSERT_TRUE(QDir(ToQString(folder)).mkdir("Tabulari.txt"));
+        Choose(1);
+        form.Button10Click();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + "\"!");
+        EXPECT_EQ(GetAttr(app.catalogue.CatalogueLines.at(0), U("База_данных"), U("сорт")), "0");
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
+    });
+}
+
 TEST_F(ColumnCommands, TheChooserFitsItsListAndNeedsASelection)
 {
     Store("t", "2", "0", MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}));
