@@ -74,9 +74,10 @@ public:
     void Button3Click();
     void Button10Click();
     int ChooseColumn(bool allowNone);
+    // `column` is the column being changed, -1 for a new one.
     ColumnAnswer ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
                               const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
-                              const Text& defaultWidth);
+                              const Text& defaultWidth, int column = -1);
 
     // Rows.
     void Button4Click();
@@ -121,6 +122,8 @@ private:
     // "Tabulari: " and the window's caption, as the editor's dialogs show it.
     Text DialogCaption() const;
     Text Caption() const;
+    // Why a typed column file name cannot be used, or empty when it can.
+    Text ColumnFileRefusal(const Text& file, int column) const;
     // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
     void RecordInCatalogue(const Text& attribute, const Text& value);
 

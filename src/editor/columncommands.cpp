@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/forms.h"
 #include "editor/Unit2.h"
+#include "editor/columnfile.h"
 #include "editor/filters.h"
 #include "editor/rows.h"
 #include "storage/cp1251.h"
@@ -40,7 +41,7 @@ int TForm2::ChooseColumn(bool allowNone)
 
 ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
                                   const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
-                                  const Text& defaultWidth)
+                                  const Text& defaultWidth, int column)
 {
     const Text& method = app_.database.Method;
     const bool oneFile = method == "2";
@@ -64,16 +65,42 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
             answer.width = fallbackWidth;
         if (NumberOf(answer.width) < 16)
             answer.width = "16";
-        // A column file lives in the program folder; a name that leads elsewhere is asked for again.
-        if (answer.name.empty() || MethodOf(method) != StorageMethod::ColumnFiles ||
-            ColumnFileStaysHome(answer.file))
+        if (answer.name.empty() || MethodOf(method) != StorageMethod::ColumnFiles)
             return answer;
-        InfoBox("", FormatText(FromUtf8("Имя файла \"%s\" не годится для столбца!%sФайлы столбцов хранятся в "
-                                        "папке программы: введите имя без диска, без начального \"\\\" или "
-                                        "\"/\" и без выхода из папки через \"..\"."),
-                               {answer.file, "\r"}));
+        // A column file of its own, in the program folder; another name is asked for with what was typed.
+        const Text refusal = ColumnFileRefusal(answer.file, column);
+        if (refusal.empty())
+            return answer;
+        InfoBox("", refusal);
         defaults = answers;
     }
+}
+
+Text TForm2::ColumnFileRefusal(const Text& file, int column) const
+{
+    const Table& table = app_.table;
+    const TextList arguments = {file, "\r"};
+    switch (UseOfColumnFile(file, column, table, ProgramFolder(), app_.database.TablePath,
+                            app_.catalogue.CataloguePath)) {
+    case ColumnFileUse::Free:
+        return {};
+    case ColumnFileUse::OutsideFolder:
+        return FormatText(
+            FromUtf8("Имя файла \"%s\" не годится для столбца!%sФайлы столбцов хранятся в папке "
+                     "программы: введите имя без диска, без начального \"\\\" или \"/\" и без "
+                     "выхода из папки через \"..\"."),
+            arguments);
+    case ColumnFileUse::Catalogue:
+        return FormatText(FromUtf8("В файле \"%s\" хранится каталог баз данных!%sВведите другое имя файла."),
+                          arguments);
+    case ColumnFileUse::MainFile:
+        return FormatText(FromUtf8("В файле \"%s\" хранится сама база данных!%sВведите другое имя файла."),
+                          arguments);
+    case ColumnFileUse::OtherColumn:
+        return FormatText(FromUtf8("В файле \"%s\" хранится столбец \"%s\"!%sВведите другое имя файла."),
+                          {file, table.ColumnNames[ColumnWithFile(table, file, column)], "\r"});
+    }
+    return {};
 }
 
 void TForm2::Button1Click()
@@ -101,7 +128,7 @@ void TForm2::Button2Click()
                    {table.ColumnNames[column]}),
         FromUtf8("Введите новое имя файла для сохранения данных этого столбца:"),
         FromUtf8("Введите новое значение ширины этого столбца:"), "200", table.ColumnNames[column],
-        table.ColumnFiles[column], table.ColumnWidths[column]);
+        table.ColumnFiles[column], table.ColumnWidths[column], column);
     if (answer.name.empty())
         return;
     table.ColumnNames[column] = answer.name;

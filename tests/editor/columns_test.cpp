@@ -106,6 +106,35 @@ TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
     EXPECT_FALSE(QFile::exists(ToQString(folder + "/../out.txt")));
 }
 
+TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
+{
+    Store("t", "1", "0", MakeTable({"k", "v"}, {{"a", "1"}}, {}, {"k.txt", "v.txt"}));
+    Open(0, [&](TForm2& form) {
+        const TextList catalogue = LinesOf("Tabulari.txt");
+        responder.AnswerInput({"new", "tabulari.TXT", "40"});
+        responder.AnswerInput({"new", "t.txt", "40"});
+        responder.AnswerInput({"new", "V.txt", "40"});
+        responder.CancelInput();
+        form.Button1Click();
+        ASSERT_EQ(responder.infos.size(), 3u);
+        EXPECT_EQ(responder.infos[0].text,
+                  U("В файле \"tabulari.TXT\" хранится каталог баз данных!\rВведите другое имя файла."));
+        EXPECT_EQ(responder.infos[1].text,
+                  U("В файле \"t.txt\" хранится сама база данных!\rВведите другое имя файла."));
+        EXPECT_EQ(responder.infos[2].text,
+                  U("В файле \"V.txt\" хранится столбец \"v\"!\rВведите другое имя файла."));
+        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
+
+        // A column keeps its own file when it is changed.
+        Choose(1);
+        responder.AnswerInput({"vv", "v.txt", "40"});
+        form.Button2Click();
+        EXPECT_TRUE(responder.infos.size() == 3u);
+        EXPECT_EQ(app.table.ColumnNames.at(1), "vv");
+    });
+}
+
 TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow)
 {
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
