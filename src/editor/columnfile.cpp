@@ -26,15 +26,29 @@ int ColumnWithFile(const Table& table, const Text& file, int column)
     return -1;
 }
 
+bool SameFilePath(const Text& a, const Text& b)
+{
+    return Comparable(a) == Comparable(b);
+}
+
+int ColumnAtPath(const Table& table, const Text& path, const Text& programFolder)
+{
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        if (SameFilePath(path, programFolder + "/" + table.ColumnFiles[column]))
+            return column;
+    }
+    return -1;
+}
+
 ColumnFileUse UseOfColumnFile(const Text& file, int column, const Table& table, const Text& programFolder,
                               const Text& mainFile, const Text& catalogueFile)
 {
     if (!ColumnFileStaysHome(file))
         return ColumnFileUse::OutsideFolder;
-    const Text path = Comparable(programFolder + "/" + file);
-    if (path == Comparable(catalogueFile))
+    const Text path = programFolder + "/" + file;
+    if (SameFilePath(path, catalogueFile))
         return ColumnFileUse::Catalogue;
-    if (path == Comparable(mainFile))
+    if (SameFilePath(path, mainFile))
         return ColumnFileUse::MainFile;
     if (ColumnWithFile(table, file, column) >= 0)
         return ColumnFileUse::OtherColumn;

@@ -22,4 +22,9 @@ ColumnFileUse UseOfColumnFile(const Text& file, int column, const Table& table, 
 // Index of the column whose file `file` is, other than `column`; -1 when there is none.
 int ColumnWithFile(const Table& table, const Text& file, int column);
 
+// Whether two paths name the same file, blind to letter case and to the kind of separator.
+bool SameFilePath(const Text& a, const Text& b);
+// Index of the column whose method 1 file lies at `path`; -1 when there is none.
+int ColumnAtPath(const Table& table, const Text& path, const Text& programFolder);
+
 } // namespace tabulari

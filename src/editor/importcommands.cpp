@@ -5,10 +5,13 @@
 #include "app/catalogue.h"
 #include "app/forms.h"
 #include "editor/Unit2.h"
+#include "editor/columnfile.h"
 #include "editor/filevalue.h"
 #include "storage/cp1251.h"
+#include "storage/tablefile.h"
 #include "storage/tablestore.h"
 #include "support/dialogs.h"
+#include "support/format.h"
 #include "support/program.h"
 #include "support/qtext.h"
 
@@ -48,6 +51,18 @@ void TForm2::Button13Click()
     const Text path = SaveFileDialog();
     if (path.empty())
         return;
+    // The table must not land on the catalogue or on one of its own column files.
+    const int column = MethodOf(app_.database.Method) == StorageMethod::ColumnFiles
+                           ? ColumnAtPath(app_.table, path, ProgramFolder())
+                           : -1;
+    if (SameFilePath(path, app_.catalogue.CataloguePath) || column >= 0) {
+        const Text held = column >= 0
+                              ? FormatText(FromUtf8("столбец \"%s\""), {app_.table.ColumnNames[column]})
+                              : FromUtf8("каталог баз данных");
+        InfoBox("", FormatText(FromUtf8("В файле \"%s\" хранится %s!%sВыберите другое имя файла."),
+                               {path, held, "\r"}));
+        return;
+    }
     app_.database.TablePath = path;
     RecordInCatalogue(FromUtf8("файл"),
                       CatalogueFileValue(path, app_.database.Method, ProgramFolder(), ProgramPath()));

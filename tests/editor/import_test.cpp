@@ -160,6 +160,27 @@ TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
     Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
 }
 
+TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
+{
+    Open(0, [&](TForm2& form) {
+        const TextList catalogue = LinesOf("Tabulari.txt");
+        Import(form);
+        responder.AnswerSaveFile(PathOf("Tabulari.txt"));
+        form.Button13Click();
+        responder.AnswerSaveFile(PathOf("V.TXT"));
+        form.Button13Click();
+        ASSERT_EQ(responder.infos.size(), 2u);
+        EXPECT_EQ(responder.infos[0].text,
+                  U("В файле \"") + PathOf("Tabulari.txt") +
+                      U("\" хранится каталог баз данных!\rВыберите другое имя файла."));
+        EXPECT_EQ(responder.infos[1].text, U("В файле \"") + PathOf("V.TXT") +
+                                               U("\" хранится столбец \"v\"!\rВыберите другое имя файла."));
+        EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
+        EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "3"}));
+        EXPECT_TRUE(form.Button12->isVisible());
+    });
+}
+
 TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
 {
     Open(0, [&](TForm2& form) {
