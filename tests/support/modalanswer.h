@@ -14,7 +14,8 @@
 namespace tabulari::test {
 
 // Runs `action` on the next visible modal window other than `except`. Fails the test when none opens
-// within a minute (a loaded machine can be slow to show one). The action must close the window (or leave it to a later answer).
+// within a minute (a loaded machine can be slow to show one). The action must close the window (or
+// leave it to a later answer).
 inline void WhenModal(std::function<void(QWidget*)> action, const QWidget* except = nullptr)
 {
     auto* timer = new QTimer;
