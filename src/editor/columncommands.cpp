@@ -160,7 +160,7 @@ void TForm2::Button3Click()
             FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) == kYes) {
         // A file outside the program folder is never the column's to delete.
         if (!file.empty() && ColumnFileStaysHome(file))
-            DeleteFile(ProgramFolder() + "/" + file);
+            DeleteFile(ColumnFilePath(file));
     }
     DeleteColumn(table, column);
     const TextList unwritten = WriteTable();
