@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "support/textlist.h"
+
 class QListWidget;
 class QPushButton;
 
@@ -31,8 +33,20 @@ public:
     QPushButton* Button4; // Открыть, the default button
     QPushButton* Button5; // Файлы...
 
+    // The operations on the selected database: change, delete, its files; and registering a file on disk.
+    void Button2Click();
+    void Button3Click();
+    void Button5Click();
+    void Button6Click();
+
     void FitCatalogueWindow();
     void Button1Click();
+    // Opens the selected database in the editor, after its password.
+    void Button4Click();
+    void ListBox1DblClick();
+
+    // The list's selected index, or -1: the open database while the editor is shown.
+    long SelectedIndex() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -42,6 +56,8 @@ protected:
 private:
     void CreateControls();
     void FormCreate();
+    // The worksheet that a change of storage method reads from a workbook with several; -1 cancels.
+    int ChooseSheetToConvert(const TextList& names);
 
     Application& app_;
     Forms& forms_;

@@ -78,6 +78,33 @@ Text EntryPath(const Text& file, const Text& method, const Text& programFolder)
     return programFolder + "/" + name;
 }
 
+Text StoredFileValue(const Text& path, const Text& method, const Text& programPath)
+{
+    const Text programFolder = FolderOf(programPath);
+    if (FolderOf(path) != programFolder)
+        return RelativeToProgram(path, programPath);
+    const Text name = FileNameOf(path);
+    for (const Text& value : {FileNameOf(path, false), name}) {
+        if (FileNameOf(EntryPath(value, method, programFolder)) == name)
+            return value;
+    }
+    // A file without an extension: a bare name would be given the method's.
+    return RelativeToProgram(path, programPath);
+}
+
+Text RenamedFileValue(const Text& file, const Text& method, const Text& name, const Text& programFolder)
+{
+    const bool elsewhere = FolderOf(EntryPath(file, method, programFolder)) != programFolder;
+    const bool withExtension = !file.empty() && file.front() != '.' && !ExtensionOf(file).empty();
+    if (!elsewhere && !withExtension)
+        return name;
+    const std::size_t separator = file.find_last_of("\\/");
+    const std::size_t nameStart = separator == Text::npos ? 0 : separator + 1;
+    const std::size_t dot = file.rfind('.');
+    const std::size_t nameEnd = dot != Text::npos && dot >= nameStart ? dot : file.size();
+    return file.substr(0, nameStart) + name + file.substr(nameEnd);
+}
+
 long FindEntryNamed(const TextList& lines, const Text& name, long except)
 {
     const Text wanted = Lower(name);

@@ -38,6 +38,15 @@ Text EntryPath(const Text& file, const Text& method, const Text& programFolder);
 // path, separated by tabs. The PIN never shows.
 Text ListingLine(const TextList& lines, long index, const Text& programFolder);
 
+// The файл value of a table file at `path` kept under `method`, for the program at `programPath`. A file in
+// the program folder is stored by its bare name when that name finds it again, otherwise with its extension
+// (a.csv, or a.txt under method 3), so that it opens again as itself; any other file as RelativeToProgram.
+Text StoredFileValue(const Text& path, const Text& method, const Text& programPath);
+
+// The файл value `file` of an entry given the name `name`: a value whose main file lies outside the program
+// folder keeps its folder and extension, and so does a name stored with its extension; otherwise the name.
+Text RenamedFileValue(const Text& file, const Text& method, const Text& name, const Text& programFolder);
+
 // "xml" for method 3, "txt" for any other.
 Text MainFileExtension(const Text& method);
 

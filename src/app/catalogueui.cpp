@@ -70,6 +70,20 @@ bool FileInTheWay(const Text& path)
     return true;
 }
 
+bool PathUnstorable(const Text& path)
+{
+    if (path.find('"') == Text::npos)
+        return false;
+    Tell("Путь к файлу \"%s\" содержит кавычки!%sТакой файл нельзя добавить в список.", {path, "\r"});
+    return true;
+}
+
+void DeleteMainFile(const Text& path)
+{
+    if (!DeleteFile(path) && FileFound(path))
+        Tell("Не удалось удалить файл \"%s\"!", {path});
+}
+
 bool CatalogueLockTaken(const CatalogueLock& lock, const Text& cataloguePath)
 {
     if (!lock.HeldElsewhere())

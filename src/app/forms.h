@@ -3,6 +3,7 @@
 
 #include "app/Unit1.h"
 #include "app/Unit5.h"
+#include "app/application.h"
 #include "editor/Unit2.h"
 #include "editor/Unit3.h"
 #include "storage/Unit4.h"
@@ -11,7 +12,9 @@ namespace tabulari {
 
 struct Forms {
     // Creating the catalogue window loads the catalogue before the other windows exist.
-    explicit Forms(Application& app) : Form1(app, *this) {}
+    explicit Forms(Application& app) : Form1(app, *this), Form2(app, *this), Form3(*this), Form4(app.database)
+    {
+    }
 
     TForm1 Form1;
     TForm2 Form2;

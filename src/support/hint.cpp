@@ -104,6 +104,9 @@ void tHint::Redraw()
     const QImage image = DrawBubble(shape, client, bubbleColour);
     picture->setPixmap(QPixmap::fromImage(image));
     window->setMask(VisiblePart(image));
+    // Children made after the window is up stay hidden until shown.
+    picture->show();
+    label->show();
     label->raise();
     window->show();
     window->repaint();

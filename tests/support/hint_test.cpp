@@ -118,6 +118,9 @@ TEST_F(HintTest, SetTextRedrawsOnlyForAnotherTextAtTheRequestedPosition)
     EXPECT_TRUE(before.isNull());
     EXPECT_EQ(after->text(), QStringLiteral("Идёт поиск, подождите"));
     EXPECT_EQ(hint.Window()->findChildren<QLabel*>().size(), 2);
+    // The redrawn picture and text show on the window that is already up.
+    for (const QLabel* part : hint.Window()->findChildren<QLabel*>())
+        EXPECT_TRUE(part->isVisible()) << part->objectName().toStdString();
     // Placed again from the requested left edge, so the wider bubble still ends at the screen's edge.
     EXPECT_EQ(hint.Window()->x(), Screen().width() - hint.Window()->width());
     EXPECT_GT(hint.Window()->width(), 30);
