@@ -10,9 +10,9 @@ namespace {
 
 bool RoundTripHolds(const Table& table)
 {
-    // The reader may grow a table far beyond its file (a Column placed far away), up to its memory budget;
-    // writing such a table back only measures memory.
-    if (static_cast<long long>(table.ColumnCount) * (table.RowCount + 1) > (1 << 20))
+    // The reader may grow a table far beyond its file (a cell placed far away), up to its memory budget;
+    // writing such a table back and reading it again only measures time and memory.
+    if (static_cast<long long>(table.ColumnCount) * (table.RowCount + 1) > (1 << 16))
         return false;
     // The format keeps rows only through their cells.
     if (table.ColumnCount == 0 && table.RowCount > 0)
