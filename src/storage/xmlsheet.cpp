@@ -207,12 +207,17 @@ std::string WithoutMarkup(std::string_view text)
 }
 
 // A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
+// A line break given as a reference ("&#10;", as spreadsheet programs write breaks within a cell) reads as a
+// space, like a line end in the content itself: the table files hold a cell or a row on one line.
 Text PlainText(Text content)
 {
     if (content.find('<') != Text::npos)
         content = WithoutMarkup(content);
-    if (content.find('&') != Text::npos)
+    if (content.find('&') != Text::npos) {
         content = DecodeXmlText(content);
+        std::replace_if(
+            content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    }
     return FromUtf8(content);
 }
 
