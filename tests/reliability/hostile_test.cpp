@@ -214,6 +214,33 @@ TEST_F(HostileTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
     EXPECT_EQ(Outside(), before);
 }
 
+// Spreadsheet programs write a line break within a cell as "&#10;". Stored as it stands, it would cut a
+// method 2 record in two and shift a method 1 column file by a row.
+TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
+{
+    const TextList workbook = {
+        "<Workbook><Worksheet ss:Name=\"s\"><Table>",
+        "<Row><Cell><Data>first&#10;second</Data></Cell><Cell><Data>x</Data></Cell></Row>",
+        "<Row><Cell><Data>a&#13;&#10;b&#xD;</Data></Cell><Cell><Data>y</Data></Cell></Row>",
+        "</Table></Worksheet></Workbook>"};
+    Table read;
+    ReadTableLines(read, workbook, "3", false, {}, {});
+    ASSERT_EQ(read.RowCount, 2);
+    EXPECT_EQ(read.Cells[0], (TextList{"first second", "a  b "}));
+    for (const Text method : {"1", "2", "3"}) {
+        Table table = read;
+        OpenDatabase database;
+        database.Method = method;
+        database.TablePath = FromQString(Program()) + "/lines." + (method == "3" ? "xml" : "txt");
+        ASSERT_TRUE(WriteTable(table, database, "s").empty());
+        ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath));
+        Table again;
+        RereadTable(again, database);
+        EXPECT_EQ(again.RowCount, 2) << method;
+        EXPECT_EQ(again.Cells, read.Cells) << method;
+    }
+}
+
 struct CliResult {
     bool finished = false;
     int exitCode = -1;
