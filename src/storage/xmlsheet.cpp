@@ -177,12 +177,23 @@ private:
     std::size_t stop_ = Text::npos;
 };
 
+// References decoded. A line break given as one ("&#10;", as spreadsheet programs write breaks within a cell)
+// becomes a space, like a line end in the document itself: the table files hold a cell, a row or a column's
+// header on one line.
+Text DecodedOnOneLine(std::string_view text)
+{
+    Text decoded = DecodeXmlText(text);
+    std::replace_if(
+        decoded.begin(), decoded.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+    return decoded;
+}
+
 Text AttributeOf(const Text& tagText, const char* attribute)
 {
     // Most start tags of a worksheet have no attributes at all.
     if (tagText.find('=') == Text::npos)
         return {};
-    return DecodeXmlText(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
+    return DecodedOnOneLine(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
 }
 
 // Text inside the element without inner markup: rich text reads as its plain text.
@@ -207,17 +218,12 @@ std::string WithoutMarkup(std::string_view text)
 }
 
 // A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
-// A line break given as a reference ("&#10;", as spreadsheet programs write breaks within a cell) reads as a
-// space, like a line end in the content itself: the table files hold a cell or a row on one line.
 Text PlainText(Text content)
 {
     if (content.find('<') != Text::npos)
         content = WithoutMarkup(content);
-    if (content.find('&') != Text::npos) {
-        content = DecodeXmlText(content);
-        std::replace_if(
-            content.begin(), content.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    }
+    if (content.find('&') != Text::npos)
+        content = DecodedOnOneLine(content);
     return FromUtf8(content);
 }
 

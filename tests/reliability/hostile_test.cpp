@@ -215,11 +215,11 @@ TEST_F(HostileTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
 }
 
 // Spreadsheet programs write a line break within a cell as "&#10;". Stored as it stands, it would cut a
-// method 2 record in two and shift a method 1 column file by a row.
+// method 2 record in two, shift a method 1 column file by a row, or split a column's header line.
 TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
 {
     const TextList workbook = {
-        "<Workbook><Worksheet ss:Name=\"s\"><Table>",
+        "<Workbook><Worksheet ss:Name=\"s\"><Table><Column ss:Width=\"1&#10;2\"/>",
         "<Row><Cell><Data>first&#10;second</Data></Cell><Cell><Data>x</Data></Cell></Row>",
         "<Row><Cell><Data>a&#13;&#10;b&#xD;</Data></Cell><Cell><Data>y</Data></Cell></Row>",
         "</Table></Worksheet></Workbook>"};
@@ -227,6 +227,7 @@ TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
     ReadTableLines(read, workbook, "3", false, {}, {});
     ASSERT_EQ(read.RowCount, 2);
     EXPECT_EQ(read.Cells[0], (TextList{"first second", "a  b "}));
+    EXPECT_EQ(read.ColumnWidths[0], "1 2");
     for (const Text method : {"1", "2", "3"}) {
         Table table = read;
         OpenDatabase database;
@@ -238,6 +239,7 @@ TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
         RereadTable(again, database);
         EXPECT_EQ(again.RowCount, 2) << method;
         EXPECT_EQ(again.Cells, read.Cells) << method;
+        EXPECT_EQ(again.ColumnWidths, read.ColumnWidths) << method;
     }
 }
 
