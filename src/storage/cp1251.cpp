@@ -126,18 +126,40 @@ int ByteOf1251(char32_t codePoint)
 
 Text ToUtf8(const Text& text)
 {
-    // Written through a pointer into room for the longest result, then cut: this runs over whole workbooks.
-    Text result(text.size() * 3, '\0');
-    char* out = result.data();
+    Text result;
+    AppendUtf8Text(result, text);
+    return result;
+}
+
+std::size_t Utf8Size(std::string_view text)
+{
+    std::size_t size = 0;
+    for (const char c : text)
+        size += kForms[static_cast<unsigned char>(c)].size;
+    return size;
+}
+
+void AppendUtf8Text(Text& out, std::string_view text)
+{
+    // Sized first and written through a pointer: this runs over whole workbooks, whose lines are kept
+    // (TableLines), so they get no spare room.
+    const std::size_t start = out.size();
+    const std::size_t size = Utf8Size(text);
+    if (size == text.size()) {
+        out += text; // ASCII only: its own UTF-8 form
+        return;
+    }
+    out.resize(start + size);
+    char* at = out.data() + start;
     for (const char c : text) {
         const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
-        out[0] = form.bytes[0];
-        out[1] = form.bytes[1];
-        out[2] = form.bytes[2];
-        out += form.size;
+        *at++ = form.bytes[0];
+        if (form.size > 1) {
+            *at++ = form.bytes[1];
+            if (form.size > 2)
+                *at++ = form.bytes[2];
+        }
     }
-    result.resize(static_cast<std::size_t>(out - result.data()));
-    return result;
 }
 
 Text FromUtf8(const std::string& utf8)

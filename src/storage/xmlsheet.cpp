@@ -491,12 +491,32 @@ void AppendEscaped(Text& line, std::string_view text)
     }
 }
 
-Text Enclosed(std::string_view before, std::string_view text, std::string_view after)
+// The bytes the entities of the markup characters in `text` add.
+std::size_t EscapedExtra(std::string_view text)
 {
-    Text line(before);
-    AppendEscaped(line, text);
+    std::size_t extra = 0;
+    for (char c : text) {
+        if (c == '&' || c == '<' || c == '>' || c == '"')
+            extra += c == '&' ? 4 : c == '"' ? 5 : 3;
+    }
+    return extra;
+}
+
+// `before`, the text escaped (and in UTF-8 when `utf8` is set) and `after`, appended to `line` with room
+// made for all of it at once: a workbook has such a line for every cell, and TableLines keeps them.
+void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
+{
+    const std::size_t extra = EscapedExtra(text);
+    line.reserve(line.size() + before.size() + (utf8 ? Utf8Size(text) : text.size()) + extra + after.size());
+    line += before;
+    // Markup characters are ASCII, the same in both code pages.
+    if (extra > 0)
+        AppendEscaped(line, utf8 ? ToUtf8(text) : text);
+    else if (utf8)
+        AppendUtf8Text(line, text);
+    else
+        line += text;
     line += after;
-    return line;
 }
 
 void AppendUtf8(std::string& text, char32_t codePoint)
@@ -596,32 +616,36 @@ std::string EscapeXmlText(std::string_view text)
 
 TextList XmlSheetLines(const Table& table, const Text& sheetName)
 {
-    TextList lines = {
-        "<?xml version=\"1.0\"?>",
-        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
-        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
-        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">",
-        Enclosed("<Worksheet ss:Name=\"", ToUtf8(sheetName), "\">"),
-        "<Table>",
-    };
-    lines.reserve(lines.size() + table.ColumnCount +
-                  table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)) + 3);
-    for (int column = 0; column < table.ColumnCount; ++column)
-        lines.push_back(Enclosed("<Column ss:Width=\"", table.ColumnWidths[column], "\"/>"));
-    for (int row = 0; row < table.RowCount; ++row) {
-        lines.emplace_back("<Row>");
-        for (int column = 0; column < table.ColumnCount; ++column) {
-            lines.emplace_back("<Cell>");
-            lines.push_back(
-                Enclosed("<Data ss:Type=\"String\">", ToUtf8(table.Cells[column][row]), "</Data>"));
-            lines.emplace_back("</Cell>");
-        }
-        lines.emplace_back("</Row>");
-    }
-    lines.emplace_back("</Table>");
-    lines.emplace_back("</Worksheet>");
-    lines.emplace_back("</Workbook>");
+    TextList lines;
+    RewriteXmlSheetLines(lines, table, sheetName);
     return lines;
+}
+
+void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheetName)
+{
+    lines.reserve(9 + table.ColumnCount + table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)));
+    LineRewriter out(lines);
+    out.Add("<?xml version=\"1.0\"?>");
+    out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
+    out.Add(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">");
+    AppendEnclosed(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
+    out.Add("<Table>");
+    for (int column = 0; column < table.ColumnCount; ++column)
+        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.ColumnWidths[column], "\"/>", false);
+    for (int row = 0; row < table.RowCount; ++row) {
+        out.Add("<Row>");
+        for (int column = 0; column < table.ColumnCount; ++column) {
+            out.Add("<Cell>");
+            AppendEnclosed(out.Next(), "<Data ss:Type=\"String\">", table.Cells[column][row], "</Data>",
+                           true);
+            out.Add("</Cell>");
+        }
+        out.Add("</Row>");
+    }
+    out.Add("</Table>");
+    out.Add("</Worksheet>");
+    out.Add("</Workbook>");
 }
 
 TextList WorksheetNames(const TextList& lines)

@@ -130,14 +130,41 @@ bool WriteSafely(const QString& target, int openAttempts, const std::function<bo
     return file.commit();
 }
 
-bool WriteBytes(QIODevice& device, const char* data, qint64 size)
+// Writes the bytes JoinLines gives for the lines, in the same blocks, without holding the whole text:
+// a table file can be far larger than a block.
+bool WriteLines(QIODevice& device, const TextList& lines)
 {
-    for (qint64 offset = 0; offset < size; offset += kBlockSize) {
-        const qint64 piece = std::min(kBlockSize, size - offset);
-        if (WriteBlock(device, data + offset, piece) != piece)
+    std::string block;
+    block.reserve(kBlockSize);
+    bool stopped = false;
+    // Writes the block; writing stops for good at a zero byte, should a line hold one.
+    const auto flush = [&] {
+        const std::size_t zero = block.find('\0');
+        stopped = zero != std::string::npos;
+        const auto size = static_cast<qint64>(std::min(zero, block.size()));
+        const bool written = size == 0 || WriteBlock(device, block.data(), size) == size;
+        block.clear();
+        return written;
+    };
+    const auto put = [&](std::string_view bytes) {
+        for (std::size_t room = kBlockSize - block.size(); bytes.size() >= room && !stopped;
+             room = kBlockSize) {
+            block.append(bytes.substr(0, room));
+            bytes.remove_prefix(room);
+            if (!flush())
+                return false;
+        }
+        if (!stopped)
+            block.append(bytes);
+        return true;
+    };
+    for (const Text& line : lines) {
+        if (!put(line) || !put("\r\n"))
             return false;
+        if (stopped)
+            return true;
     }
-    return true;
+    return block.empty() || flush();
 }
 
 std::optional<QString> FoundFile(const Text& path)
@@ -192,10 +219,7 @@ bool SaveLines(const TextList& lines, const Text& path)
     const std::optional<QString> native = NativePath(path);
     if (!native)
         return false;
-    const std::string text = JoinLines(lines);
-    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
-        return WriteBytes(file, text.data(), static_cast<qint64>(text.size()));
-    });
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
 }
 
 bool CopyFileBlocks(const Text& source, const Text& target)

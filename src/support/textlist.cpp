@@ -1,5 +1,6 @@
 #include "support/textlist.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace tabulari {
@@ -69,15 +70,30 @@ std::string JoinLines(const TextList& lines)
     std::size_t size = 0;
     for (const Text& line : lines)
         size += line.size() + 2;
-    std::string bytes;
-    bytes.reserve(size);
+    // Written through a pointer: whole workbooks of short lines go through here.
+    std::string bytes(size, '\0');
+    char* out = bytes.data();
     for (const Text& line : lines) {
-        bytes += line;
-        bytes += "\r\n";
+        out = std::copy(line.begin(), line.end(), out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
     // Writing stops at a zero byte, should a line hold one.
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     return bytes;
+}
+
+Text& LineRewriter::Next()
+{
+    // A line far longer than table file lines (a workbook saved as one line) is not kept for a short one.
+    constexpr std::size_t kKeptCapacity = 4096;
+    if (count_ == lines_.size())
+        lines_.emplace_back();
+    Text& line = lines_[count_++];
+    if (line.capacity() > kKeptCapacity)
+        line = Text();
+    line.clear();
+    return line;
 }
 
 } // namespace tabulari
