@@ -1,6 +1,7 @@
 #include "storage/xmlsheet.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -492,13 +493,23 @@ void AppendEscaped(Text& line, std::string_view text)
 }
 
 // The bytes the entities of the markup characters in `text` add.
-std::size_t EscapedExtra(std::string_view text)
+std::size_t EscapedExtra(std::string_view text, bool& ascii)
 {
+    static constexpr auto kExtra = [] {
+        std::array<unsigned char, 256> extra{};
+        extra['&'] = 4;
+        extra['<'] = 3;
+        extra['>'] = 3;
+        extra['"'] = 5;
+        return extra;
+    }();
     std::size_t extra = 0;
+    unsigned char bits = 0;
     for (char c : text) {
-        if (c == '&' || c == '<' || c == '>' || c == '"')
-            extra += c == '&' ? 4 : c == '"' ? 5 : 3;
+        extra += kExtra[static_cast<unsigned char>(c)];
+        bits |= static_cast<unsigned char>(c);
     }
+    ascii = bits < 0x80;
     return extra;
 }
 
@@ -506,7 +517,10 @@ std::size_t EscapedExtra(std::string_view text)
 // made for all of it at once: a workbook has such a line for every cell, and TableLines keeps them.
 void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
 {
-    const std::size_t extra = EscapedExtra(text);
+    bool ascii = true;
+    const std::size_t extra = EscapedExtra(text, ascii);
+    // ASCII text is its own UTF-8 form.
+    utf8 = utf8 && !ascii;
     line.reserve(line.size() + before.size() + (utf8 ? Utf8Size(text) : text.size()) + extra + after.size());
     line += before;
     // Markup characters are ASCII, the same in both code pages.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -130,41 +131,60 @@ bool WriteSafely(const QString& target, int openAttempts, const std::function<bo
     return file.commit();
 }
 
-// Writes the bytes JoinLines gives for the lines, in the same blocks, without holding the whole text:
-// a table file can be far larger than a block.
-bool WriteLines(QIODevice& device, const TextList& lines)
+// Gathers bytes into blocks and writes each block once it is full; writing stops for good at a zero
+// byte, should a line hold one. So the bytes of JoinLines reach the disk in the same blocks without
+// the whole text being held: a table file can be far larger than a block.
+class BlockOutput
 {
-    std::string block;
-    block.reserve(kBlockSize);
-    bool stopped = false;
-    // Writes the block; writing stops for good at a zero byte, should a line hold one.
-    const auto flush = [&] {
-        const std::size_t zero = block.find('\0');
-        stopped = zero != std::string::npos;
-        const auto size = static_cast<qint64>(std::min(zero, block.size()));
-        const bool written = size == 0 || WriteBlock(device, block.data(), size) == size;
-        block.clear();
-        return written;
-    };
-    const auto put = [&](std::string_view bytes) {
-        for (std::size_t room = kBlockSize - block.size(); bytes.size() >= room && !stopped;
-             room = kBlockSize) {
-            block.append(bytes.substr(0, room));
-            bytes.remove_prefix(room);
-            if (!flush())
+public:
+    explicit BlockOutput(QIODevice& device) : device_(device), block_(kBlockSize) {}
+
+    bool Put(const char* data, std::size_t size)
+    {
+        while (!stopped_ && size >= kBlockSize - used_) {
+            const std::size_t room = kBlockSize - used_;
+            std::memcpy(block_.data() + used_, data, room);
+            used_ = kBlockSize;
+            data += room;
+            size -= room;
+            if (!Flush())
                 return false;
         }
-        if (!stopped)
-            block.append(bytes);
+        if (!stopped_) {
+            std::memcpy(block_.data() + used_, data, size);
+            used_ += size;
+        }
         return true;
-    };
+    }
+
+    bool Flush()
+    {
+        const char* zero = static_cast<const char*>(std::memchr(block_.data(), '\0', used_));
+        stopped_ = zero != nullptr;
+        const auto size = static_cast<qint64>(stopped_ ? zero - block_.data() : used_);
+        used_ = 0;
+        return size == 0 || WriteBlock(device_, block_.data(), size) == size;
+    }
+
+    bool Stopped() const { return stopped_; }
+
+private:
+    QIODevice& device_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    bool stopped_ = false;
+};
+
+bool WriteLines(QIODevice& device, const TextList& lines)
+{
+    BlockOutput out(device);
     for (const Text& line : lines) {
-        if (!put(line) || !put("\r\n"))
+        if (!out.Put(line.data(), line.size()) || !out.Put("\r\n", 2))
             return false;
-        if (stopped)
+        if (out.Stopped())
             return true;
     }
-    return block.empty() || flush();
+    return out.Flush();
 }
 
 std::optional<QString> FoundFile(const Text& path)
