@@ -162,7 +162,7 @@ void AppendUtf8Text(Text& out, std::string_view text)
     }
 }
 
-Text FromUtf8(const std::string& utf8)
+Text FromUtf8(std::string_view utf8)
 {
     Text result(utf8.size(), '\0');
     char* out = result.data();

@@ -48,7 +48,8 @@ Text ComparedName(std::string_view raw)
     // Longer than any name the reader looks for: some other tag.
     if (raw.size() > 16)
         return "-";
-    Text name = Lower(Text(raw));
+    Text name(raw.size(), ' ');
+    std::transform(raw.begin(), raw.end(), name.begin(), LowerChar);
     const std::size_t start = !name.empty() && name[0] == '/' ? 1 : 0;
     if (name.compare(start, 3, "ss:") == 0)
         name.erase(start, 3);
@@ -105,7 +106,9 @@ public:
         if (at.line != stopLine_ || from < stopFrom_ || (stop_ != Text::npos && from > stop_)) {
             stopLine_ = at.line;
             stopFrom_ = from;
-            stop_ = line.find_first_of(" >", from);
+            const auto stop =
+                std::find_if(line.begin() + from, line.end(), [](char c) { return c == ' ' || c == '>'; });
+            stop_ = stop == line.end() ? Text::npos : static_cast<std::size_t>(stop - line.begin());
         }
         if (stop_ == Text::npos)
             return {};
@@ -149,6 +152,46 @@ public:
         return text;
     }
 
+    // Where the start tag at `at` ends, as SpanAt finds it, without copying it; and whether its text would
+    // end with "/>" and hold no ">" before its last character.
+    Position SpanEnd(Position at, bool& closesItself, bool& oneClose) const
+    {
+        int depth = 0;
+        oneClose = true;
+        for (std::size_t line = at.line, column = at.column; line < lines_.size(); ++line, column = 0) {
+            const Text& chars = lines_[line];
+            for (std::size_t i = column; i < chars.size(); ++i) {
+                if (chars[i] == '<') {
+                    ++depth;
+                } else if (chars[i] == '>') {
+                    if (--depth <= 0) {
+                        closesItself = i > column ? chars[i - 1] == '/' : false;
+                        return {line, i};
+                    }
+                    oneClose = false;
+                }
+            }
+        }
+        closesItself = false;
+        oneClose = false;
+        return {lines_.size(), 0};
+    }
+
+    // The content as ContentFrom gives it without a copy, when it lies on one line.
+    std::optional<std::string_view> ContentOnLine(Position from, ElementName closing, Position& stop) const
+    {
+        if (from.line >= lines_.size())
+            return std::nullopt;
+        const std::string_view chars = lines_[from.line];
+        for (std::size_t at = chars.find('<', from.column); at != Text::npos; at = chars.find('<', at + 1)) {
+            if (ClosingAt(chars, at, closing)) {
+                stop = {from.line, at};
+                return chars.substr(from.column, at - from.column);
+            }
+        }
+        return std::nullopt;
+    }
+
     // An element's content from `from` up to the first "</" and its name; `stop` gets that "<", or the
     // position past the lines.
     Text ContentFrom(Position from, ElementName closing, Position& stop) const
@@ -180,8 +223,9 @@ private:
 
 Text AttributeOf(const Text& tagText, const char* attribute)
 {
-    // Most start tags of a worksheet have no attributes at all.
-    if (tagText.find('=') == Text::npos)
+    // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
+    // the tag holds in some letter case when it has it.
+    if (tagText.find('=') == Text::npos || FindBlindToCase(tagText, Lower(attribute)) == Text::npos)
         return {};
     return DecodeXmlText(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
 }
@@ -208,13 +252,16 @@ std::string WithoutMarkup(std::string_view text)
 }
 
 // A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
-Text PlainText(Text content)
+Text PlainText(std::string_view content)
 {
-    if (content.find('<') != Text::npos)
-        content = WithoutMarkup(content);
-    if (content.find('&') != Text::npos)
-        content = DecodeXmlText(content);
-    return FromUtf8(content);
+    if (content.find('<') == std::string_view::npos && content.find('&') == std::string_view::npos)
+        return FromUtf8(content);
+    std::string text(content);
+    if (text.find('<') != Text::npos)
+        text = WithoutMarkup(text);
+    if (text.find('&') != Text::npos)
+        text = DecodeXmlText(text);
+    return FromUtf8(text);
 }
 
 // The text between a Data element's start tag and its closing tag.
@@ -389,20 +436,31 @@ private:
     // A Data element's text, in the program's code page; `end` gets the end of the element.
     Text DataText(Position at, Position& end)
     {
-        Text element = scan_.SpanAt(at, end);
-        if (ClosesItself(element))
+        // A start tag with no ">" before its last character is followed directly by the content. That
+        // is the common case, read without copying the tags.
+        bool closesItself = false;
+        bool plainStart = false;
+        end = scan_.SpanEnd(at, closesItself, plainStart);
+        if (closesItself)
             return {};
-        // A start tag with no ">" before its last character is followed directly by the content.
-        const bool plainStart = element.find('>') + 1 == element.size();
         Position stop;
-        Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
+        if (plainStart) {
+            const std::optional<std::string_view> onLine = scan_.ContentOnLine(After(end), kDataEnd, stop);
+            const Text content = onLine ? Text() : scan_.ContentFrom(After(end), kDataEnd, stop);
+            end = stop;
+            if (const std::optional<Position> closing = ClosingTagFrom(stop)) {
+                bool unused = false;
+                end = scan_.SpanEnd(*closing, unused, unused);
+            }
+            return PlainText(onLine ? *onLine : std::string_view(content));
+        }
+        const Text element = scan_.SpanAt(at, end);
+        const Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
         end = stop;
         Text closingTag;
         if (const std::optional<Position> closing = ClosingTagFrom(stop))
             closingTag = scan_.SpanAt(*closing, end);
-        if (!plainStart)
-            content = Text(ElementContent(element + content + closingTag));
-        return PlainText(std::move(content));
+        return PlainText(ElementContent(element + content + closingTag));
     }
 
     // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
