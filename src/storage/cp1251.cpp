@@ -162,10 +162,11 @@ void AppendUtf8Text(Text& out, std::string_view text)
     }
 }
 
-Text FromUtf8(std::string_view utf8)
+namespace {
+
+// Decodes into `out`, which has room for utf8.size() bytes; returns the end of what it wrote.
+char* DecodeUtf8(std::string_view utf8, char* out)
 {
-    Text result(utf8.size(), '\0');
-    char* out = result.data();
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     std::size_t i = 0;
@@ -202,7 +203,22 @@ Text FromUtf8(std::string_view utf8)
         *out++ = static_cast<char>(lead);
         ++i;
     }
-    result.resize(static_cast<std::size_t>(out - result.data()));
+    return out;
+}
+
+} // namespace
+
+Text FromUtf8(std::string_view utf8)
+{
+    // A short text (a cell, mostly) is decoded on the stack and kept at its exact size, so that one
+    // of Cyrillic letters, twice as long in UTF-8, takes no more room than it needs.
+    constexpr std::size_t kShort = 64;
+    if (utf8.size() <= kShort) {
+        char decoded[kShort];
+        return Text(decoded, DecodeUtf8(utf8, decoded));
+    }
+    Text result(utf8.size(), '\0');
+    result.resize(static_cast<std::size_t>(DecodeUtf8(utf8, result.data()) - result.data()));
     return result;
 }
 

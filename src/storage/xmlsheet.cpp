@@ -510,6 +510,9 @@ private:
     // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
     void Finish()
     {
+        // Rows came one at a time; the room the columns grew by beyond them goes.
+        for (TextList& cells : table_.Cells)
+            cells.shrink_to_fit();
         for (int column = 0; column < table_.ColumnCount; ++column) {
             table_.ColumnNames[column] = "#" + std::to_string(column + 1);
             if (table_.ColumnWidths[column].empty())
