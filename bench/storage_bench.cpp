@@ -174,16 +174,20 @@ void WriteSameBytes(benchmark::State& state, const Text& folder, int rows, const
     }
 }
 
-void RegisterCases(const Text& folder, int rows, std::vector<RatioCheck>& checks, int targetRows)
+// Registers the cases of one table size; returns how many files did not read back the reference table.
+int RegisterCases(const Text& folder, int rows, std::vector<RatioCheck>& checks, int targetRows)
 {
+    int errors = 0;
     const Table expected = ReferenceTable(rows);
     const double readTarget = rows == targetRows ? 4 : 0;
     const double writeTarget = rows == targetRows ? 3 : 0;
     for (const Text& method : kMethods) {
         const Text path = ReferenceFile(folder, rows, method);
         const std::string error = CheckReadsBack(path, method, expected);
-        if (!error.empty())
+        if (!error.empty()) {
             std::cerr << "error: " << error << "\n";
+            ++errors;
+        }
         benchmark::RegisterBenchmark(Name("read", method).c_str(), ReadTableFile, path, method, error)
             ->Arg(rows)
             ->UseRealTime()
@@ -212,9 +216,11 @@ void RegisterCases(const Text& folder, int rows, std::vector<RatioCheck>& checks
                           false, writeTarget});
     }
     const Text workbook = OneLineWorkbookFile(folder, rows);
-    std::string error = CheckReadsBack(workbook, "3", expected);
-    if (!error.empty())
+    const std::string error = CheckReadsBack(workbook, "3", expected);
+    if (!error.empty()) {
         std::cerr << "error: " << error << "\n";
+        ++errors;
+    }
     benchmark::RegisterBenchmark("read_oneline", ReadTableFile, workbook, Text("3"), error)
         ->Arg(rows)
         ->UseRealTime()
@@ -225,6 +231,7 @@ void RegisterCases(const Text& folder, int rows, std::vector<RatioCheck>& checks
         ->Unit(benchmark::kMillisecond);
     checks.push_back({"read one-line workbook, " + std::to_string(rows) + " rows", Case("read_oneline", rows),
                       Case("read_oneline_baseline", rows), false, readTarget});
+    return errors;
 }
 
 // Runs tabulari-loadpeak beside this program for each method; returns how many exceeded 4x.
@@ -278,12 +285,13 @@ int main(int argc, char** argv)
     QDir().mkpath(QString::fromLocal8Bit(options.data));
     const Text folder = FromQString(QDir(QString::fromLocal8Bit(options.data)).absolutePath());
     std::vector<RatioCheck> checks;
+    int errors = 0;
     for (int rows : options.rows) {
         if (const TextList unwritten = WriteReferenceFiles(folder, rows); !unwritten.empty()) {
             std::cerr << "cannot write the reference files in " << options.data << "\n";
             return 1;
         }
-        RegisterCases(folder, rows, checks, options.targetRows);
+        errors += RegisterCases(folder, rows, checks, options.targetRows);
     }
     TimingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -294,5 +302,6 @@ int main(int argc, char** argv)
             PrintPeakMemory(folder, rows);
     }
     benchmark::Shutdown();
-    return 0;
+    // Targets missed are figures to read; a file that reads back other cells is a fault.
+    return errors == 0 ? 0 : 1;
 }
