@@ -99,6 +99,14 @@ std::string JoinLines(const TextList& lines)
     return bytes;
 }
 
+LineRewriter::~LineRewriter()
+{
+    lines_.resize(count_);
+    // A workbook's lines rewritten as a one-file table: keep no room for millions of lines.
+    if (lines_.capacity() > 2 * lines_.size())
+        lines_.shrink_to_fit();
+}
+
 Text& LineRewriter::Next()
 {
     // A line far longer than table file lines (a workbook saved as one line) is not kept for a short one.

@@ -21,12 +21,12 @@ std::string JoinLines(const TextList& lines);
 
 // Writes a text list over again line by line, keeping the storage of the lines already there: a table's
 // file lines are rebuilt after every change and mostly keep their lengths. When it goes, lines beyond
-// the last one written are dropped.
+// the last one written are dropped, and with them the list's room when far fewer lines are left.
 class LineRewriter
 {
 public:
     explicit LineRewriter(TextList& lines) : lines_(lines) {}
-    ~LineRewriter() { lines_.resize(count_); }
+    ~LineRewriter();
     LineRewriter(const LineRewriter&) = delete;
     LineRewriter& operator=(const LineRewriter&) = delete;
 
