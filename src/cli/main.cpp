@@ -8,6 +8,8 @@
 #include <iostream>
 #include <limits>
 
+#include "app/catalogue.h"
+#include "app/cataloguefile.h"
 #include "cli/arguments.h"
 #include "editor/filters.h"
 #include "storage/cp1251.h"
@@ -24,10 +26,13 @@ namespace {
 
 constexpr const char* kUsage =
     "usage:\n"
+    "  tabulari-cli [--folder DIR] list\n"
     "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N]\n"
     "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N]\n"
     "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
     "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
+    "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
+    "main file, separated by tabs.\n"
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
     "\"--\" ends the options, so that a pattern may start with \"--\".\n";
@@ -104,6 +109,20 @@ void PrintCsv(const Table& table, bool shownOnly)
     std::cout.flush();
     if (!std::cout)
         throw Failure("the output could not be written");
+}
+
+int List(const CommandLine&)
+{
+    Catalogue catalogue;
+    const Text folder = ProgramFolder();
+    if (!ReadCatalogue(catalogue, folder))
+        throw Failure(Shown(catalogue.CataloguePath) + ": cannot be read");
+    for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i)
+        std::cout << Shown(ListingLine(catalogue.CatalogueLines, i, folder)) << "\n";
+    std::cout.flush();
+    if (!std::cout)
+        throw Failure("the output could not be written");
+    return 0;
 }
 
 int Dump(const CommandLine& line)
@@ -187,10 +206,10 @@ struct Command {
 
 constexpr std::size_t kAny = std::numeric_limits<std::size_t>::max();
 
-// "list" joins these with the catalogue.
 const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
+        {{"list", 0, 0, {}, {}}, List},
         {{"dump", 1, 1, {"method", "sheet"}, {}}, Dump},
         {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}}, Convert},
         {{"find", 1, kAny, {"method"}, {}}, Find},

@@ -16,13 +16,16 @@ namespace {
 class ProgressClock
 {
 public:
-    explicit ProgressClock(const DuplicatesProgress& progress) : progress_(progress) {}
+    ProgressClock(const DuplicatesProgress& progress, const SteadyNow& now)
+        : progress_(progress), now_(now ? now : std::chrono::steady_clock::now), last_(now_())
+    {
+    }
 
     void Tick(double part, double whole)
     {
         if (!progress_)
             return;
-        const auto now = std::chrono::steady_clock::now();
+        const auto now = now_();
         if (now - last_ > std::chrono::seconds(1)) {
             last_ = now;
             progress_(part, whole);
@@ -31,7 +34,8 @@ public:
 
 private:
     const DuplicatesProgress& progress_;
-    std::chrono::steady_clock::time_point last_ = std::chrono::steady_clock::now();
+    SteadyNow now_;
+    std::chrono::steady_clock::time_point last_;
 };
 
 template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>& order)
@@ -63,7 +67,7 @@ void FindRows(Table& table, const TextList& patterns)
     }
 }
 
-void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress)
+void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now)
 {
     if (column < 0 || column >= table.ColumnCount)
         return;
@@ -74,7 +78,7 @@ void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress
     std::unordered_map<std::string_view, int> counts;
     counts.reserve(cells.size());
     std::vector<int*> countOfRow(cells.size());
-    ProgressClock clock(progress);
+    ProgressClock clock(progress, now);
     // Reading the clock costs more than counting a row; a few thousand rows between looks is still often.
     constexpr int kRowsPerLook = 4096;
     for (int row = 0; row < table.RowCount; ++row) {

@@ -10,14 +10,10 @@
 
 namespace tabulari {
 
-namespace {
-
 Text ColumnFilePath(const Text& fileName)
 {
     return ProgramFolder() + "/" + fileName;
 }
-
-} // namespace
 
 std::optional<TextList> LoadColumnFile(const Text& fileName)
 {

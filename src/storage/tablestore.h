@@ -7,6 +7,8 @@
 
 namespace tabulari {
 
+// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
+Text ColumnFilePath(const Text& fileName);
 // A method 1 column file's lines from the program folder; nothing when it is missing or unreadable.
 std::optional<TextList> LoadColumnFile(const Text& fileName);
 

@@ -4,17 +4,38 @@
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
 
 #include "support/dialogs.h"
 #include "support/qtext.h"
 
 namespace tabulari {
+namespace {
+
+class FixedRowDelegate : public QStyledItemDelegate
+{
+public:
+    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+    }
+
+private:
+    int height_;
+};
+
+} // namespace
 
 QFont DialogFont()
 {
-    QFont font(QStringLiteral("Sans Serif"));
+    // Liberation Sans has the narrow metrics of the designed 8-point face; DejaVu Sans would clip captions.
+    QFont font;
+    font.setFamilies(
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("Sans Serif")});
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     return font;
@@ -78,6 +99,17 @@ QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int to
     const int textWidth = QFontMetrics(button->font()).horizontalAdvance(caption) + 16;
     button->setGeometry(left, top, std::max(kButtonWidth, textWidth), kButtonHeight);
     return button;
+}
+
+void FixItemHeight(QAbstractItemView& view, int height)
+{
+    view.setItemDelegate(new FixedRowDelegate(height, &view));
+}
+
+long SelectedRow(const QListWidget& list)
+{
+    const QList<QListWidgetItem*> selected = list.selectedItems();
+    return selected.isEmpty() ? -1 : list.row(selected.front());
 }
 
 } // namespace tabulari

@@ -7,8 +7,10 @@
 
 #include "support/text.h"
 
+class QAbstractItemView;
 class QDialog;
 class QLabel;
+class QListWidget;
 class QPushButton;
 
 namespace tabulari {
@@ -37,6 +39,12 @@ QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top,
 
 // A push button of the platform's default size, wider when its caption needs it.
 QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int top);
+
+// Rows of exactly `height` pixels in a list or grid, whatever the font and style would choose.
+void FixItemHeight(QAbstractItemView& view, int height);
+
+// The index of the list's selected item, or -1 when no item is selected.
+long SelectedRow(const QListWidget& list);
 
 inline int RightOf(const QWidget& widget)
 {

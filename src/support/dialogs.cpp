@@ -9,6 +9,7 @@
 
 #include "storage/cp1251.h"
 #include "support/dialogparts.h"
+#include "support/folderpicker.h"
 #include "support/inputwindow.h"
 #include "support/messagewindow.h"
 #include "support/qtext.h"
@@ -149,6 +150,14 @@ void InfoBox(const Text& caption, const Text& text)
     box.setTextFormat(Qt::PlainText);
     box.setFont(DialogFont());
     box.exec();
+}
+
+bool PickFolder(const Text& caption, const Text& text, Text& folder)
+{
+    if (responder != nullptr) {
+        return responder->PickFolder(caption, text, folder);
+    }
+    return PickFolderWindow(caption, text, folder);
 }
 
 Text OpenFileDialog()

@@ -273,12 +273,19 @@ bool RenameFile(const Text& from, const Text& to)
         return false;
     if (*source == *target)
         return true;
-    // Another file that answers to the new name blind to case holds it; the source itself may (a change of
-    // letter case alone).
-    const std::optional<QString> holder = NativePath(to);
-    if (holder && Exists(*holder) && !SameFile(*holder, *source))
+    if (NameHeldByAnother(from, to))
         return false;
     return QFile::rename(*source, *target);
+}
+
+bool NameHeldByAnother(const Text& from, const Text& to)
+{
+    // The source itself may answer to the new name blind to case: a change of letter case alone.
+    const std::optional<QString> holder = NativePath(to);
+    if (!holder || !Exists(*holder))
+        return false;
+    const std::optional<QString> source = NativePath(from);
+    return !source || !Exists(*source) || !SameFile(*holder, *source);
 }
 
 bool DeleteFile(const Text& path)

@@ -29,6 +29,9 @@ bool SaveLines(const TextList& lines, const Text& path);
 bool CopyFileBlocks(const Text& source, const Text& target);
 // Refuses a target name that another file already has, also blind to case; a change of case alone works.
 bool RenameFile(const Text& from, const Text& to);
+// True when something other than the file `from` answers to the name `to`, also blind to case, so that
+// RenameFile would refuse; always true when `to` is taken and `from` is missing.
+bool NameHeldByAnother(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
 
 // Test seam: every block written to disk goes through this function; it returns the bytes written or -1.

@@ -129,6 +129,29 @@ TEST_F(Cli, ConvertsBetweenMethodsAsAChangeOfMethodDoes)
     EXPECT_TRUE(Bytes(In("back.xml")).contains("<Worksheet ss:Name=\"back\">"));
 }
 
+TEST_F(Cli, ListsTheCatalogueWithoutItsPasswords)
+{
+    Put(In("Tabulari.txt"),
+        Cp1251("<База_данных файл=\"Склад\" PIN=\"Qz\" способ=\"2\" сорт=\"1\">\r\n"
+               "<База_данных файл=\"../Docs/a.xls\" PIN=\"\" способ=\"3\" сорт=\"-1\">\r\n"));
+    const Result result = RunCli({"--folder", dir_.path(), "list"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    QDir parent(dir_.path());
+    parent.cdUp();
+    EXPECT_EQ(QString::fromUtf8(result.out), "Склад\t2\t1\tprotected\t" + In("Склад.txt") + "\n" +
+                                                 "a\t3\t-1\topen\t" + parent.filePath("Docs/a.xls") + "\n");
+    EXPECT_FALSE(result.out.contains("Qz"));
+}
+
+TEST_F(Cli, ListsAMissingCatalogueAsEmptyWithoutMakingIt)
+{
+    const Result result = RunCli({"--folder", dir_.path(), "list"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.out.isEmpty());
+    EXPECT_FALSE(QFile::exists(In("Tabulari.txt")));
+    EXPECT_EQ(RunCli({"--folder", dir_.path(), "list", "x"}).status, 2);
+}
+
 struct BadCase {
     const char* what;
     QStringList arguments;

@@ -397,6 +397,20 @@ TEST_F(FilesTest, RenameRefusesATakenNameButAllowsAChangeOfCase)
     EXPECT_EQ(ReadRaw(Native("c.txt")), QByteArray("b"));
 }
 
+TEST_F(FilesTest, NameHeldByAnotherSaysWhetherARenameWouldBeRefused)
+{
+    WriteRaw(Native("a.txt"), "a");
+    WriteRaw(Native("b.txt"), "b");
+    QDir(dir_.path()).mkdir("sub");
+    EXPECT_TRUE(NameHeldByAnother(In("a.txt"), In("B.TXT")));
+    EXPECT_TRUE(NameHeldByAnother(In("a.txt"), In("sub")));
+    EXPECT_TRUE(NameHeldByAnother(In("missing.txt"), In("b.txt")));
+    EXPECT_FALSE(NameHeldByAnother(In("a.txt"), In("A.TXT"))); // the file itself, another case
+    EXPECT_FALSE(NameHeldByAnother(In("a.txt"), In("a.txt")));
+    EXPECT_FALSE(NameHeldByAnother(In("a.txt"), In("c.txt")));
+    EXPECT_FALSE(NameHeldByAnother(In("missing.txt"), In("c.txt")));
+}
+
 TEST_F(FilesTest, DeleteRemovesFilesOnly)
 {
     QDir(dir_.path()).mkdir("sub");

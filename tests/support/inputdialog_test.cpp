@@ -107,7 +107,9 @@ TEST(InputDialog, EmptyListsGiveOneFieldWithAnEmptyPrompt)
             return;
         }
         EXPECT_EQ(input->Edits().size(), 1u);
-        EXPECT_EQ(input->Labels().at(0)->height(), QFontMetrics(input->font()).height());
+        const QRect oneLine = QFontMetrics(input->font())
+                                  .boundingRect(QRect(0, 0, 700, 1000), Qt::TextWordWrap, QStringLiteral("x"));
+        EXPECT_EQ(input->Labels().at(0)->height(), oneLine.height());
         QTest::keyClicks(input->Edits().at(0), "x");
         input->OkButton()->click();
     });

@@ -14,7 +14,8 @@
 namespace tabulari::test {
 
 // Runs `action` on the next visible modal window other than `except`. Fails the test when none opens
-// within five seconds. The action must close the window (or leave it to a later answer).
+// within a minute (a loaded machine can be slow to show one). The action must close the window (or
+// leave it to a later answer).
 inline void WhenModal(std::function<void(QWidget*)> action, const QWidget* except = nullptr)
 {
     auto* timer = new QTimer;
@@ -23,7 +24,7 @@ inline void WhenModal(std::function<void(QWidget*)> action, const QWidget* excep
     QObject::connect(timer, &QTimer::timeout, [timer, clock, except, action = std::move(action)] {
         QWidget* window = QApplication::activeModalWidget();
         const bool ready = window != nullptr && window != except && window->isVisible();
-        if (!ready && clock->elapsed() < 5000) {
+        if (!ready && clock->elapsed() < 60000) {
             return;
         }
         timer->stop();

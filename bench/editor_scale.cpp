@@ -1,0 +1,184 @@
+// Times the editor window on a large generated database, offscreen: opening, scrolling and the commands,
+// each beside the time to write and to read the database's files once in the same run.
+//
+//   editor_scale [rows] [methods]     e.g. editor_scale 1000000 12
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+#include "app/application.h"
+#include "app/catalogue.h"
+#include "app/forms.h"
+#include "bench/tablegen.h"
+#include "editor/Unit2.h"
+#include "editor/Unit3.h"
+#include "editor/rows.h"
+#include "editor/tablegrid.h"
+#include "storage/cp1251.h"
+#include "storage/tablestore.h"
+#include "support/dialogs.h"
+#include "support/files.h"
+#include "support/program.h"
+#include "support/qtext.h"
+
+namespace tabulari {
+namespace {
+
+double Seconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Answers the windows' questions: the editor runs the measurements, the chooser picks a set item.
+class BenchResponder : public DialogResponder
+{
+public:
+    std::function<void(TForm2&)> editor;
+    int chooserItem = 0;
+    int unwritten = 0;
+
+    TextList Input(const Text&, const TextList&, const TextList&, const TextList&,
+                   const std::vector<char>&) override
+    {
+        return {};
+    }
+    int Message(const Text&, const Text&, const Text&, const Text&, const Text&, int) override { return 2; }
+    void Info(const Text&, const Text& text) override
+    {
+        ++unwritten;
+        std::fprintf(stderr, "message: %s\n", ToUtf8(text).c_str());
+    }
+    bool PickFolder(const Text&, const Text&, Text&) override { return false; }
+    Text OpenFileName() override { return {}; }
+    Text SaveFileName() override { return {}; }
+    int Modal(QWidget* window) override
+    {
+        if (auto* chooser = qobject_cast<TForm3*>(window)) {
+            chooser->ListBox1->setCurrentRow(chooserItem);
+            chooser->Button1Click();
+        } else if (auto* form = qobject_cast<TForm2*>(window)) {
+            editor(*form);
+        }
+        return 0;
+    }
+};
+
+void Line(const char* what, double seconds, double baseline = 0, const char* baselineName = "")
+{
+    if (baseline > 0)
+        std::printf("  %-34s %8.3f s  %5.2f x %s\n", what, seconds, seconds / baseline, baselineName);
+    else
+        std::printf("  %-34s %8.3f s\n", what, seconds);
+}
+
+void Measure(const Table& generated, const Text& method, const Text& folder)
+{
+    std::printf("%d rows x %d columns, method %s\n", generated.RowCount, generated.ColumnCount,
+                method.c_str());
+    const Text name = "bench";
+    OpenDatabase stored;
+    stored.Method = method;
+    stored.TablePath = EntryPath(name, method, folder);
+    Table table = generated;
+    const double write = Seconds([&] { (void)WriteTable(table, stored, name); });
+    Line("write the files once", write);
+    const double read = Seconds([&] {
+        OpenDatabase loaded = stored;
+        LoadLines(loaded.TableLines, loaded.TablePath);
+        RereadTable(table, loaded);
+    });
+    Line("read the files once", read);
+    table = Table{};
+
+    SaveLines({CatalogueLine({name, "", method, "0"})}, folder + "/Tabulari.txt");
+    Application app;
+    Forms forms(app);
+    forms.Form1.ListBox1->setCurrentRow(0);
+    BenchResponder responder;
+    SetDialogResponder(&responder);
+
+    const auto opened = std::chrono::steady_clock::now();
+    responder.editor = [&](TForm2& form) {
+        const double open = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+        Line("open (load, read, build the window)", open, read, "read");
+        Table& t = app.table;
+
+        Line("scroll to the end and paint", Seconds([&] {
+                 form.StringGrid1->scrollToBottom();
+                 (void)form.StringGrid1->grab();
+             }));
+        Line("scroll to the middle and paint", Seconds([&] {
+                 QScrollBar* bar = form.StringGrid1->verticalScrollBar();
+                 bar->setValue(bar->maximum() / 2);
+                 (void)form.StringGrid1->grab();
+             }));
+
+        const auto type = [&](const char* first) {
+            form.FieldEdits[0]->setText(QString::fromUtf8(first));
+            for (std::size_t c = 1; c < form.FieldEdits.size(); ++c)
+                form.FieldEdits[c]->setText(QStringLiteral("bench"));
+        };
+        type("mi");
+        Line("add a row (sort column 0)", Seconds([&] { form.Button4Click(); }), write, "write");
+        form.StringGrid1->setCurrentIndex(form.StringGrid1->model()->index(t.RowCount / 2, 0));
+        type("zz");
+        Line("change a row in the middle", Seconds([&] { form.Button5Click(); }), write, "write");
+        Line("delete a row in the middle", Seconds([&] { form.Button6Click(); }), write, "write");
+
+        // The parts of a row command that are not the write.
+        Line("  of which: place a row in memory", Seconds([&] {
+                 AddRowSlot(t);
+                 PlaceRow(t, PlaceOfRow(t, 0, "mi"), {"mi"});
+                 RemoveRowAt(t, t.RowCount / 2);
+                 DropLastRow(t);
+             }));
+        Line("  of which: lay out and show rows", Seconds([&] { form.LayoutWindow(); }));
+
+        type("*ra*");
+        Line("find *ra* in column 0", Seconds([&] { form.Button7Click(); }), read, "read");
+        type("");
+        form.Button7Click();
+        responder.chooserItem = 1;
+        Line("duplicates on column 1", Seconds([&] { form.Button8Click(); }), read, "read");
+        responder.chooserItem = 3;
+        Line("sort by column 2", Seconds([&] { form.Button10Click(); }), write, "write");
+        form.close();
+    };
+    forms.Form1.Button4Click();
+    SetDialogResponder(nullptr);
+    if (responder.unwritten != 0)
+        std::printf("  (%d files could not be written)\n", responder.unwritten);
+}
+
+} // namespace
+} // namespace tabulari
+
+int main(int argc, char* argv[])
+{
+    using namespace tabulari;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int rows = argc > 1 ? std::stoi(argv[1]) : 1000000;
+    const std::string methods = argc > 2 ? argv[2] : "12";
+
+    QTemporaryDir dir;
+    const Text folder = FromQString(dir.path());
+    SetProgramFolder(folder);
+    Table generated;
+    const double generate = Seconds([&] { generated = GenerateTable(rows); });
+    std::printf("generated in %.3f s\n", generate);
+    for (char method : methods)
+        Measure(generated, Text(1, method), folder);
+    return 0;
+}

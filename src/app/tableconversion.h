@@ -1,0 +1,39 @@
+// Changing a database's storage method: the table read from its main file in the old method and written
+// back in the new one, all or nothing.
+#pragma once
+
+#include "editor/table.h"
+#include "storage/xmlsheet.h"
+
+namespace tabulari {
+
+struct Conversion {
+    enum class Outcome {
+        Done,
+        Cancelled,  // no worksheet was chosen
+        Unreadable, // the main file is there but could not be read
+        Unwritten,  // a file could not be written; nothing was left changed
+    };
+    Outcome outcome = Outcome::Done;
+    // The file that could not be read or written.
+    Text file;
+    // What UndoConversion needs: the main file's lines before, whether it existed, and the column files
+    // that the conversion created.
+    TextList oldLines;
+    bool mainFileFound = false;
+    TextList createdFiles;
+};
+
+// Reads the main file at TablePath in `oldMethod` and writes the table in `newMethod` to the same path,
+// with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Unlike
+// WriteTable it stops at the first file that cannot be written and removes the column files it created,
+// so the old main file is never replaced by a header whose columns are missing. A main file that is there
+// but cannot be read is refused rather than replaced by an empty table. Files of the old method stay.
+Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
+                        const Text& sheetName, const ChooseSheet& chooseSheet);
+
+// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
+// none of the column files it created. False when that could not be done completely.
+bool UndoConversion(const Conversion& conversion, const OpenDatabase& database);
+
+} // namespace tabulari

@@ -1,0 +1,190 @@
+// The editor's column commands: add, change, delete and sort, and the dialogs they share.
+#include <string>
+
+#include "app/application.h"
+#include "app/forms.h"
+#include "editor/Unit2.h"
+#include "editor/columnfile.h"
+#include "editor/filters.h"
+#include "editor/rows.h"
+#include "storage/cp1251.h"
+#include "storage/tablefile.h"
+#include "storage/tablestore.h"
+#include "support/dialogs.h"
+#include "support/files.h"
+#include "support/format.h"
+#include "support/program.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int kYesNoKind = 3;
+constexpr int kYes = 1;
+
+Text NewColumnFile()
+{
+    return FileTimeStamp() + ".txt";
+}
+
+} // namespace
+
+int TForm2::ChooseColumn(bool allowNone)
+{
+    TextList items;
+    if (allowNone)
+        items.push_back(FromUtf8("<Никакой столбец>"));
+    const Table& table = app_.table;
+    items.insert(items.end(), table.ColumnNames.begin(), table.ColumnNames.begin() + table.ColumnCount);
+    const int chosen = forms_.Form3.Choose(FromUtf8("Выберите столбец:"), items);
+    return allowNone ? chosen - 1 : chosen;
+}
+
+ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
+                                  const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
+                                  const Text& defaultWidth, int column)
+{
+    const Text& method = app_.database.Method;
+    const bool oneFile = method == "2";
+    TextList prompts = {namePrompt, filePrompt, widthPrompt};
+    TextList defaults = {defaultName, defaultFile.empty() ? NewColumnFile() : defaultFile, defaultWidth};
+    if (oneFile) {
+        prompts.erase(prompts.begin() + 1);
+        defaults.erase(defaults.begin() + 1);
+    }
+    TextList& answers = app_.DialogAnswers;
+    for (;;) {
+        InputDialog(DialogCaption(), prompts, defaults, {}, {}, answers);
+        ColumnAnswer answer{GetLine(answers, 0), GetLine(answers, 1), GetLine(answers, 2)};
+        if (oneFile) {
+            answer.file.clear();
+            answer.width = GetLine(answers, 1);
+        }
+        if ((method == "1" || method.empty()) && answer.file.empty())
+            answer.file = NewColumnFile();
+        if (answer.width.empty())
+            answer.width = fallbackWidth;
+        if (NumberOf(answer.width) < 16)
+            answer.width = "16";
+        if (answer.name.empty() || MethodOf(method) != StorageMethod::ColumnFiles)
+            return answer;
+        // A column file of its own, in the program folder; another name is asked for with what was typed.
+        const Text refusal = ColumnFileRefusal(answer.file, column);
+        if (refusal.empty())
+            return answer;
+        InfoBox("", refusal);
+        defaults = answers;
+    }
+}
+
+Text TForm2::ColumnFileRefusal(const Text& file, int column) const
+{
+    const Table& table = app_.table;
+    const TextList arguments = {file, "\r"};
+    switch (UseOfColumnFile(file, column, table, ProgramFolder(), app_.database.TablePath,
+                            app_.catalogue.CataloguePath)) {
+    case ColumnFileUse::Free:
+        return {};
+    case ColumnFileUse::OutsideFolder:
+        return FormatText(
+            FromUtf8("Имя файла \"%s\" не годится для столбца!%sФайлы столбцов хранятся в папке "
+                     "программы: введите имя без диска, без начального \"\\\" или \"/\" и без "
+                     "выхода из папки через \"..\"."),
+            arguments);
+    case ColumnFileUse::Catalogue:
+        return FormatText(FromUtf8("В файле \"%s\" хранится каталог баз данных!%sВведите другое имя файла."),
+                          arguments);
+    case ColumnFileUse::MainFile:
+        return FormatText(FromUtf8("В файле \"%s\" хранится сама база данных!%sВведите другое имя файла."),
+                          arguments);
+    case ColumnFileUse::OtherColumn:
+        return FormatText(FromUtf8("В файле \"%s\" хранится столбец \"%s\"!%sВведите другое имя файла."),
+                          {file, table.ColumnNames[ColumnWithFile(table, file, column)], "\r"});
+    }
+    return {};
+}
+
+void TForm2::Button1Click()
+{
+    const ColumnAnswer answer =
+        ColumnDialog(FromUtf8("Введите название столбца для добавления его в базу данных:"),
+                     FromUtf8("Введите имя файла для сохранения данных этого столбца:"),
+                     FromUtf8("Введите значение ширины этого столбца:"), "200", "", "", "200");
+    if (answer.name.empty())
+        return;
+    AddColumn(app_.table, answer.name, answer.file, answer.width);
+    const TextList unwritten = WriteTable();
+    RebuildFields(unwritten.empty());
+    TellUnwritten(unwritten);
+}
+
+void TForm2::Button2Click()
+{
+    Table& table = app_.table;
+    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.ColumnCount)
+        return;
+    const ColumnAnswer answer = ColumnDialog(
+        FormatText(FromUtf8("Введите новое название столбца \"%s\" для изменения его в базе данных:"),
+                   {table.ColumnNames[column]}),
+        FromUtf8("Введите новое имя файла для сохранения данных этого столбца:"),
+        FromUtf8("Введите новое значение ширины этого столбца:"), "200", table.ColumnNames[column],
+        table.ColumnFiles[column], table.ColumnWidths[column], column);
+    if (answer.name.empty())
+        return;
+    table.ColumnNames[column] = answer.name;
+    table.ColumnFiles[column] = answer.file;
+    table.ColumnWidths[column] = answer.width;
+    const TextList unwritten = WriteTable();
+    RebuildFields(unwritten.empty());
+    TellUnwritten(unwritten);
+}
+
+void TForm2::Button3Click()
+{
+    Table& table = app_.table;
+    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.ColumnCount)
+        return;
+    const Text caption = DialogCaption();
+    const Text& file = table.ColumnFiles[column];
+    if (MessageDialog(
+            caption,
+            FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
+                       {Caption(), table.ColumnNames[column]}),
+            FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) != kYes)
+        return;
+    if (app_.database.Method != "2" &&
+        MessageDialog(
+            caption,
+            FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
+            FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) == kYes) {
+        // A file outside the program folder is never the column's to delete.
+        if (!file.empty() && ColumnFileStaysHome(file))
+            DeleteFile(ColumnFilePath(file));
+    }
+    DeleteColumn(table, column);
+    const TextList unwritten = WriteTable();
+    RebuildFields(unwritten.empty());
+    TellUnwritten(unwritten);
+}
+
+void TForm2::Button10Click()
+{
+    Table& table = app_.table;
+    if (table.ColumnCount <= 0)
+        return;
+    const int column = ChooseColumn(true);
+    if (column < -1 || column >= table.ColumnCount)
+        return;
+    app_.database.SortColumn = std::to_string(column);
+    TextList unwritten;
+    if (column != -1) {
+        SortRows(table, column);
+        unwritten = WriteTable();
+        ShowRows();
+    }
+    RecordInCatalogue(FromUtf8("сорт"), app_.database.SortColumn);
+    TellUnwritten(unwritten);
+}
+
+} // namespace tabulari

@@ -1,0 +1,19 @@
+#include "editor/filevalue.h"
+
+#include "app/catalogue.h"
+#include "support/paths.h"
+
+namespace tabulari {
+
+Text CatalogueFileValue(const Text& path, const Text& method, const Text& programFolder,
+                        const Text& programPath)
+{
+    if (FolderOf(path) == programFolder) {
+        const Text bareName = FileNameOf(path, false);
+        if (EntryPath(bareName, method, programFolder) == path)
+            return bareName;
+    }
+    return RelativeToProgram(path, programPath);
+}
+
+} // namespace tabulari

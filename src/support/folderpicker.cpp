@@ -1,0 +1,184 @@
+#include "support/folderpicker.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTreeView>
+
+#include "storage/cp1251.h"
+#include "support/dialogparts.h"
+#include "support/dialogs.h"
+#include "support/files.h"
+#include "support/paths.h"
+#include "support/qtext.h"
+
+namespace tabulari {
+namespace {
+
+// Qt leaves the frame to the window manager, so the window's outer size is the widget's own size.
+constexpr int kWindowWidth = 350;
+constexpr int kWindowHeight = 500;
+
+QString DefaultPrompt(unsigned char objectTypes)
+{
+    if (objectTypes == TreeFolders) {
+        return QStringLiteral("Выберите папку");
+    }
+    if (objectTypes == (TreeFolders | TreeFiles | TreeHidden)) {
+        return QStringLiteral("Выберите файл");
+    }
+    return {};
+}
+
+QDir::Filters TreeFilters(unsigned char objectTypes)
+{
+    QDir::Filters filters = QDir::NoDotAndDotDot;
+    if (objectTypes & TreeFolders) {
+        filters |= QDir::AllDirs;
+    }
+    if (objectTypes & TreeFiles) {
+        filters |= QDir::Files;
+    }
+    if (objectTypes & TreeHidden) {
+        filters |= QDir::Hidden | QDir::System;
+    }
+    return filters;
+}
+
+// The desktop folder stands for the shell's desktop; a user without one starts at home.
+QString DefaultRoot()
+{
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    return !desktop.isEmpty() && QDir(desktop).exists() ? desktop : QDir::homePath();
+}
+
+QString RootPath(const Text& folder)
+{
+    if (folder.empty()) {
+        return DefaultRoot();
+    }
+    return NativePath(folder).value_or(DefaultRoot());
+}
+
+class PickerWindow : public QDialog
+{
+public:
+    PickerWindow(const Text& caption, const Text& text, unsigned char objectTypes, const Text& folder);
+    // The selected item's path, or empty when nothing is selected.
+    QString SelectedPath() const;
+
+protected:
+    // Esc is bound to no button: the window stays.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry);
+    void OkClick();
+
+    QFileSystemModel* model_;
+    QTreeView* tree_;
+};
+
+PickerWindow::PickerWindow(const Text& caption, const Text& text, unsigned char objectTypes,
+                           const Text& folder)
+    : model_(new QFileSystemModel(this)), tree_(new QTreeView(this))
+{
+    SetUpDialog(*this, caption.empty() ? FromUtf8("Дерево папок или файлов") : caption);
+    const QString prompt = text.empty() ? DefaultPrompt(objectTypes) : WindowText(text);
+    QLabel* label = AddWrappedLabel(*this, prompt, 10, 10, kWindowWidth - 25);
+    label->setObjectName(QStringLiteral("prompt"));
+    const int height = kWindowHeight + label->height();
+
+    SetUpTree(objectTypes, folder,
+              QRect(10, label->height() + 20, kWindowWidth - 25, height - label->height() - 65));
+
+    QPushButton* ok = AddButton(*this, QStringLiteral("OK"), kWindowWidth - 180, height - 35);
+    ok->setObjectName(QStringLiteral("ok"));
+    ok->setDefault(true);
+    QPushButton* cancel = AddButton(*this, QStringLiteral("Отмена"), RightOf(*ok) + 15, height - 35);
+    cancel->setObjectName(QStringLiteral("cancel"));
+    connect(ok, &QPushButton::clicked, this, &PickerWindow::OkClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    SetClientSize(*this, kWindowWidth, height);
+    CentreOnScreen(*this);
+}
+
+// A tree of the kinds asked for, under the root; the name column alone, as a shell tree shows it.
+void PickerWindow::SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry)
+{
+    model_->setFilter(TreeFilters(objectTypes));
+    const QString root = RootPath(folder);
+    model_->setRootPath(root);
+    tree_->setObjectName(QStringLiteral("tree"));
+    tree_->setModel(model_);
+    tree_->setRootIndex(model_->index(root));
+    tree_->setHeaderHidden(true);
+    for (int column = 1; column < model_->columnCount(); ++column) {
+        tree_->hideColumn(column);
+    }
+    tree_->setGeometry(geometry);
+}
+
+QString PickerWindow::SelectedPath() const
+{
+    const QModelIndexList rows = tree_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? QString() : model_->filePath(rows.first());
+}
+
+void PickerWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void PickerWindow::OkClick()
+{
+    // A path the code page cannot hold would be stored wrongly; the user picks another folder.
+    if (!ExactText(SelectedPath())) {
+        InfoBox(Text(), FromUtf8("Путь к этой папке содержит знаки, которых нет в кодировке Windows-1251.\r"
+                                 "Выберите другую папку."));
+        return;
+    }
+    accept();
+}
+
+bool pickerOpen = false;
+
+} // namespace
+
+bool PickFromTree(const Text& caption, const Text& text, unsigned char objectTypes, Text& folder, Text& path)
+{
+    if (pickerOpen) {
+        return false;
+    }
+    pickerOpen = true;
+    PickerWindow window(caption, text, objectTypes, folder);
+    const bool accepted = window.exec() == QDialog::Accepted;
+    pickerOpen = false;
+    folder.clear();
+    path.clear();
+    if (accepted) {
+        path = ExactText(window.SelectedPath()).value_or(Text());
+        folder = FolderOf(path, true);
+    }
+    return accepted;
+}
+
+bool PickFolderWindow(const Text& caption, const Text& text, Text& folder)
+{
+    Text path;
+    const bool accepted = PickFromTree(caption, text, TreeFolders, folder, path);
+    folder = path;
+    return accepted;
+}
+
+} // namespace tabulari
