@@ -3,6 +3,7 @@
 // memory that opening the table takes, each method in a process of its own.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 
