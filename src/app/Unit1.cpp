@@ -149,6 +149,11 @@ void TForm1::Button1Click()
 
 void TForm1::Button4Click()
 {
+    ShowSelectedDatabase(PasswordFor::Open, forms_.Form2);
+}
+
+void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
+{
     const long index = SelectedIndex();
     const TextList& lines = app_.catalogue.CatalogueLines;
     CatalogueEntry entry;
@@ -157,13 +162,13 @@ void TForm1::Button4Click()
     OpenDatabase& database = app_.database;
     database.Method = entry.method;
     database.SortColumn = entry.sort;
-    if (!CheckPassword(entry, PasswordFor::Open))
+    if (!CheckPassword(entry, purpose))
         return;
     database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
     if (!LoadLines(database.TableLines, database.TablePath))
         database.TableLines.clear();
-    forms_.Form2.setWindowTitle(ToQString(DisplayName(lines, index)));
-    ShowModal(&forms_.Form2);
+    window.setWindowTitle(ToQString(DisplayName(lines, index)));
+    ShowModal(&window);
 }
 
 void TForm1::ListBox1DblClick()
@@ -292,21 +297,7 @@ void TForm1::Button3Click()
 
 void TForm1::Button5Click()
 {
-    const long index = SelectedIndex();
-    const TextList& lines = app_.catalogue.CatalogueLines;
-    CatalogueEntry entry;
-    if (!ReadEntry(lines, index, entry))
-        return;
-    OpenDatabase& database = app_.database;
-    database.Method = entry.method;
-    database.SortColumn = entry.sort;
-    if (!CheckPassword(entry, PasswordFor::Files))
-        return;
-    database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
-    if (!LoadLines(database.TableLines, database.TablePath))
-        database.TableLines.clear();
-    forms_.Form4.setWindowTitle(ToQString(DisplayName(lines, index)));
-    ShowModal(&forms_.Form4);
+    ShowSelectedDatabase(PasswordFor::Files, forms_.Form4);
 }
 
 void TForm1::Button6Click()

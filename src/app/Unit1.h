@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+#include "app/password.h"
 #include "support/textlist.h"
 
 class QListWidget;
@@ -58,6 +59,8 @@ private:
     void FormCreate();
     // The worksheet that a change of storage method reads from a workbook with several; -1 cancels.
     int ChooseSheetToConvert(const TextList& names);
+    // Fills the open database from the selected entry after its password, then shows `window` modally.
+    void ShowSelectedDatabase(PasswordFor purpose, QWidget& window);
 
     Application& app_;
     Forms& forms_;

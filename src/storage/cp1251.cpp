@@ -126,24 +126,47 @@ int ByteOf1251(char32_t codePoint)
 
 Text ToUtf8(const Text& text)
 {
-    // Written through a pointer into room for the longest result, then cut: this runs over whole workbooks.
-    Text result(text.size() * 3, '\0');
-    char* out = result.data();
-    for (const char c : text) {
-        const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
-        out[0] = form.bytes[0];
-        out[1] = form.bytes[1];
-        out[2] = form.bytes[2];
-        out += form.size;
-    }
-    result.resize(static_cast<std::size_t>(out - result.data()));
+    Text result;
+    AppendUtf8Text(result, text);
     return result;
 }
 
-Text FromUtf8(const std::string& utf8)
+std::size_t Utf8Size(std::string_view text)
 {
-    Text result(utf8.size(), '\0');
-    char* out = result.data();
+    std::size_t size = 0;
+    for (const char c : text)
+        size += kForms[static_cast<unsigned char>(c)].size;
+    return size;
+}
+
+void AppendUtf8Text(Text& out, std::string_view text)
+{
+    // Sized first and written through a pointer: this runs over whole workbooks, whose lines are kept
+    // (TableLines), so they get no spare room.
+    const std::size_t start = out.size();
+    const std::size_t size = Utf8Size(text);
+    if (size == text.size()) {
+        out += text; // ASCII only: its own UTF-8 form
+        return;
+    }
+    out.resize(start + size);
+    char* at = out.data() + start;
+    for (const char c : text) {
+        const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
+        *at++ = form.bytes[0];
+        if (form.size > 1) {
+            *at++ = form.bytes[1];
+            if (form.size > 2)
+                *at++ = form.bytes[2];
+        }
+    }
+}
+
+namespace {
+
+// Decodes into `out`, which has room for utf8.size() bytes; returns the end of what it wrote.
+char* DecodeUtf8(std::string_view utf8, char* out)
+{
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
     std::size_t i = 0;
@@ -180,7 +203,22 @@ Text FromUtf8(const std::string& utf8)
         *out++ = static_cast<char>(lead);
         ++i;
     }
-    result.resize(static_cast<std::size_t>(out - result.data()));
+    return out;
+}
+
+} // namespace
+
+Text FromUtf8(std::string_view utf8)
+{
+    // A short text (a cell, mostly) is decoded on the stack and kept at its exact size, so that one
+    // of Cyrillic letters, twice as long in UTF-8, takes no more room than it needs.
+    constexpr std::size_t kShort = 64;
+    if (utf8.size() <= kShort) {
+        char decoded[kShort];
+        return Text(decoded, DecodeUtf8(utf8, decoded));
+    }
+    Text result(utf8.size(), '\0');
+    result.resize(static_cast<std::size_t>(DecodeUtf8(utf8, result.data()) - result.data()));
     return result;
 }
 

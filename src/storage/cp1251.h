@@ -13,6 +13,18 @@ char32_t UnicodeOf1251(unsigned char byte);
 int ByteOf1251(char32_t codePoint);
 
 Text ToUtf8(const Text& text);
-Text FromUtf8(const std::string& utf8);
+// The length of ToUtf8(text), and ToUtf8(text) appended to `out`: for long texts built in place.
+std::size_t Utf8Size(std::string_view text);
+void AppendUtf8Text(Text& out, std::string_view text);
+Text FromUtf8(std::string_view utf8);
+// The same for a whole string, a literal or a braced list of bytes.
+inline Text FromUtf8(const std::string& utf8)
+{
+    return FromUtf8(std::string_view(utf8));
+}
+inline Text FromUtf8(const char* utf8)
+{
+    return FromUtf8(std::string_view(utf8));
+}
 
-}  // namespace tabulari
+} // namespace tabulari

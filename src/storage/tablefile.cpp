@@ -225,13 +225,18 @@ std::vector<Text> FieldNames(int columnCount)
     return names;
 }
 
-Text RecordLineWith(const Table& table, int row, const std::vector<Text>& fieldNames)
+// Appends the record line of the row to `line`, with room made for it at once: a table file has one
+// such line per row. A value written with entities makes the line grow a little more.
+void AppendRecordLine(Text& line, const Table& table, int row, const std::vector<Text>& fieldNames)
 {
-    Text line(kRecordOpening);
+    std::size_t size = line.size() + kRecordOpening.size() + 1;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        size += fieldNames[column].size() + table.Cells[column][row].size() + 4;
+    line.reserve(size);
+    line += kRecordOpening;
     for (int column = 0; column < table.ColumnCount; ++column)
         AppendAttribute(line, fieldNames[column], table.Cells[column][row]);
     line += '>';
-    return line;
 }
 
 } // namespace
@@ -302,7 +307,9 @@ Text HeaderLine(const Text& name, const Text& file, const Text& width)
 
 Text RecordLine(const Table& table, int row)
 {
-    return RecordLineWith(table, row, FieldNames(table.ColumnCount));
+    Text line;
+    AppendRecordLine(line, table, row, FieldNames(table.ColumnCount));
+    return line;
 }
 
 void ReadTableLines(Table& table, const TextList& lines, const Text& method, bool append,
@@ -328,23 +335,32 @@ void ReadTableLines(Table& table, const TextList& lines, const Text& method, boo
 
 TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)
 {
-    const StorageMethod storage = MethodOf(method);
-    if (storage == StorageMethod::XmlSheet)
-        return XmlSheetLines(table, sheetName);
     TextList lines;
+    RewriteTableFileLines(lines, table, method, timeStamp, sheetName);
+    return lines;
+}
+
+void RewriteTableFileLines(TextList& lines, Table& table, const Text& method, const Text& timeStamp,
+                           const Text& sheetName)
+{
+    const StorageMethod storage = MethodOf(method);
+    if (storage == StorageMethod::XmlSheet) {
+        RewriteXmlSheetLines(lines, table, sheetName);
+        return;
+    }
     lines.reserve(table.ColumnCount + (storage == StorageMethod::OneFile ? table.RowCount : 0));
+    LineRewriter out(lines);
     for (int column = 0; column < table.ColumnCount; ++column) {
         Text& file = table.ColumnFiles[column];
         if (file.empty())
             file = timeStamp + std::to_string(column) + ".txt";
-        lines.push_back(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
+        out.Add(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
     }
     if (storage == StorageMethod::OneFile) {
         const std::vector<Text> fieldNames = FieldNames(table.ColumnCount);
         for (int row = 0; row < table.RowCount; ++row)
-            lines.push_back(RecordLineWith(table, row, fieldNames));
+            AppendRecordLine(out.Next(), table, row, fieldNames);
     }
-    return lines;
 }
 
 } // namespace tabulari

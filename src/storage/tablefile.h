@@ -44,5 +44,8 @@ void ReadTableLines(Table& table, const TextList& lines, const Text& method, boo
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
 // worksheet of method 3.
 TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
+// The same lines written over `lines`, reusing their storage: WriteTable rebuilds TableLines this way.
+void RewriteTableFileLines(TextList& lines, Table& table, const Text& method, const Text& timeStamp,
+                           const Text& sheetName);
 
 } // namespace tabulari

@@ -49,7 +49,7 @@ Text FileTimeStamp()
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
-    database.TableLines = TableFileLines(table, database.Method, FileTimeStamp(), sheetName);
+    RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
     TextList unwritten;
     if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
         for (int column = 0; column < table.ColumnCount; ++column) {

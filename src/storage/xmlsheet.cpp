@@ -1,6 +1,7 @@
 #include "storage/xmlsheet.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string_view>
 
@@ -47,7 +48,8 @@ Text ComparedName(std::string_view raw)
     // Longer than any name the reader looks for: some other tag.
     if (raw.size() > 16)
         return "-";
-    Text name = Lower(Text(raw));
+    Text name(raw.size(), ' ');
+    std::transform(raw.begin(), raw.end(), name.begin(), LowerChar);
     const std::size_t start = !name.empty() && name[0] == '/' ? 1 : 0;
     if (name.compare(start, 3, "ss:") == 0)
         name.erase(start, 3);
@@ -104,7 +106,9 @@ public:
         if (at.line != stopLine_ || from < stopFrom_ || (stop_ != Text::npos && from > stop_)) {
             stopLine_ = at.line;
             stopFrom_ = from;
-            stop_ = line.find_first_of(" >", from);
+            const auto stop =
+                std::find_if(line.begin() + from, line.end(), [](char c) { return c == ' ' || c == '>'; });
+            stop_ = stop == line.end() ? Text::npos : static_cast<std::size_t>(stop - line.begin());
         }
         if (stop_ == Text::npos)
             return {};
@@ -146,6 +150,46 @@ public:
         }
         end = {lines_.size(), 0};
         return text;
+    }
+
+    // Where the start tag at `at` ends, as SpanAt finds it, without copying it; and whether its text would
+    // end with "/>" and hold no ">" before its last character.
+    Position SpanEnd(Position at, bool& closesItself, bool& oneClose) const
+    {
+        int depth = 0;
+        oneClose = true;
+        for (std::size_t line = at.line, column = at.column; line < lines_.size(); ++line, column = 0) {
+            const Text& chars = lines_[line];
+            for (std::size_t i = column; i < chars.size(); ++i) {
+                if (chars[i] == '<') {
+                    ++depth;
+                } else if (chars[i] == '>') {
+                    if (--depth <= 0) {
+                        closesItself = i > column ? chars[i - 1] == '/' : false;
+                        return {line, i};
+                    }
+                    oneClose = false;
+                }
+            }
+        }
+        closesItself = false;
+        oneClose = false;
+        return {lines_.size(), 0};
+    }
+
+    // The content as ContentFrom gives it without a copy, when it lies on one line.
+    std::optional<std::string_view> ContentOnLine(Position from, ElementName closing, Position& stop) const
+    {
+        if (from.line >= lines_.size())
+            return std::nullopt;
+        const std::string_view chars = lines_[from.line];
+        for (std::size_t at = chars.find('<', from.column); at != Text::npos; at = chars.find('<', at + 1)) {
+            if (ClosingAt(chars, at, closing)) {
+                stop = {from.line, at};
+                return chars.substr(from.column, at - from.column);
+            }
+        }
+        return std::nullopt;
     }
 
     // An element's content from `from` up to the first "</" and its name; `stop` gets that "<", or the
@@ -190,8 +234,9 @@ Text DecodedOnOneLine(std::string_view text)
 
 Text AttributeOf(const Text& tagText, const char* attribute)
 {
-    // Most start tags of a worksheet have no attributes at all.
-    if (tagText.find('=') == Text::npos)
+    // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
+    // the tag holds in some letter case when it has it.
+    if (tagText.find('=') == Text::npos || FindBlindToCase(tagText, Lower(attribute)) == Text::npos)
         return {};
     return DecodedOnOneLine(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
 }
@@ -218,13 +263,16 @@ std::string WithoutMarkup(std::string_view text)
 }
 
 // A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
-Text PlainText(Text content)
+Text PlainText(std::string_view content)
 {
-    if (content.find('<') != Text::npos)
-        content = WithoutMarkup(content);
-    if (content.find('&') != Text::npos)
-        content = DecodedOnOneLine(content);
-    return FromUtf8(content);
+    if (content.find('<') == std::string_view::npos && content.find('&') == std::string_view::npos)
+        return FromUtf8(content);
+    std::string text(content);
+    if (text.find('<') != Text::npos)
+        text = WithoutMarkup(text);
+    if (text.find('&') != Text::npos)
+        text = DecodedOnOneLine(text);
+    return FromUtf8(text);
 }
 
 // The text between a Data element's start tag and its closing tag.
@@ -399,20 +447,31 @@ private:
     // A Data element's text, in the program's code page; `end` gets the end of the element.
     Text DataText(Position at, Position& end)
     {
-        Text element = scan_.SpanAt(at, end);
-        if (ClosesItself(element))
+        // A start tag with no ">" before its last character is followed directly by the content. That
+        // is the common case, read without copying the tags.
+        bool closesItself = false;
+        bool plainStart = false;
+        end = scan_.SpanEnd(at, closesItself, plainStart);
+        if (closesItself)
             return {};
-        // A start tag with no ">" before its last character is followed directly by the content.
-        const bool plainStart = element.find('>') + 1 == element.size();
         Position stop;
-        Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
+        if (plainStart) {
+            const std::optional<std::string_view> onLine = scan_.ContentOnLine(After(end), kDataEnd, stop);
+            const Text content = onLine ? Text() : scan_.ContentFrom(After(end), kDataEnd, stop);
+            end = stop;
+            if (const std::optional<Position> closing = ClosingTagFrom(stop)) {
+                bool unused = false;
+                end = scan_.SpanEnd(*closing, unused, unused);
+            }
+            return PlainText(onLine ? *onLine : std::string_view(content));
+        }
+        const Text element = scan_.SpanAt(at, end);
+        const Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
         end = stop;
         Text closingTag;
         if (const std::optional<Position> closing = ClosingTagFrom(stop))
             closingTag = scan_.SpanAt(*closing, end);
-        if (!plainStart)
-            content = Text(ElementContent(element + content + closingTag));
-        return PlainText(std::move(content));
+        return PlainText(ElementContent(element + content + closingTag));
     }
 
     // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
@@ -464,6 +523,9 @@ private:
     // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
     void Finish()
     {
+        // Rows came one at a time; the room the columns grew by beyond them goes.
+        for (TextList& cells : table_.Cells)
+            cells.shrink_to_fit();
         for (int column = 0; column < table_.ColumnCount; ++column) {
             table_.ColumnNames[column] = "#" + std::to_string(column + 1);
             if (table_.ColumnWidths[column].empty())
@@ -504,12 +566,45 @@ void AppendEscaped(Text& line, std::string_view text)
     }
 }
 
-Text Enclosed(std::string_view before, std::string_view text, std::string_view after)
+// The bytes the entities of the markup characters in `text` add.
+std::size_t EscapedExtra(std::string_view text, bool& ascii)
 {
-    Text line(before);
-    AppendEscaped(line, text);
+    static constexpr auto kExtra = [] {
+        std::array<unsigned char, 256> extra{};
+        extra['&'] = 4;
+        extra['<'] = 3;
+        extra['>'] = 3;
+        extra['"'] = 5;
+        return extra;
+    }();
+    std::size_t extra = 0;
+    unsigned char bits = 0;
+    for (char c : text) {
+        extra += kExtra[static_cast<unsigned char>(c)];
+        bits |= static_cast<unsigned char>(c);
+    }
+    ascii = bits < 0x80;
+    return extra;
+}
+
+// `before`, the text escaped (and in UTF-8 when `utf8` is set) and `after`, appended to `line` with room
+// made for all of it at once: a workbook has such a line for every cell, and TableLines keeps them.
+void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
+{
+    bool ascii = true;
+    const std::size_t extra = EscapedExtra(text, ascii);
+    // ASCII text is its own UTF-8 form.
+    utf8 = utf8 && !ascii;
+    line.reserve(line.size() + before.size() + (utf8 ? Utf8Size(text) : text.size()) + extra + after.size());
+    line += before;
+    // Markup characters are ASCII, the same in both code pages.
+    if (extra > 0)
+        AppendEscaped(line, utf8 ? ToUtf8(text) : text);
+    else if (utf8)
+        AppendUtf8Text(line, text);
+    else
+        line += text;
     line += after;
-    return line;
 }
 
 void AppendUtf8(std::string& text, char32_t codePoint)
@@ -609,32 +704,36 @@ std::string EscapeXmlText(std::string_view text)
 
 TextList XmlSheetLines(const Table& table, const Text& sheetName)
 {
-    TextList lines = {
-        "<?xml version=\"1.0\"?>",
-        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
-        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
-        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">",
-        Enclosed("<Worksheet ss:Name=\"", ToUtf8(sheetName), "\">"),
-        "<Table>",
-    };
-    lines.reserve(lines.size() + table.ColumnCount +
-                  table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)) + 3);
-    for (int column = 0; column < table.ColumnCount; ++column)
-        lines.push_back(Enclosed("<Column ss:Width=\"", table.ColumnWidths[column], "\"/>"));
-    for (int row = 0; row < table.RowCount; ++row) {
-        lines.emplace_back("<Row>");
-        for (int column = 0; column < table.ColumnCount; ++column) {
-            lines.emplace_back("<Cell>");
-            lines.push_back(
-                Enclosed("<Data ss:Type=\"String\">", ToUtf8(table.Cells[column][row]), "</Data>"));
-            lines.emplace_back("</Cell>");
-        }
-        lines.emplace_back("</Row>");
-    }
-    lines.emplace_back("</Table>");
-    lines.emplace_back("</Worksheet>");
-    lines.emplace_back("</Workbook>");
+    TextList lines;
+    RewriteXmlSheetLines(lines, table, sheetName);
     return lines;
+}
+
+void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheetName)
+{
+    lines.reserve(9 + table.ColumnCount + table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)));
+    LineRewriter out(lines);
+    out.Add("<?xml version=\"1.0\"?>");
+    out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
+    out.Add(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">");
+    AppendEnclosed(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
+    out.Add("<Table>");
+    for (int column = 0; column < table.ColumnCount; ++column)
+        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.ColumnWidths[column], "\"/>", false);
+    for (int row = 0; row < table.RowCount; ++row) {
+        out.Add("<Row>");
+        for (int column = 0; column < table.ColumnCount; ++column) {
+            out.Add("<Cell>");
+            AppendEnclosed(out.Next(), "<Data ss:Type=\"String\">", table.Cells[column][row], "</Data>",
+                           true);
+            out.Add("</Cell>");
+        }
+        out.Add("</Row>");
+    }
+    out.Add("</Table>");
+    out.Add("</Worksheet>");
+    out.Add("</Workbook>");
 }
 
 TextList WorksheetNames(const TextList& lines)

@@ -14,6 +14,8 @@ using ChooseSheet = std::function<int(const TextList& names)>;
 
 // The workbook's lines; `sheetName` names its one worksheet.
 TextList XmlSheetLines(const Table& table, const Text& sheetName);
+// The same lines written over `lines`, reusing their storage.
+void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheetName);
 
 // The names of the worksheets in file order, up to and including the first empty one; empty without a
 // Workbook start tag.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -130,14 +131,60 @@ bool WriteSafely(const QString& target, int openAttempts, const std::function<bo
     return file.commit();
 }
 
-bool WriteBytes(QIODevice& device, const char* data, qint64 size)
+// Gathers bytes into blocks and writes each block once it is full; writing stops for good at a zero
+// byte, should a line hold one. So the bytes of JoinLines reach the disk in the same blocks without
+// the whole text being held: a table file can be far larger than a block.
+class BlockOutput
 {
-    for (qint64 offset = 0; offset < size; offset += kBlockSize) {
-        const qint64 piece = std::min(kBlockSize, size - offset);
-        if (WriteBlock(device, data + offset, piece) != piece)
-            return false;
+public:
+    explicit BlockOutput(QIODevice& device) : device_(device), block_(kBlockSize) {}
+
+    bool Put(const char* data, std::size_t size)
+    {
+        while (!stopped_ && size >= kBlockSize - used_) {
+            const std::size_t room = kBlockSize - used_;
+            std::memcpy(block_.data() + used_, data, room);
+            used_ = kBlockSize;
+            data += room;
+            size -= room;
+            if (!Flush())
+                return false;
+        }
+        if (!stopped_) {
+            std::memcpy(block_.data() + used_, data, size);
+            used_ += size;
+        }
+        return true;
     }
-    return true;
+
+    bool Flush()
+    {
+        const char* zero = static_cast<const char*>(std::memchr(block_.data(), '\0', used_));
+        stopped_ = zero != nullptr;
+        const auto size = static_cast<qint64>(stopped_ ? zero - block_.data() : used_);
+        used_ = 0;
+        return size == 0 || WriteBlock(device_, block_.data(), size) == size;
+    }
+
+    bool Stopped() const { return stopped_; }
+
+private:
+    QIODevice& device_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    bool stopped_ = false;
+};
+
+bool WriteLines(QIODevice& device, const TextList& lines)
+{
+    BlockOutput out(device);
+    for (const Text& line : lines) {
+        if (!out.Put(line.data(), line.size()) || !out.Put("\r\n", 2))
+            return false;
+        if (out.Stopped())
+            return true;
+    }
+    return out.Flush();
 }
 
 std::optional<QString> FoundFile(const Text& path)
@@ -192,10 +239,7 @@ bool SaveLines(const TextList& lines, const Text& path)
     const std::optional<QString> native = NativePath(path);
     if (!native)
         return false;
-    const std::string text = JoinLines(lines);
-    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
-        return WriteBytes(file, text.data(), static_cast<qint64>(text.size()));
-    });
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
 }
 
 bool CopyFileBlocks(const Text& source, const Text& target)

@@ -25,6 +25,21 @@ std::string WithoutZeroTails(const std::string& bytes)
     return kept;
 }
 
+// About as many lines as the text holds, counted by its LFs (by its CRs when it has none), so that the
+// list gets its room at once: a workbook has millions of short lines, and a growing list would hold
+// them twice over for a while.
+std::size_t LinesAbout(std::string_view text)
+{
+    const auto count = [text](char end) {
+        std::size_t found = 0;
+        for (std::size_t at = text.find(end); at != std::string_view::npos; at = text.find(end, at + 1))
+            ++found;
+        return found;
+    };
+    const std::size_t feeds = count('\n');
+    return (feeds > 0 ? feeds : count('\r')) + 1;
+}
+
 } // namespace
 
 Text GetLine(const TextList& lines, long index)
@@ -49,14 +64,18 @@ void DeleteLine(TextList& lines, long index)
 
 TextList SplitLines(const std::string& bytes)
 {
-    const std::string text = WithoutZeroTails(bytes);
+    // Copied only when a zero byte cuts a block short: a table file can be large.
+    const bool cut = bytes.find('\0') != std::string::npos;
+    const std::string kept = cut ? WithoutZeroTails(bytes) : std::string();
+    const std::string_view text = cut ? std::string_view(kept) : std::string_view(bytes);
     TextList lines;
+    lines.reserve(LinesAbout(text));
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        lines.emplace_back(text, start, end - start);
+        lines.emplace_back(text.substr(start, end - start));
         start = end + 1;
         if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n')
             ++start;
@@ -78,6 +97,27 @@ std::string JoinLines(const TextList& lines)
     // Writing stops at a zero byte, should a line hold one.
     bytes.resize(std::min(bytes.size(), bytes.find('\0')));
     return bytes;
+}
+
+LineRewriter::~LineRewriter()
+{
+    lines_.resize(count_);
+    // A workbook's lines rewritten as a one-file table: keep no room for millions of lines.
+    if (lines_.capacity() > 2 * lines_.size())
+        lines_.shrink_to_fit();
+}
+
+Text& LineRewriter::Next()
+{
+    // A line far longer than table file lines (a workbook saved as one line) is not kept for a short one.
+    constexpr std::size_t kKeptCapacity = 4096;
+    if (count_ == lines_.size())
+        lines_.emplace_back();
+    Text& line = lines_[count_++];
+    if (line.capacity() > kKeptCapacity)
+        line = Text();
+    line.clear();
+    return line;
 }
 
 } // namespace tabulari

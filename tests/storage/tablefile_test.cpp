@@ -63,6 +63,22 @@ TEST(TableFileLines, KeepsGivenFileNamesAndNamesOnlyEmptyOnes)
     EXPECT_EQ(sheet.ColumnFiles, TextList{""});
 }
 
+TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
+{
+    // WriteTable rebuilds TableLines over their old content: longer, shorter, or one huge line.
+    Table wide = MakeTable({W("Город"), "b", "c"}, {{W("Тула"), "x\"y", "R&D <1>"}, {"", "", W("Омск")}},
+                           {"200", "50", "75"}, {"a.txt", "b.txt", "c.txt"});
+    const TextList olds[] = {{}, TextList(40, "a long old line that the new one reuses"), {Text(10000, 'w')}};
+    for (const Text method : {"1", "2", "3"}) {
+        const TextList fresh = TableFileLines(wide, method, "", "sheet");
+        for (const TextList& old : olds) {
+            TextList lines = old;
+            RewriteTableFileLines(lines, wide, method, "", "sheet");
+            EXPECT_EQ(lines, fresh) << "method " << method << ", " << old.size() << " old lines";
+        }
+    }
+}
+
 // Reads `table` back after writing it in `method`, method 1 column files served from memory.
 Table RoundTrip(Table table, const Text& method)
 {

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <numeric>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +121,39 @@ TEST_F(FilesTest, SaveStopsAtAZeroByte)
 {
     ASSERT_TRUE(SaveLines({"ab", Text("c\0d", 3), "e"}, In("t.txt")));
     EXPECT_EQ(ReadRaw(Native("t.txt")), QByteArray("ab\r\nc"));
+}
+
+std::vector<qint64> g_blockSizes;
+
+qint64 RecordBlock(QIODevice& device, const char* data, qint64 size)
+{
+    g_blockSizes.push_back(size);
+    return device.write(data, size);
+}
+
+TEST_F(FilesTest, SaveWritesTheJoinedLinesInWholeBlocks)
+{
+    // Lines of many lengths, so that line ends fall on and around block boundaries, and one line
+    // longer than two blocks.
+    TextList lines;
+    for (int i = 0; i < 300; ++i)
+        lines.push_back(Text(i * 977 % 3000, static_cast<char>('a' + i % 26)));
+    lines.push_back(Text(2 * kBlock + 5, 'L'));
+    lines.push_back("after");
+    for (const bool zeroFarOn : {false, true}) {
+        if (zeroFarOn)
+            lines.insert(lines.end(), {Text("x\0y", 3), Text(2 * kBlock, 'n')});
+        g_blockSizes.clear();
+        SetBlockWriter(&RecordBlock);
+        ASSERT_TRUE(SaveLines(lines, In("t.txt")));
+        const std::string joined = JoinLines(lines);
+        EXPECT_EQ(ReadRaw(Native("t.txt")).toStdString(), joined);
+        ASSERT_FALSE(g_blockSizes.empty());
+        EXPECT_EQ(std::accumulate(g_blockSizes.begin(), g_blockSizes.end(), qint64(0)),
+                  qint64(joined.size()));
+        EXPECT_EQ(std::count(g_blockSizes.begin(), g_blockSizes.end() - 1, kBlock),
+                  std::ptrdiff_t(g_blockSizes.size() - 1));
+    }
 }
 
 TEST_F(FilesTest, SaveReplacesTheFileAndKeepsItsPermissions)

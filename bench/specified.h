@@ -1,0 +1,16 @@
+// The duplicates scan and the sort exactly as first specified, quadratic: the baselines that the
+// filters' hashing and stable sort are measured against, and the results they must match.
+#pragma once
+
+#include "editor/table.h"
+
+namespace tabulari {
+
+// Each row not yet marked is compared with every later row; equal texts mark both.
+void ShowDuplicatesPairwise(Table& table, int column);
+
+// Insertion sort: row i goes before the first earlier row whose text is greater, all cells and its
+// Shown flag with it.
+void SortRowsByInsertion(Table& table, int column);
+
+} // namespace tabulari
