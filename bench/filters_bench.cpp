@@ -9,7 +9,7 @@
 #include "editor/filters.h"
 #include "ratios.h"
 #include "reftable.h"
-#include "specified.h"
+#include "baselines.h"
 #include "storage/cp1251.h"
 
 namespace tabulari {

@@ -1,4 +1,4 @@
-#include "specified.h"
+#include "baselines.h"
 
 #include <algorithm>
 #include <chrono>
