@@ -142,7 +142,7 @@ std::vector<FileBytes> BytesToWrite(const Text& folder, int rows, const Text& me
             files.push_back({*NativePath(folder + "/" + table.ColumnFiles[c]), JoinLines(table.Cells[c])});
     }
     files.push_back({*NativePath(WrittenFile(folder, rows, method)),
-                     JoinLines(TableFileLines(table, method, "", SheetName(rows)))});
+                     JoinLines(TableFileLines(table, method, "", SheetName(rows)).Unpacked())});
     return files;
 }
 

@@ -68,7 +68,8 @@ bool RoundTripHolds(const Table& table, const Text& method)
 
 void CheckRoundTrip(Table table, const Text& method)
 {
-    const TextList lines = ThroughDisk(TableFileLines(table, method, "2024 03 07 - 09 05 31", "Sheet"));
+    const TextList lines =
+        ThroughDisk(TableFileLines(table, method, "2024 03 07 - 09 05 31", "Sheet").Unpacked());
     if (!RoundTripHolds(table, method))
         return;
     std::map<Text, TextList> columnFiles;

@@ -29,7 +29,8 @@ void CheckRoundTrip(const Table& table)
     if (!RoundTripHolds(table))
         return;
     Table again;
-    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet"))), "3", false, {}, {});
+    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet").Unpacked())), "3", false, {},
+                   {});
     fuzz::CheckTableShape(again);
     FUZZ_CHECK(fuzz::SameTable(table, again, false));
 }

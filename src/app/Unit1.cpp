@@ -138,7 +138,7 @@ void TForm1::Button1Click()
     if (PasswordRefused(answer.password))
         return;
 
-    if (!SaveLines({}, path))
+    if (!SaveLines(TextList(), path))
         ReportUnwritten(path);
     app_.catalogue.CatalogueLines.push_back(
         CatalogueLine({answer.name, Scramble(1, answer.password, true), answer.method, "0"}));

@@ -67,12 +67,12 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
         return Failed(conversion, Conversion::Outcome::Cancelled, Text());
 
     database.Method = newMethod;
-    const TextList lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
+    PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
     if (MethodOf(newMethod) == StorageMethod::ColumnFiles && !WriteColumnFiles(table, conversion))
         return Failed(conversion, Conversion::Outcome::Unwritten, conversion.file);
     if (!SaveLines(lines, database.TablePath))
         return Failed(conversion, Conversion::Outcome::Unwritten, database.TablePath);
-    database.TableLines = lines;
+    database.TableLines = std::move(lines);
     return conversion;
 }
 

@@ -19,7 +19,7 @@ struct Conversion {
     Text file;
     // What UndoConversion needs: the main file's lines before, whether it existed, and the column files
     // that the conversion created.
-    TextList oldLines;
+    PackedLines oldLines;
     bool mainFileFound = false;
     TextList createdFiles;
 };

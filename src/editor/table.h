@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "support/packedlines.h"
 #include "support/textlist.h"
 
 namespace tabulari {
@@ -30,7 +31,7 @@ struct OpenDatabase {
     // Index of the sort column as text; negative: none, empty: the first column.
     Text SortColumn;
     // The main file's lines as last loaded or written.
-    TextList TableLines;
+    PackedLines TableLines;
 };
 
 // Empties the table: no columns, no rows.

@@ -79,12 +79,12 @@ void TForm4::FormShow()
     } else {
         const Text tag = FromUtf8("Поле");
         const Text attribute = FromUtf8("файл");
-        for (const Text& line : database_.TableLines) {
-            const Text name = GetAttr(line, tag, attribute);
+        database_.TableLines.ForEach([&](std::string_view line) {
+            const Text name = GetAttr(Text(line), tag, attribute);
             // A column file named outside the program folder is not the database's to hand out.
             if (ColumnFileStaysHome(name))
                 AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
-        }
+        });
     }
     FitToList();
 }

@@ -153,29 +153,43 @@ long FieldColumn(std::string_view name)
     return column > INT32_MAX ? -1 : static_cast<long>(column);
 }
 
-std::size_t FirstRecordLine(const TextList& lines)
+std::size_t FirstRecordLine(const PackedLines& lines)
 {
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].find(kRecordOpening) != Text::npos)
+    LineWindow window(lines);
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        if (window[i].find(kRecordOpening) != Text::npos)
             return i;
+        window.ReleaseBefore(i);
     }
     return lines.size();
 }
 
-void ReadHeader(Table& table, const TextList& lines, std::size_t headerLines)
+// The header lines, one per column, up to the first record line.
+TextList HeaderLines(const PackedLines& lines, std::size_t firstRecord)
 {
-    GrowColumns(table, static_cast<int>(headerLines));
-    for (std::size_t i = 0; i < headerLines; ++i) {
-        table.ColumnNames[i] = HeaderAttribute(lines[i], kNameAttr);
-        table.ColumnFiles[i] = HeaderAttribute(lines[i], kFileAttr);
-        table.ColumnWidths[i] = HeaderAttribute(lines[i], kWidthAttr);
+    LineWindow window(lines);
+    TextList header;
+    header.reserve(firstRecord);
+    for (std::size_t i = 0; i < firstRecord; ++i)
+        header.emplace_back(window[i]);
+    return header;
+}
+
+void ReadHeader(Table& table, const TextList& header)
+{
+    GrowColumns(table, static_cast<int>(header.size()));
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        table.ColumnNames[i] = HeaderAttribute(header[i], kNameAttr);
+        table.ColumnFiles[i] = HeaderAttribute(header[i], kFileAttr);
+        table.ColumnWidths[i] = HeaderAttribute(header[i], kWidthAttr);
     }
 }
 
-void ReadColumnFiles(Table& table, const TextList& lines, int baseRow, const ColumnFileLoader& loadColumnFile)
+void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
+                     const ColumnFileLoader& loadColumnFile)
 {
     for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text file = HeaderAttribute(GetLine(lines, column), kFileAttr);
+        const Text file = HeaderAttribute(GetLine(header, column), kFileAttr);
         if (file.empty() || !ColumnFileStaysHome(file) || !loadColumnFile)
             continue;
         std::optional<TextList> cells = loadColumnFile(file);
@@ -186,13 +200,13 @@ void ReadColumnFiles(Table& table, const TextList& lines, int baseRow, const Col
     }
 }
 
-void ReadRecord(Table& table, const Text& line, int row, std::vector<int>& seenInRow)
+void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& seenInRow)
 {
     const std::size_t opening = TagPosFrom(kRecordTagLower, line, 1);
     if (opening == 0 || table.ColumnCount == 0)
         return;
     int cellsLeft = table.ColumnCount;
-    const std::string_view rest = std::string_view(line).substr(opening - 1 + kRecordOpening.size());
+    const std::string_view rest = line.substr(opening - 1 + kRecordOpening.size());
     ForEachAttribute(rest, [&](const AttributeView& attr) {
         const long column = FieldColumn(attr.name);
         // The first attribute of a name counts, as GetAttr reads it.
@@ -205,14 +219,17 @@ void ReadRecord(Table& table, const Text& line, int row, std::vector<int>& seenI
     });
 }
 
-void ReadRecords(Table& table, const TextList& lines, std::size_t firstRecord, int baseRow)
+void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow)
 {
     if (firstRecord >= lines.size())
         return;
     GrowRows(table, baseRow + static_cast<int>(lines.size() - firstRecord));
     std::vector<int> seenInRow(table.ColumnCount, -1);
-    for (std::size_t i = firstRecord; i < lines.size(); ++i)
-        ReadRecord(table, lines[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
+    LineWindow window(lines);
+    for (std::size_t i = firstRecord; i < window.size(); ++i) {
+        ReadRecord(table, window[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
+        window.ReleaseBefore(i);
+    }
 }
 
 // The record attribute names, built once per write.
@@ -312,7 +329,7 @@ Text RecordLine(const Table& table, int row)
     return line;
 }
 
-void ReadTableLines(Table& table, const TextList& lines, const Text& method, bool append,
+void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
                     const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
 {
     if (!append)
@@ -323,24 +340,25 @@ void ReadTableLines(Table& table, const TextList& lines, const Text& method, boo
         ReadXmlSheet(table, lines, append, chooseSheet);
     } else {
         const std::size_t firstRecord = FirstRecordLine(lines);
+        const TextList header = HeaderLines(lines, firstRecord);
         if (!append)
-            ReadHeader(table, lines, firstRecord);
+            ReadHeader(table, header);
         if (storage == StorageMethod::OneFile)
             ReadRecords(table, lines, firstRecord, baseRow);
         else
-            ReadColumnFiles(table, lines, baseRow, loadColumnFile);
+            ReadColumnFiles(table, header, baseRow, loadColumnFile);
     }
     ShowAllRows(table);
 }
 
-TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)
+PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)
 {
-    TextList lines;
+    PackedLines lines;
     RewriteTableFileLines(lines, table, method, timeStamp, sheetName);
     return lines;
 }
 
-void RewriteTableFileLines(TextList& lines, Table& table, const Text& method, const Text& timeStamp,
+void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
                            const Text& sheetName)
 {
     const StorageMethod storage = MethodOf(method);
@@ -348,8 +366,7 @@ void RewriteTableFileLines(TextList& lines, Table& table, const Text& method, co
         RewriteXmlSheetLines(lines, table, sheetName);
         return;
     }
-    lines.reserve(table.ColumnCount + (storage == StorageMethod::OneFile ? table.RowCount : 0));
-    LineRewriter out(lines);
+    LinePacker out(lines);
     for (int column = 0; column < table.ColumnCount; ++column) {
         Text& file = table.ColumnFiles[column];
         if (file.empty())

@@ -37,15 +37,15 @@ Text RecordLine(const Table& table, int row);
 
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
 // and puts the rows read after its own. Every row is shown afterwards.
-void ReadTableLines(Table& table, const TextList& lines, const Text& method, bool append,
+void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
                     const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
 // worksheet of method 3.
-TextList TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
-// The same lines written over `lines`, reusing their storage: WriteTable rebuilds TableLines this way.
-void RewriteTableFileLines(TextList& lines, Table& table, const Text& method, const Text& timeStamp,
+PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
+// The same lines written into `lines`, in place of what they held: WriteTable rebuilds TableLines this way.
+void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
                            const Text& sheetName);
 
 } // namespace tabulari

@@ -23,7 +23,7 @@ std::optional<TextList> LoadColumnFile(const Text& fileName)
     return lines;
 }
 
-void ReadTable(Table& table, const OpenDatabase& database, const TextList& lines, bool append,
+void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                const ChooseSheet& chooseSheet)
 {
     ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
@@ -37,7 +37,7 @@ void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& 
 void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
                      const ChooseSheet& chooseSheet)
 {
-    TextList lines;
+    PackedLines lines;
     LoadLines(lines, path);
     ReadTable(table, database, lines, true, chooseSheet);
 }

@@ -14,7 +14,7 @@ std::optional<TextList> LoadColumnFile(const Text& fileName);
 
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder.
-void ReadTable(Table& table, const OpenDatabase& database, const TextList& lines, bool append,
+void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                const ChooseSheet& chooseSheet = {});
 // The table as last loaded or written: ReadTable on TableLines in load mode.
 void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {});

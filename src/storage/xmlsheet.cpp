@@ -84,13 +84,17 @@ bool ClosingAt(std::string_view text, std::size_t at, ElementName name)
 class Scanner
 {
 public:
-    explicit Scanner(const TextList& lines) : lines_(lines) {}
+    explicit Scanner(LineWindow& lines) : lines_(lines) {}
+
+    // Nothing before `line` will be looked at again.
+    void ReleaseBefore(std::size_t line) { lines_.ReleaseBefore(line); }
 
     // The next "<" at or after `from`.
-    std::optional<Position> NextOpening(Position from) const
+    std::optional<Position> NextOpening(Position from)
     {
-        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
-            const std::size_t at = lines_[line].find('<', column);
+        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
+             ++line, column = 0) {
+            const std::size_t at = lines_.Searching(start, line).find('<', column);
             if (at != Text::npos)
                 return Position{line, at};
         }
@@ -100,7 +104,7 @@ public:
     // The name after the "<" at `at`: up to the first blank or ">" on its line; empty when neither follows.
     std::string_view NameAt(Position at)
     {
-        const Text& line = lines_[at.line];
+        const std::string_view line = lines_[at.line];
         const std::size_t from = at.column + 1;
         // The stop found for an earlier "<" still holds for a later one before it.
         if (at.line != stopLine_ || from < stopFrom_ || (stop_ != Text::npos && from > stop_)) {
@@ -112,14 +116,15 @@ public:
         }
         if (stop_ == Text::npos)
             return {};
-        return std::string_view(line).substr(from, stop_ - from);
+        return line.substr(from, stop_ - from);
     }
 
     // The first opening of the element (plain or prefixed) at or after `from`.
-    std::optional<Position> FindOpening(Position from, ElementName name) const
+    std::optional<Position> FindOpening(Position from, ElementName name)
     {
-        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
-            const std::string_view chars = lines_[line];
+        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
+             ++line, column = 0) {
+            const std::string_view chars = lines_.Searching(start, line);
             for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
                 if (OpensAt(chars, at, name.plain) || OpensAt(chars, at, name.prefixed))
                     return Position{line, at};
@@ -130,12 +135,13 @@ public:
 
     // The start tag from the "<" at `at` to the ">" that balances it, line ends as blanks; `end` gets the
     // position of that ">" (past the lines when there is none).
-    Text SpanAt(Position at, Position& end) const
+    Text SpanAt(Position at, Position& end)
     {
         Text text;
         int depth = 0;
-        for (std::size_t line = at.line, column = at.column; line < lines_.size(); ++line, column = 0) {
-            const Text& chars = lines_[line];
+        for (std::size_t start = at.line, line = start, column = at.column; line < lines_.size();
+             ++line, column = 0) {
+            const std::string_view chars = lines_.Searching(start, line);
             for (std::size_t i = column; i < chars.size(); ++i) {
                 if (chars[i] == '<') {
                     ++depth;
@@ -154,12 +160,13 @@ public:
 
     // Where the start tag at `at` ends, as SpanAt finds it, without copying it; and whether its text would
     // end with "/>" and hold no ">" before its last character.
-    Position SpanEnd(Position at, bool& closesItself, bool& oneClose) const
+    Position SpanEnd(Position at, bool& closesItself, bool& oneClose)
     {
         int depth = 0;
         oneClose = true;
-        for (std::size_t line = at.line, column = at.column; line < lines_.size(); ++line, column = 0) {
-            const Text& chars = lines_[line];
+        for (std::size_t start = at.line, line = start, column = at.column; line < lines_.size();
+             ++line, column = 0) {
+            const std::string_view chars = lines_.Searching(start, line);
             for (std::size_t i = column; i < chars.size(); ++i) {
                 if (chars[i] == '<') {
                     ++depth;
@@ -178,7 +185,7 @@ public:
     }
 
     // The content as ContentFrom gives it without a copy, when it lies on one line.
-    std::optional<std::string_view> ContentOnLine(Position from, ElementName closing, Position& stop) const
+    std::optional<std::string_view> ContentOnLine(Position from, ElementName closing, Position& stop)
     {
         if (from.line >= lines_.size())
             return std::nullopt;
@@ -194,11 +201,12 @@ public:
 
     // An element's content from `from` up to the first "</" and its name; `stop` gets that "<", or the
     // position past the lines.
-    Text ContentFrom(Position from, ElementName closing, Position& stop) const
+    Text ContentFrom(Position from, ElementName closing, Position& stop)
     {
         Text text;
-        for (std::size_t line = from.line, column = from.column; line < lines_.size(); ++line, column = 0) {
-            const Text& chars = lines_[line];
+        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
+             ++line, column = 0) {
+            const std::string_view chars = lines_.Searching(start, line);
             for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
                 if (ClosingAt(chars, at, closing)) {
                     text.append(chars, column, at - column);
@@ -215,7 +223,7 @@ public:
     }
 
 private:
-    const TextList& lines_;
+    LineWindow& lines_;
     std::size_t stopLine_ = Text::npos;
     std::size_t stopFrom_ = 0;
     std::size_t stop_ = Text::npos;
@@ -301,21 +309,23 @@ long long Moved(long long counter, long long by)
 class SheetReader
 {
 public:
-    SheetReader(Table& table, const TextList& lines, bool append)
-        : table_(table), lines_(lines), scan_(lines), append_(append), baseRow_(table.RowCount)
+    SheetReader(Table& table, const PackedLines& lines, bool append)
+        : table_(table), lines_(lines), window_(lines), scan_(window_), append_(append),
+          baseRow_(table.RowCount)
     {
         // A dense table of empty cells can be far larger than the file that places one cell far away;
         // beyond this budget a placement is dropped instead of exhausting memory.
-        long long bytes = static_cast<long long>(table.ColumnCount) * table.RowCount;
-        for (const Text& line : lines)
-            bytes += static_cast<long long>(line.size()) + 1;
+        const long long bytes = static_cast<long long>(table.ColumnCount) * table.RowCount +
+                                static_cast<long long>(lines.ByteCount());
         cellBudget_ = std::max(bytes, 1LL << 24);
     }
 
     void Read(const ChooseSheet& chooseSheet)
     {
-        if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet)))
+        if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet))) {
+            scan_.ReleaseBefore(table->line);
             ReadColumns(*table);
+        }
         Finish();
     }
 
@@ -340,8 +350,10 @@ private:
         if (sheetIndex < 0)
             return std::nullopt;
         std::optional<Position> sheet = scan_.FindOpening({}, kWorksheet);
-        for (int i = 0; sheet && i < sheetIndex; ++i)
+        for (int i = 0; sheet && i < sheetIndex; ++i) {
+            scan_.ReleaseBefore(sheet->line);
             sheet = scan_.FindOpening(After(*sheet), kWorksheet);
+        }
         if (!sheet)
             return std::nullopt;
         Position end;
@@ -397,6 +409,8 @@ private:
             const Text& name = tag.name;
             if (step == Step::Row) {
                 if (name == "row") {
+                    // Rows are read one after another: the lines of those read are not needed again.
+                    scan_.ReleaseBefore(tag.at.line);
                     Position end;
                     const Text text = scan_.SpanAt(tag.at, end);
                     from = After(end);
@@ -534,7 +548,8 @@ private:
     }
 
     Table& table_;
-    const TextList& lines_;
+    const PackedLines& lines_;
+    LineWindow window_;
     Scanner scan_;
     bool append_;
     long long baseRow_;
@@ -702,17 +717,16 @@ std::string EscapeXmlText(std::string_view text)
     return escaped;
 }
 
-TextList XmlSheetLines(const Table& table, const Text& sheetName)
+PackedLines XmlSheetLines(const Table& table, const Text& sheetName)
 {
-    TextList lines;
+    PackedLines lines;
     RewriteXmlSheetLines(lines, table, sheetName);
     return lines;
 }
 
-void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheetName)
+void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName)
 {
-    lines.reserve(9 + table.ColumnCount + table.RowCount * (2 + 3 * std::size_t(table.ColumnCount)));
-    LineRewriter out(lines);
+    LinePacker out(lines);
     out.Add("<?xml version=\"1.0\"?>");
     out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
     out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
@@ -736,15 +750,17 @@ void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheet
     out.Add("</Workbook>");
 }
 
-TextList WorksheetNames(const TextList& lines)
+TextList WorksheetNames(const PackedLines& lines)
 {
-    Scanner scan(lines);
+    LineWindow window(lines);
+    Scanner scan(window);
     const std::optional<Position> workbook = scan.FindOpening({}, kWorkbook);
     if (!workbook)
         return {};
     TextList names;
     for (std::optional<Position> sheet = scan.FindOpening(After(*workbook), kWorksheet); sheet;
          sheet = scan.FindOpening(After(*sheet), kWorksheet)) {
+        scan.ReleaseBefore(sheet->line);
         Position end;
         names.push_back(FromUtf8(AttributeOf(scan.SpanAt(*sheet, end), "ss:Name")));
         if (names.back().empty())
@@ -753,7 +769,7 @@ TextList WorksheetNames(const TextList& lines)
     return names;
 }
 
-void ReadXmlSheet(Table& table, const TextList& lines, bool append, const ChooseSheet& chooseSheet)
+void ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
 {
     SheetReader(table, lines, append).Read(chooseSheet);
 }

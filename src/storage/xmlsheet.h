@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editor/table.h"
+#include "support/packedlines.h"
 
 namespace tabulari {
 
@@ -13,18 +14,18 @@ namespace tabulari {
 using ChooseSheet = std::function<int(const TextList& names)>;
 
 // The workbook's lines; `sheetName` names its one worksheet.
-TextList XmlSheetLines(const Table& table, const Text& sheetName);
-// The same lines written over `lines`, reusing their storage.
-void RewriteXmlSheetLines(TextList& lines, const Table& table, const Text& sheetName);
+PackedLines XmlSheetLines(const Table& table, const Text& sheetName);
+// The same lines written into `lines`, in place of what they held.
+void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName);
 
 // The names of the worksheets in file order, up to and including the first empty one; empty without a
 // Workbook start tag.
-TextList WorksheetNames(const TextList& lines);
+TextList WorksheetNames(const PackedLines& lines);
 
 // Reads a worksheet into the table from its row count on. With two or more named worksheets
 // `chooseSheet` picks one. Columns are named "#1", "#2", ... and get the width "48" when they have none.
 // Shown is left to the caller.
-void ReadXmlSheet(Table& table, const TextList& lines, bool append, const ChooseSheet& chooseSheet);
+void ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet);
 
 // XML text with the predefined entities and character references decoded; anything that is not a
 // well-formed reference stays as written.

@@ -187,6 +187,37 @@ bool WriteLines(QIODevice& device, const TextList& lines)
     return out.Flush();
 }
 
+bool WriteLines(QIODevice& device, const PackedLines& lines)
+{
+    BlockOutput out(device);
+    bool written = true;
+    lines.ForEach([&](std::string_view line) {
+        written = written && (out.Stopped() || (out.Put(line.data(), line.size()) && out.Put("\r\n", 2)));
+    });
+    return written && out.Flush();
+}
+
+// Reads the file's 61440-byte blocks in order; false when a read fails.
+template <typename Take> bool ReadBlocks(QFile& file, Take take)
+{
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        qint64 got = 0;
+        while (got < kBlockSize) {
+            const qint64 read = file.read(block.data() + got, kBlockSize - got);
+            if (read < 0)
+                return false;
+            if (read == 0)
+                break;
+            got += read;
+        }
+        if (got > 0)
+            take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        if (got < kBlockSize)
+            return true;
+    }
+}
+
 std::optional<QString> FoundFile(const Text& path)
 {
     const Text name = FileNameOf(path, true);
@@ -196,6 +227,16 @@ std::optional<QString> FoundFile(const Text& path)
     if (!native || !QFileInfo(*native).isFile())
         return std::nullopt;
     return native;
+}
+
+// Opens a file to read, retrying while it is busy.
+bool OpenToRead(QFile& file, const Text& path)
+{
+    const std::optional<QString> native = FoundFile(path);
+    if (!native)
+        return false;
+    file.setFileName(*native);
+    return TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts);
 }
 
 } // namespace
@@ -212,29 +253,41 @@ bool FileFound(const Text& path)
 
 bool LoadLines(TextList& lines, const Text& path)
 {
-    const std::optional<QString> native = FoundFile(path);
-    if (!native)
-        return false;
-    QFile file(*native);
-    if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
+    QFile file;
+    if (!OpenToRead(file, path))
         return false;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
-    std::vector<char> block(kBlockSize);
-    for (;;) {
-        const qint64 got = file.read(block.data(), kBlockSize);
-        if (got < 0)
-            return false;
-        if (got == 0)
-            break;
-        bytes.append(block.data(), static_cast<std::size_t>(got));
-    }
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block); }))
+        return false;
     // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
     lines = SplitLines(bytes);
     return true;
 }
 
+bool LoadLines(PackedLines& lines, const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return false;
+    PackedLines read;
+    LineSplitter splitter(read);
+    if (!ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); }))
+        return false;
+    splitter.Finish();
+    lines.swap(read);
+    return true;
+}
+
 bool SaveLines(const TextList& lines, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
+}
+
+bool SaveLines(const PackedLines& lines, const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)

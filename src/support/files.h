@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "support/packedlines.h"
 #include "support/textlist.h"
 
 class QIODevice;
@@ -22,8 +23,12 @@ std::optional<QString> NativePath(const Text& path);
 bool FileFound(const Text& path);
 // Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
 bool LoadLines(TextList& lines, const Text& path);
+// The same for a table's main file, split block by block as it is read: the file's bytes are never held
+// whole.
+bool LoadLines(PackedLines& lines, const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the result is false.
 bool SaveLines(const TextList& lines, const Text& path);
+bool SaveLines(const PackedLines& lines, const Text& path);
 // Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
 // Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
 bool CopyFileBlocks(const Text& source, const Text& target);

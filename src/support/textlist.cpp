@@ -99,25 +99,4 @@ std::string JoinLines(const TextList& lines)
     return bytes;
 }
 
-LineRewriter::~LineRewriter()
-{
-    lines_.resize(count_);
-    // A workbook's lines rewritten as a one-file table: keep no room for millions of lines.
-    if (lines_.capacity() > 2 * lines_.size())
-        lines_.shrink_to_fit();
-}
-
-Text& LineRewriter::Next()
-{
-    // A line far longer than table file lines (a workbook saved as one line) is not kept for a short one.
-    constexpr std::size_t kKeptCapacity = 4096;
-    if (count_ == lines_.size())
-        lines_.emplace_back();
-    Text& line = lines_[count_++];
-    if (line.capacity() > kKeptCapacity)
-        line = Text();
-    line.clear();
-    return line;
-}
-
 } // namespace tabulari

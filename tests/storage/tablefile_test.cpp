@@ -35,7 +35,7 @@ TEST(ColumnFieldName, PadsToThreeDigits)
 TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 {
     Table table = CityTable();
-    const TextList lines = TableFileLines(table, "2", FileTimeStamp(kMorning), "");
+    const TextList lines = TableFileLines(table, "2", FileTimeStamp(kMorning), "").Unpacked();
     const Text expected =
         W("<Поле название=\"Город\" файл=\"2024 03 07 - 09 05 310.txt\" ширина=\"200\">\r\n"
           "<Поле название=\"Телефон\" файл=\"2024 03 07 - 09 05 311.txt\" ширина=\"120\">\r\n"
@@ -47,7 +47,7 @@ TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 
     // Method 1: the same header lines; the cells go to the column files.
     Table columns = CityTable();
-    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), ""),
+    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), "").Unpacked(),
               TextList(lines.begin(), lines.begin() + 2));
     EXPECT_EQ(JoinLines(columns.Cells[1]), "123-45-67\r\n\r\n");
 }
@@ -70,11 +70,11 @@ TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
                            {"200", "50", "75"}, {"a.txt", "b.txt", "c.txt"});
     const TextList olds[] = {{}, TextList(40, "a long old line that the new one reuses"), {Text(10000, 'w')}};
     for (const Text method : {"1", "2", "3"}) {
-        const TextList fresh = TableFileLines(wide, method, "", "sheet");
+        const TextList fresh = TableFileLines(wide, method, "", "sheet").Unpacked();
         for (const TextList& old : olds) {
-            TextList lines = old;
+            PackedLines lines = old;
             RewriteTableFileLines(lines, wide, method, "", "sheet");
-            EXPECT_EQ(lines, fresh) << "method " << method << ", " << old.size() << " old lines";
+            EXPECT_EQ(lines.Unpacked(), fresh) << "method " << method << ", " << old.size() << " old lines";
         }
     }
 }
@@ -82,7 +82,7 @@ TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
 // Reads `table` back after writing it in `method`, method 1 column files served from memory.
 Table RoundTrip(Table table, const Text& method)
 {
-    const TextList lines = TableFileLines(table, method, "stamp", "sheet");
+    const PackedLines lines = TableFileLines(table, method, "stamp", "sheet");
     MemoryFolder folder;
     folder.Store(table);
     Table read;
@@ -261,7 +261,8 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
     MemoryFolder folder;
     folder.files["only.txt"] = {W("Тверь"), W("Псков")};
     // One header line for a table of two columns: the second column gets empty cells.
-    ReadTableLines(table, {HeaderLine("other name", "only.txt", "9")}, "1", true, folder.Loader(), {});
+    ReadTableLines(table, TextList{HeaderLine("other name", "only.txt", "9")}, "1", true, folder.Loader(),
+                   {});
     EXPECT_EQ(table.ColumnNames, (TextList{W("Город"), W("Телефон")}));
     EXPECT_EQ(table.ColumnWidths, (TextList{"200", "120"}));
     ExpectSameCells(
@@ -269,7 +270,8 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
 
     // Method 2: records with more columns than the table give only the table's columns.
     Table two = CityTable();
-    ReadTableLines(two, {HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
+    ReadTableLines(two,
+                   TextList{HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
                    "2", true, {}, {});
     EXPECT_EQ(two.ColumnCount, 2);
     ExpectSameCells(two, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {"1", "2"}}));
@@ -301,9 +303,9 @@ TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
         for (int k = 0; k < count; ++k)
             line += pieces[random() % pieces.size()];
         Table table;
-        ReadTableLines(table,
-                       {HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line}, "2",
-                       false, {}, {});
+        ReadTableLines(
+            table, TextList{HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line},
+            "2", false, {}, {});
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
                 << line << " column " << c;

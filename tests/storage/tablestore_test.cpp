@@ -94,8 +94,9 @@ TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
     database_.Method = "2";
     Table table = MakeTable({"a"}, {{"1"}});
     ASSERT_TRUE(WriteTable(table, database_, "").empty());
-    const TextList before = database_.TableLines;
-    ASSERT_TRUE(SaveLines({database_.TableLines[0], W("<Запись поле000=\"2\">")}, In("other.txt")));
+    const PackedLines before = database_.TableLines;
+    ASSERT_TRUE(SaveLines(TextList{database_.TableLines.Unpacked()[0], W("<Запись поле000=\"2\">")},
+                          In("other.txt")));
 
     AppendTableFile(table, database_, In("other.txt"));
     AppendTableFile(table, database_, In("missing.txt"));
@@ -138,7 +139,7 @@ TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOn
     const QByteArray main = Bytes(database_.TablePath);
     EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.TablePath});
     EXPECT_EQ(Bytes(database_.TablePath), main);
-    EXPECT_NE(database_.TableLines.back().find("changed"), Text::npos);
+    EXPECT_NE(database_.TableLines.Unpacked().back().find("changed"), Text::npos);
 }
 
 TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)

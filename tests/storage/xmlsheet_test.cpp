@@ -18,7 +18,7 @@ namespace tabulari {
 namespace {
 
 // Reads a worksheet in load mode; `choice` answers the worksheet chooser, `asked` gets what it was shown.
-Table Read(const TextList& lines, int choice = -1, TextList* asked = nullptr)
+Table Read(const PackedLines& lines, int choice = -1, TextList* asked = nullptr)
 {
     Table table;
     ReadXmlSheet(table, lines, false, [&](const TextList& names) {
@@ -69,7 +69,7 @@ TEST(XmlSheetLines, WritesTheWorkbookLineByLine)
 TEST(XmlSheetLines, EscapesMarkupCharactersInTextsAndTheSheetName)
 {
     const Table table = MakeTable({"a"}, {{"A&B <c> \"d\" 'e'"}});
-    const TextList lines = XmlSheetLines(table, "R&D \"x\"");
+    const TextList lines = XmlSheetLines(table, "R&D \"x\"").Unpacked();
     EXPECT_EQ(lines[4], "<Worksheet ss:Name=\"R&amp;D &quot;x&quot;\">");
     EXPECT_EQ(lines[9], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
     const Table read = Read(lines);
@@ -171,18 +171,22 @@ TEST(XmlSheet, StopsWhereTheScannerFindsNoFurtherTag)
 TEST(XmlSheet, AWorksheetWithoutWorkbookOffersNoChoice)
 {
     TextList asked = {"untouched"};
-    const Table read =
-        Read({"<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
-              "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
-             1, &asked);
+    const Table read = Read(
+        TextList{
+            "<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
+        1, &asked);
     EXPECT_EQ(asked, TextList{"untouched"});
     EXPECT_EQ(read.Cells[0][0], "1");
     // Without Worksheet or Table there is nothing to read.
-    EXPECT_EQ(
-        Read({"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"}).ColumnCount, 0);
-    EXPECT_EQ(Read({"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
-                  .RowCount,
+    EXPECT_EQ(Read(TextList{"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"})
+                  .ColumnCount,
               0);
+    EXPECT_EQ(
+        Read(
+            TextList{"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
+            .RowCount,
+        0);
 }
 
 TextList TwoSheets(const Text& secondName)

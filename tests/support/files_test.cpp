@@ -83,11 +83,17 @@ TEST_F(FilesTest, SaveWritesCrLfAfterEveryLineAndLoadReadsItBack)
     TextList read = {"old"};
     ASSERT_TRUE(LoadLines(read, In("t.txt")));
     EXPECT_EQ(read, lines);
+    // A table's main file, packed: the same bytes and the same lines.
+    ASSERT_TRUE(SaveLines(PackedLines(lines), In("p.txt")));
+    EXPECT_EQ(ReadRaw(Native("p.txt")), ReadRaw(Native("t.txt")));
+    PackedLines packed = TextList{"old"};
+    ASSERT_TRUE(LoadLines(packed, In("p.txt")));
+    EXPECT_EQ(packed.Unpacked(), lines);
 }
 
 TEST_F(FilesTest, EmptyListMakesAnEmptyFileThatReadsAsNoLines)
 {
-    ASSERT_TRUE(SaveLines({}, In("empty.txt")));
+    ASSERT_TRUE(SaveLines(TextList(), In("empty.txt")));
     EXPECT_EQ(QFileInfo(Native("empty.txt")).size(), 0);
     TextList read = {"old"};
     ASSERT_TRUE(LoadLines(read, In("empty.txt")));
@@ -101,6 +107,9 @@ TEST_F(FilesTest, LoadOfWhatIsNoFileFailsAndKeepsTheList)
         TextList read = {"kept"};
         EXPECT_FALSE(LoadLines(read, path)) << path;
         EXPECT_EQ(read, TextList{"kept"});
+        PackedLines packed = TextList{"kept"};
+        EXPECT_FALSE(LoadLines(packed, path)) << path;
+        EXPECT_EQ(packed.Unpacked(), TextList{"kept"});
     }
 }
 
@@ -115,12 +124,18 @@ TEST_F(FilesTest, EachReadBlockCountsUpToItsFirstZeroByte)
     TextList read;
     ASSERT_TRUE(LoadLines(read, In("z.txt")));
     EXPECT_EQ(read, (TextList{"one", "two", "three"}));
+    PackedLines packed;
+    ASSERT_TRUE(LoadLines(packed, In("z.txt")));
+    EXPECT_EQ(packed.Unpacked(), read);
 }
 
 TEST_F(FilesTest, SaveStopsAtAZeroByte)
 {
-    ASSERT_TRUE(SaveLines({"ab", Text("c\0d", 3), "e"}, In("t.txt")));
+    const TextList lines = {"ab", Text("c\0d", 3), "e"};
+    ASSERT_TRUE(SaveLines(lines, In("t.txt")));
     EXPECT_EQ(ReadRaw(Native("t.txt")), QByteArray("ab\r\nc"));
+    ASSERT_TRUE(SaveLines(PackedLines(lines), In("p.txt")));
+    EXPECT_EQ(ReadRaw(Native("p.txt")), QByteArray("ab\r\nc"));
 }
 
 std::vector<qint64> g_blockSizes;
@@ -143,16 +158,18 @@ TEST_F(FilesTest, SaveWritesTheJoinedLinesInWholeBlocks)
     for (const bool zeroFarOn : {false, true}) {
         if (zeroFarOn)
             lines.insert(lines.end(), {Text("x\0y", 3), Text(2 * kBlock, 'n')});
-        g_blockSizes.clear();
-        SetBlockWriter(&RecordBlock);
-        ASSERT_TRUE(SaveLines(lines, In("t.txt")));
-        const std::string joined = JoinLines(lines);
-        EXPECT_EQ(ReadRaw(Native("t.txt")).toStdString(), joined);
-        ASSERT_FALSE(g_blockSizes.empty());
-        EXPECT_EQ(std::accumulate(g_blockSizes.begin(), g_blockSizes.end(), qint64(0)),
-                  qint64(joined.size()));
-        EXPECT_EQ(std::count(g_blockSizes.begin(), g_blockSizes.end() - 1, kBlock),
-                  std::ptrdiff_t(g_blockSizes.size() - 1));
+        for (const bool packed : {false, true}) {
+            g_blockSizes.clear();
+            SetBlockWriter(&RecordBlock);
+            ASSERT_TRUE(packed ? SaveLines(PackedLines(lines), In("t.txt")) : SaveLines(lines, In("t.txt")));
+            const std::string joined = JoinLines(lines);
+            EXPECT_EQ(ReadRaw(Native("t.txt")).toStdString(), joined);
+            ASSERT_FALSE(g_blockSizes.empty());
+            EXPECT_EQ(std::accumulate(g_blockSizes.begin(), g_blockSizes.end(), qint64(0)),
+                      qint64(joined.size()));
+            EXPECT_EQ(std::count(g_blockSizes.begin(), g_blockSizes.end() - 1, kBlock),
+                      std::ptrdiff_t(g_blockSizes.size() - 1));
+        }
     }
 }
 

@@ -32,23 +32,6 @@ TEST(TextList, DeleteLineIgnoresMissingLines)
     EXPECT_EQ(lines, (TextList{"a", "c"}));
 }
 
-TEST(LineRewriter, WritesOverTheListAndDropsWhatIsLeft)
-{
-    TextList lines{"old one", "old two", "old three"};
-    {
-        LineRewriter out(lines);
-        out.Add("a");
-        out.Next() += "b";
-    }
-    EXPECT_EQ(lines, (TextList{"a", "b"}));
-    {
-        LineRewriter out(lines);
-        for (const char* line : {"1", "2", "3"})
-            out.Add(line);
-    }
-    EXPECT_EQ(lines, (TextList{"1", "2", "3"}));
-}
-
 TEST(SplitLines, EndsLinesAtCrLfCrOrLf)
 {
     const std::pair<std::string, TextList> cases[] = {

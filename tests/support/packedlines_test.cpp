@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "support/packedlines.h"
+
+namespace tabulari {
+namespace {
+
+constexpr std::size_t kBlock = 61440;
+
+// Lines of every kind: empty, long (past a packed block), with CR, LF and zero bytes inside.
+TextList AssortedLines(std::mt19937& random, int count)
+{
+    const Text pieces[] = {
+        "", "a", "<Cell>", "\r", "\n", Text("\0", 1), "\xD0\xE0", Text(300, 'x'), Text(70000, 'L')};
+    TextList lines;
+    for (int i = 0; i < count; ++i) {
+        Text line;
+        for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            line += pieces[random() % (random() % 16 == 0 ? 9 : 8)];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(PackedLines, HoldsEveryLineByteForByte)
+{
+    std::mt19937 random(3);
+    for (const int count : {0, 1, 5, 3000, 40000}) {
+        const TextList lines = AssortedLines(random, count);
+        const PackedLines packed = lines;
+        EXPECT_EQ(packed.size(), lines.size());
+        EXPECT_EQ(packed.empty(), lines.empty());
+        std::uint64_t bytes = 0;
+        for (const Text& line : lines)
+            bytes += line.size() + 1;
+        EXPECT_EQ(packed.ByteCount(), bytes);
+        EXPECT_EQ(packed.Unpacked(), lines) << count << " lines";
+    }
+    // A line of several packed pieces, of bytes that hardly pack, between short ones.
+    Text long_line(2'500'000, ' ');
+    for (char& c : long_line)
+        c = static_cast<char>(random());
+    const TextList lines = {"before", long_line, "", long_line.substr(0, 1 << 20), "after"};
+    EXPECT_EQ(PackedLines(lines).Unpacked(), lines);
+}
+
+TEST(PackedLines, AWindowAnswersAnyLineAlsoAfterReleasingIt)
+{
+    std::mt19937 random(5);
+    const TextList lines = AssortedLines(random, 20000);
+    const PackedLines packed = lines;
+    LineWindow window(packed);
+    // In order with releases, as the readers go; then anywhere, also lines released before.
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_EQ(window[i], lines[i]) << i;
+        window.ReleaseBefore(i);
+    }
+    for (int k = 0; k < 2000; ++k) {
+        const std::size_t i = random() % lines.size();
+        ASSERT_EQ(window[i], lines[i]) << i;
+        if (k % 7 == 0)
+            window.ReleaseBefore(random() % lines.size());
+    }
+    EXPECT_EQ(window[lines.size()], "");
+}
+
+TEST(PackedLines, ViewsOfLinesNotReleasedStayValid)
+{
+    std::mt19937 random(9);
+    const TextList lines = AssortedLines(random, 30000);
+    const PackedLines packed = lines;
+    LineWindow window(packed);
+    std::vector<std::string_view> views;
+    for (std::size_t i = 100; i < lines.size(); i += 97)
+        views.push_back(window[i]);
+    window.ReleaseBefore(100);
+    for (std::size_t k = 0; k < views.size(); ++k)
+        EXPECT_EQ(views[k], lines[100 + 97 * k]);
+}
+
+TEST(LinePacker, BuildsLinesInPlaceOfWhatTheListHeld)
+{
+    PackedLines lines = TextList{"old one", "old two", "old three"};
+    {
+        LinePacker out(lines);
+        out.Add("a");
+        out.Next() += "b";
+        out.Next();
+    }
+    EXPECT_EQ(lines.Unpacked(), (TextList{"a", "b", ""}));
+    {
+        LinePacker none(lines);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+// The bytes split in file blocks as the file is read: the same lines as splitting them all at once.
+PackedLines SplitInBlocks(const std::string& bytes)
+{
+    PackedLines lines;
+    LineSplitter splitter(lines);
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+        splitter.Feed(std::string_view(bytes).substr(at, kBlock));
+    splitter.Finish();
+    return lines;
+}
+
+TEST(LineSplitter, SplitsBlockByBlockAsSplitLinesDoes)
+{
+    // Line ends, zero bytes and long runs placed on and around block boundaries.
+    std::mt19937 random(11);
+    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % (3 * kBlock + 10);
+        while (bytes.size() < size) {
+            if (random() % 3 == 0)
+                bytes += std::string(random() % 20000, 'z');
+            bytes += pieces[random() % 7];
+        }
+        // Now and then a line end or a zero byte right at a boundary.
+        if (round % 3 == 0 && bytes.size() > kBlock + 1) {
+            bytes[kBlock - 1] = '\r';
+            bytes[kBlock] = round % 2 ? '\n' : '\0';
+        }
+        ASSERT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes)) << "round " << round;
+    }
+    for (const std::string& bytes :
+         std::vector<std::string>{"", "\r\n", "a", "a\r", "\r\r", std::string(kBlock - 1, 'a') + "\r\nb"})
+        EXPECT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes));
+}
+
+} // namespace
+} // namespace tabulari
