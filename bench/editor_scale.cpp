@@ -94,7 +94,7 @@ void Measure(const Table& generated, const Text& method, const Text& folder)
     Line("write the files once", write);
     const double read = Seconds([&] {
         OpenDatabase loaded = stored;
-        LoadLines(loaded.TableLines, loaded.TablePath);
+        LoadTableLines(loaded.TableLines, loaded.TablePath, loaded.Method);
         RereadTable(table, loaded);
     });
     Line("read the files once", read);

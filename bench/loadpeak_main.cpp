@@ -87,7 +87,7 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    if (!LoadLines(database.TableLines, database.TablePath)) {
+    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
         std::fprintf(stderr, "tabulari-loadpeak: cannot read %s\n", argv[1]);
         return 1;
     }

@@ -52,7 +52,7 @@ std::string CheckReadsBack(const Text& path, const Text& method, const Table& ex
     database.TablePath = path;
     database.Method = method;
     Table table;
-    if (!LoadLines(database.TableLines, path))
+    if (!LoadTableLines(database.TableLines, path, method))
         return "cannot read " + ToQString(path).toStdString();
     RereadTable(table, database);
     return SameCells(table, expected) ? "" : ToQString(path).toStdString() + " reads back other cells";
@@ -67,12 +67,12 @@ void ReadTableFile(benchmark::State& state, const Text& path, const Text& method
     database.Method = method;
     Table table;
     for (auto _ : state) {
-        LoadLines(database.TableLines, path);
+        LoadTableLines(database.TableLines, path, method);
         RereadTable(table, database);
         benchmark::DoNotOptimize(table.RowCount);
         state.PauseTiming();
         table = Table{};
-        database.TableLines = TextList{};
+        database.TableLines.clear();
         state.ResumeTiming();
     }
 }
@@ -118,7 +118,7 @@ void WriteTableFiles(benchmark::State& state, const Text& folder, int rows, cons
     OpenDatabase database;
     database.TablePath = WrittenFile(folder, rows, method);
     database.Method = method;
-    LoadLines(database.TableLines, ReferenceFile(folder, rows, method));
+    LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), method);
     for (auto _ : state) {
         if (!WriteTable(table, database, SheetName(rows)).empty()) {
             state.SkipWithError("a file could not be written");

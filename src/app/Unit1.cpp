@@ -13,6 +13,7 @@
 #include "app/scramble.h"
 #include "storage/cp1251.h"
 #include "storage/tablefile.h"
+#include "storage/tablestore.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/files.h"
@@ -165,7 +166,7 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
     if (!CheckPassword(entry, purpose))
         return;
     database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
-    if (!LoadLines(database.TableLines, database.TablePath))
+    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method))
         database.TableLines.clear();
     window.setWindowTitle(ToQString(DisplayName(lines, index)));
     ShowModal(&window);

@@ -52,7 +52,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.TablePath);
-    if (conversion.mainFileFound && !LoadLines(conversion.oldLines, database.TablePath))
+    if (conversion.mainFileFound && !LoadTableLines(conversion.oldLines, database.TablePath, oldMethod))
         return Failed(conversion, Conversion::Outcome::Unreadable, database.TablePath);
 
     database.Method = oldMethod;

@@ -90,7 +90,7 @@ Table LoadTable(const CommandLine& line, const Text& path, const Text& method)
     OpenDatabase database;
     database.TablePath = path;
     database.Method = method;
-    if (!LoadLines(database.TableLines, path))
+    if (!LoadTableLines(database.TableLines, path, method))
         throw Failure(Shown(path) + ": cannot be read");
     if (sheetGiven) {
         const std::size_t sheets = WorksheetNames(database.TableLines).size();

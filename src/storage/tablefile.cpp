@@ -267,6 +267,11 @@ StorageMethod MethodOf(const Text& method)
     return StorageMethod::ColumnFiles;
 }
 
+bool PacksTableLines(const Text& method)
+{
+    return MethodOf(method) == StorageMethod::XmlSheet;
+}
+
 Text MethodForFileName(const Text& path)
 {
     const Text extension = Lower(ExtensionOf(path));
@@ -362,6 +367,7 @@ void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method,
                            const Text& sheetName)
 {
     const StorageMethod storage = MethodOf(method);
+    lines.SetPacking(PacksTableLines(method));
     if (storage == StorageMethod::XmlSheet) {
         RewriteXmlSheetLines(lines, table, sheetName);
         return;

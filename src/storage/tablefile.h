@@ -15,6 +15,9 @@ enum class StorageMethod { ColumnFiles, OneFile, XmlSheet };
 
 // "3" and "2" by their exact text; any other text is method 1.
 StorageMethod MethodOf(const Text& method);
+// Whether a table file's lines are held packed in memory: a workbook's text is several times the size of
+// its table; a file of tag lines is about its size, and packing it would only slow down every write.
+bool PacksTableLines(const Text& method);
 // The method a file's extension implies: "3" for xml and xls in any letter case, otherwise "1".
 Text MethodForFileName(const Text& path);
 

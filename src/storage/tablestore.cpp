@@ -23,6 +23,12 @@ std::optional<TextList> LoadColumnFile(const Text& fileName)
     return lines;
 }
 
+bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
+{
+    lines.SetPacking(PacksTableLines(method));
+    return LoadLines(lines, path);
+}
+
 void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                const ChooseSheet& chooseSheet)
 {
@@ -38,7 +44,7 @@ void AppendTableFile(Table& table, const OpenDatabase& database, const Text& pat
                      const ChooseSheet& chooseSheet)
 {
     PackedLines lines;
-    LoadLines(lines, path);
+    LoadTableLines(lines, path, database.Method);
     ReadTable(table, database, lines, true, chooseSheet);
 }
 

@@ -12,6 +12,9 @@ Text ColumnFilePath(const Text& fileName);
 // A method 1 column file's lines from the program folder; nothing when it is missing or unreadable.
 std::optional<TextList> LoadColumnFile(const Text& fileName);
 
+// Loads a table file's lines, packed or not as its method wants (LoadLines).
+bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
+
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder.
 void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,

@@ -157,6 +157,19 @@ public:
         return true;
     }
 
+    // A line and its CR LF: most fit in the block as it is, without the block being flushed.
+    bool PutLine(std::string_view line)
+    {
+        if (!stopped_ && used_ + line.size() + 2 < kBlockSize) {
+            std::memcpy(block_.data() + used_, line.data(), line.size());
+            used_ += line.size();
+            block_[used_++] = '\r';
+            block_[used_++] = '\n';
+            return true;
+        }
+        return Put(line.data(), line.size()) && Put("\r\n", 2);
+    }
+
     bool Flush()
     {
         const char* zero = static_cast<const char*>(std::memchr(block_.data(), '\0', used_));
@@ -179,7 +192,7 @@ bool WriteLines(QIODevice& device, const TextList& lines)
 {
     BlockOutput out(device);
     for (const Text& line : lines) {
-        if (!out.Put(line.data(), line.size()) || !out.Put("\r\n", 2))
+        if (!out.PutLine(line))
             return false;
         if (out.Stopped())
             return true;
@@ -191,9 +204,7 @@ bool WriteLines(QIODevice& device, const PackedLines& lines)
 {
     BlockOutput out(device);
     bool written = true;
-    lines.ForEach([&](std::string_view line) {
-        written = written && (out.Stopped() || (out.Put(line.data(), line.size()) && out.Put("\r\n", 2)));
-    });
+    lines.ForEach([&](std::string_view line) { written = written && (out.Stopped() || out.PutLine(line)); });
     return written && out.Flush();
 }
 
@@ -271,10 +282,12 @@ bool LoadLines(PackedLines& lines, const Text& path)
     if (!OpenToRead(file, path))
         return false;
     PackedLines read;
+    read.SetPacking(lines.Packing());
     LineSplitter splitter(read);
-    if (!ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); }))
-        return false;
+    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
     splitter.Finish();
+    if (!done)
+        return false;
     lines.swap(read);
     return true;
 }

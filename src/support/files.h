@@ -24,7 +24,7 @@ bool FileFound(const Text& path);
 // Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
 bool LoadLines(TextList& lines, const Text& path);
 // The same for a table's main file, split block by block as it is read: the file's bytes are never held
-// whole.
+// whole. The lines are packed or not as `lines` were.
 bool LoadLines(PackedLines& lines, const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the result is false.
 bool SaveLines(const TextList& lines, const Text& path);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 
 #include <lz4.h>
 
@@ -22,16 +23,23 @@ void PutVarint(std::string& out, std::size_t value)
     out += static_cast<char>(value);
 }
 
-std::size_t GetVarint(std::string_view in, std::size_t& at)
+// The raw bytes as LZ4 pieces of up to kPieceBytes, each after its packed size.
+std::string PackBytes(std::string_view raw)
 {
-    std::size_t value = 0;
-    for (int shift = 0; at < in.size(); shift += 7) {
-        const auto byte = static_cast<unsigned char>(in[at++]);
-        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
-        if ((byte & 0x80) == 0)
-            break;
+    std::string packed;
+    std::string piece(
+        static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(std::min(raw.size(), kPieceBytes)))),
+        '\0');
+    for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
+        const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
+        const int size =
+            LZ4_compress_default(raw.data() + at, piece.data(), rawSize, static_cast<int>(piece.size()));
+        const auto packedSize = static_cast<std::uint32_t>(std::max(size, 0));
+        packed.append(reinterpret_cast<const char*>(&packedSize), sizeof packedSize);
+        packed.append(piece.data(), packedSize);
     }
-    return value;
+    packed.shrink_to_fit();
+    return packed;
 }
 
 } // namespace
@@ -42,9 +50,30 @@ PackedLines::PackedLines(const TextList& lines)
         Add(line);
 }
 
+PackedLines::PackedLines(const PackedLines& other)
+    : blocks_(other.blocks_), open_(other.open_), openFirstLine_(other.openFirstLine_),
+      lineCount_(other.lineCount_), byteCount_(other.byteCount_), packing_(other.packing_)
+{
+}
+
+PackedLines& PackedLines::operator=(const PackedLines& other)
+{
+    if (this != &other)
+        PackedLines(other).swap(*this);
+    return *this;
+}
+
+PackedLines& PackedLines::operator=(PackedLines&& other) noexcept
+{
+    PackedLines(std::move(other)).swap(*this);
+    return *this;
+}
+
 void PackedLines::clear()
 {
-    PackedLines().swap(*this);
+    PackedLines empty;
+    empty.packing_ = packing_;
+    empty.swap(*this);
 }
 
 void PackedLines::swap(PackedLines& other) noexcept
@@ -54,6 +83,7 @@ void PackedLines::swap(PackedLines& other) noexcept
     std::swap(openFirstLine_, other.openFirstLine_);
     std::swap(lineCount_, other.lineCount_);
     std::swap(byteCount_, other.byteCount_);
+    std::swap(packing_, other.packing_);
 }
 
 void PackedLines::Add(std::string_view line)
@@ -63,56 +93,65 @@ void PackedLines::Add(std::string_view line)
     if (line.size() >= kBlockBytes) {
         // A long line (a workbook saved as one line) is a block of its own, packed from where it lies.
         if (!open_.empty())
-            Seal(open_, false, openFirstLine_);
+            SealOpen();
         Seal(line, true, lineCount_ - 1);
+        openFirstLine_ = lineCount_;
         return;
     }
     PutVarint(open_, line.size());
     open_.append(line);
     if (open_.size() >= kBlockBytes)
-        Seal(open_, false, openFirstLine_);
+        SealOpen();
 }
 
-void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine)
+void PackedLines::SealOpen()
+{
+    Seal(open_, false, openFirstLine_, &open_);
+    // A block's worth of room for the next lines, not more. (Assigning an empty string would keep the room.)
+    if (open_.capacity() > 2 * kBlockBytes)
+        std::string().swap(open_);
+    open_.clear();
+    open_.reserve(2 * kBlockBytes);
+    openFirstLine_ = lineCount_;
+}
+
+void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned)
 {
     Block block;
     block.rawSize = raw.size();
     block.firstLine = firstLine;
     block.oneLine = oneLine;
-    // In pieces, so that packing a long line needs no second buffer of its size.
-    std::string piece(static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(kPieceBytes))), '\0');
-    for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
-        const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
-        const int size =
-            LZ4_compress_default(raw.data() + at, piece.data(), rawSize, static_cast<int>(piece.size()));
-        const auto packedSize = static_cast<std::uint32_t>(std::max(size, 0));
-        block.packed.append(reinterpret_cast<const char*>(&packedSize), sizeof packedSize);
-        block.packed.append(piece.data(), packedSize);
+    if (!packing_) {
+        block.raw = true;
+        block.bytes.assign(raw.data(), raw.size());
+    } else if (!owned || !aside_ || !aside_->Take(*owned, blocks_.size())) {
+        // A long line is packed here and now rather than copied to be packed aside.
+        block.bytes = PackBytes(raw);
     }
-    block.packed.shrink_to_fit();
     blocks_.push_back(std::move(block));
-    // A block's worth of room is kept for the next lines, not more.
-    if (open_.capacity() > 2 * kBlockBytes)
-        std::string().swap(open_);
-    open_.clear();
-    openFirstLine_ = lineCount_;
 }
 
-std::string PackedLines::RawBlock(std::size_t index) const
+void PackedLines::UnpackBlock(std::size_t index, std::string& raw) const
 {
-    if (index == blocks_.size())
-        return open_;
+    if (index == blocks_.size()) {
+        raw = open_;
+        return;
+    }
     const Block& block = blocks_[index];
-    std::string raw(block.rawSize, '\0');
+    if (block.raw) {
+        raw = block.bytes;
+        return;
+    }
+    raw.resize(block.rawSize);
     std::size_t from = 0;
     for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
         std::uint32_t packedSize = 0;
-        if (from + sizeof packedSize <= block.packed.size())
-            std::memcpy(&packedSize, block.packed.data() + from, sizeof packedSize);
+        if (from + sizeof packedSize <= block.bytes.size())
+            std::memcpy(&packedSize, block.bytes.data() + from, sizeof packedSize);
         from += sizeof packedSize;
         const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
-        const int got = from + packedSize <= block.packed.size()
-                            ? LZ4_decompress_safe(block.packed.data() + from, raw.data() + at,
+        const int got = from + packedSize <= block.bytes.size()
+                            ? LZ4_decompress_safe(block.bytes.data() + from, raw.data() + at,
                                                   static_cast<int>(packedSize), rawSize)
                             : -1;
         // Only memory going bad could do this; carrying on would read some other text as the table.
@@ -120,7 +159,18 @@ std::string PackedLines::RawBlock(std::size_t index) const
             throw std::runtime_error("packed lines damaged");
         from += packedSize;
     }
-    return raw;
+}
+
+std::size_t PackedLines::ReadLength(std::string_view raw, std::size_t& at)
+{
+    std::size_t value = 0;
+    for (int shift = 0; at < raw.size() && shift < 64; shift += 7) {
+        const auto byte = static_cast<unsigned char>(raw[at++]);
+        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0)
+            break;
+    }
+    return value;
 }
 
 std::size_t PackedLines::BlockOfLine(std::size_t line) const
@@ -138,6 +188,64 @@ std::size_t PackedLines::EndOfBlock(std::size_t index) const
     return index + 1 < blocks_.size()    ? blocks_[index + 1].firstLine
            : index + 1 == blocks_.size() ? openFirstLine_
                                          : lineCount_;
+}
+
+PackingAside::PackingAside(PackedLines& lines) : lines_(lines)
+{
+    lines_.aside_ = this;
+}
+
+bool PackingAside::Take(std::string& raw, std::size_t block)
+{
+    if (noThread_)
+        return false;
+    if (!worker_.joinable()) {
+        try {
+            worker_ = std::thread([this] { Work(); });
+        } catch (const std::system_error&) {
+            noThread_ = true;
+            return false;
+        }
+    }
+    {
+        const std::lock_guard lock(mutex_);
+        jobs_.push_back({std::move(raw), block});
+    }
+    ready_.notify_one();
+    return true;
+}
+
+void PackingAside::Work()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        ready_.wait(lock, [this] { return !jobs_.empty() || done_; });
+        if (jobs_.empty())
+            return;
+        Job job = std::move(jobs_.front());
+        jobs_.pop_front();
+        lock.unlock();
+        std::string packed = PackBytes(job.raw);
+        job.raw = std::string();
+        lock.lock();
+        packed_.emplace_back(job.block, std::move(packed));
+    }
+}
+
+void PackingAside::Finish()
+{
+    if (worker_.joinable()) {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ready_.notify_one();
+        worker_.join();
+    }
+    for (auto& [block, packed] : packed_)
+        lines_.blocks_[block].bytes = std::move(packed);
+    packed_.clear();
+    lines_.aside_ = nullptr;
 }
 
 TextList PackedLines::Unpacked() const
@@ -176,15 +284,21 @@ const LineWindow::Unpacked& LineWindow::BlockHolding(std::size_t line)
     std::unique_ptr<Unpacked>& block = blocks_[index];
     if (!block) {
         block = std::make_unique<Unpacked>();
-        block->raw = lines_.RawBlock(index);
+        // The open block and blocks kept raw are read where they lie.
+        const bool packed = index < lines_.blocks_.size() && !lines_.blocks_[index].raw;
+        if (packed)
+            lines_.UnpackBlock(index, block->raw);
         block->firstLine =
             index == lines_.blocks_.size() ? lines_.openFirstLine_ : lines_.blocks_[index].firstLine;
-        const std::string_view raw = block->raw;
+        const std::string_view raw = packed ? std::string_view(block->raw)
+                                     : index == lines_.blocks_.size()
+                                         ? std::string_view(lines_.open_)
+                                         : std::string_view(lines_.blocks_[index].bytes);
         if (index < lines_.blocks_.size() && lines_.blocks_[index].oneLine) {
             block->lines.push_back(raw);
         } else {
             for (std::size_t at = 0; at < raw.size();) {
-                const std::size_t length = GetVarint(raw, at);
+                const std::size_t length = PackedLines::ReadLength(raw, at);
                 block->lines.push_back(raw.substr(at, std::min(length, raw.size() - at)));
                 at += length;
             }
@@ -207,6 +321,17 @@ std::string_view LineWindow::Searching(std::size_t start, std::size_t line)
     if (last_ > left && left > lines_.BlockOfLine(start))
         blocks_[left].reset();
     return text;
+}
+
+LinePacker::LinePacker(PackedLines& lines) : lines_(lines), aside_(lines)
+{
+    lines_.clear();
+}
+
+LinePacker::~LinePacker()
+{
+    Flush();
+    aside_.Finish();
 }
 
 Text& LinePacker::Next()
@@ -258,6 +383,7 @@ void LineSplitter::Finish()
         lines_.Add(partial_);
     partial_.clear();
     afterCr_ = false;
+    aside_.Finish();
 }
 
 } // namespace tabulari

@@ -2,29 +2,44 @@
 // several times the size of its table, and it stays held for as long as the database is open.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "support/textlist.h"
 
 namespace tabulari {
 
-// Lines in blocks of about 64 KB, each block compressed once it is full. Any byte may stand in a line.
+class PackingAside;
+
+// Lines in blocks of about 64 KB, each block compressed once it is full (unless packing is turned off).
+// Any byte may stand in a line.
 class PackedLines
 {
 public:
     PackedLines() = default;
     // From a list of lines: small lists, tests and the column files' text.
     PackedLines(const TextList& lines); // NOLINT(google-explicit-constructor)
+    PackedLines(const PackedLines& other);
+    PackedLines& operator=(const PackedLines& other);
+    PackedLines(PackedLines&& other) noexcept { swap(other); }
+    PackedLines& operator=(PackedLines&& other) noexcept;
 
     std::size_t size() const { return lineCount_; }
     bool empty() const { return lineCount_ == 0; }
     // The bytes of the lines with one line end each.
     std::uint64_t ByteCount() const { return byteCount_; }
+    // Empties the lines; whether they are packed stays.
     void clear();
     void swap(PackedLines& other) noexcept;
+    // Whether blocks are compressed from now on; blocks already full stay as they are.
+    void SetPacking(bool packing) { packing_ = packing; }
+    bool Packing() const { return packing_; }
 
     void Add(std::string_view line);
     TextList Unpacked() const;
@@ -35,22 +50,27 @@ public:
 
 private:
     friend class LineWindow;
+    friend class PackingAside;
 
     struct Block {
-        // LZ4 pieces of up to 1 MB, each after its packed size.
-        std::string packed;
+        // LZ4 pieces of up to 1 MB, each after its packed size; the raw bytes when `raw` is set.
+        std::string bytes;
+        bool raw = false;
         std::size_t rawSize = 0;
         std::size_t firstLine = 0;
         // The block is one line's bytes, without its length in front.
         bool oneLine = false;
     };
 
-    void Seal(std::string_view raw, bool oneLine, std::size_t firstLine);
-    // The raw form of block `index` (the open block, uncompressed, when it is blocks_.size()).
-    std::string RawBlock(std::size_t index) const;
+    void SealOpen();
+    // Adds a block of `raw`; `owned`, when given, holds those bytes and may be handed on to be packed.
+    void Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned = nullptr);
+    // The raw form of block `index` into `raw` (the open block when it is blocks_.size()).
+    void UnpackBlock(std::size_t index, std::string& raw) const;
     std::size_t BlockOfLine(std::size_t line) const;
     // The number of the first line after block `index`.
     std::size_t EndOfBlock(std::size_t index) const;
+    static std::size_t ReadLength(std::string_view raw, std::size_t& at);
 
     // Each line is its length as a varint, then its bytes; a long line is a block of its own.
     std::vector<Block> blocks_;
@@ -58,6 +78,44 @@ private:
     std::size_t openFirstLine_ = 0;
     std::size_t lineCount_ = 0;
     std::uint64_t byteCount_ = 0;
+    bool packing_ = true;
+    // Set while a PackingAside packs the blocks being filled; never copied.
+    PackingAside* aside_ = nullptr;
+};
+
+// While it lives, the blocks that fill up are packed on a second thread: writing a table file's lines
+// and packing them take about as long each. The lines may only be added to until it goes.
+class PackingAside
+{
+public:
+    explicit PackingAside(PackedLines& lines);
+    ~PackingAside() { Finish(); }
+    PackingAside(const PackingAside&) = delete;
+    PackingAside& operator=(const PackingAside&) = delete;
+
+    // Waits for the packing to end and puts the packed blocks in place; the lines are whole again.
+    void Finish();
+
+private:
+    friend class PackedLines;
+    struct Job {
+        std::string raw;
+        std::size_t block = 0;
+    };
+
+    // Takes a block's raw bytes to pack, leaving `raw` empty; false, and `raw` untouched, when there is no
+    // second thread to pack them.
+    bool Take(std::string& raw, std::size_t block);
+    void Work();
+
+    PackedLines& lines_;
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<Job> jobs_;
+    std::vector<std::pair<std::size_t, std::string>> packed_;
+    bool done_ = false;
+    bool noThread_ = false;
+    std::thread worker_;
 };
 
 // Reads the lines by number, unpacking the blocks it is asked for. A line's view stays valid until
@@ -90,10 +148,24 @@ private:
 
 template <typename Visit> void PackedLines::ForEach(Visit visit) const
 {
-    LineWindow window(*this);
-    for (std::size_t line = 0; line < window.size(); ++line) {
-        visit(window[line]);
-        window.ReleaseBefore(line);
+    std::string raw;
+    for (std::size_t index = 0; index <= blocks_.size(); ++index) {
+        const bool open = index == blocks_.size();
+        const bool unpacked = open || blocks_[index].raw;
+        if (!unpacked)
+            UnpackBlock(index, raw);
+        const std::string_view bytes = open       ? std::string_view(open_)
+                                       : unpacked ? std::string_view(blocks_[index].bytes)
+                                                  : std::string_view(raw);
+        if (!open && blocks_[index].oneLine) {
+            visit(bytes);
+            continue;
+        }
+        for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t length = std::min(ReadLength(bytes, at), bytes.size() - at);
+            visit(bytes.substr(at, length));
+            at += length;
+        }
     }
 }
 
@@ -101,19 +173,24 @@ template <typename Visit> void PackedLines::ForEach(Visit visit) const
 class LinePacker
 {
 public:
-    explicit LinePacker(PackedLines& lines) : lines_(lines) { lines_.clear(); }
-    ~LinePacker() { Flush(); }
+    explicit LinePacker(PackedLines& lines);
+    ~LinePacker();
     LinePacker(const LinePacker&) = delete;
     LinePacker& operator=(const LinePacker&) = delete;
 
     // The next line, empty, to append to.
     Text& Next();
-    void Add(std::string_view text) { Next().assign(text); }
+    void Add(std::string_view text)
+    {
+        Flush();
+        lines_.Add(text);
+    }
 
 private:
     void Flush();
 
     PackedLines& lines_;
+    PackingAside aside_;
     Text line_;
     bool pending_ = false;
 };
@@ -124,13 +201,14 @@ private:
 class LineSplitter
 {
 public:
-    explicit LineSplitter(PackedLines& lines) : lines_(lines) {}
+    explicit LineSplitter(PackedLines& lines) : lines_(lines), aside_(lines) {}
     void Feed(std::string_view block);
-    // Adds the last line when the bytes did not end with a line end.
+    // Adds the last line when the bytes did not end with a line end; the lines are whole after it.
     void Finish();
 
 private:
     PackedLines& lines_;
+    PackingAside aside_;
     std::string partial_;
     bool afterCr_ = false;
 };
