@@ -26,19 +26,24 @@ void PutVarint(std::string& out, std::size_t value)
 // The raw bytes as LZ4 pieces of up to kPieceBytes, each after its packed size.
 std::string PackBytes(std::string_view raw)
 {
+    // Each thread packs into its own room, kept from block to block.
+    thread_local std::string piece;
+    piece.resize(
+        static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(std::min(raw.size(), kPieceBytes)))));
     std::string packed;
-    std::string piece(
-        static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(std::min(raw.size(), kPieceBytes)))),
-        '\0');
     for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
         const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
         const int size =
             LZ4_compress_default(raw.data() + at, piece.data(), rawSize, static_cast<int>(piece.size()));
         const auto packedSize = static_cast<std::uint32_t>(std::max(size, 0));
+        // Most blocks are one piece: their room is made once, to size.
+        if (at == 0)
+            packed.reserve(sizeof packedSize + packedSize);
         packed.append(reinterpret_cast<const char*>(&packedSize), sizeof packedSize);
         packed.append(piece.data(), packedSize);
     }
-    packed.shrink_to_fit();
+    if (raw.size() > kPieceBytes)
+        packed.shrink_to_fit();
     return packed;
 }
 
@@ -111,7 +116,8 @@ void PackedLines::SealOpen()
     if (open_.capacity() > 2 * kBlockBytes)
         std::string().swap(open_);
     open_.clear();
-    open_.reserve(2 * kBlockBytes);
+    // Below the size that malloc maps afresh each time: a block is made for every 64 KB of a table file.
+    open_.reserve(kBlockBytes + kBlockBytes / 2);
     openFirstLine_ = lineCount_;
 }
 

@@ -24,11 +24,22 @@ TextList AssortedLines(std::mt19937& random, int count)
     return lines;
 }
 
+// The lines added one by one, packed or kept raw.
+PackedLines Packed(const TextList& lines, bool packing)
+{
+    PackedLines packed;
+    packed.SetPacking(packing);
+    for (const Text& line : lines)
+        packed.Add(line);
+    return packed;
+}
+
 TEST(PackedLines, HoldsEveryLineByteForByte)
 {
     std::mt19937 random(3);
     for (const int count : {0, 1, 5, 3000, 40000}) {
         const TextList lines = AssortedLines(random, count);
+        EXPECT_EQ(Packed(lines, false).Unpacked(), lines) << count << " raw lines";
         const PackedLines packed = lines;
         EXPECT_EQ(packed.size(), lines.size());
         EXPECT_EQ(packed.empty(), lines.empty());
@@ -44,26 +55,29 @@ TEST(PackedLines, HoldsEveryLineByteForByte)
         c = static_cast<char>(random());
     const TextList lines = {"before", long_line, "", long_line.substr(0, 1 << 20), "after"};
     EXPECT_EQ(PackedLines(lines).Unpacked(), lines);
+    EXPECT_EQ(Packed(lines, false).Unpacked(), lines);
 }
 
 TEST(PackedLines, AWindowAnswersAnyLineAlsoAfterReleasingIt)
 {
     std::mt19937 random(5);
     const TextList lines = AssortedLines(random, 20000);
-    const PackedLines packed = lines;
-    LineWindow window(packed);
-    // In order with releases, as the readers go; then anywhere, also lines released before.
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ASSERT_EQ(window[i], lines[i]) << i;
-        window.ReleaseBefore(i);
+    for (const bool packing : {true, false}) {
+        const PackedLines packed = Packed(lines, packing);
+        LineWindow window(packed);
+        // In order with releases, as the readers go; then anywhere, also lines released before.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(window[i], lines[i]) << i;
+            window.ReleaseBefore(i);
+        }
+        for (int k = 0; k < 2000; ++k) {
+            const std::size_t i = random() % lines.size();
+            ASSERT_EQ(window[i], lines[i]) << i;
+            if (k % 7 == 0)
+                window.ReleaseBefore(random() % lines.size());
+        }
+        EXPECT_EQ(window[lines.size()], "");
     }
-    for (int k = 0; k < 2000; ++k) {
-        const std::size_t i = random() % lines.size();
-        ASSERT_EQ(window[i], lines[i]) << i;
-        if (k % 7 == 0)
-            window.ReleaseBefore(random() % lines.size());
-    }
-    EXPECT_EQ(window[lines.size()], "");
 }
 
 TEST(PackedLines, ViewsOfLinesNotReleasedStayValid)
@@ -94,6 +108,27 @@ TEST(LinePacker, BuildsLinesInPlaceOfWhatTheListHeld)
         LinePacker none(lines);
     }
     EXPECT_TRUE(lines.empty());
+}
+
+TEST(LinePacker, FillsManyBlocksPackedAsideOrRaw)
+{
+    std::mt19937 random(13);
+    const TextList expected = AssortedLines(random, 50000);
+    for (const bool packing : {true, false}) {
+        PackedLines lines;
+        lines.SetPacking(packing);
+        {
+            LinePacker out(lines);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (i % 2 == 0)
+                    out.Add(expected[i]);
+                else
+                    out.Next() += expected[i];
+            }
+        }
+        EXPECT_EQ(lines.Packing(), packing);
+        EXPECT_EQ(lines.Unpacked(), expected);
+    }
 }
 
 // The bytes split in file blocks as the file is read: the same lines as splitting them all at once.
