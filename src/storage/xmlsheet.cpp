@@ -152,7 +152,9 @@ public:
                 }
             }
             text.append(chars, column);
-            text += ' ';
+            // A long line read in segments goes on without a line end.
+            if (!lines_.Continues(line + 1))
+                text += ' ';
         }
         end = {lines_.size(), 0};
         return text;
@@ -216,7 +218,9 @@ public:
             }
             if (column < chars.size())
                 text.append(chars, column);
-            text += ' ';
+            // A long line read in segments goes on without a line end.
+            if (!lines_.Continues(line + 1))
+                text += ' ';
         }
         stop = {lines_.size(), 0};
         return text;
@@ -310,7 +314,7 @@ class SheetReader
 {
 public:
     SheetReader(Table& table, const PackedLines& lines, bool append)
-        : table_(table), lines_(lines), window_(lines), scan_(window_), append_(append),
+        : table_(table), lines_(lines), window_(lines, true), scan_(window_), append_(append),
           baseRow_(table.RowCount)
     {
         // A dense table of empty cells can be far larger than the file that places one cell far away;
@@ -752,7 +756,7 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
 
 TextList WorksheetNames(const PackedLines& lines)
 {
-    LineWindow window(lines);
+    LineWindow window(lines, true);
     Scanner scan(window);
     const std::optional<Position> workbook = scan.FindOpening({}, kWorkbook);
     if (!workbook)

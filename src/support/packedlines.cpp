@@ -23,28 +23,115 @@ void PutVarint(std::string& out, std::size_t value)
     out += static_cast<char>(value);
 }
 
-// The raw bytes as LZ4 pieces of up to kPieceBytes, each after its packed size.
-std::string PackBytes(std::string_view raw)
+// A piece's header: its packed size, then its raw size, with kJoinsNext set when the next piece goes on
+// with the same segment.
+struct PieceHeader {
+    std::uint32_t packedSize = 0;
+    std::uint32_t rawSize = 0;
+};
+constexpr std::uint32_t kJoinsNext = 0x80000000U;
+constexpr std::size_t kLongestPiece = std::size_t(1) << 30;
+
+// Where the piece from `at` of a long line ends: near kPieceBytes, just after a ">" that a "<" follows,
+// so that neither a tag nor the text between two tags is cut; further on when there is no such place.
+// `joinsNext` tells that no such place was found within kLongestPiece.
+std::size_t PieceEnd(std::string_view raw, std::size_t at, bool& joinsNext)
 {
+    joinsNext = false;
+    if (raw.size() - at <= kPieceBytes)
+        return raw.size();
+    const std::size_t before = raw.substr(at, kPieceBytes).rfind("><");
+    if (before != std::string_view::npos)
+        return at + before + 1;
+    const std::size_t after = raw.find("><", at + kPieceBytes);
+    const std::size_t end = after == std::string_view::npos ? raw.size() : after + 1;
+    if (end - at <= kLongestPiece)
+        return end;
+    joinsNext = true;
+    return at + kLongestPiece;
+}
+
+// Appends `raw` to `packed` as one piece after its header.
+void AppendPiece(std::string& packed, std::string_view raw, bool joinsNext)
+{
+    const int rawSize = static_cast<int>(raw.size());
     // Each thread packs into its own room, kept from block to block.
     thread_local std::string piece;
-    piece.resize(
-        static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(std::min(raw.size(), kPieceBytes)))));
-    std::string packed;
-    for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
-        const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
-        const int size =
-            LZ4_compress_default(raw.data() + at, piece.data(), rawSize, static_cast<int>(piece.size()));
-        const auto packedSize = static_cast<std::uint32_t>(std::max(size, 0));
-        // Most blocks are one piece: their room is made once, to size.
-        if (at == 0)
-            packed.reserve(sizeof packedSize + packedSize);
-        packed.append(reinterpret_cast<const char*>(&packedSize), sizeof packedSize);
-        packed.append(piece.data(), packedSize);
+    piece.resize(static_cast<std::size_t>(LZ4_compressBound(rawSize)));
+    const int size = LZ4_compress_default(raw.data(), piece.data(), rawSize, static_cast<int>(piece.size()));
+    PieceHeader header;
+    header.packedSize = static_cast<std::uint32_t>(std::max(size, 0));
+    header.rawSize = static_cast<std::uint32_t>(rawSize) | (joinsNext ? kJoinsNext : 0);
+    // Most blocks are one piece: their room is made once, to size.
+    if (packed.empty())
+        packed.reserve(sizeof header + header.packedSize);
+    packed.append(reinterpret_cast<const char*>(&header), sizeof header);
+    packed.append(piece.data(), header.packedSize);
+}
+
+// Packs the pieces of a long line from the front of `raw` and returns where the unpacked rest begins.
+// Unless `last`, a piece is cut only where more bytes cannot move the cut.
+std::size_t PackLongPieces(std::string_view raw, bool last, std::string& packed, std::uint32_t& segments)
+{
+    std::size_t at = 0;
+    while (at < raw.size() && (last || raw.size() - at >= 2 * kPieceBytes)) {
+        bool joinsNext = false;
+        const std::size_t end = PieceEnd(raw, at, joinsNext);
+        if (!last && end == raw.size())
+            break;
+        AppendPiece(packed, raw.substr(at, end - at), joinsNext);
+        segments += joinsNext ? 0 : 1;
+        at = end;
     }
-    if (raw.size() > kPieceBytes)
-        packed.shrink_to_fit();
+    return at;
+}
+
+// The raw bytes as LZ4 pieces, each after its header; a long line in pieces of about kPieceBytes cut
+// between tags, anything else in one piece. `segments` gets the number of pieces that end a segment.
+std::string PackBytes(std::string_view raw, bool longLine, std::uint32_t& segments)
+{
+    std::string packed;
+    segments = 0;
+    if (!longLine) {
+        AppendPiece(packed, raw, false);
+        segments = 1;
+        return packed;
+    }
+    PackLongPieces(raw, true, packed, segments);
+    packed.shrink_to_fit();
     return packed;
+}
+
+// Unpacks the piece whose header is at `from` onto the end of `raw`; `from` moves past it.
+PieceHeader UnpackPiece(const std::string& bytes, std::size_t& from, std::string& raw)
+{
+    PieceHeader header;
+    const bool whole = from + sizeof header <= bytes.size();
+    if (whole)
+        std::memcpy(&header, bytes.data() + from, sizeof header);
+    from += sizeof header;
+    const auto rawSize = static_cast<int>(header.rawSize & ~kJoinsNext);
+    const std::size_t start = raw.size();
+    raw.resize(start + static_cast<std::size_t>(rawSize));
+    const int got = whole && from + header.packedSize <= bytes.size()
+                        ? LZ4_decompress_safe(bytes.data() + from, raw.data() + start,
+                                              static_cast<int>(header.packedSize), rawSize)
+                        : -1;
+    // Only memory going bad could do this; carrying on would read some other text as the table.
+    if (got != rawSize)
+        throw std::runtime_error("packed lines damaged");
+    from += header.packedSize;
+    return header;
+}
+
+// Moves `from` past the piece whose header is there, without unpacking it.
+PieceHeader SkipPiece(const std::string& bytes, std::size_t& from)
+{
+    PieceHeader header;
+    if (from + sizeof header <= bytes.size())
+        std::memcpy(&header, bytes.data() + from, sizeof header);
+    from += sizeof header + header.packedSize;
+    return header;
 }
 
 } // namespace
@@ -89,6 +176,7 @@ void PackedLines::swap(PackedLines& other) noexcept
     std::swap(lineCount_, other.lineCount_);
     std::swap(byteCount_, other.byteCount_);
     std::swap(packing_, other.packing_);
+    long_.swap(other.long_);
 }
 
 void PackedLines::Add(std::string_view line)
@@ -107,6 +195,40 @@ void PackedLines::Add(std::string_view line)
     open_.append(line);
     if (open_.size() >= kBlockBytes)
         SealOpen();
+}
+
+void PackedLines::AddPart(std::string_view part)
+{
+    if (!long_) {
+        // The lines before it are a block of their own.
+        if (!open_.empty())
+            SealOpen();
+        long_ = std::make_unique<LongLine>();
+        long_->block.segments = 0;
+    }
+    long_->raw.append(part);
+    long_->size += part.size();
+    if (packing_)
+        long_->raw.erase(0, PackLongPieces(long_->raw, false, long_->block.bytes, long_->block.segments));
+}
+
+void PackedLines::EndLine()
+{
+    std::unique_ptr<LongLine> line = std::move(long_);
+    if (!line || !packing_) {
+        Add(line ? std::string_view(line->raw) : std::string_view());
+        return;
+    }
+    PackLongPieces(line->raw, true, line->block.bytes, line->block.segments);
+    Block& block = line->block;
+    block.bytes.shrink_to_fit();
+    block.rawSize = line->size;
+    block.firstLine = lineCount_;
+    block.oneLine = true;
+    blocks_.push_back(std::move(block));
+    ++lineCount_;
+    byteCount_ += line->size + 1;
+    openFirstLine_ = lineCount_;
 }
 
 void PackedLines::SealOpen()
@@ -132,7 +254,7 @@ void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine
         block.bytes.assign(raw.data(), raw.size());
     } else if (!owned || !aside_ || !aside_->Take(*owned, blocks_.size())) {
         // A long line is packed here and now rather than copied to be packed aside.
-        block.bytes = PackBytes(raw);
+        block.bytes = PackBytes(raw, oneLine, block.segments);
     }
     blocks_.push_back(std::move(block));
 }
@@ -148,22 +270,22 @@ void PackedLines::UnpackBlock(std::size_t index, std::string& raw) const
         raw = block.bytes;
         return;
     }
-    raw.resize(block.rawSize);
+    raw.clear();
+    raw.reserve(block.rawSize);
+    for (std::size_t from = 0; from < block.bytes.size();)
+        UnpackPiece(block.bytes, from, raw);
+}
+
+void PackedLines::UnpackSegment(std::size_t index, std::uint32_t segment, std::string& raw) const
+{
+    const std::string& bytes = blocks_[index].bytes;
     std::size_t from = 0;
-    for (std::size_t at = 0; at < raw.size(); at += kPieceBytes) {
-        std::uint32_t packedSize = 0;
-        if (from + sizeof packedSize <= block.bytes.size())
-            std::memcpy(&packedSize, block.bytes.data() + from, sizeof packedSize);
-        from += sizeof packedSize;
-        const int rawSize = static_cast<int>(std::min(kPieceBytes, raw.size() - at));
-        const int got = from + packedSize <= block.bytes.size()
-                            ? LZ4_decompress_safe(block.bytes.data() + from, raw.data() + at,
-                                                  static_cast<int>(packedSize), rawSize)
-                            : -1;
-        // Only memory going bad could do this; carrying on would read some other text as the table.
-        if (got != rawSize)
-            throw std::runtime_error("packed lines damaged");
-        from += packedSize;
+    for (std::uint32_t passed = 0; passed < segment && from < bytes.size();) {
+        if ((SkipPiece(bytes, from).rawSize & kJoinsNext) == 0)
+            ++passed;
+    }
+    raw.clear();
+    while (from < bytes.size() && (UnpackPiece(bytes, from, raw).rawSize & kJoinsNext) != 0) {
     }
 }
 
@@ -231,7 +353,8 @@ void PackingAside::Work()
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
-        std::string packed = PackBytes(job.raw);
+        std::uint32_t segments = 0;
+        std::string packed = PackBytes(job.raw, false, segments);
         job.raw = std::string();
         lock.lock();
         packed_.emplace_back(job.block, std::move(packed));
@@ -264,11 +387,27 @@ TextList PackedLines::Unpacked() const
 
 struct LineWindow::Unpacked {
     std::string raw;
-    std::size_t firstLine = 0;
     std::vector<std::string_view> lines;
 };
 
-LineWindow::LineWindow(const PackedLines& lines) : lines_(lines), blocks_(lines.blocks_.size() + 1) {}
+LineWindow::LineWindow(const PackedLines& lines, bool segmented) : lines_(lines)
+{
+    std::size_t line = 0;
+    for (std::size_t index = 0; index < lines.blocks_.size(); ++index) {
+        const PackedLines::Block& block = lines.blocks_[index];
+        const std::size_t count = lines.EndOfBlock(index) - block.firstLine;
+        if (segmented && block.oneLine && !block.raw && block.segments > 1) {
+            for (std::uint32_t segment = 0; segment < block.segments; ++segment)
+                units_.push_back({index, segment, false, line++, 1});
+        } else {
+            units_.push_back({index, 0, true, line, count});
+            line += count;
+        }
+    }
+    units_.push_back({lines.blocks_.size(), 0, true, line, lines.size() - lines.openFirstLine_});
+    size_ = line + units_.back().lineCount;
+    unpacked_.resize(units_.size());
+}
 
 LineWindow::~LineWindow() = default;
 
@@ -276,56 +415,80 @@ std::string_view LineWindow::operator[](std::size_t line)
 {
     if (line >= size())
         return {};
-    const Unpacked& block = BlockHolding(line);
-    return block.lines[line - block.firstLine];
+    const std::size_t unit = UnitOf(line);
+    return Unpack(unit).lines[line - units_[unit].firstLine];
 }
 
-const LineWindow::Unpacked& LineWindow::BlockHolding(std::size_t line)
+bool LineWindow::Continues(std::size_t line) const
 {
-    // Lines are mostly asked for in order, so the block of the last one answers most questions.
-    const Unpacked* last = blocks_[last_].get();
-    if (last && line >= last->firstLine && line - last->firstLine < last->lines.size())
-        return *last;
-    const std::size_t index = lines_.BlockOfLine(line);
-    std::unique_ptr<Unpacked>& block = blocks_[index];
-    if (!block) {
-        block = std::make_unique<Unpacked>();
-        // The open block and blocks kept raw are read where they lie.
-        const bool packed = index < lines_.blocks_.size() && !lines_.blocks_[index].raw;
-        if (packed)
-            lines_.UnpackBlock(index, block->raw);
-        block->firstLine =
-            index == lines_.blocks_.size() ? lines_.openFirstLine_ : lines_.blocks_[index].firstLine;
-        const std::string_view raw = packed ? std::string_view(block->raw)
-                                     : index == lines_.blocks_.size()
-                                         ? std::string_view(lines_.open_)
-                                         : std::string_view(lines_.blocks_[index].bytes);
-        if (index < lines_.blocks_.size() && lines_.blocks_[index].oneLine) {
-            block->lines.push_back(raw);
-        } else {
-            for (std::size_t at = 0; at < raw.size();) {
-                const std::size_t length = PackedLines::ReadLength(raw, at);
-                block->lines.push_back(raw.substr(at, std::min(length, raw.size() - at)));
-                at += length;
-            }
-        }
-    }
+    if (line >= size())
+        return false;
+    const Unit& unit = units_[UnitOf(line)];
+    return !unit.wholeBlock && unit.segment > 0;
+}
+
+std::size_t LineWindow::UnitOf(std::size_t line) const
+{
+    // Lines are mostly asked for in order, so the unit of the last one answers most questions.
+    const Unit& last = units_[last_];
+    if (line >= last.firstLine && line - last.firstLine < last.lineCount)
+        return last_;
+    const auto after =
+        std::upper_bound(units_.begin(), units_.end(), line,
+                         [](std::size_t wanted, const Unit& u) { return wanted < u.firstLine; });
+    std::size_t unit = static_cast<std::size_t>(after - units_.begin()) - 1;
+    // A unit without lines (the open block, when empty) holds none of them.
+    while (unit > 0 && units_[unit].lineCount == 0)
+        --unit;
+    return unit;
+}
+
+const LineWindow::Unpacked& LineWindow::Unpack(std::size_t index)
+{
     last_ = index;
-    return *block;
+    std::unique_ptr<Unpacked>& unpacked = unpacked_[index];
+    if (unpacked)
+        return *unpacked;
+    unpacked = std::make_unique<Unpacked>();
+    const Unit& unit = units_[index];
+    if (!unit.wholeBlock) {
+        lines_.UnpackSegment(unit.block, unit.segment, unpacked->raw);
+        unpacked->lines.push_back(unpacked->raw);
+        return *unpacked;
+    }
+    // The open block and blocks kept raw are read where they lie.
+    const bool open = unit.block == lines_.blocks_.size();
+    const bool packed = !open && !lines_.blocks_[unit.block].raw;
+    if (packed)
+        lines_.UnpackBlock(unit.block, unpacked->raw);
+    const std::string_view raw = packed ? std::string_view(unpacked->raw)
+                                 : open ? std::string_view(lines_.open_)
+                                        : std::string_view(lines_.blocks_[unit.block].bytes);
+    if (!open && lines_.blocks_[unit.block].oneLine) {
+        unpacked->lines.push_back(raw);
+        return *unpacked;
+    }
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t length = PackedLines::ReadLength(raw, at);
+        unpacked->lines.push_back(raw.substr(at, std::min(length, raw.size() - at)));
+        at += length;
+    }
+    return *unpacked;
 }
 
 void LineWindow::ReleaseBefore(std::size_t line)
 {
-    for (; lowest_ < blocks_.size() && lines_.EndOfBlock(lowest_) <= line; ++lowest_)
-        blocks_[lowest_].reset();
+    for (; lowest_ < units_.size() && units_[lowest_].firstLine + units_[lowest_].lineCount <= line;
+         ++lowest_)
+        unpacked_[lowest_].reset();
 }
 
 std::string_view LineWindow::Searching(std::size_t start, std::size_t line)
 {
     const std::size_t left = last_;
     const std::string_view text = (*this)[line];
-    if (last_ > left && left > lines_.BlockOfLine(start))
-        blocks_[left].reset();
+    if (last_ > left && left > UnitOf(start))
+        unpacked_[left].reset();
     return text;
 }
 
@@ -365,28 +528,55 @@ void LineSplitter::Feed(std::string_view block)
     while (!text.empty()) {
         const std::size_t end = text.find_first_of("\r\n");
         if (end == std::string_view::npos) {
-            partial_.append(text);
+            Keep(text);
             return;
         }
-        if (partial_.empty()) {
-            lines_.Add(text.substr(0, end));
-        } else {
-            partial_.append(text.substr(0, end));
-            lines_.Add(partial_);
-            if (partial_.capacity() > kBlockBytes)
-                std::string().swap(partial_);
-            partial_.clear();
-        }
+        EndLineWith(text.substr(0, end));
         const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
         afterCr_ = text[end] == '\r' && end + 1 == text.size();
         text.remove_prefix(end + (crLf ? 2 : 1));
     }
 }
 
+void LineSplitter::Keep(std::string_view part)
+{
+    if (inParts_) {
+        lines_.AddPart(part);
+        return;
+    }
+    partial_.append(part);
+    // A line this long (a workbook saved as one line) is handed on in parts, not held whole.
+    if (partial_.size() >= 2 * kPieceBytes) {
+        lines_.AddPart(partial_);
+        std::string().swap(partial_);
+        inParts_ = true;
+    }
+}
+
+void LineSplitter::EndLineWith(std::string_view rest)
+{
+    if (inParts_) {
+        lines_.AddPart(rest);
+        lines_.EndLine();
+        inParts_ = false;
+    } else if (partial_.empty()) {
+        lines_.Add(rest);
+    } else {
+        partial_.append(rest);
+        lines_.Add(partial_);
+        if (partial_.capacity() > kBlockBytes)
+            std::string().swap(partial_);
+        partial_.clear();
+    }
+}
+
 void LineSplitter::Finish()
 {
-    if (!partial_.empty())
+    if (inParts_)
+        lines_.EndLine();
+    else if (!partial_.empty())
         lines_.Add(partial_);
+    inParts_ = false;
     partial_.clear();
     afterCr_ = false;
     aside_.Finish();

@@ -42,6 +42,10 @@ public:
     bool Packing() const { return packing_; }
 
     void Add(std::string_view line);
+    // A line given in parts, as a file is read: a line far longer than a block is packed as it comes in
+    // rather than held whole. Nothing else is added until EndLine.
+    void AddPart(std::string_view part);
+    void EndLine();
     TextList Unpacked() const;
     // Calls `visit` with every line in order.
     template <typename Visit> void ForEach(Visit visit) const;
@@ -53,9 +57,11 @@ private:
     friend class PackingAside;
 
     struct Block {
-        // LZ4 pieces of up to 1 MB, each after its packed size; the raw bytes when `raw` is set.
+        // LZ4 pieces, each after its sizes (a long line's cut between tags about every 1 MB, so that it
+        // can be read a segment at a time); the raw bytes when `raw` is set.
         std::string bytes;
         bool raw = false;
+        std::uint32_t segments = 1;
         std::size_t rawSize = 0;
         std::size_t firstLine = 0;
         // The block is one line's bytes, without its length in front.
@@ -67,6 +73,8 @@ private:
     void Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned = nullptr);
     // The raw form of block `index` into `raw` (the open block when it is blocks_.size()).
     void UnpackBlock(std::size_t index, std::string& raw) const;
+    // One segment of a long line's packed block.
+    void UnpackSegment(std::size_t index, std::uint32_t segment, std::string& raw) const;
     std::size_t BlockOfLine(std::size_t line) const;
     // The number of the first line after block `index`.
     std::size_t EndOfBlock(std::size_t index) const;
@@ -79,6 +87,13 @@ private:
     std::size_t lineCount_ = 0;
     std::uint64_t byteCount_ = 0;
     bool packing_ = true;
+    // The line being given in parts: its bytes not packed yet, and its block so far.
+    struct LongLine {
+        std::string raw;
+        std::size_t size = 0;
+        Block block;
+    };
+    std::unique_ptr<LongLine> long_;
     // Set while a PackingAside packs the blocks being filled; never copied.
     PackingAside* aside_ = nullptr;
 };
@@ -119,17 +134,21 @@ private:
 };
 
 // Reads the lines by number, unpacking the blocks it is asked for. A line's view stays valid until
-// ReleaseBefore passes it or the window goes; the lines must not change meanwhile.
+// ReleaseBefore passes it or the window goes; the lines must not change meanwhile. A `segmented` window
+// gives a long packed line as several lines, cut between two tags, each but the first continuing the one
+// before it (Continues): a workbook saved as one line is then never unpacked whole.
 class LineWindow
 {
 public:
-    explicit LineWindow(const PackedLines& lines);
+    explicit LineWindow(const PackedLines& lines, bool segmented = false);
     ~LineWindow();
     LineWindow(const LineWindow&) = delete;
     LineWindow& operator=(const LineWindow&) = delete;
 
-    std::size_t size() const { return lines_.size(); }
+    std::size_t size() const { return size_; }
     std::string_view operator[](std::size_t line);
+    // Whether `line` goes on with the line before it, with no line end between them.
+    bool Continues(std::size_t line) const;
     // Lines before `line` will not be asked for again: their blocks are given back.
     void ReleaseBefore(std::size_t line);
     // A line asked for by a search that began at line `start` and holds no view of the lines it passed
@@ -137,11 +156,22 @@ public:
     std::string_view Searching(std::size_t start, std::size_t line);
 
 private:
+    // What is unpacked at once: a block, or one segment of a long line's block.
+    struct Unit {
+        std::size_t block = 0;
+        std::uint32_t segment = 0;
+        bool wholeBlock = true;
+        std::size_t firstLine = 0;
+        std::size_t lineCount = 0;
+    };
     struct Unpacked;
-    const Unpacked& BlockHolding(std::size_t line);
+    std::size_t UnitOf(std::size_t line) const;
+    const Unpacked& Unpack(std::size_t unit);
 
     const PackedLines& lines_;
-    std::vector<std::unique_ptr<Unpacked>> blocks_;
+    std::vector<Unit> units_;
+    std::vector<std::unique_ptr<Unpacked>> unpacked_;
+    std::size_t size_ = 0;
     std::size_t lowest_ = 0;
     std::size_t last_ = 0;
 };
@@ -207,9 +237,13 @@ public:
     void Finish();
 
 private:
+    void Keep(std::string_view part);
+    void EndLineWith(std::string_view rest);
+
     PackedLines& lines_;
     PackingAside aside_;
     std::string partial_;
+    bool inParts_ = false;
     bool afterCr_ = false;
 };
 

@@ -411,51 +411,56 @@ private:
     long base_ = 0;
 };
 
-// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags
-// ("\n" in a piece).
+// The pieces the reader looks for, to build random workbooks from; "\n" is a line break.
+std::vector<Text> WorkbookPieces()
+{
+    return {"<Workbook>",
+            "<Worksheet ss:Name=\"a\">",
+            "<Worksheet ss:Name='b'>",
+            "<Worksheet>",
+            "<Table>",
+            "<Table x=\"1\">",
+            "<Column ss:Width=\"30.5\"/>",
+            "<Column ss:Index=\"3\"/>",
+            "<Column>",
+            "<Row>",
+            "<Row ss:Index=\"4\">",
+            "<Row/>",
+            "<Row ss:Height=\"1\"/>",
+            "<ROW>",
+            "<Row\n ss:Index=\"2\">",
+            "<Cell>",
+            "<Cell ss:Index=\"2\">",
+            "<Cell ss:MergeAcross=\"1\">",
+            "<Cell ss:MergeAcross=\"-1\">",
+            "<Cell/>",
+            "<Cell ss:StyleID=\"s\"/>",
+            "<Cell\n>",
+            "<Data ss:Type=\"String\">x</Data>",
+            "<Data>\xD0\x90 b</Data>",
+            "<data>y</DATA>",
+            "<Data>two\nlines</Data>",
+            "<Data/>",
+            "<Data x=\"1\"/>",
+            "<Data>a</Datax>",
+            "<Data a=\">\">y</Data>",
+            "</Cell>",
+            "</Row>",
+            "</Table>",
+            "</Worksheet>",
+            "<x:Options/>",
+            "text",
+            " ",
+            ">",
+            "<Row",
+            "<Cell",
+            "\n"};
+}
+
+// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags.
 TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
 {
-    const std::vector<Text> pieces = {"<Workbook>",
-                                      "<Worksheet ss:Name=\"a\">",
-                                      "<Worksheet ss:Name='b'>",
-                                      "<Worksheet>",
-                                      "<Table>",
-                                      "<Table x=\"1\">",
-                                      "<Column ss:Width=\"30.5\"/>",
-                                      "<Column ss:Index=\"3\"/>",
-                                      "<Column>",
-                                      "<Row>",
-                                      "<Row ss:Index=\"4\">",
-                                      "<Row/>",
-                                      "<Row ss:Height=\"1\"/>",
-                                      "<ROW>",
-                                      "<Row\n ss:Index=\"2\">",
-                                      "<Cell>",
-                                      "<Cell ss:Index=\"2\">",
-                                      "<Cell ss:MergeAcross=\"1\">",
-                                      "<Cell ss:MergeAcross=\"-1\">",
-                                      "<Cell/>",
-                                      "<Cell ss:StyleID=\"s\"/>",
-                                      "<Cell\n>",
-                                      "<Data ss:Type=\"String\">x</Data>",
-                                      "<Data>\xD0\x90 b</Data>",
-                                      "<data>y</DATA>",
-                                      "<Data>two\nlines</Data>",
-                                      "<Data/>",
-                                      "<Data x=\"1\"/>",
-                                      "<Data>a</Datax>",
-                                      "<Data a=\">\">y</Data>",
-                                      "</Cell>",
-                                      "</Row>",
-                                      "</Table>",
-                                      "</Worksheet>",
-                                      "<x:Options/>",
-                                      "text",
-                                      " ",
-                                      ">",
-                                      "<Row",
-                                      "<Cell",
-                                      "\n"};
+    const std::vector<Text> pieces = WorkbookPieces();
     std::mt19937 random(11);
     for (int i = 0; i < 4000; ++i) {
         // Most documents start as a workbook does, so that their rows are read.
@@ -473,6 +478,66 @@ TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
         SCOPED_TRACE(document);
         ExpectSameCells(actual, expected);
         ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+    }
+}
+
+// A workbook saved as one line of megabytes is read a segment at a time, cut between two tags; a tag, a
+// cell's rich text or a text holding "><" that spans a cut reads as it would on one line.
+TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
+{
+    // Pieces of rows that keep the table growing to the end of the line.
+    const std::vector<Text> pieces = {"<Cell>",
+                                      "<Cell ss:Index=\"2\">",
+                                      "<Cell ss:MergeAcross=\"1\">",
+                                      "<Cell/>",
+                                      "</Cell>",
+                                      "<Row/>",
+                                      "<Data ss:Type=\"String\">x</Data>",
+                                      "<Data>\xD0\x90 b</Data>",
+                                      "<data>y</DATA>",
+                                      "<Data/>",
+                                      "<Data a=\">\">y</Data>",
+                                      "<Data>q></Data>",
+                                      "<x:Options/>",
+                                      "text",
+                                      " "};
+    std::mt19937 random(17);
+    for (int round = 0; round < 3; ++round) {
+        Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table><Row>";
+        while (document.size() < 3'000'000) {
+            // Mostly rows of cells, so that the table grows as the document does.
+            document += random() % 3 == 0
+                            ? pieces[random() % pieces.size()]
+                            : Text(random() % 8 == 0 ? "</Row><Row>" : "<Cell><Data>c</Data></Cell>");
+        }
+        const TextList lines = {document};
+        const Table expected = ReferenceReader(lines).Read(0);
+        const Table actual = Read(lines);
+        ASSERT_GT(expected.RowCount, 1000);
+        ExpectSameCells(actual, expected);
+        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+    }
+}
+
+TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
+{
+    const Text row = "<Row><Cell><Data><B>r</B><I>t</I></Data></Cell><Cell><Data>q&gt;</Data></Cell>"
+                     "<Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data></Cell></Row>";
+    // Each round shifts the rows against the cuts, so that cuts fall on other places of a row.
+    for (int shift = 0; shift < 12; ++shift) {
+        Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table>" + Text(5 * shift, ' ');
+        const int rows = 4'000'000 / static_cast<int>(row.size());
+        for (int r = 0; r < rows; ++r)
+            document += row;
+        document += "</Table></Worksheet></Workbook>";
+        const Table read = Read(TextList{document});
+        ASSERT_EQ(read.RowCount, rows);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(read.Cells[0][r], "rt") << r;
+            ASSERT_EQ(read.Cells[1][r], "q>") << r;
+            ASSERT_EQ(read.Cells[2][r], "<&>") << r;
+            ASSERT_EQ(read.Cells[3][r], "q>") << r;
+        }
     }
 }
 

@@ -131,10 +131,48 @@ TEST(LinePacker, FillsManyBlocksPackedAsideOrRaw)
     }
 }
 
+// A workbook line of about `size` bytes, as spreadsheet programs save a whole document.
+Text TagLine(std::mt19937& random, std::size_t size)
+{
+    const Text pieces[] = {"<Row>", "<Cell><Data>x</Data></Cell>", "</Row>", "text", "q>", "<B>r</B><I>t</I>",
+                           " "};
+    Text line;
+    while (line.size() < size)
+        line += pieces[random() % 7];
+    return line;
+}
+
+TEST(LineWindow, ASegmentedWindowCutsALongLineBetweenTwoTagsOnly)
+{
+    std::mt19937 random(21);
+    const TextList lines = {"first", TagLine(random, 3'500'000), "", TagLine(random, 100'000), "last"};
+    const PackedLines packed = lines;
+    LineWindow whole(packed);
+    ASSERT_EQ(whole.size(), lines.size());
+    EXPECT_EQ(whole[1], lines[1]);
+    LineWindow segmented(packed, true);
+    ASSERT_GT(segmented.size(), lines.size() + 2);
+    TextList joined;
+    for (std::size_t i = 0; i < segmented.size(); ++i) {
+        const std::string_view segment = segmented[i];
+        if (segmented.Continues(i)) {
+            ASSERT_FALSE(joined.empty());
+            EXPECT_EQ(joined.back().back(), '>');
+            EXPECT_EQ(segment.front(), '<');
+            joined.back() += segment;
+        } else {
+            joined.emplace_back(segment);
+        }
+        segmented.ReleaseBefore(i);
+    }
+    EXPECT_EQ(joined, lines);
+}
+
 // The bytes split in file blocks as the file is read: the same lines as splitting them all at once.
-PackedLines SplitInBlocks(const std::string& bytes)
+PackedLines SplitInBlocks(const std::string& bytes, bool packing = true)
 {
     PackedLines lines;
+    lines.SetPacking(packing);
     LineSplitter splitter(lines);
     for (std::size_t at = 0; at < bytes.size(); at += kBlock)
         splitter.Feed(std::string_view(bytes).substr(at, kBlock));
@@ -165,6 +203,24 @@ TEST(LineSplitter, SplitsBlockByBlockAsSplitLinesDoes)
     for (const std::string& bytes :
          std::vector<std::string>{"", "\r\n", "a", "a\r", "\r\r", std::string(kBlock - 1, 'a') + "\r\nb"})
         EXPECT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes));
+}
+
+TEST(LineSplitter, HandsALongLineOnInPartsAndKeepsItWhole)
+{
+    std::mt19937 random(23);
+    const Text line = TagLine(random, 5'000'000);
+    for (const std::string& bytes :
+         std::vector<std::string>{line, "a\r\n" + line + "\r\nb", line + "\r" + line + "\n"}) {
+        for (const bool packing : {true, false}) {
+            const TextList expected = SplitLines(bytes);
+            const PackedLines lines = SplitInBlocks(bytes, packing);
+            EXPECT_EQ(lines.Unpacked(), expected);
+            std::uint64_t byteCount = 0;
+            for (const Text& each : expected)
+                byteCount += each.size() + 1;
+            EXPECT_EQ(lines.ByteCount(), byteCount);
+        }
+    }
 }
 
 } // namespace
