@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "storage/xmlsheet.h"
+#include "support/linebuilders.h"
+#include "support/linewindow.h"
 #include "support/paths.h"
 #include "support/tagline.h"
 

@@ -6,6 +6,8 @@
 #include <string_view>
 
 #include "storage/cp1251.h"
+#include "support/linebuilders.h"
+#include "support/linewindow.h"
 #include "support/tagline.h"
 
 namespace tabulari {

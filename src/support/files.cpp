@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "support/linebuilders.h"
 #include "support/paths.h"
 #include "support/qtext.h"
 #include "support/random.h"

@@ -2,6 +2,7 @@
 // several times the size of its table, and it stays held for as long as the database is open.
 #pragma once
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -22,6 +23,11 @@ class PackingAside;
 class PackedLines
 {
 public:
+    // A block is sealed once it holds this many bytes; a longer line is a block of its own.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+    // A long line is packed in pieces of about this size, so that it can be read piece by piece.
+    static constexpr std::size_t kPieceBytes = 1024 * 1024;
+
     PackedLines() = default;
     // From a list of lines: small lists, tests and the column files' text.
     PackedLines(const TextList& lines); // NOLINT(google-explicit-constructor)
@@ -75,7 +81,6 @@ private:
     void UnpackBlock(std::size_t index, std::string& raw) const;
     // One segment of a long line's packed block.
     void UnpackSegment(std::size_t index, std::uint32_t segment, std::string& raw) const;
-    std::size_t BlockOfLine(std::size_t line) const;
     // The number of the first line after block `index`.
     std::size_t EndOfBlock(std::size_t index) const;
     static std::size_t ReadLength(std::string_view raw, std::size_t& at);
@@ -133,49 +138,6 @@ private:
     std::thread worker_;
 };
 
-// Reads the lines by number, unpacking the blocks it is asked for. A line's view stays valid until
-// ReleaseBefore passes it or the window goes; the lines must not change meanwhile. A `segmented` window
-// gives a long packed line as several lines, cut between two tags, each but the first continuing the one
-// before it (Continues): a workbook saved as one line is then never unpacked whole.
-class LineWindow
-{
-public:
-    explicit LineWindow(const PackedLines& lines, bool segmented = false);
-    ~LineWindow();
-    LineWindow(const LineWindow&) = delete;
-    LineWindow& operator=(const LineWindow&) = delete;
-
-    std::size_t size() const { return size_; }
-    std::string_view operator[](std::size_t line);
-    // Whether `line` goes on with the line before it, with no line end between them.
-    bool Continues(std::size_t line) const;
-    // Lines before `line` will not be asked for again: their blocks are given back.
-    void ReleaseBefore(std::size_t line);
-    // A line asked for by a search that began at line `start` and holds no view of the lines it passed
-    // after that one: the blocks it leaves behind are given back (and unpacked again if asked for).
-    std::string_view Searching(std::size_t start, std::size_t line);
-
-private:
-    // What is unpacked at once: a block, or one segment of a long line's block.
-    struct Unit {
-        std::size_t block = 0;
-        std::uint32_t segment = 0;
-        bool wholeBlock = true;
-        std::size_t firstLine = 0;
-        std::size_t lineCount = 0;
-    };
-    struct Unpacked;
-    std::size_t UnitOf(std::size_t line) const;
-    const Unpacked& Unpack(std::size_t unit);
-
-    const PackedLines& lines_;
-    std::vector<Unit> units_;
-    std::vector<std::unique_ptr<Unpacked>> unpacked_;
-    std::size_t size_ = 0;
-    std::size_t lowest_ = 0;
-    std::size_t last_ = 0;
-};
-
 template <typename Visit> void PackedLines::ForEach(Visit visit) const
 {
     std::string raw;
@@ -198,53 +160,5 @@ template <typename Visit> void PackedLines::ForEach(Visit visit) const
         }
     }
 }
-
-// Builds lines in place, one after another, and packs each when the next is begun or the builder goes.
-class LinePacker
-{
-public:
-    explicit LinePacker(PackedLines& lines);
-    ~LinePacker();
-    LinePacker(const LinePacker&) = delete;
-    LinePacker& operator=(const LinePacker&) = delete;
-
-    // The next line, empty, to append to.
-    Text& Next();
-    void Add(std::string_view text)
-    {
-        Flush();
-        lines_.Add(text);
-    }
-
-private:
-    void Flush();
-
-    PackedLines& lines_;
-    PackingAside aside_;
-    Text line_;
-    bool pending_ = false;
-};
-
-// Splits bytes given block by block into lines, as SplitLines splits them all at once: lines end at
-// CR LF, CR or LF (also across blocks), a final ending adds no empty line, and a block is read only up to
-// its first zero byte.
-class LineSplitter
-{
-public:
-    explicit LineSplitter(PackedLines& lines) : lines_(lines), aside_(lines) {}
-    void Feed(std::string_view block);
-    // Adds the last line when the bytes did not end with a line end; the lines are whole after it.
-    void Finish();
-
-private:
-    void Keep(std::string_view part);
-    void EndLineWith(std::string_view rest);
-
-    PackedLines& lines_;
-    PackingAside aside_;
-    std::string partial_;
-    bool inParts_ = false;
-    bool afterCr_ = false;
-};
 
 } // namespace tabulari

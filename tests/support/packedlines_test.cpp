@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "support/linebuilders.h"
+#include "support/linewindow.h"
 #include "support/packedlines.h"
 
 namespace tabulari {
