@@ -366,15 +366,15 @@ PackedLines TableFileLines(Table& table, const Text& method, const Text& timeSta
 }
 
 void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
-                           const Text& sheetName)
+                           const Text& sheetName, LineSink* sink)
 {
     const StorageMethod storage = MethodOf(method);
     lines.SetPacking(PacksTableLines(method));
     if (storage == StorageMethod::XmlSheet) {
-        RewriteXmlSheetLines(lines, table, sheetName);
+        RewriteXmlSheetLines(lines, table, sheetName, sink);
         return;
     }
-    LinePacker out(lines);
+    LinePacker out(lines, sink);
     for (int column = 0; column < table.ColumnCount; ++column) {
         Text& file = table.ColumnFiles[column];
         if (file.empty())

@@ -48,7 +48,8 @@ void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, 
 // worksheet of method 3.
 PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held: WriteTable rebuilds TableLines this way.
+// Each line also goes to `sink`, when there is one.
 void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
-                           const Text& sheetName);
+                           const Text& sheetName, LineSink* sink = nullptr);
 
 } // namespace tabulari

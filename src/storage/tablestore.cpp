@@ -55,16 +55,23 @@ Text FileTimeStamp()
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
-    RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
     TextList unwritten;
-    if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
-        for (int column = 0; column < table.ColumnCount; ++column) {
-            const Text& fileName = table.ColumnFiles[column];
-            if (!ColumnFileStaysHome(fileName))
-                unwritten.push_back(fileName);
-            else if (!SaveLines(table.Cells[column], ColumnFilePath(fileName)))
-                unwritten.push_back(ColumnFilePath(fileName));
-        }
+    if (MethodOf(database.Method) != StorageMethod::ColumnFiles) {
+        // The main file is written as its lines are built: a table file is not gone over twice.
+        LineFileWriter file(database.TablePath);
+        RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);
+        if (!file.Commit())
+            unwritten.push_back(database.TablePath);
+        return unwritten;
+    }
+    // Method 1: the column files first, then the header that names them.
+    RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text& fileName = table.ColumnFiles[column];
+        if (!ColumnFileStaysHome(fileName))
+            unwritten.push_back(fileName);
+        else if (!SaveLines(table.Cells[column], ColumnFilePath(fileName)))
+            unwritten.push_back(ColumnFilePath(fileName));
     }
     if (!SaveLines(database.TableLines, database.TablePath))
         unwritten.push_back(database.TablePath);

@@ -730,9 +730,9 @@ PackedLines XmlSheetLines(const Table& table, const Text& sheetName)
     return lines;
 }
 
-void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName)
+void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName, LineSink* sink)
 {
-    LinePacker out(lines);
+    LinePacker out(lines, sink);
     out.Add("<?xml version=\"1.0\"?>");
     out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
     out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "editor/table.h"
+#include "support/linebuilders.h"
 #include "support/packedlines.h"
 
 namespace tabulari {
@@ -16,7 +17,9 @@ using ChooseSheet = std::function<int(const TextList& names)>;
 // The workbook's lines; `sheetName` names its one worksheet.
 PackedLines XmlSheetLines(const Table& table, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held.
-void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName);
+// Each line also goes to `sink`, when there is one.
+void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName,
+                          LineSink* sink = nullptr);
 
 // The names of the worksheets in file order, up to and including the first empty one; empty without a
 // Workbook start tag.

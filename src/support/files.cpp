@@ -116,20 +116,33 @@ template <typename Open> bool TryOpen(Open open, int attempts)
     return false;
 }
 
+// Opens a new file beside `target`, which replaces the target only when FinishSafely commits it.
+bool OpenSafely(QSaveFile& file, int openAttempts)
+{
+    file.setDirectWriteFallback(false);
+    return TryOpen([&] { return file.open(QIODevice::WriteOnly); }, openAttempts);
+}
+
+// Renames the new file over the target when it was `filled` and every byte reached the disk; otherwise
+// removes it, and the target stays as it was.
+bool FinishSafely(QSaveFile& file, bool filled)
+{
+    // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
+    if (!filled || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit(); // removes the new file
+        return false;
+    }
+    return file.commit();
+}
+
 // Writes a new file beside `target` and renames it over the target only when every byte reached the disk.
 bool WriteSafely(const QString& target, int openAttempts, const std::function<bool(QSaveFile&)>& fill)
 {
     QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!TryOpen([&] { return file.open(QIODevice::WriteOnly); }, openAttempts))
+    if (!OpenSafely(file, openAttempts))
         return false;
-    // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
-    if (!fill(file) || !file.flush() || ::fdatasync(file.handle()) != 0) {
-        file.cancelWriting();
-        file.commit(); // removes the new file; the target stays as it was
-        return false;
-    }
-    return file.commit();
+    return FinishSafely(file, fill(file));
 }
 
 // Gathers bytes into blocks and writes each block once it is full; writing stops for good at a zero
@@ -307,6 +320,37 @@ bool SaveLines(const PackedLines& lines, const Text& path)
     if (!native)
         return false;
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
+}
+
+struct LineFileWriter::Output {
+    explicit Output(const QString& target) : file(target), out(file) {}
+    QSaveFile file;
+    BlockOutput out;
+    bool good = false;
+};
+
+LineFileWriter::LineFileWriter(const Text& path)
+{
+    if (const std::optional<QString> native = NativePath(path)) {
+        output_ = std::make_unique<Output>(*native);
+        output_->good = OpenSafely(output_->file, kAttempts);
+    }
+}
+
+// Without Commit the new file is removed by QSaveFile and the old one stays.
+LineFileWriter::~LineFileWriter() = default;
+
+void LineFileWriter::Put(std::string_view line)
+{
+    if (output_ && output_->good && !output_->out.Stopped())
+        output_->good = output_->out.PutLine(line);
+}
+
+bool LineFileWriter::Commit()
+{
+    if (!output_ || !output_->file.isOpen())
+        return false;
+    return FinishSafely(output_->file, output_->good && output_->out.Flush());
 }
 
 bool CopyFileBlocks(const Text& source, const Text& target)

@@ -2,11 +2,13 @@
 // Path texts are Windows-1251 with "\" or "/" separators; this is the only place they become OS paths.
 #pragma once
 
+#include <memory>
 #include <optional>
 
 #include <QString>
 #include <QtGlobal>
 
+#include "support/linebuilders.h"
 #include "support/packedlines.h"
 #include "support/textlist.h"
 
@@ -29,6 +31,24 @@ bool LoadLines(PackedLines& lines, const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the result is false.
 bool SaveLines(const TextList& lines, const Text& path);
 bool SaveLines(const PackedLines& lines, const Text& path);
+// Writes lines to a file as they are made, as SaveLines writes them: the file is replaced only by Commit,
+// and only when every byte reached the disk; without Commit, or when anything failed, it stays as it was.
+class LineFileWriter : public LineSink
+{
+public:
+    explicit LineFileWriter(const Text& path);
+    ~LineFileWriter() override;
+    LineFileWriter(const LineFileWriter&) = delete;
+    LineFileWriter& operator=(const LineFileWriter&) = delete;
+
+    void Put(std::string_view line) override;
+    bool Commit();
+
+private:
+    struct Output;
+    std::unique_ptr<Output> output_;
+};
+
 // Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
 // Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
 bool CopyFileBlocks(const Text& source, const Text& target);

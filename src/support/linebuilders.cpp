@@ -2,7 +2,7 @@
 
 namespace tabulari {
 
-LinePacker::LinePacker(PackedLines& lines) : lines_(lines), aside_(lines)
+LinePacker::LinePacker(PackedLines& lines, LineSink* sink) : lines_(lines), sink_(sink), aside_(lines)
 {
     lines_.clear();
 }
@@ -23,8 +23,11 @@ Text& LinePacker::Next()
 
 void LinePacker::Flush()
 {
-    if (pending_)
+    if (pending_) {
         lines_.Add(line_);
+        if (sink_)
+            sink_->Put(line_);
+    }
     pending_ = false;
 }
 

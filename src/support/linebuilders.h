@@ -8,11 +8,20 @@
 
 namespace tabulari {
 
-// Builds lines in place, one after another, and packs each when the next is begun or the builder goes.
+// Where lines go as they are built, besides the packed lines: the file being written from them.
+class LineSink
+{
+public:
+    virtual ~LineSink() = default;
+    virtual void Put(std::string_view line) = 0;
+};
+
+// Builds lines in place, one after another, and packs each when the next is begun or the builder goes;
+// each line also goes to `sink`, when there is one.
 class LinePacker
 {
 public:
-    explicit LinePacker(PackedLines& lines);
+    explicit LinePacker(PackedLines& lines, LineSink* sink = nullptr);
     ~LinePacker();
     LinePacker(const LinePacker&) = delete;
     LinePacker& operator=(const LinePacker&) = delete;
@@ -23,12 +32,15 @@ public:
     {
         Flush();
         lines_.Add(text);
+        if (sink_)
+            sink_->Put(text);
     }
 
 private:
     void Flush();
 
     PackedLines& lines_;
+    LineSink* sink_;
     PackingAside aside_;
     Text line_;
     bool pending_ = false;

@@ -295,6 +295,32 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     EXPECT_TRUE(SaveLines(LinesOf(3 * kBlock), In("t.txt")));
 }
 
+// A table file written as its lines are made: the bytes SaveLines writes, and the old file until Commit.
+TEST_F(FilesTest, ALineFileWriterReplacesTheFileOnlyWhenCommittedWhole)
+{
+    TextList lines = LinesOf(3 * kBlock);
+    lines.insert(lines.end() - 2, Text("stop\0here", 9));
+    ASSERT_TRUE(SaveLines(lines, In("expected.txt")));
+    WriteRaw(Native("t.txt"), "old\r\n");
+    const auto write = [&](bool commit) {
+        LineFileWriter writer(In("t.txt"));
+        for (const Text& line : lines)
+            writer.Put(line);
+        EXPECT_EQ(ReadRaw(Native("t.txt")), QByteArray("old\r\n"));
+        return commit && writer.Commit();
+    };
+    EXPECT_FALSE(write(false));
+    EXPECT_EQ(Entries(), (QStringList{"expected.txt", "t.txt"}));
+    SetBlockWriter(&FailSecondBlock);
+    EXPECT_FALSE(write(true));
+    EXPECT_EQ(ReadRaw(Native("t.txt")), QByteArray("old\r\n"));
+    EXPECT_EQ(Entries(), (QStringList{"expected.txt", "t.txt"}));
+    SetBlockWriter(nullptr);
+    EXPECT_TRUE(write(true));
+    EXPECT_EQ(ReadRaw(Native("t.txt")), ReadRaw(Native("expected.txt")));
+    EXPECT_FALSE(LineFileWriter(In("missing/t.txt")).Commit());
+}
+
 // Fills the file system under `path` to its last byte.
 void Fill(const QString& path)
 {
