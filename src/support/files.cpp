@@ -202,24 +202,33 @@ private:
     bool stopped_ = false;
 };
 
-bool WriteLines(QIODevice& device, const TextList& lines)
+// Calls `visit` with each line of a text list or of packed lines, in order.
+template <typename Visit> void ForEachLine(const TextList& lines, Visit visit)
 {
-    BlockOutput out(device);
-    for (const Text& line : lines) {
-        if (!out.PutLine(line))
-            return false;
-        if (out.Stopped())
-            return true;
-    }
-    return out.Flush();
+    for (const Text& line : lines)
+        visit(line);
 }
 
-bool WriteLines(QIODevice& device, const PackedLines& lines)
+template <typename Visit> void ForEachLine(const PackedLines& lines, Visit visit)
+{
+    lines.ForEach(visit);
+}
+
+template <typename Lines> bool WriteLines(QIODevice& device, const Lines& lines)
 {
     BlockOutput out(device);
     bool written = true;
-    lines.ForEach([&](std::string_view line) { written = written && (out.Stopped() || out.PutLine(line)); });
+    ForEachLine(lines,
+                [&](std::string_view line) { written = written && (out.Stopped() || out.PutLine(line)); });
     return written && out.Flush();
+}
+
+template <typename Lines> bool SaveAnyLines(const Lines& lines, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
 }
 
 // Reads the file's 61440-byte blocks in order; false when a read fails.
@@ -308,18 +317,12 @@ bool LoadLines(PackedLines& lines, const Text& path)
 
 bool SaveLines(const TextList& lines, const Text& path)
 {
-    const std::optional<QString> native = NativePath(path);
-    if (!native)
-        return false;
-    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
+    return SaveAnyLines(lines, path);
 }
 
 bool SaveLines(const PackedLines& lines, const Text& path)
 {
-    const std::optional<QString> native = NativePath(path);
-    if (!native)
-        return false;
-    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
+    return SaveAnyLines(lines, path);
 }
 
 struct LineFileWriter::Output {
