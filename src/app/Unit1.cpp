@@ -14,6 +14,7 @@
 #include "storage/cp1251.h"
 #include "storage/tablefile.h"
 #include "storage/tablestore.h"
+#include "storage/writeguard.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/files.h"
@@ -127,7 +128,9 @@ void TForm1::Button1Click()
     if (NameUnfit(answer.name) || NameTaken(app_.catalogue, answer.name, -1))
         return;
     const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
-    if (FileInTheWay(path))
+    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Введите другое название.")) ||
+        FileInTheWay(path))
         return;
     if (answer.password != answer.passwordAgain) {
         InfoBox("",
@@ -139,8 +142,11 @@ void TForm1::Button1Click()
     if (PasswordRefused(answer.password))
         return;
 
-    if (!SaveLines(TextList(), path))
+    // A database whose file cannot be made is not added: it would open as an empty table.
+    if (!SaveLines(TextList(), path)) {
         ReportUnwritten(path);
+        return;
+    }
     app_.catalogue.CatalogueLines.push_back(
         CatalogueLine({answer.name, Scramble(1, answer.password, true), answer.method, "0"}));
     WriteCatalogue(app_.catalogue);
@@ -256,7 +262,8 @@ void TForm1::Button2Click()
         .databaseName = DisplayName(lines, index),
     };
     const ChooseSheet chooseSheet = [this](const TextList& names) { return ChooseSheetToConvert(names); };
-    if (!ChangeMainFile(app_.table, app_.database, change, chooseSheet))
+    const WriteGuard guard(programFolder, lines, index);
+    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet))
         return;
     SetLine(lines, index,
             CatalogueLine({file, Scramble(1, answer.password, true), answer.method, entry.sort}));
@@ -322,7 +329,11 @@ void TForm1::Button6Click()
         return;
     // The method finally chosen decides whether a bare name finds the file again.
     const Text file = StoredFileValue(path, answer.method, ProgramPath());
-    if (PathUnstorable(file) || NameTaken(app_.catalogue, file, -1))
+    // The same file under another form (another method, other separators or letter case) is refused too:
+    // two entries on one file overwrite each other.
+    if (PathUnstorable(file) || NameTaken(app_.catalogue, file, -1) ||
+        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Такой файл нельзя добавить в список.")))
         return;
     if (answer.password != answer.passwordAgain) {
         InfoBox("",

@@ -78,6 +78,14 @@ bool PathUnstorable(const Text& path)
     return true;
 }
 
+bool WriteRefused(const WriteCheck& check, const Text& advice)
+{
+    if (!check)
+        return false;
+    InfoBox("", RefusalText(check) + "\r" + advice);
+    return true;
+}
+
 void DeleteMainFile(const Text& path)
 {
     if (!DeleteFile(path) && FileFound(path))

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/catalogue.h"
+#include "storage/writeguard.h"
 
 namespace tabulari {
 
@@ -29,6 +30,9 @@ bool FileInTheWay(const Text& path);
 // True, after telling the user, when a file's path cannot be stored in a catalogue line: a double quote
 // would end the value early.
 bool PathUnstorable(const Text& path);
+
+// True, after telling the user why and then `advice`, when the write guard refused a file.
+bool WriteRefused(const WriteCheck& check, const Text& advice);
 
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);

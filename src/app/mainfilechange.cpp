@@ -27,6 +27,10 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Outcome::Unreadable:
         Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
         return false;
+    case Conversion::Outcome::Refused:
+        InfoBox("", RefusalText(conversion.refusal) + "\r" +
+                        FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
+        return false;
     case Conversion::Outcome::Unwritten:
         break;
     }
@@ -36,10 +40,15 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
 
 } // namespace
 
-bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
+bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change, const WriteGuard& guard,
                     const ChooseSheet& chooseSheet)
 {
     const bool renaming = change.newPath != change.oldPath;
+    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck()) {
+        InfoBox("", RefusalText(check) + "\r" +
+                        FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
+        return false;
+    }
     if (renaming && NameHeldByAnother(change.oldPath, change.newPath)) {
         Refuse("Файл \"%s\" уже существует!", {change.newPath}, change.databaseName);
         return false;
@@ -48,8 +57,8 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     Conversion conversion;
     if (converting) {
         database.TablePath = change.oldPath;
-        conversion =
-            ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, chooseSheet);
+        conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
+                                  chooseSheet);
         if (!Converted(conversion, change))
             return false;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "editor/table.h"
+#include "storage/writeguard.h"
 #include "storage/xmlsheet.h"
 
 namespace tabulari {
@@ -19,9 +20,9 @@ struct MainFileChange {
 };
 
 // False, after telling the user, when the new name is held by another file (also when the main file is
-// missing), the main file cannot be read, a converted file cannot be written, or the rename fails; the files
-// are then as they were. A missing main file is not renamed.
-bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
+// missing) or refused by `guard`, the main file cannot be read, a converted file is refused or cannot be
+// written, or the rename fails; the files are then as they were. A missing main file is not renamed.
+bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change, const WriteGuard& guard,
                     const ChooseSheet& chooseSheet);
 
 } // namespace tabulari

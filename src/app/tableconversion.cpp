@@ -1,54 +1,76 @@
 #include "app/tableconversion.h"
 
+#include <optional>
+
 #include "storage/tablestore.h"
 #include "support/files.h"
 
 namespace tabulari {
 namespace {
 
-// Removes the files a failed conversion created; the files that were there before it stay.
-bool RemoveCreated(const TextList& created)
+// Removes the column files a conversion created and puts back the old bytes of those it replaced.
+bool PutColumnFilesBack(const Conversion& conversion)
 {
-    bool removed = true;
-    for (const Text& path : created)
-        removed = DeleteFile(path) && removed;
-    return removed;
+    bool back = true;
+    for (const Text& path : conversion.createdFiles)
+        back = DeleteFile(path) && back;
+    for (const auto& [path, bytes] : conversion.replacedFiles)
+        back = SaveBytes(bytes, path) && back;
+    return back;
 }
 
 Conversion Failed(Conversion conversion, Conversion::Outcome outcome, const Text& file)
 {
-    RemoveCreated(conversion.createdFiles);
+    PutColumnFilesBack(conversion);
     conversion.createdFiles.clear();
+    conversion.replacedFiles.clear();
     conversion.outcome = outcome;
     conversion.file = file;
     return conversion;
 }
 
-// Writes the column files of method 1 in column order, noting the ones that were not there before.
+// Writes the column files of method 1 in column order, noting the ones that were not there before and
+// keeping the bytes of those that were.
 bool WriteColumnFiles(const Table& table, Conversion& conversion)
 {
     for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text& name = table.ColumnFiles[column];
-        if (!ColumnFileStaysHome(name)) {
-            conversion.file = name;
+        const Text path = ColumnFilePath(table.ColumnFiles[column]);
+        const bool existed = FileFound(path);
+        std::optional<QByteArray> old;
+        if (existed && !(old = LoadBytes(path))) {
+            conversion.file = path;
             return false;
         }
-        const Text path = ColumnFilePath(name);
-        const bool existed = FileFound(path);
         if (!SaveLines(table.Cells[column], path)) {
             conversion.file = path;
             return false;
         }
-        if (!existed)
+        if (old)
+            conversion.replacedFiles.emplace_back(path, std::move(*old));
+        else
             conversion.createdFiles.push_back(path);
     }
     return true;
 }
 
+// The first file of the new method that the guard refuses.
+WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDatabase& database)
+{
+    if (WriteCheck check = guard.CheckMainFile(database.TablePath))
+        return check;
+    if (MethodOf(database.Method) != StorageMethod::ColumnFiles)
+        return {};
+    for (const WriteCheck& check : guard.CheckColumnFiles(table, database.TablePath)) {
+        if (check)
+            return check;
+    }
+    return {};
+}
+
 } // namespace
 
 Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const ChooseSheet& chooseSheet)
+                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.TablePath);
@@ -68,6 +90,11 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
 
     database.Method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
+    if (WriteCheck check = RefusedFile(guard, table, database)) {
+        conversion = Failed(conversion, Conversion::Outcome::Refused, check.path);
+        conversion.refusal = check;
+        return conversion;
+    }
     if (MethodOf(newMethod) == StorageMethod::ColumnFiles && !WriteColumnFiles(table, conversion))
         return Failed(conversion, Conversion::Outcome::Unwritten, conversion.file);
     if (!SaveLines(lines, database.TablePath))
@@ -80,7 +107,7 @@ bool UndoConversion(const Conversion& conversion, const OpenDatabase& database)
 {
     const bool mainFileBack = conversion.mainFileFound ? SaveLines(conversion.oldLines, database.TablePath)
                                                        : DeleteFile(database.TablePath);
-    return RemoveCreated(conversion.createdFiles) && mainFileBack;
+    return PutColumnFilesBack(conversion) && mainFileBack;
 }
 
 } // namespace tabulari

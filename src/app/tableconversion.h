@@ -2,7 +2,13 @@
 // back in the new one, all or nothing.
 #pragma once
 
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+
 #include "editor/table.h"
+#include "storage/writeguard.h"
 #include "storage/xmlsheet.h"
 
 namespace tabulari {
@@ -13,27 +19,33 @@ struct Conversion {
         Cancelled,  // no worksheet was chosen
         Unreadable, // the main file is there but could not be read
         Unwritten,  // a file could not be written; nothing was left changed
+        Refused,    // the write guard refused a file; nothing was written
     };
     Outcome outcome = Outcome::Done;
     // The file that could not be read or written.
     Text file;
-    // What UndoConversion needs: the main file's lines before, whether it existed, and the column files
-    // that the conversion created.
+    // Why the guard refused a file.
+    WriteCheck refusal;
+    // What UndoConversion needs: the main file's lines before, whether it existed, the column files that
+    // the conversion created, and the bytes of those it replaced.
     PackedLines oldLines;
     bool mainFileFound = false;
     TextList createdFiles;
+    std::vector<std::pair<Text, QByteArray>> replacedFiles;
 };
 
 // Reads the main file at TablePath in `oldMethod` and writes the table in `newMethod` to the same path,
-// with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Unlike
-// WriteTable it stops at the first file that cannot be written and removes the column files it created,
-// so the old main file is never replaced by a header whose columns are missing. A main file that is there
-// but cannot be read is refused rather than replaced by an empty table. Files of the old method stay.
+// with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Every
+// file passes `guard` before anything is written. Unlike WriteTable it stops at the first file that cannot
+// be written, removes the column files it created and puts back the ones it replaced, so the old main file
+// is never replaced by a header whose columns are missing. A main file that is there but cannot be read is
+// refused rather than replaced by an empty table. Files of the old method stay.
 Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const ChooseSheet& chooseSheet);
+                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet);
 
-// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
-// none of the column files it created. False when that could not be done completely.
+// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none),
+// none of the column files it created and the old bytes of those it replaced. False when that could not be
+// done completely.
 bool UndoConversion(const Conversion& conversion, const OpenDatabase& database);
 
 } // namespace tabulari

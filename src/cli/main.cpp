@@ -15,6 +15,7 @@
 #include "storage/cp1251.h"
 #include "storage/csvtable.h"
 #include "storage/tablestore.h"
+#include "storage/writeguard.h"
 #include "support/files.h"
 #include "support/paths.h"
 #include "support/program.h"
@@ -132,6 +133,16 @@ int Dump(const CommandLine& line)
     return 0;
 }
 
+// The catalogue's lines, so that no file of its databases is written over. A catalogue that is there but
+// cannot be read stops the write: its databases' files are not known.
+TextList CatalogueLines()
+{
+    Catalogue catalogue;
+    if (!ReadCatalogue(catalogue, ProgramFolder()))
+        throw Failure(Shown(catalogue.CataloguePath) + ": cannot be read, so nothing is written");
+    return catalogue.CatalogueLines;
+}
+
 // Refuses an output that cannot be a file before anything is written, column files included.
 void CheckOutput(const Text& path)
 {
@@ -155,13 +166,20 @@ int Convert(const CommandLine& line)
     database.Method = MethodArgument(line.options.at("to"));
     database.TablePath = out;
     Table table = LoadTable(line, in, from);
+    // Every file passes the guard before anything is written; nothing is replaced without being asked.
+    const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
+    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method))
+        throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
+    if (ReplacesAnotherFile(out, in))
+        throw Failure(Shown(out) + ": the file exists and is not the input; it is not replaced");
     if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
-        for (const Text& file : table.ColumnFiles) {
-            if (!ColumnFileStaysHome(file))
-                throw Failure("column file \"" + Shown(file) + "\" lies outside the program folder");
+        RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
+        for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
+            if (check)
+                throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
         }
     }
-    const TextList unwritten = WriteTable(table, database, FileNameOf(out, false));
+    const TextList unwritten = WriteTable(table, database, FileNameOf(out, false), guard);
     if (!unwritten.empty()) {
         std::string files;
         for (const Text& file : unwritten)

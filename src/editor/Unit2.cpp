@@ -17,6 +17,7 @@
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/format.h"
+#include "support/program.h"
 #include "support/qtext.h"
 #include "support/tagline.h"
 
@@ -314,7 +315,12 @@ TextList TForm2::FieldTexts() const
 
 TextList TForm2::WriteTable()
 {
-    return tabulari::WriteTable(app_.table, app_.database, Caption());
+    return tabulari::WriteTable(app_.table, app_.database, Caption(), Guard());
+}
+
+WriteGuard TForm2::Guard() const
+{
+    return WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, forms_.Form1.SelectedIndex());
 }
 
 void TForm2::TellUnwritten(const TextList& files)

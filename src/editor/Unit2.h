@@ -6,6 +6,7 @@
 #include <QDialog>
 
 #include "editor/filters.h"
+#include "storage/writeguard.h"
 #include "storage/xmlsheet.h"
 
 class QLabel;
@@ -117,13 +118,21 @@ private:
     void SetStatus(const Text& text);
     // Writes the table in its method; returns the files that could not be written.
     TextList WriteTable();
+    // The check every file this window writes or deletes passes: the open database is the selected entry.
+    WriteGuard Guard() const;
     void TellUnwritten(const TextList& files);
+    // After saving: the table read back when everything was written, otherwise kept as it is; then the
+    // files that could not be written are told.
+    void EndWrite(const TextList& unwritten);
     ChooseSheet SheetChooser();
     // "Tabulari: " and the window's caption, as the editor's dialogs show it.
     Text DialogCaption() const;
     Text Caption() const;
     // Why a typed column file name cannot be used, or empty when it can.
     Text ColumnFileRefusal(const Text& file, int column) const;
+    // False when the typed column file is there and is not the column's own, and the user did not say to
+    // replace it.
+    bool ColumnFileMayReplace(const Text& file, int column) const;
     // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
     void RecordInCatalogue(const Text& attribute, const Text& value);
 

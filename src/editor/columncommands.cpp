@@ -4,7 +4,6 @@
 #include "app/application.h"
 #include "app/forms.h"
 #include "editor/Unit2.h"
-#include "editor/columnfile.h"
 #include "editor/filters.h"
 #include "editor/rows.h"
 #include "storage/cp1251.h"
@@ -69,38 +68,36 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
             return answer;
         // A column file of its own, in the program folder; another name is asked for with what was typed.
         const Text refusal = ColumnFileRefusal(answer.file, column);
-        if (refusal.empty())
+        if (!refusal.empty())
+            InfoBox("", refusal);
+        else if (ColumnFileMayReplace(answer.file, column))
             return answer;
-        InfoBox("", refusal);
         defaults = answers;
     }
 }
 
 Text TForm2::ColumnFileRefusal(const Text& file, int column) const
 {
-    const Table& table = app_.table;
-    const TextList arguments = {file, "\r"};
-    switch (UseOfColumnFile(file, column, table, ProgramFolder(), app_.database.TablePath,
-                            app_.catalogue.CataloguePath)) {
-    case ColumnFileUse::Free:
+    const WriteCheck check = Guard().CheckColumnFile(app_.table, column, file, app_.database.TablePath);
+    if (!check)
         return {};
-    case ColumnFileUse::OutsideFolder:
+    if (check.refusal == WriteRefusal::OutsideFolder)
         return FormatText(
             FromUtf8("Имя файла \"%s\" не годится для столбца!%sФайлы столбцов хранятся в папке "
                      "программы: введите имя без диска, без начального \"\\\" или \"/\" и без "
                      "выхода из папки через \"..\"."),
-            arguments);
-    case ColumnFileUse::Catalogue:
-        return FormatText(FromUtf8("В файле \"%s\" хранится каталог баз данных!%sВведите другое имя файла."),
-                          arguments);
-    case ColumnFileUse::MainFile:
-        return FormatText(FromUtf8("В файле \"%s\" хранится сама база данных!%sВведите другое имя файла."),
-                          arguments);
-    case ColumnFileUse::OtherColumn:
-        return FormatText(FromUtf8("В файле \"%s\" хранится столбец \"%s\"!%sВведите другое имя файла."),
-                          {file, table.ColumnNames[ColumnWithFile(table, file, column)], "\r"});
-    }
-    return {};
+            {file, "\r"});
+    return RefusalText(check) + "\r" + FromUtf8("Введите другое имя файла.");
+}
+
+bool TForm2::ColumnFileMayReplace(const Text& file, int column) const
+{
+    const Text own = column >= 0 ? ColumnFilePath(app_.table.ColumnFiles[column]) : Text();
+    const Text path = ColumnFilePath(file);
+    if (!ReplacesAnotherFile(path, own))
+        return true;
+    return MessageDialog(DialogCaption(), ReplaceQuestion(file), FromUtf8("Да"), FromUtf8("Нет"), "",
+                         kYesNoKind) == kYes;
 }
 
 void TForm2::Button1Click()
@@ -158,8 +155,12 @@ void TForm2::Button3Click()
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
             FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) == kYes) {
-        // A file outside the program folder is never the column's to delete.
-        if (!file.empty() && ColumnFileStaysHome(file))
+        // A file that the guard refuses (outside the program folder, the catalogue, another column's or
+        // database's file) is never the column's to delete.
+        const WriteCheck check = Guard().CheckColumnFile(table, column, file, app_.database.TablePath);
+        if (check)
+            InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
+        else if (!file.empty())
             DeleteFile(ColumnFilePath(file));
     }
     DeleteColumn(table, column);

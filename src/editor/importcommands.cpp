@@ -1,15 +1,17 @@
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
+#include <algorithm>
+
 #include <QListWidget>
 
 #include "app/application.h"
 #include "app/catalogue.h"
 #include "app/forms.h"
 #include "editor/Unit2.h"
-#include "editor/columnfile.h"
 #include "editor/filevalue.h"
 #include "storage/cp1251.h"
 #include "storage/tablefile.h"
 #include "storage/tablestore.h"
+#include "storage/writeguard.h"
 #include "support/dialogs.h"
 #include "support/format.h"
 #include "support/program.h"
@@ -35,7 +37,11 @@ void TForm2::Button11Click()
 
 void TForm2::Button12Click()
 {
-    const TextList unwritten = WriteTable();
+    EndWrite(WriteTable());
+}
+
+void TForm2::EndWrite(const TextList& unwritten)
+{
     // What could not be written stays in memory and on screen rather than being read back without it.
     if (unwritten.empty()) {
         Button14Click();
@@ -51,25 +57,30 @@ void TForm2::Button13Click()
     const Text path = SaveFileDialog();
     if (path.empty())
         return;
-    // The table must not land on the catalogue or on one of its own column files.
-    const int column = MethodOf(app_.database.Method) == StorageMethod::ColumnFiles
-                           ? ColumnAtPath(app_.table, path, ProgramFolder())
-                           : -1;
-    if (SameFilePath(path, app_.catalogue.CataloguePath) || column >= 0) {
-        const Text held = column >= 0
-                              ? FormatText(FromUtf8("столбец \"%s\""), {app_.table.ColumnNames[column]})
-                              : FromUtf8("каталог баз данных");
-        InfoBox("", FormatText(FromUtf8("В файле \"%s\" хранится %s!%sВыберите другое имя файла."),
-                               {path, held, "\r"}));
+    OpenDatabase& database = app_.database;
+    // Never the catalogue, the program, another database's file or one of the table's own column files;
+    // any other file that is there is replaced only when the user says so.
+    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method)) {
+        InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
         return;
     }
-    app_.database.TablePath = path;
-    RecordInCatalogue(FromUtf8("файл"),
-                      CatalogueFileValue(path, app_.database.Method, ProgramFolder(), ProgramPath()));
+    if (ReplacesAnotherFile(path, database.TablePath) &&
+        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
+        return;
+    // The catalogue is pointed at the new file only once the table is written there.
+    const Text oldPath = database.TablePath;
+    database.TablePath = path;
+    const TextList unwritten = WriteTable();
+    if (std::find(unwritten.begin(), unwritten.end(), path) != unwritten.end()) {
+        database.TablePath = oldPath;
+        EndWrite(unwritten);
+        return;
+    }
+    RecordInCatalogue(FromUtf8("файл"), CatalogueFileValue(path, database.Method, ProgramFolder(), ProgramPath()));
     const long index = forms_.Form1.SelectedIndex();
     if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
         item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));
-    Button12Click();
+    EndWrite(unwritten);
 }
 
 void TForm2::Button14Click()

@@ -8,11 +8,13 @@
 #include "storage/cp1251.h"
 #include "storage/tablefile.h"
 #include "storage/tablestore.h"
+#include "storage/writeguard.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/files.h"
 #include "support/format.h"
 #include "support/paths.h"
+#include "support/program.h"
 #include "support/qtext.h"
 #include "support/tagline.h"
 
@@ -164,7 +166,19 @@ bool TForm4::CopyListedFile(const Text& folder, int index)
     // An entry without a file name names no file: there is nothing to copy.
     if (file.source.empty())
         return true;
-    return CopyFileBlocks(file.source, folder + "/" + file.name);
+    const Text target = folder + "/" + file.name;
+    // A file copied onto itself stays as it is.
+    if (SamePlace(file.source, target))
+        return CopyFileBlocks(file.source, target);
+    const WriteGuard guard = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.TablePath);
+    if (const WriteCheck check = guard.CheckTarget(target)) {
+        InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не скопирован."));
+        return true;
+    }
+    if (ReplacesAnotherFile(target, file.source) &&
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
+        return true;
+    return CopyFileBlocks(file.source, target);
 }
 
 } // namespace tabulari

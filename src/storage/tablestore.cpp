@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "storage/writeguard.h"
 #include "support/clock.h"
 #include "support/files.h"
 #include "support/program.h"
@@ -55,7 +56,18 @@ Text FileTimeStamp()
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
+    return WriteTable(table, database, sheetName,
+                      WriteGuard::FromCatalogueFile(ProgramFolder(), database.TablePath));
+}
+
+TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName, const WriteGuard& guard)
+{
     TextList unwritten;
+    // A main file that is the catalogue or the program is not written, nor are the columns it would name.
+    if (guard.CheckMainFile(database.TablePath)) {
+        unwritten.push_back(database.TablePath);
+        return unwritten;
+    }
     if (MethodOf(database.Method) != StorageMethod::ColumnFiles) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
@@ -64,11 +76,13 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
             unwritten.push_back(database.TablePath);
         return unwritten;
     }
-    // Method 1: the column files first, then the header that names them.
+    // Method 1: the column files first, then the header that names them. A column file that the guard
+    // refuses is not written: its cells stay in memory only.
     RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
+    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text& fileName = table.ColumnFiles[column];
-        if (!ColumnFileStaysHome(fileName))
+        if (checks[column])
             unwritten.push_back(fileName);
         else if (!SaveLines(table.Cells[column], ColumnFilePath(fileName)))
             unwritten.push_back(ColumnFilePath(fileName));

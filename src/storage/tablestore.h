@@ -28,9 +28,16 @@ void AppendTableFile(Table& table, const OpenDatabase& database, const Text& pat
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();
 
+class WriteGuard;
+
 // Rebuilds TableLines from the table and writes the column files (method 1) and then the main file.
 // Returns the files that could not be written, in that order; every other file is written all the same
-// and a file that fails keeps its old content. `sheetName` names the worksheet of method 3.
+// and a file that fails keeps its old content. `sheetName` names the worksheet of method 3. Every file
+// passes `guard` first: a refused column file is neither written nor listed as written, and a refused
+// main file stops the whole write.
+[[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
+                                  const WriteGuard& guard);
+// The same with the guard over the catalogue on disk, the table being the database at TablePath.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName);
 
 // Why a file cannot be read as a table (missing, a folder, unreadable, binary), or empty when it can.

@@ -173,7 +173,10 @@ Text SaveFileDialog()
     if (responder != nullptr) {
         return responder->SaveFileName();
     }
-    return ChosenPath(QFileDialog::getSaveFileName());
+    // Whether an existing file may be replaced is asked by the program, in its own language and only when
+    // the file may be written at all.
+    return ChosenPath(QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString(), nullptr,
+                                                   QFileDialog::DontConfirmOverwrite));
 }
 
 int ShowModal(QWidget* window)

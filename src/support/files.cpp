@@ -408,6 +408,52 @@ bool DeleteFile(const Text& path)
     return native && QFileInfo(*native).isFile() && QFile::remove(*native);
 }
 
+FilePlace::FilePlace(const Text& path) : native_(NativePath(path))
+{
+    struct stat status {
+    };
+    if (native_ && ::stat(QFile::encodeName(*native_).constData(), &status) == 0) {
+        found_ = true;
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+}
+
+bool FilePlace::SameAs(const FilePlace& other) const
+{
+    if (!native_ || !other.native_)
+        return false;
+    if (found_ && other.found_)
+        return device_ == other.device_ && inode_ == other.inode_;
+    return native_->compare(*other.native_, Qt::CaseInsensitive) == 0;
+}
+
+bool SamePlace(const Text& a, const Text& b)
+{
+    return FilePlace(a).SameAs(FilePlace(b));
+}
+
+std::optional<QByteArray> LoadBytes(const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return std::nullopt;
+    QByteArray bytes;
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block.data(), block.size()); }))
+        return std::nullopt;
+    return bytes;
+}
+
+bool SaveBytes(const QByteArray& bytes, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
+        return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
+    });
+}
+
 BlockWriter SetBlockWriter(BlockWriter writer)
 {
     const BlockWriter previous = g_blockWriter;

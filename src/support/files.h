@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include <QByteArray>
 #include <QString>
 #include <QtGlobal>
 
@@ -58,6 +59,29 @@ bool RenameFile(const Text& from, const Text& to);
 // RenameFile would refuse; always true when `to` is taken and `from` is missing.
 bool NameHeldByAnother(const Text& from, const Text& to);
 bool DeleteFile(const Text& path);
+
+// Where a path text leads, resolved once to be compared with many others: two places are the same when
+// their resolved paths are equal blind to letter case, or when they are one file on disk under two names
+// (a link). Either may be missing; a text that cannot name a file here is the same as nothing.
+class FilePlace
+{
+public:
+    explicit FilePlace(const Text& path);
+    bool SameAs(const FilePlace& other) const;
+
+private:
+    std::optional<QString> native_;
+    bool found_ = false;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+};
+
+bool SamePlace(const Text& a, const Text& b);
+
+// A file's bytes exactly, for putting them back; nothing when it cannot be read.
+std::optional<QByteArray> LoadBytes(const Text& path);
+// Replaces the file with `bytes` as SaveLines does.
+bool SaveBytes(const QByteArray& bytes, const Text& path);
 
 // Test seam: every block written to disk goes through this function; it returns the bytes written or -1.
 using BlockWriter = qint64 (*)(QIODevice& device, const char* data, qint64 size);

@@ -97,6 +97,17 @@ void SetProgramFolder(const Text& folder)
     ChosenFolder() = WithoutTrailingSeparator(FromQString(QDir::cleanPath(ToQString(full))));
 }
 
+TextList ProgramExecutables()
+{
+    TextList paths = {FromQString(ExecutablePath())};
+    const Text executableFolder = FromQString(QFileInfo(ExecutablePath()).absolutePath());
+    for (const Text& folder : {ProgramFolder(), executableFolder}) {
+        for (const char* name : {"tabulari", "tabulari-cli"})
+            paths.push_back(folder + "/" + name);
+    }
+    return paths;
+}
+
 Text RelativeToProgram(const Text& path)
 {
     return RelativeToProgram(path, ProgramPath(true));

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include "support/text.h"
+#include "support/textlist.h"
 
 namespace tabulari {
 
@@ -18,6 +19,10 @@ void SetProgramFolder(const Text& folder);
 // The program folder for an executable in `executableFolder`: that folder when it is writable and the code
 // page can express it, otherwise the per-user data folder, created on demand.
 Text ProgramFolderFor(const QString& executableFolder);
+
+// The program's own executables, tabulari and tabulari-cli, in the program folder and in the folder of the
+// running executable: no table is ever written over them.
+TextList ProgramExecutables();
 
 Text RelativeToProgram(const Text& path);
 Text ResolveRelative(const Text& path);

@@ -33,7 +33,6 @@ class TableConversion : public ::testing::Test
 protected:
     TableConversion()
     {
-        folder_ = FromQString(dir_.path());
         SetProgramFolder(folder_);
         database_.TablePath = In("Склад.txt");
     }
@@ -54,9 +53,10 @@ protected:
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
 
     QTemporaryDir dir_;
-    Text folder_;
+    Text folder_ = FromQString(dir_.path());
     Table table_;
     OpenDatabase database_;
+    WriteGuard guard_{folder_, {}, -1};
 };
 
 const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200"), U("<Запись поле000=\"Тула\">")});
@@ -64,7 +64,7 @@ const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200")
 TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
 {
     Put(database_.TablePath, Method2);
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", U("Склад"), {});
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", U("Склад"), guard_, {});
     ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
     EXPECT_EQ(Bytes(database_.TablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
     EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
@@ -80,7 +80,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 {
     Put(database_.TablePath, Method2);
     Put(In("c0.txt"), "old column\r\n");
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", {});
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
     ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
     EXPECT_TRUE(conversion.createdFiles.empty());
     EXPECT_TRUE(UndoConversion(conversion, database_));
@@ -89,7 +89,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
 {
-    const Conversion conversion = ConvertTable(table_, database_, "1", "3", U("Склад"), {});
+    const Conversion conversion = ConvertTable(table_, database_, "1", "3", U("Склад"), guard_, {});
     ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
     EXPECT_FALSE(conversion.mainFileFound);
     TextList lines;
@@ -104,8 +104,9 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
     const std::string table = Joined({HeaderLine("a", "a.txt", "50"), HeaderLine("b", "../b.txt", "50"),
                                       U("<Запись поле000=\"1\" поле001=\"2\">")});
     Put(database_.TablePath, table);
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", {});
-    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Unwritten);
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
+    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Refused);
+    EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
     EXPECT_EQ(conversion.file, "../b.txt");
     EXPECT_EQ(Bytes(database_.TablePath), table);
     EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
@@ -119,7 +120,7 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
         "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
     Put(database_.TablePath, workbook);
     TextList offered;
-    const Conversion conversion = ConvertTable(table_, database_, "3", "2", "", [&](const TextList& names) {
+    const Conversion conversion = ConvertTable(table_, database_, "3", "2", "", guard_, [&](const TextList& names) {
         offered = names;
         return -1;
     });

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "editor/columnfile.h"
 #include "editor/filevalue.h"
 #include "storage/tabletestutil.h"
 
@@ -101,25 +100,6 @@ TEST(Columns, AddGivesEmptyCellsAndDeletingTheLastDropsEveryRow)
     EXPECT_EQ(table.ColumnCount, 0);
     EXPECT_EQ(table.RowCount, 0);
     EXPECT_TRUE(table.Shown.empty());
-}
-
-TEST(UseOfColumnFile, RefusesFilesThatHoldSomethingElse)
-{
-    const Table table = MakeTable({"a", "b"}, {}, {}, {"a.txt", "sub\\b.txt"});
-    struct Case {
-        Text file;
-        int column;
-        ColumnFileUse use;
-    };
-    const Case cases[] = {
-        {"new.txt", -1, ColumnFileUse::Free},           {"a.txt", 0, ColumnFileUse::Free},
-        {"A.TXT", -1, ColumnFileUse::OtherColumn},      {"sub/B.txt", 0, ColumnFileUse::OtherColumn},
-        {"Tabulari.txt", -1, ColumnFileUse::Catalogue}, {"db.txt", -1, ColumnFileUse::MainFile},
-        {"../a.txt", -1, ColumnFileUse::OutsideFolder}, {"/p/x.txt", -1, ColumnFileUse::OutsideFolder},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(UseOfColumnFile(c.file, c.column, table, "/p", "/p/db.txt", "/p/Tabulari.txt"), c.use)
-            << c.file;
 }
 
 TEST(CatalogueFileValue, BareNameOnlyWhereItLeadsBackToTheFile)
