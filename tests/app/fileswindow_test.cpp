@@ -141,10 +141,11 @@ TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
     Write("c0.txt", "small\r\n");
     Write("c1.txt", big);
     MakeFolderBeside("Target");
-    WriteAt(Beside("Target/c1.txt"), "replaced without asking");
+    WriteAt(Beside("Target/c1.txt"), "replaced after asking");
     TForm1& form = StartWith({Entry("a", Scramble(1, "pw", true), "1", "0")});
     responder.AnswerInput({"pw"});
     responder.AnswerFolder(Beside("Target"));
+    responder.AnswerMessage(1);
     ShowFiles(form, [](TForm4& files) {
         files.Button1->click(); // nothing selected: no folder asked
         files.ListBox1->setCurrentRow(1);
@@ -158,6 +159,9 @@ TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
     EXPECT_EQ(responder.folders[0].text, "");
     EXPECT_EQ(responder.folders[0].folder, "");
     EXPECT_TRUE(responder.infos.empty());
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text,
+              U("Файл \"") + Beside("Target/c1.txt") + U("\" уже существует.") + "\r" + U("Заменить его?"));
     EXPECT_EQ(FilesIn(Beside("Target")), QStringList{"c1.txt"});
     EXPECT_EQ(BytesAt(Beside("Target/c1.txt")), big);
 }

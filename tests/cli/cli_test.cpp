@@ -217,6 +217,75 @@ TEST_F(Cli, RefusesBadInputWithAClearMessage)
     EXPECT_EQ(Bytes(In("cities.txt")), CityBytes());
 }
 
+// The program folder is "Prog" inside the test's folder: a file the guard lets through lands in the test's
+// own folder. Every refused convert exits 1 and writes nothing.
+TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog"));
+    const QString home = In("Prog");
+    const QByteArray catalogue = Cp1251("<База_данных файл=\"Склад\" PIN=\"\" способ=\"1\" сорт=\"0\">\r\n");
+    Put(home + "/Tabulari.txt", catalogue);
+    Put(home + QString::fromUtf8("/Склад.txt"), Cp1251("<Поле название=\"Товар\" файл=\"s0.txt\" ширина=\"200\">\r\n"));
+    Put(home + "/s0.txt", "stock\r\n");
+    Put(home + "/tabulari-cli", "program");
+    Put(In("notes.txt"), "my notes\r\n");
+    const auto header = [&](const char* name, const char* file) {
+        Put(In(name), Cp1251("<Поле название=\"a\" файл=\"") + file + "\" ширина=\"200\">\r\n" +
+                          Cp1251("<Запись поле000=\"1\">\r\n"));
+    };
+    header("cat.txt", "./Tabulari.txt");
+    header("stock.txt", "S0.TXT");
+    header("cli.txt", "tabulari-cli");
+    header("wild.txt", "цены?.txt");
+    header("plain.txt", "p0.txt");
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a column file that is the catalogue",
+         {"convert", In("cat.txt"), In("out.txt"), "--from", "2", "--to", "1"},
+         "./Tabulari.txt: the catalogue of databases is kept in this file"},
+        {"a column file of another database",
+         {"convert", In("stock.txt"), In("out.txt"), "--from", "2", "--to", "1"},
+         "S0.TXT: a column file of database"},
+        {"a column file that is the program",
+         {"convert", In("cli.txt"), In("out.txt"), "--from", "2", "--to", "1"},
+         "tabulari-cli: a file of the program itself"},
+        {"a column file that could not be found again",
+         {"convert", In("wild.txt"), In("out.txt"), "--from", "2", "--to", "1"},
+         "could not be found again"},
+        {"the output is another database's main file",
+         {"convert", In("plain.txt"), home + QString::fromUtf8("/../Prog/СКЛАД.txt"), "--from", "2", "--to", "2"},
+         "the main file of database"},
+        {"the output is the catalogue",
+         {"convert", In("plain.txt"), home + "/./Tabulari.txt", "--from", "2", "--to", "3"},
+         "the catalogue of databases is kept in this file"},
+        {"the output is a file of nothing",
+         {"convert", In("plain.txt"), In("notes.txt"), "--from", "2", "--to", "2"},
+         "notes.txt: the file exists and is not the input; it is not replaced"},
+    };
+    for (const Case& test : cases) {
+        const Result result = RunCli(QStringList{"--folder", home} + test.arguments);
+        EXPECT_EQ(result.status, 1) << test.what;
+        EXPECT_TRUE(result.err.contains(test.message)) << test.what << ": " << result.err.toStdString();
+    }
+    EXPECT_EQ(Bytes(home + "/Tabulari.txt"), catalogue);
+    EXPECT_EQ(Bytes(home + "/s0.txt"), "stock\r\n");
+    EXPECT_EQ(Bytes(home + "/tabulari-cli"), "program");
+    EXPECT_EQ(Bytes(In("notes.txt")), "my notes\r\n");
+    EXPECT_FALSE(QFile::exists(In("out.txt")));
+    EXPECT_EQ(QDir(home).entryList(QDir::Files, QDir::Name),
+              (QStringList{"Tabulari.txt", "s0.txt", "tabulari-cli", QString::fromUtf8("Склад.txt")}));
+
+    // The input converted in place, and a new output, still work.
+    EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("plain.txt"), "--from", "2", "--to", "1"})
+                  .status,
+              0);
+    EXPECT_EQ(Bytes(home + "/p0.txt"), "1\r\n");
+}
+
 TEST_F(Cli, HelpPrintsTheUsage)
 {
     const Result result = RunCli({"--help"});
