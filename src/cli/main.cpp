@@ -36,6 +36,8 @@ constexpr const char* kUsage =
     "main file, separated by tabs.\n"
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
+    "convert writes nothing over the catalogue, the program, a file of a database in the catalogue, or an\n"
+    "existing OUT other than IN.\n"
     "\"--\" ends the options, so that a pattern may start with \"--\".\n";
 
 // A failure of the work itself, told on standard error (exit status 1).

@@ -67,6 +67,21 @@ TEST_F(CatalogueGuard, ADatabaseWhoseFileCannotBeMadeIsNotAdded)
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
 }
 
+TEST_F(CatalogueGuard, ANewDatabaseNeverTakesTheFileOfAnotherOne)
+{
+    // The other entry's main file is missing: nothing on disk stands in the way, only the catalogue.
+    const TextList catalogue = {Entry("Склад.txt", "", "2", "0")};
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer("склад", "", "", 1));
+    form.Button1->click();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, U("В файле \"") + PathOf(U("склад.txt")) +
+                                           U("\" хранится база данных \"Склад\"!") + "\r" +
+                                           U("Введите другое название."));
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+    EXPECT_EQ(ProgramFiles(), QStringList{"Tabulari.txt"});
+}
+
 TEST_F(CatalogueGuard, ANewNameThatIsAnotherDatabasesFileIsRefused)
 {
     MakeFolderBeside("Docs");
