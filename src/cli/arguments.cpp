@@ -31,6 +31,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::v
         const std::string& word = words[i];
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
+        } else if (!optionsEnded && word == "--replace") {
+            // The one option without a value: the user's yes to replacing a file.
+            options.emplace_back("replace", "");
         } else if (!optionsEnded && word.size() > 2 && word.starts_with("--")) {
             if (i + 1 == words.size())
                 throw UsageError(word + " needs a value");

@@ -29,15 +29,15 @@ constexpr const char* kUsage =
     "usage:\n"
     "  tabulari-cli [--folder DIR] list\n"
     "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N]\n"
-    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N]\n"
+    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace]\n"
     "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
     "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
     "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
     "main file, separated by tabs.\n"
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
-    "convert writes nothing over the catalogue, the program, a file of a database in the catalogue, or an\n"
-    "existing OUT other than IN.\n"
+    "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
+    "an existing OUT other than IN is replaced only with --replace.\n"
     "\"--\" ends the options, so that a pattern may start with \"--\".\n";
 
 // A failure of the work itself, told on standard error (exit status 1).
@@ -172,8 +172,8 @@ int Convert(const CommandLine& line)
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
     if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method))
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
-    if (ReplacesAnotherFile(out, in))
-        throw Failure(Shown(out) + ": the file exists and is not the input; it is not replaced");
+    if (!line.options.contains("replace") && ReplacesAnotherFile(out, in))
+        throw Failure(Shown(out) + ": the file exists and is not the input; --replace replaces it");
     if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
@@ -231,7 +231,7 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {{"list", 0, 0, {}, {}}, List},
         {{"dump", 1, 1, {"method", "sheet"}, {}}, Dump},
-        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}}, Convert},
+        {{"convert", 2, 2, {"from", "to", "sheet", "replace"}, {"from", "to"}}, Convert},
         {{"find", 1, kAny, {"method"}, {}}, Find},
         {{"dups", 2, 2, {"method"}, {}}, Dups},
     };

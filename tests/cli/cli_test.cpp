@@ -264,7 +264,10 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
          "the catalogue of databases is kept in this file"},
         {"the output is a file of nothing",
          {"convert", In("plain.txt"), In("notes.txt"), "--from", "2", "--to", "2"},
-         "notes.txt: the file exists and is not the input; it is not replaced"},
+         "notes.txt: the file exists and is not the input; --replace replaces it"},
+        {"--replace is no yes to another database's file",
+         {"convert", In("plain.txt"), home + QString::fromUtf8("/Склад.txt"), "--from", "2", "--to", "2", "--replace"},
+         "the main file of database"},
     };
     for (const Case& test : cases) {
         const Result result = RunCli(QStringList{"--folder", home} + test.arguments);
@@ -284,6 +287,11 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
                   .status,
               0);
     EXPECT_EQ(Bytes(home + "/p0.txt"), "1\r\n");
+    EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("notes.txt"), "--from", "1", "--to", "2",
+                      "--replace"})
+                  .status,
+              0);
+    EXPECT_TRUE(Bytes(In("notes.txt")).contains("=\"1\">")) << Bytes(In("notes.txt")).toStdString();
 }
 
 TEST_F(Cli, HelpPrintsTheUsage)

@@ -155,7 +155,7 @@ const Writer kWriters[] = {
      }},
     {"CliConvert", TABULARI_CLI,
      [](const QString& f, const QString& c) {
-         return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1"};
+         return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1", "--replace"};
      },
      true, TableOfSize},
 };
