@@ -408,7 +408,9 @@ bool DeleteFile(const Text& path)
     return native && QFileInfo(*native).isFile() && QFile::remove(*native);
 }
 
-FilePlace::FilePlace(const Text& path) : native_(NativePath(path))
+// The last name is compared blind to case rather than looked up in its folder: a guard compares many
+// paths, most of them of files not yet made.
+FilePlace::FilePlace(const Text& path) : native_(Resolve(path, false))
 {
     struct stat status {
     };
