@@ -26,10 +26,6 @@ bool NameUnfit(const Text& name);
 // take; that file is never emptied.
 bool FileInTheWay(const Text& path);
 
-// True, after telling the user, when a file's path cannot be stored in a catalogue line: a double quote
-// would end the value early.
-bool PathUnstorable(const Text& path);
-
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);
 

@@ -124,6 +124,8 @@ private:
     Text Caption() const;
     // Why a typed column file name cannot be used, or empty when it can.
     Text ColumnFileRefusal(const Text& file, int column) const;
+    // True, after telling the user, when a typed text cannot be kept in the table's header line.
+    bool HeaderTextsRefused(const ColumnAnswer& answer) const;
     // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
     void RecordInCatalogue(const Text& attribute, const Text& value);
 

@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/catalogue.h"
 #include "app/forms.h"
+#include "app/textrefusal.h"
 #include "editor/Unit2.h"
 #include "editor/columnfile.h"
 #include "editor/filevalue.h"
@@ -51,6 +52,9 @@ void TForm2::Button13Click()
     const Text path = SaveFileDialog();
     if (path.empty())
         return;
+    const Text value = CatalogueFileValue(path, app_.database.Method, ProgramFolder(), ProgramPath());
+    if (TextRefused(value, KeptIn::Catalogue))
+        return;
     // The table must not land on the catalogue or on one of its own column files.
     const int column = MethodOf(app_.database.Method) == StorageMethod::ColumnFiles
                            ? ColumnAtPath(app_.table, path, ProgramFolder())
@@ -64,8 +68,7 @@ void TForm2::Button13Click()
         return;
     }
     app_.database.TablePath = path;
-    RecordInCatalogue(FromUtf8("файл"),
-                      CatalogueFileValue(path, app_.database.Method, ProgramFolder(), ProgramPath()));
+    RecordInCatalogue(FromUtf8("файл"), value);
     const long index = forms_.Form1.SelectedIndex();
     if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
         item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));
