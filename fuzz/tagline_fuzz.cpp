@@ -1,8 +1,10 @@
-// Fuzz target: the tag-line codec (GetAttr, ReadAttr, SetAttr) on any line, and on catalogue lines.
+// Fuzz target: the tag-line codec (GetAttr, ReadAttr, SetAttr) on any line, and on catalogue lines as
+// CatalogueLine builds them.
 // Input: line, tag name, attribute name, new value, then four catalogue values and a fifth new value,
 // separated by line feeds.
 #include <array>
 
+#include "app/catalogue.h"
 #include "fuzz/fuzzinput.h"
 #include "storage/cp1251.h"
 #include "support/tagline.h"
@@ -10,38 +12,37 @@
 namespace tabulari {
 namespace {
 
-// Any names on any line: nothing breaks, and setting an attribute to the value it already holds leaves
-// the line as it was whenever the value is written back in the same quotes.
+// Any names on any line: nothing breaks; setting an attribute to the value it already holds leaves the
+// line as it was whenever the value is written back in the same quotes; a value that can be quoted reads
+// back from the patched line.
 void CheckAnyLine(const Text& line, const Text& tag, const Text& attr, const Text& value)
 {
     const AttrValue read = ReadAttr(line, tag, attr);
     FUZZ_CHECK(GetAttr(line, tag, attr) == read.value);
-    SetAttr(line, tag, attr, value);
+    const Text patched = SetAttr(line, tag, attr, value);
+    if (patched != line && ValueQuotable(value))
+        FUZZ_CHECK(GetAttr(patched, tag, attr) == value);
     const bool sameQuote = read.quote == '"' || (read.quote == '\'' && read.value.find('"') != Text::npos);
     if (sameQuote)
         FUZZ_CHECK(SetAttr(line, tag, attr, read.value) == line);
 }
 
-// A line as the catalogue writes it reads back every value, and a patched attribute reads back its new
-// value while the others keep theirs.
+// A line as the catalogue writes it reads back every value it can store, and a patched attribute reads
+// back its new value while the others keep theirs, whatever the values' texts imitate.
 void CheckCatalogueLine(std::array<Text, 4> values, const Text& newValue)
 {
     static const Text tag = FromUtf8("База_данных");
     static const std::array<Text, 4> names = {FromUtf8("файл"), "PIN", FromUtf8("способ"), FromUtf8("сорт")};
-    // The writer does not quote values, so a double quote cannot be stored; "=" lets one value's text
-    // imitate the next attribute, which SetAttr, replacing by text, then also patches.
-    for (Text& value : values)
-        std::erase_if(value, [](char c) { return c == '"' || c == '='; });
-    Text line = "<" + tag;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        line += " " + names[i] + "=\"" + values[i] + "\"";
-    line += ">";
+    for (Text& value : values) {
+        if (!ValueQuotable(value))
+            std::erase_if(value, [](char c) { return c == '"' || c == '\r' || c == '\n'; });
+    }
+    const Text line = CatalogueLine({values[0], values[1], values[2], values[3]});
     for (std::size_t i = 0; i < names.size(); ++i) {
         FUZZ_CHECK(GetAttr(line, tag, names[i]) == values[i]);
         FUZZ_CHECK(GetAttr(line, Upper(tag), Upper(names[i])) == values[i]);
     }
-    const bool storable = newValue.find('"') == Text::npos || newValue.find('\'') == Text::npos;
-    if (!storable)
+    if (!ValueQuotable(newValue))
         return;
     const std::size_t chosen = newValue.size() % names.size();
     const Text patched = SetAttr(line, Lower(tag), names[chosen], newValue);

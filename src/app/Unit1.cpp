@@ -11,6 +11,7 @@
 #include "app/mainfilechange.h"
 #include "app/password.h"
 #include "app/scramble.h"
+#include "app/textrefusal.h"
 #include "storage/cp1251.h"
 #include "storage/tablefile.h"
 #include "storage/tablestore.h"
@@ -125,7 +126,8 @@ void TForm1::Button1Click()
     app_.database.Method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
-    if (NameUnfit(answer.name) || NameTaken(app_.catalogue, answer.name, -1))
+    if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
+        NameTaken(app_.catalogue, answer.name, -1))
         return;
     const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
     if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
@@ -243,6 +245,8 @@ void TForm1::Button2Click()
     if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(app_.catalogue, answer.name, index))
         return;
     const Text file = RenamedFileValue(entry.file, entry.method, answer.name, programFolder);
+    if (TextRefused(file, KeptIn::Catalogue))
+        return;
     if (answer.password != answer.passwordAgain) {
         InfoBox("",
                 FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" защищена старым паролем.%sЧтобы "
@@ -331,7 +335,7 @@ void TForm1::Button6Click()
     const Text file = StoredFileValue(path, answer.method, ProgramPath());
     // The same file under another form (another method, other separators or letter case) is refused too:
     // two entries on one file overwrite each other.
-    if (PathUnstorable(file) || NameTaken(app_.catalogue, file, -1) ||
+    if (TextRefused(file, KeptIn::Catalogue) || NameTaken(app_.catalogue, file, -1) ||
         WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
                      FromUtf8("Такой файл нельзя добавить в список.")))
         return;

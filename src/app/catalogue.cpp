@@ -29,8 +29,10 @@ Text StoredFile(const TextList& lines, long index)
 
 Text CatalogueLine(const CatalogueEntry& entry)
 {
-    static const Text pattern = FromUtf8("<База_данных файл=\"%s\" PIN=\"%s\" способ=\"%s\" сорт=\"%s\">");
-    return FormatText(pattern, {entry.file, entry.pin, entry.method, entry.sort});
+    // A value without a double quote goes between double quotes, exactly as the catalogue has always held it.
+    static const Text pattern = FromUtf8("<База_данных файл=%s PIN=%s способ=%s сорт=%s>");
+    return FormatText(pattern, {QuotedValue(entry.file), QuotedValue(entry.pin), QuotedValue(entry.method),
+                                QuotedValue(entry.sort)});
 }
 
 bool ReadEntry(const TextList& lines, long index, CatalogueEntry& entry)

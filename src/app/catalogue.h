@@ -22,7 +22,8 @@ struct CatalogueEntry {
     Text sort;   // сорт: the sort column's index as text, "-1" for none
 };
 
-// The line exactly as the catalogue stores it; values go in unescaped.
+// The line exactly as the catalogue stores it; values go in unescaped, each quoted by QuotedValue, so that
+// one holding a double quote (and no apostrophe) reads back too.
 Text CatalogueLine(const CatalogueEntry& entry);
 
 // False, and `entry` untouched, when `index` is not a line of `lines`.

@@ -70,14 +70,6 @@ bool FileInTheWay(const Text& path)
     return true;
 }
 
-bool PathUnstorable(const Text& path)
-{
-    if (path.find('"') == Text::npos)
-        return false;
-    Tell("Путь к файлу \"%s\" содержит кавычки!%sТакой файл нельзя добавить в список.", {path, "\r"});
-    return true;
-}
-
 bool WriteRefused(const WriteCheck& check, const Text& advice)
 {
     if (!check)

@@ -27,10 +27,6 @@ bool NameUnfit(const Text& name);
 // take; that file is never emptied.
 bool FileInTheWay(const Text& path);
 
-// True, after telling the user, when a file's path cannot be stored in a catalogue line: a double quote
-// would end the value early.
-bool PathUnstorable(const Text& path);
-
 // True, after telling the user why and then `advice`, when the write guard refused a file.
 bool WriteRefused(const WriteCheck& check, const Text& advice);
 

@@ -1,5 +1,7 @@
 #include "editor/Unit2.h"
 
+#include <limits>
+
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,8 @@ void TForm2::BuildFields(bool readBack)
 
         const int width = NumberOf(table.ColumnWidths[column]);
         auto* edit = new QLineEdit(this);
+        // A field cut at the toolkit's default of 32767 characters would cut the cell on a change of its row.
+        edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setGeometry(x, editTop, std::max(width, 0), kEditHeight);
         edit->show();
         FieldEdits.push_back(edit);

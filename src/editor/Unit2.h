@@ -133,6 +133,8 @@ private:
     // False when the typed column file is there and is not the column's own, and the user did not say to
     // replace it.
     bool ColumnFileMayReplace(const Text& file, int column) const;
+    // True, after telling the user, when a typed text cannot be kept in the table's header line.
+    bool HeaderTextsRefused(const ColumnAnswer& answer) const;
     // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
     void RecordInCatalogue(const Text& attribute, const Text& value);
 

@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/forms.h"
+#include "app/textrefusal.h"
 #include "editor/Unit2.h"
 #include "editor/filters.h"
 #include "editor/rows.h"
@@ -64,6 +65,11 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
             answer.width = fallbackWidth;
         if (NumberOf(answer.width) < 16)
             answer.width = "16";
+        // Texts a header line could not give back are asked for again, with what was typed.
+        if (!answer.name.empty() && HeaderTextsRefused(answer)) {
+            defaults = answers;
+            continue;
+        }
         if (answer.name.empty() || MethodOf(method) != StorageMethod::ColumnFiles)
             return answer;
         // A column file of its own, in the program folder; another name is asked for with what was typed.
@@ -74,6 +80,15 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
             return answer;
         defaults = answers;
     }
+}
+
+bool TForm2::HeaderTextsRefused(const ColumnAnswer& answer) const
+{
+    // Under method 3 the workbook keeps neither names nor file names.
+    if (MethodOf(app_.database.Method) == StorageMethod::XmlSheet)
+        return false;
+    return TextRefused(answer.name, KeptIn::TableHeader) || TextRefused(answer.file, KeptIn::TableHeader) ||
+           TextRefused(answer.width, KeptIn::TableHeader);
 }
 
 Text TForm2::ColumnFileRefusal(const Text& file, int column) const

@@ -6,6 +6,7 @@
 #include "app/application.h"
 #include "app/catalogue.h"
 #include "app/forms.h"
+#include "app/textrefusal.h"
 #include "editor/Unit2.h"
 #include "editor/filevalue.h"
 #include "storage/cp1251.h"
@@ -58,6 +59,9 @@ void TForm2::Button13Click()
     if (path.empty())
         return;
     OpenDatabase& database = app_.database;
+    const Text value = CatalogueFileValue(path, database.Method, ProgramFolder(), ProgramPath());
+    if (TextRefused(value, KeptIn::Catalogue))
+        return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
     // any other file that is there is replaced only when the user says so.
     if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method)) {
@@ -76,7 +80,7 @@ void TForm2::Button13Click()
         EndWrite(unwritten);
         return;
     }
-    RecordInCatalogue(FromUtf8("файл"), CatalogueFileValue(path, database.Method, ProgramFolder(), ProgramPath()));
+    RecordInCatalogue(FromUtf8("файл"), value);
     const long index = forms_.Form1.SelectedIndex();
     if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
         item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));

@@ -16,7 +16,6 @@
 #include "support/paths.h"
 #include "support/program.h"
 #include "support/qtext.h"
-#include "support/tagline.h"
 
 namespace tabulari {
 namespace {
@@ -74,19 +73,15 @@ void TForm4::FormShow()
 {
     ListBox1->clear();
     files_.clear();
-    const StorageMethod method = MethodOf(database_.Method);
-    if (method != StorageMethod::ColumnFiles) {
-        // The main file is copied from where it lies, which need not be the program folder.
-        AddFile(FileNameOf(database_.TablePath), database_.TablePath);
-    } else {
-        const Text tag = FromUtf8("Поле");
-        const Text attribute = FromUtf8("файл");
-        database_.TableLines.ForEach([&](std::string_view line) {
-            const Text name = GetAttr(Text(line), tag, attribute);
+    // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
+    // too: without it the column files are of no use elsewhere.
+    AddFile(FileNameOf(database_.TablePath), database_.TablePath);
+    if (MethodOf(database_.Method) == StorageMethod::ColumnFiles) {
+        for (const Text& name : ColumnFileNames(database_.TableLines)) {
             // A column file named outside the program folder is not the database's to hand out.
             if (ColumnFileStaysHome(name))
                 AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
-        });
+        }
     }
     FitToList();
 }

@@ -319,6 +319,19 @@ bool ColumnFileStaysHome(const Text& fileName)
     return true;
 }
 
+TextList ColumnFileNames(const PackedLines& lines)
+{
+    TextList names = HeaderLines(lines, FirstRecordLine(lines));
+    for (Text& line : names)
+        line = HeaderAttribute(line, kFileAttr);
+    return names;
+}
+
+bool HoldsRecordOpening(std::string_view text)
+{
+    return text.find(kRecordOpening) != std::string_view::npos;
+}
+
 Text HeaderLine(const Text& name, const Text& file, const Text& width)
 {
     Text line = "<" + Text(kFieldTag);

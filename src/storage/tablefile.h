@@ -33,6 +33,12 @@ Text FileTimeStamp(const LocalDateTime& time);
 // such a file is neither read nor written.
 bool ColumnFileStaysHome(const Text& fileName);
 
+// The column file names of a method 1 main file, one per header line, as the reader takes them.
+TextList ColumnFileNames(const PackedLines& lines);
+
+// Whether a text holds "<Запись", which makes the reader take any line holding it for the first row.
+bool HoldsRecordOpening(std::string_view text);
+
 // One column's header line.
 Text HeaderLine(const Text& name, const Text& file, const Text& width);
 // One row's record line (method 2).

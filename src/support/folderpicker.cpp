@@ -1,5 +1,7 @@
 #include "support/folderpicker.h"
 
+#include <optional>
+
 #include <QDialog>
 #include <QDir>
 #include <QFileSystemModel>
@@ -50,19 +52,15 @@ QDir::Filters TreeFilters(unsigned char objectTypes)
     return filters;
 }
 
-// The desktop folder stands for the shell's desktop; a user without one starts at home.
-QString DefaultRoot()
+// The folders opened at start when no root is given: home, and the desktop where there is one, which is then
+// the one selected.
+QStringList StartFolders()
 {
+    QStringList folders = {QDir::homePath()};
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    return !desktop.isEmpty() && QDir(desktop).exists() ? desktop : QDir::homePath();
-}
-
-QString RootPath(const Text& folder)
-{
-    if (folder.empty()) {
-        return DefaultRoot();
-    }
-    return NativePath(folder).value_or(DefaultRoot());
+    if (!desktop.isEmpty() && QDir(desktop).exists() && desktop != folders.front())
+        folders << desktop;
+    return folders;
 }
 
 class PickerWindow : public QDialog
@@ -78,6 +76,8 @@ protected:
 
 private:
     void SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry);
+    // Opens each folder and its parents in the tree; the last one is selected.
+    void OpenAtStart(const QStringList& folders);
     void OkClick();
 
     QFileSystemModel* model_;
@@ -109,20 +109,34 @@ PickerWindow::PickerWindow(const Text& caption, const Text& text, unsigned char 
     CentreOnScreen(*this);
 }
 
-// A tree of the kinds asked for, under the root; the name column alone, as a shell tree shows it.
+// A tree of the kinds asked for, under the root; the name column alone, as a shell tree shows it. Without
+// a root the tree shows the whole file system, with home (and the desktop) opened and selected.
 void PickerWindow::SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry)
 {
     model_->setFilter(TreeFilters(objectTypes));
-    const QString root = RootPath(folder);
-    model_->setRootPath(root);
+    const std::optional<QString> root = folder.empty() ? std::nullopt : NativePath(folder);
+    model_->setRootPath(root.value_or(QDir::rootPath()));
     tree_->setObjectName(QStringLiteral("tree"));
     tree_->setModel(model_);
-    tree_->setRootIndex(model_->index(root));
+    if (root)
+        tree_->setRootIndex(model_->index(*root));
     tree_->setHeaderHidden(true);
     for (int column = 1; column < model_->columnCount(); ++column) {
         tree_->hideColumn(column);
     }
     tree_->setGeometry(geometry);
+    if (!root)
+        OpenAtStart(StartFolders());
+}
+
+void PickerWindow::OpenAtStart(const QStringList& folders)
+{
+    for (const QString& folder : folders) {
+        for (QModelIndex index = model_->index(folder); index.isValid(); index = index.parent())
+            tree_->expand(index);
+        tree_->setCurrentIndex(model_->index(folder));
+    }
+    tree_->scrollTo(tree_->currentIndex());
 }
 
 QString PickerWindow::SelectedPath() const

@@ -29,8 +29,16 @@ std::string_view UpToTagEnd(std::string_view text)
     return text.substr(0, end > 0 && text[end - 1] == '/' ? end - 1 : end);
 }
 
-// The attribute as ReadAttr finds it; nothing when the line does not hold it.
-std::optional<AttrValue> FindAttr(const Text& line, const Text& tagName, const Text& attrName)
+// The attribute as ReadAttr finds it, and where its value is written in the line.
+struct FoundAttr {
+    AttrValue attr;
+    std::size_t valueStart = 0; // the opening quote, or the value's first character when unquoted
+    std::size_t valueEnd = 0;   // just after the closing quote, or after the unquoted value
+    bool closed = false;        // a quoted value has its closing quote
+};
+
+// Nothing when the line does not hold the attribute.
+std::optional<FoundAttr> FindAttr(const Text& line, const Text& tagName, const Text& attrName)
 {
     const Text tag = Lower(tagName);
     const Text name = Lower(attrName);
@@ -55,12 +63,17 @@ std::optional<AttrValue> FindAttr(const Text& line, const Text& tagName, const T
             return std::nullopt;
     }
     rest.remove_prefix(name.size() + 1);
-    AttrValue found;
-    found.quote = QuoteAt(rest, 0);
-    if (found.quote != ' ')
+    FoundAttr found;
+    found.valueStart = static_cast<std::size_t>(rest.data() - line.data());
+    found.attr.quote = QuoteAt(rest, 0);
+    const bool quoted = found.attr.quote != ' ';
+    if (quoted)
         rest.remove_prefix(1);
-    const auto close = rest.find(found.quote);
-    found.value = Text(close == NotFound ? UpToTagEnd(rest) : rest.substr(0, close));
+    const auto close = rest.find(found.attr.quote);
+    found.attr.value = Text(close == NotFound ? UpToTagEnd(rest) : rest.substr(0, close));
+    found.closed = !quoted || close != NotFound;
+    found.valueEnd = found.valueStart + (quoted ? 1 : 0) + found.attr.value.size() +
+                     (quoted && found.closed ? 1 : 0);
     return found;
 }
 
@@ -85,7 +98,8 @@ std::size_t TagPos(const Text& tagName, const Text& line)
 
 AttrValue ReadAttr(const Text& line, const Text& tagName, const Text& attrName)
 {
-    return FindAttr(line, tagName, attrName).value_or(AttrValue());
+    const std::optional<FoundAttr> found = FindAttr(line, tagName, attrName);
+    return found ? found->attr : AttrValue();
 }
 
 Text GetAttr(const Text& line, const Text& tagName, const Text& attrName)
@@ -93,27 +107,36 @@ Text GetAttr(const Text& line, const Text& tagName, const Text& attrName)
     return ReadAttr(line, tagName, attrName).value;
 }
 
+Text QuotedValue(std::string_view value)
+{
+    const char quote =
+        value.find('"') != std::string_view::npos && value.find('\'') == std::string_view::npos ? '\'' : '"';
+    Text quoted;
+    quoted.reserve(value.size() + 2);
+    quoted += quote;
+    quoted += value;
+    quoted += quote;
+    return quoted;
+}
+
+bool ValueQuotable(std::string_view value)
+{
+    const bool bothQuotes =
+        value.find('"') != std::string_view::npos && value.find('\'') != std::string_view::npos;
+    return !bothQuotes && value.find_first_of("\r\n") == std::string_view::npos;
+}
+
 Text SetAttr(const Text& line, const Text& tagName, const Text& attrName, const Text& value)
 {
-    const std::optional<AttrValue> old = FindAttr(line, tagName, attrName);
-    if (!old)
+    const std::optional<FoundAttr> old = FindAttr(line, tagName, attrName);
+    // Without its closing quote the attribute's end is not known: the line is left as it is.
+    if (!old || !old->closed)
         return line;
-    const Text oldQuote = old->quote == ' ' ? Text() : Text(1, old->quote);
-    const Text searched = Lower(" " + attrName + "=" + oldQuote + old->value + oldQuote);
-    const char quote = value.find('"') != Text::npos && value.find('\'') == Text::npos ? '\'' : '"';
-    const Text newValue = "=" + Text(1, quote) + value + Text(1, quote);
-
-    // Every occurrence is replaced, as the line's own text is searched blind to case.
-    Text result;
-    std::size_t copied = 0;
-    for (auto at = FindBlindToCase(line, searched); at != NotFound;
-         at = FindBlindToCase(line, searched, copied)) {
-        result.append(line, copied, at - copied);
-        result.append(line, at, 1 + attrName.size());
-        result += newValue;
-        copied = at + searched.size();
-    }
-    result.append(line, copied);
+    // Only the attribute read, at its place: the same text elsewhere in the line (in another value, or in
+    // another letter case) is not an attribute of the tag.
+    Text result = line.substr(0, old->valueStart);
+    result += QuotedValue(value);
+    result.append(line, old->valueEnd);
     return result;
 }
 

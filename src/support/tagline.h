@@ -17,9 +17,16 @@ std::size_t TagPos(const Text& tagName, const Text& line);
 std::size_t TagPosFrom(std::string_view tagName, std::string_view line, std::size_t from);
 AttrValue ReadAttr(const Text& line, const Text& tagName, const Text& attrName);
 Text GetAttr(const Text& line, const Text& tagName, const Text& attrName);
-// Replaces the attribute's value, found blind to case, wherever " name=value" occurs as read; the name keeps
-// its case in the line and the value is written as given, in double quotes, or in apostrophes when it holds
-// a double quote and no apostrophe. A line without the attribute comes back unchanged.
+// Replaces the value of the attribute that ReadAttr finds, at its place; the rest of the line, the name
+// included, stays as it was, and the value is written as given, quoted by QuotedValue. A line without the
+// attribute, or whose value lacks its closing quote, comes back unchanged.
 Text SetAttr(const Text& line, const Text& tagName, const Text& attrName, const Text& value);
+
+// A value as the program quotes it in the lines it writes: in double quotes, or in apostrophes when it
+// holds a double quote and no apostrophe.
+Text QuotedValue(std::string_view value);
+// Whether a value so quoted reads back exactly: it holds no line break (which would end the line) and not
+// both quote characters (one of them must be left to close it).
+bool ValueQuotable(std::string_view value);
 
 }  // namespace tabulari

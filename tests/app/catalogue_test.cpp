@@ -19,6 +19,18 @@ TEST(CatalogueLine, IsBuiltExactlyByThePattern)
               U("<База_данных файл=\"..\\Docs\\a.xls\" PIN=\"xY\" способ=\"1\" сорт=\"-1\">"));
 }
 
+TEST(CatalogueLine, PutsAValueWithADoubleQuoteBetweenApostrophesSoThatItAndTheRestReadBack)
+{
+    const CatalogueEntry written{"../Do\"cs/a.xls", "xY", "3", "-1"};
+    EXPECT_EQ(CatalogueLine(written), U("<База_данных файл='../Do\"cs/a.xls' PIN=\"xY\" способ=\"3\" сорт=\"-1\">"));
+    CatalogueEntry read;
+    ASSERT_TRUE(ReadEntry({CatalogueLine(written)}, 0, read));
+    EXPECT_EQ(read.file, written.file);
+    EXPECT_EQ(read.pin, written.pin);
+    EXPECT_EQ(read.method, written.method);
+    EXPECT_EQ(read.sort, written.sort);
+}
+
 TEST(ReadEntry, ReadsTheFourAttributesHoweverTheLineIsWritten)
 {
     const TextList lines = {

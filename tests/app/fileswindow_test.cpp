@@ -4,10 +4,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeView>
 
 #include "operationstest.h"
 #include "support/folderpicker.h"
 #include "support/modalanswer.h"
+#include "support/temporaryhome.h"
 
 namespace tabulari {
 namespace {
@@ -71,7 +73,7 @@ TEST_F(FilesWindow, Methods2And3ListTheirMainFile)
     EXPECT_EQ(app.database.Method, "3");
 }
 
-TEST_F(FilesWindow, Method1ListsItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
+TEST_F(FilesWindow, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
 {
     WriteColumns("a.txt", {"c1.txt", "", "c0.txt", "../out.txt", "/etc/passwd", "sub\\c2.txt"});
     TForm1& form = StartWith({Entry("a", "", "1", "0")});
@@ -90,15 +92,15 @@ TEST_F(FilesWindow, Method1ListsItsColumnFilesInOrderButNoneFromOutsideTheProgra
         EXPECT_EQ(files.Button2->text(), Q("Скопировать все"));
         EXPECT_EQ(files.font().pixelSize(), 11);
     });
-    EXPECT_EQ(listed, (QStringList{"c1.txt", "", "c0.txt", "sub\\c2.txt"}));
+    EXPECT_EQ(listed, (QStringList{"a.txt", "c1.txt", "", "c0.txt", "sub\\c2.txt"}));
     EXPECT_EQ(label.topLeft(), QPoint(8, 8));
-    EXPECT_EQ(list, QRect(8, 24, 273, 4 * 13 + 4));
-    EXPECT_EQ(button1, QRect(32, 24 + 56 + 8, 105, 25));
-    EXPECT_EQ(button2, QRect(144, 24 + 56 + 8, 105, 25));
-    EXPECT_EQ(size, QSize(290, 88 + 25 + 8));
+    EXPECT_EQ(list, QRect(8, 24, 273, 5 * 13 + 4));
+    EXPECT_EQ(button1, QRect(32, 24 + 69 + 8, 105, 25));
+    EXPECT_EQ(button2, QRect(144, 24 + 69 + 8, 105, 25));
+    EXPECT_EQ(size, QSize(290, 101 + 25 + 8));
 }
 
-TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsNothing)
+TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile)
 {
     TextList forty;
     for (int i = 0; i < 40; ++i)
@@ -113,11 +115,12 @@ TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsNothing)
         listHeight = files.ListBox1->height();
         height = files.height();
     });
-    EXPECT_EQ(count, 40);
+    EXPECT_EQ(count, 41);
     EXPECT_EQ(listHeight, 300);
     EXPECT_EQ(height, 24 + 300 + 8 + 25 + 8);
 
-    // No columns: nothing listed; "Скопировать все" still asks for a folder and copies nothing.
+    // No columns: only the main file, which "Скопировать все" copies.
+    Write("empty.txt", "");
     MakeFolderBeside("Target");
     form.ListBox1->setCurrentRow(1);
     responder.AnswerFolder(Beside("Target"));
@@ -126,10 +129,10 @@ TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsNothing)
         listHeight = files.ListBox1->height();
         files.Button2->click();
     });
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(listHeight, 4);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(listHeight, 13 + 4);
     EXPECT_EQ(responder.folders.size(), 1u);
-    EXPECT_TRUE(FilesIn(Beside("Target")).isEmpty());
+    EXPECT_EQ(FilesIn(Beside("Target")), QStringList{"empty.txt"});
 }
 
 TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
@@ -148,7 +151,7 @@ TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
     responder.AnswerMessage(1);
     ShowFiles(form, [](TForm4& files) {
         files.Button1->click(); // nothing selected: no folder asked
-        files.ListBox1->setCurrentRow(1);
+        files.ListBox1->setCurrentRow(2);
         files.Button1->click();
     });
 
@@ -175,7 +178,7 @@ TEST_F(FilesWindow, ADoubleClickCopiesLikeTheButton)
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [](TForm4& files) {
         QListWidget* list = files.ListBox1;
-        const QPoint centre = list->visualItemRect(list->item(0)).center();
+        const QPoint centre = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
     });
@@ -192,7 +195,7 @@ TEST_F(FilesWindow, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
 
-    EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"c0.txt", "c2.txt"}));
+    EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt", "c2.txt"}));
     EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
@@ -270,12 +273,15 @@ TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
     WriteColumns("a.txt", {name});
     Write(name, "column\r\n");
     TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    const test::TemporaryHome home(true);
     RealPicker picker;
     for (const char* button : {"ok", "cancel"}) {
         ShowFiles(
             form,
             [button](TForm4& files) {
                 test::WhenModal([button](QWidget* window) {
+                    // The picker starts with the desktop selected: the user takes the selection away.
+                    window->findChild<QTreeView*>(QStringLiteral("tree"))->selectionModel()->clear();
                     auto* pressed = window->findChild<QPushButton*>(QString::fromLatin1(button));
                     ASSERT_NE(pressed, nullptr);
                     pressed->click();
@@ -289,6 +295,56 @@ TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
     EXPECT_EQ(picker.infos[0].text, U("Папка не выбрана!\rФайлы не скопированы."));
     EXPECT_FALSE(QFile::exists(QStringLiteral("/") + name));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(name)));
+    EXPECT_TRUE(QDir(home.Desktop()).isEmpty());
+}
+
+// The picker starts at the desktop, or at home where there is no desktop: "OK" there copies every file.
+TEST_F(FilesWindow, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
+{
+    WriteColumns("a.txt", {"c0.txt"});
+    Write("c0.txt", "cells\r\n");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    for (const bool withDesktop : {true, false}) {
+        const test::TemporaryHome home(withDesktop);
+        RealPicker picker;
+        ShowFiles(
+            form,
+            [](TForm4& files) {
+                test::WhenModal([](QWidget* window) {
+                    window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+                });
+                files.Button2->click();
+            },
+            &picker);
+        const Text target = FromQString(withDesktop ? home.Desktop() : home.Path());
+        EXPECT_TRUE(picker.infos.empty()) << withDesktop;
+        EXPECT_EQ(FilesIn(target), (QStringList{"a.txt", "c0.txt"})) << withDesktop;
+        EXPECT_EQ(BytesAt(target + "/a.txt"), Bytes("a.txt"));
+        EXPECT_EQ(BytesAt(target + "/c0.txt"), "cells\r\n");
+    }
+}
+
+// The column file names come from the same reader as the table's: entities decoded, and no name taken
+// from the lines after the header.
+TEST_F(FilesWindow, Method1ListsItsFilesAsTheTableReaderNamesThem)
+{
+    const Text odd = "it's \"x\" & y.txt";
+    Write("a.txt", LinesBytes({HeaderLine("c", odd, "64"), HeaderLine("d", "c1.txt", "64"),
+                               U("<Запись поле000=\"1\">"), HeaderLine("e", "after.txt", "64")}));
+    Write(odd, "odd\r\n");
+    Write("c1.txt", "one\r\n");
+    MakeFolderBeside("Target");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    QStringList listed;
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [&](TForm4& files) {
+        listed = Listed(files);
+        files.Button2->click();
+    });
+    EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(BytesAt(Beside("Target/") + odd), "odd\r\n");
+    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), "1").ColumnFiles, (TextList{odd, "c1.txt"}));
 }
 
 } // namespace

@@ -134,17 +134,5 @@ TEST_F(RegisterFile, CancelMismatchedOrUntypablePasswordsRegisterNothing)
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 
-TEST_F(RegisterFile, APathWithADoubleQuoteIsRefused)
-{
-    MakeFolderBeside("Docs");
-    TForm1& form = StartWith({});
-    responder.AnswerOpenFile(Beside("Docs/a\"b.xml"));
-    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-    form.Button6->click();
-    ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_NE(responder.infos[0].text.find(U("содержит кавычки")), Text::npos);
-    EXPECT_EQ(Catalogue(), "");
-}
-
 } // namespace
 } // namespace tabulari

@@ -15,6 +15,7 @@
 #include "support/modalanswer.h"
 #include "support/qtext.h"
 #include "support/scriptedresponder.h"
+#include "support/temporaryhome.h"
 
 namespace tabulari {
 namespace {
@@ -265,18 +266,37 @@ TEST_F(FolderPickerTest, PickFolderWindowGivesTheChosenFolder)
     EXPECT_EQ(chosen, "");
 }
 
-TEST_F(FolderPickerTest, EmptyRootStartsAtTheDesktopOrHome)
+// Without a root the whole file system shows, home (and the desktop) opened, the desktop or else home
+// selected; "OK" at once gives that folder.
+TEST_F(FolderPickerTest, EmptyRootShowsTheWholeFileSystemOpenedAtHomeAndTheDesktop)
 {
-    QString root;
-    test::WhenModal([&](QWidget* window) {
-        const Picker p = PartsOf(window);
-        root = p.model->filePath(p.tree->rootIndex());
-        p.cancel->click();
-    });
-    Text empty;
-    PickFolderWindow({}, {}, empty);
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    EXPECT_EQ(root, QDir(desktop).exists() ? desktop : QDir::homePath());
+    for (const bool withDesktop : {true, false}) {
+        const test::TemporaryHome home(withDesktop);
+        const QString start = withDesktop ? home.Desktop() : home.Path();
+        bool wholeSystem = false;
+        bool homeOpened = false;
+        bool ancestorsOpened = true;
+        QString selected;
+        test::WhenModal([&](QWidget* window) {
+            const Picker p = PartsOf(window);
+            wholeSystem = p.model->filePath(p.tree->rootIndex()).isEmpty() &&
+                          p.model->index(QDir::rootPath()).isValid() &&
+                          p.model->index(QDir::rootPath()).parent() == p.tree->rootIndex();
+            const QModelIndex homeIndex = p.model->index(home.Path());
+            homeOpened = p.tree->isExpanded(homeIndex);
+            for (QModelIndex index = homeIndex.parent(); index.isValid(); index = index.parent())
+                ancestorsOpened = ancestorsOpened && p.tree->isExpanded(index);
+            selected = p.model->filePath(p.tree->currentIndex());
+            p.ok->click();
+        });
+        Text chosen;
+        EXPECT_TRUE(PickFolderWindow({}, {}, chosen));
+        EXPECT_TRUE(wholeSystem) << withDesktop;
+        EXPECT_TRUE(homeOpened) << withDesktop;
+        EXPECT_TRUE(ancestorsOpened) << withDesktop;
+        EXPECT_EQ(selected, start);
+        EXPECT_EQ(chosen, FromQString(start));
+    }
 }
 
 TEST_F(FolderPickerTest, FolderOutsideTheCodePageIsRefusedAndThePickerStays)

@@ -124,10 +124,32 @@ TEST(SetAttr, LeavesALineWithoutTheAttributeUnchanged)
     EXPECT_EQ(SetAttr("", "t", "a", "x"), "");
 }
 
-TEST(SetAttr, ReplacesEveryOccurrenceOfTheOldText)
+TEST(SetAttr, PatchesOnlyTheAttributeItReadsAtItsPlace)
 {
-    EXPECT_EQ(SetAttr("<t a=\"1\" b=' a=\"1\"'>", "t", "a", "2"), "<t a=\"2\" b=' a=\"2\"'>");
-    EXPECT_EQ(SetAttr("<t A=\"x\" a=\"X\">", "t", "a", "y"), "<t A=\"y\" a=\"y\">");
+    struct Case {
+        Text line, tag, attr, value, expected;
+    };
+    const Case cases[] = {
+        // The same text inside another value, and in another letter case elsewhere, is left alone.
+        {"<t a=\"1\" b=' a=\"1\"'>", "t", "a", "2", "<t a=\"2\" b=' a=\"1\"'>"},
+        {"<t A=\"x\" a=\"X\">", "t", "a", "y", "<t A=\"y\" a=\"X\">"},
+        // Kept by the tag-line fuzz target: the value set is the one held, so nothing may change.
+        {"<Cell ss:StyleID=\"s1\"><Kell ss:StyleID=\"S1\">", "cell", "SS:STYLEID", "s1",
+         "<Cell ss:StyleID=\"s1\"><Kell ss:StyleID=\"S1\">"},
+        // A file value that holds the text of the sort attribute keeps it when the sort is set.
+        {W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"0\">"), W("База_данных"), W("сорт"), "-1",
+         W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"-1\">")},
+        // An attribute not led by a space is still the one read.
+        {"<t b=\"1\"a=\"2\">", "t", "a", "3", "<t b=\"1\"a=\"3\">"},
+        // Without its closing quote the attribute's end is unknown: nothing is patched.
+        {"<t a=\"1>", "t", "a", "2", "<t a=\"1>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SetAttr(c.line, c.tag, c.attr, c.value), c.expected) << c.line;
+        if (c.expected != c.line) {
+            EXPECT_EQ(GetAttr(c.expected, c.tag, c.attr), c.value) << c.expected;
+        }
+    }
 }
 
 TEST(TagLine, ReadsAMegabyteLine)
@@ -200,13 +222,15 @@ TEST(TagLine, AgreesWithTheStepsOnAnyBytes)
         ASSERT_EQ(read.value, expected.value) << line;
         ASSERT_EQ(read.quote, expected.quote) << line;
 
-        // Where the attribute is there and the line has no capitals, the old case rules wrote the same.
-        const bool found = !read.value.empty() || read.quote != ' ';
-        if (found && !HasUpper(line)) {
-            const Text q = read.quote == ' ' ? Text() : Text(1, read.quote);
-            ASSERT_EQ(SetAttr(line, "t", "a", "v"),
-                      ReplaceText(line, " a=" + q + read.value + q, " a=\"v\"", false, false))
-                << line;
+        // Where the attribute is there and closed, the patched line reads the new value, the other
+        // attribute keeps its value, and the value it held gives the same line back.
+        const Text patched = SetAttr(line, "t", "a", "v");
+        if (patched != line) {
+            ASSERT_EQ(GetAttr(patched, "t", "a"), "v") << line;
+            ASSERT_EQ(GetAttr(patched, "t", "b"), GetAttr(line, "t", "b")) << line;
+            if (read.quote == '"') {
+                ASSERT_EQ(SetAttr(line, "t", "a", read.value), line) << line;
+            }
         }
         if (TagPos("t", line) == 0) {
             ASSERT_EQ(SetAttr(line, "t", "a", "v"), line);
