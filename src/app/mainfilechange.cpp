@@ -1,6 +1,7 @@
 #include "app/mainfilechange.h"
 
 #include "app/tableconversion.h"
+#include "app/workbookloss.h"
 #include "storage/cp1251.h"
 #include "support/dialogs.h"
 #include "support/files.h"
@@ -27,6 +28,10 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Outcome::Unreadable:
         Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
         return false;
+    case Conversion::Outcome::TooLarge:
+        InfoBox("", SheetTooLargeText(conversion.file, conversion.reading) +
+                        FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
+        return false;
     case Conversion::Outcome::Unwritten:
         break;
     }
@@ -48,8 +53,8 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     Conversion conversion;
     if (converting) {
         database.TablePath = change.oldPath;
-        conversion =
-            ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, chooseSheet);
+        conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, chooseSheet,
+                                  [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
         if (!Converted(conversion, change))
             return false;
     }
