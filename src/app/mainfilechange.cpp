@@ -29,8 +29,9 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
         Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
         return false;
     case Conversion::Outcome::TooLarge:
-        InfoBox("", SheetTooLargeText(conversion.file, conversion.reading) +
-                        FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
+        InfoBox("",
+                SheetTooLargeText(conversion.file, conversion.reading) +
+                    FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
         return false;
     case Conversion::Outcome::Unwritten:
         break;
@@ -53,8 +54,9 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     Conversion conversion;
     if (converting) {
         database.TablePath = change.oldPath;
-        conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, chooseSheet,
-                                  [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
+        conversion =
+            ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, chooseSheet,
+                         [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
         if (!Converted(conversion, change))
             return false;
     }

@@ -37,7 +37,8 @@ struct Conversion {
 // not keep all of it (SheetReading::Lossy) may be converted; false cancels.
 using LossQuestion = std::function<bool(const SheetReading& reading)>;
 Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
+                        const Text& sheetName, const ChooseSheet& chooseSheet,
+                        const LossQuestion& acceptLoss = {});
 
 // Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
 // none of the column files it created. False when that could not be done completely.

@@ -27,10 +27,11 @@ bool AcceptLoss(const Text& file, const SheetReading& reading)
                                     "\"?\"): %s;"),
                            {"\r", std::to_string(reading.replaced)});
     lost.back() = '.';
-    const Text question = FromUtf8("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
-                                   "останется:%s%sПродолжить?");
-    return MessageDialog("", FormatText(question, {file, lost, "\r"}), FromUtf8("Да"), FromUtf8("Нет"), "", 3) ==
-           1;
+    const Text question =
+        FromUtf8("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
+                 "останется:%s%sПродолжить?");
+    return MessageDialog("", FormatText(question, {file, lost, "\r"}), FromUtf8("Да"), FromUtf8("Нет"), "",
+                         3) == 1;
 }
 
 } // namespace tabulari

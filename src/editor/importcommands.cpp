@@ -31,7 +31,8 @@ void TForm2::Button11Click()
     const SheetReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
     database.Method = ownMethod;
     if (reading.tooLarge) {
-        InfoBox("", SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
+        InfoBox("",
+                SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
         return;
     }
     LayoutWindow();

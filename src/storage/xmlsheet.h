@@ -55,7 +55,8 @@ std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr)
 // Reads a worksheet into the table from its row count on. With two or more named worksheets
 // `chooseSheet` picks one. Columns are named "#1", "#2", ... and get the width "48" when they have none.
 // Shown is left to the caller. A worksheet is read whole or, when too large, not at all.
-SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet);
+SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
+                          const ChooseSheet& chooseSheet);
 
 // XML text with the predefined entities and character references decoded; anything that is not a
 // well-formed reference stays as written.

@@ -226,7 +226,8 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     const Result dump = RunCli({"dump", scripts});
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(dump.out, Bytes(kFixtures + "/other-scripts.csv"));
-    EXPECT_TRUE(dump.err.contains("other-scripts.xml: 14 character(s) that Windows-1251 cannot hold read as \"?\""))
+    EXPECT_TRUE(
+        dump.err.contains("other-scripts.xml: 14 character(s) that Windows-1251 cannot hold read as \"?\""))
         << dump.err.toStdString();
 
     const Result refused = RunCli({"convert", scripts, In("out.txt"), "--from", "3", "--to", "2"});
@@ -246,12 +247,13 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     EXPECT_EQ(rich.out, Bytes(kFixtures + "/rich-text.csv"));
     EXPECT_TRUE(rich.err.isEmpty()) << rich.err.toStdString();
 
-    for (const QStringList& arguments :
-         {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
-          QStringList{"convert", kFixtures + "/two-sheets.xml", In("sheet.txt"), "--from", "3", "--to", "2"}}) {
+    for (const QStringList& arguments : {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
+                                         QStringList{"convert", kFixtures + "/two-sheets.xml",
+                                                     In("sheet.txt"), "--from", "3", "--to", "2"}}) {
         const Result result = RunCli(arguments);
         EXPECT_EQ(result.status, 0) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.err.contains("two-sheets.xml: the workbook has 1 other worksheet(s), which were not read"))
+        EXPECT_TRUE(
+            result.err.contains("two-sheets.xml: the workbook has 1 other worksheet(s), which were not read"))
             << result.err.toStdString();
     }
 
@@ -259,14 +261,16 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     for (int r = 1; r <= 3000; ++r)
         rows += "<Row><Cell><Data>" + QByteArray::number(r) + "</Data></Cell>" +
                 (r == 1 ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>";
-    Put(In("big.xml"), "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>");
+    Put(In("big.xml"),
+        "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>");
     for (const QStringList& arguments :
          {QStringList{"dump", In("big.xml")},
           QStringList{"convert", In("big.xml"), In("big.txt"), "--from", "3", "--to", "2", "--lossy"}}) {
         const Result result = RunCli(arguments);
         EXPECT_EQ(result.status, 1);
         EXPECT_TRUE(result.out.isEmpty());
-        EXPECT_TRUE(result.err.contains("big.xml: the worksheet is too large to read: 3000 rows by 16384 columns"))
+        EXPECT_TRUE(
+            result.err.contains("big.xml: the worksheet is too large to read: 3000 rows by 16384 columns"))
             << result.err.toStdString();
     }
     EXPECT_FALSE(QFile::exists(In("big.txt")));

@@ -151,8 +151,8 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     responder.AnswerMessage(1);
     Open(0, [&](TForm2& form) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"M?ller caf? na?ve", "??", "????????"},
-                                                           {U("Тула"), "\x88 \xB9 \x97 \xAB\xBB", "? ok"},
-                                                           {"plain", "x", "y"}}));
+                                                            {U("Тула"), "\x88 \xB9 \x97 \xAB\xBB", "? ok"},
+                                                            {"plain", "x", "y"}}));
         ChangeOneRow(form, 2, {"changed", "x", "y"});
     });
     Open(0, [](TForm2&) {});
@@ -162,8 +162,9 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
 // Both at once, in one question.
 TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
 {
-    Register("book", "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>caf\xC3\xA9</Data></Cell></Row>"
-                     "</Table></Worksheet><Worksheet ss:Name=\"b\"><Table></Table></Worksheet></Workbook>");
+    Register("book",
+             "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>caf\xC3\xA9</Data></Cell></Row>"
+             "</Table></Worksheet><Worksheet ss:Name=\"b\"><Table></Table></Worksheet></Workbook>");
     Choose(0);
     responder.AnswerMessage(1);
     Open(0, [&](TForm2& form) { ChangeOneRow(form, 0, {"tea"}); });
@@ -177,18 +178,21 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 {
     Register("book", FixtureBytes("rich-text.xml"));
-    Register("old", "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"old\">\r\n<Table>\r\n<Row>\r\n"
-                    "<Cell>\r\n<Data ss:Type=\"String\">a<b>c</Data>\r\n</Cell>\r\n</Row>\r\n<Row>\r\n<Cell>\r\n"
-                    "<Data ss:Type=\"String\">1 < 2 > 0</Data>\r\n</Cell>\r\n</Row>\r\n</Table>\r\n</Worksheet>\r\n"
-                    "</Workbook>\r\n");
+    Register("old",
+             "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"old\">\r\n<Table>\r\n<Row>\r\n"
+             "<Cell>\r\n<Data ss:Type=\"String\">a<b>c</Data>\r\n</Cell>\r\n</Row>\r\n<Row>\r\n<Cell>\r\n"
+             "<Data ss:Type=\"String\">1 < 2 > 0</Data>\r\n</Cell>\r\n</Row>\r\n</Table>\r\n</Worksheet>\r\n"
+             "</Workbook>\r\n");
     Open(0, [&](TForm2& form) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"plain bold and red", "a<b>c"},
-                                                           {"1 < 2 > 0", U("Рога & копыта")}}));
+                                                            {"1 < 2 > 0", U("Рога & копыта")}}));
         ChangeOneRow(form, 0, {"plain", "a<b>c"});
     });
 
     // As the program's writer of old wrote such texts, without escaping.
-    Open(1, [&](TForm2&) { EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}})); });
+    Open(1, [&](TForm2&) {
+        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}}));
+    });
     EXPECT_TRUE(responder.messages.empty());
 }
 
@@ -203,9 +207,10 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
                      "</Table></Worksheet></Workbook>");
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text, U("Лист в файле \"") + PathOf("big.xml") +
-                                           U("\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать "
-                                             "его целиком.\rБаза данных \"big\" не открыта."));
+    EXPECT_EQ(responder.infos[0].text,
+              U("Лист в файле \"") + PathOf("big.xml") +
+                  U("\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать "
+                    "его целиком.\rБаза данных \"big\" не открыта."));
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_TRUE(responder.messages.empty());
     EXPECT_EQ(FileBytes("big.xml"), far);
@@ -224,8 +229,9 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
 TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsNotImported)
 {
     Store("t", "3", "-1", MakeTable({"#1"}, {{"own"}}, {"60"}));
-    Register("tall", "<Workbook><Worksheet ss:Name=\"s\"><Table><Row><Cell><Data>1</Data></Cell></Row>"
-                     "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row></Table></Worksheet></Workbook>");
+    Register("tall",
+             "<Workbook><Worksheet ss:Name=\"s\"><Table><Row><Cell><Data>1</Data></Cell></Row>"
+             "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row></Table></Worksheet></Workbook>");
     Open(0, [&](TForm2& form) {
         responder.AnswerOpenFile(PathOf("tall.xml"));
         responder.AnswerInput({"3"});

@@ -253,11 +253,11 @@ TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
 TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
 {
     Table tall;
-    const SheetReading reading =
-        ReadXmlSheet(tall,
-                     Sheet({"<Row><Cell><Data>first</Data></Cell><Cell ss:Index=\"16\"><Data>P1</Data></Cell></Row>",
-                            "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
-                     false, {});
+    const SheetReading reading = ReadXmlSheet(
+        tall,
+        Sheet({"<Row><Cell><Data>first</Data></Cell><Cell ss:Index=\"16\"><Data>P1</Data></Cell></Row>",
+               "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
+        false, {});
     EXPECT_FALSE(reading.tooLarge);
     ASSERT_EQ(tall.ColumnCount, 16);
     ASSERT_EQ(tall.RowCount, 1048576);
@@ -307,11 +307,11 @@ TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
     }
     // Imported into a table, a sheet too large adds nothing and leaves the table's widths.
     Table table = MakeTable({"a"}, {{"own"}}, {"200"});
-    const SheetReading appended = ReadXmlSheet(
-        table,
-        Sheet({"<Column ss:Width=\"5\"/>", "<Row><Cell><Data>1</Data></Cell></Row>",
-               "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row>"}),
-        true, {});
+    const SheetReading appended =
+        ReadXmlSheet(table,
+                     Sheet({"<Column ss:Width=\"5\"/>", "<Row><Cell><Data>1</Data></Cell></Row>",
+                            "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row>"}),
+                     true, {});
     EXPECT_TRUE(appended.tooLarge);
     EXPECT_EQ(appended.rows, 20000000);
     ExpectSameCells(table, MakeTable({"a"}, {{"own"}}));
@@ -345,12 +345,16 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
         {TwoSheets(" ss:Name=\"b\""), -1, 3, 2},
         {TwoSheets(" ss:Name=\"b\""), 7, 3, 3}, // no such worksheet: none is kept
         {TwoSheets(""), 0, 3, 2},               // the names stop at the unnamed one; the count does not
-        {{"<Worksheet ss:Name=\"a\"><Table></Table></Worksheet>", "<ss:Worksheet><Table></Table></ss:Worksheet>"},
-         0, 2, 1},
+        {{"<Worksheet ss:Name=\"a\"><Table></Table></Worksheet>",
+          "<ss:Worksheet><Table></Table></ss:Worksheet>"},
+         0,
+         2,
+         1},
     };
     for (const Case& c : cases) {
         Table table;
-        const SheetReading reading = ReadXmlSheet(table, c.lines, false, [&](const TextList&) { return c.choice; });
+        const SheetReading reading =
+            ReadXmlSheet(table, c.lines, false, [&](const TextList&) { return c.choice; });
         EXPECT_EQ(reading.sheets, c.sheets) << c.lines[1];
         EXPECT_EQ(reading.OtherSheets(), c.others) << c.lines[1];
         EXPECT_TRUE(reading.Lossy());
@@ -359,8 +363,9 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     Table replaced;
     const SheetReading replacedReading = ReadXmlSheet(
         replaced,
-        Sheet({"<Row><Cell><Data>M\xC3\xBCller</Data></Cell><Cell><Data>\xE4\xB8\xAD\xE6\x96\x87 &#233;</Data>"
-               "</Cell><Cell><Data>\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0 \xE2\x84\x96</Data></Cell></Row>"}),
+        Sheet(
+            {"<Row><Cell><Data>M\xC3\xBCller</Data></Cell><Cell><Data>\xE4\xB8\xAD\xE6\x96\x87 &#233;</Data>"
+             "</Cell><Cell><Data>\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0 \xE2\x84\x96</Data></Cell></Row>"}),
         false, {});
     ShowAllRows(replaced);
     ExpectSameCells(replaced, MakeTable(TextList(3), {{"M?ller", "?? ?", W("Тула") + " \xB9"}}));
@@ -369,7 +374,8 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     EXPECT_TRUE(replacedReading.Lossy());
 
     // A worksheet's name shows "?" for such a character too; names are not written back, so not counted.
-    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"caf\xC3\xA9\"")), (TextList{W("Первый"), "caf?", "third"}));
+    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"caf\xC3\xA9\"")),
+              (TextList{W("Первый"), "caf?", "third"}));
 }
 
 // Markup is removed only from rich text, a Data element in the HTML namespace; elsewhere "<" and ">" are
@@ -385,11 +391,12 @@ TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
         " xmlns=\"http://www.w3.org/TR/REC-html40\"><I>over</I>",
         "<U>lines</U></Data></Cell></Row>",
     }));
-    ExpectSameCells(read, MakeTable(TextList(2), {{"a<b>c", "1 < 2 > 0"}, {"bold & red", "x<I>y</I>"},
-                                                  {"over lines", ""}}));
+    ExpectSameCells(
+        read,
+        MakeTable(TextList(2), {{"a<b>c", "1 < 2 > 0"}, {"bold & red", "x<I>y</I>"}, {"over lines", ""}}));
     // As the writer of old wrote such texts, without escaping: read back unchanged.
-    const Table unescaped = Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>",
-                                        "</Cell>", "</Row>"}));
+    const Table unescaped =
+        Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}));
     EXPECT_EQ(unescaped.Cells[0][0], "a<b>c 1 < 2 > 0");
 }
 
@@ -672,9 +679,10 @@ TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
 
 TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
 {
-    const Text row = "<Row><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><I>t</I></Data></Cell>"
-                     "<Cell><Data>q&gt;</Data></Cell><Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data>"
-                     "</Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>";
+    const Text row =
+        "<Row><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><I>t</I></Data></Cell>"
+        "<Cell><Data>q&gt;</Data></Cell><Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data>"
+        "</Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>";
     // Each round shifts the rows against the cuts, so that cuts fall on other places of a row.
     for (int shift = 0; shift < 12; ++shift) {
         Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table>" + Text(5 * shift, ' ');
