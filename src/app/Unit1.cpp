@@ -177,6 +177,9 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
     if (!LoadTableLines(database.TableLines, database.TablePath, database.Method))
         database.TableLines.clear();
     window.setWindowTitle(ToQString(DisplayName(lines, index)));
+    // The editor reads the table before it shows, so that a workbook it cannot keep whole opens nothing.
+    if (purpose == PasswordFor::Open && !forms_.Form2.ReadTableToShow())
+        return;
     ShowModal(&window);
 }
 

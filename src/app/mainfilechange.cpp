@@ -1,6 +1,7 @@
 #include "app/mainfilechange.h"
 
 #include "app/tableconversion.h"
+#include "app/workbookloss.h"
 #include "storage/cp1251.h"
 #include "support/dialogs.h"
 #include "support/files.h"
@@ -30,6 +31,10 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Outcome::Refused:
         InfoBox("", RefusalText(conversion.refusal) + "\r" +
                         FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
+    case Conversion::Outcome::TooLarge:
+        InfoBox("",
+                SheetTooLargeText(conversion.file, conversion.reading) +
+                    FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
         return false;
     case Conversion::Outcome::Unwritten:
         break;
@@ -58,7 +63,8 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     if (converting) {
         database.TablePath = change.oldPath;
         conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
-                                  chooseSheet);
+                                  chooseSheet,
+                                  [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
         if (!Converted(conversion, change))
             return false;
     }

@@ -70,7 +70,8 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
 } // namespace
 
 Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet)
+                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet,
+                        const LossQuestion& acceptLoss)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.TablePath);
@@ -80,12 +81,14 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
     database.Method = oldMethod;
     database.TableLines = conversion.oldLines;
     bool cancelled = false;
-    RereadTable(table, database, [&](const TextList& names) {
+    conversion.reading = RereadTable(table, database, [&](const TextList& names) {
         const int chosen = chooseSheet ? chooseSheet(names) : 0;
         cancelled = chosen < 0;
         return chosen;
     });
-    if (cancelled)
+    if (conversion.reading.tooLarge)
+        return Failed(conversion, Conversion::Outcome::TooLarge, database.TablePath);
+    if (cancelled || (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
         return Failed(conversion, Conversion::Outcome::Cancelled, Text());
 
     database.Method = newMethod;

@@ -26,14 +26,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::v
 {
     CommandLine line;
     std::vector<std::pair<std::string, std::string>> options;
+    std::vector<std::string> flags;
+    const auto isFlag = [&](const std::string& name) {
+        return std::any_of(shapes.begin(), shapes.end(),
+                           [&](const CommandShape& shape) { return Contains(shape.flags, name); });
+    };
     bool optionsEnded = false;
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
         if (!optionsEnded && word == "--") {
             optionsEnded = true;
-        } else if (!optionsEnded && word == "--replace") {
-            // The one option without a value: the user's yes to replacing a file.
-            options.emplace_back("replace", "");
+        } else if (!optionsEnded && word.size() > 2 && word.starts_with("--") && isFlag(word.substr(2))) {
+            flags.push_back(word.substr(2));
         } else if (!optionsEnded && word.size() > 2 && word.starts_with("--")) {
             if (i + 1 == words.size())
                 throw UsageError(word + " needs a value");
@@ -49,6 +53,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& words, const std::v
         if (name != "folder" && !Contains(shape.options, name))
             throw UsageError(shape.name + " takes no --" + name);
         if (!line.options.emplace(name, value).second)
+            throw UsageError("--" + name + " is given twice");
+    }
+    for (const std::string& name : flags) {
+        if (!Contains(shape.flags, name))
+            throw UsageError(shape.name + " takes no --" + name);
+        if (!line.flags.insert(name).second)
             throw UsageError("--" + name + " is given twice");
     }
     for (const std::string& name : shape.requiredOptions) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@ struct CommandLine {
     std::vector<std::string> arguments;
     // "--method" and the like, by their name without dashes.
     std::map<std::string, std::string> options;
+    // Options without a value ("--lossy"), by their name without dashes.
+    std::set<std::string> flags;
 };
 
 struct CommandShape {
@@ -26,6 +29,8 @@ struct CommandShape {
     std::size_t maxArguments;
     std::vector<std::string> options;
     std::vector<std::string> requiredOptions;
+    // Options that take no value.
+    std::vector<std::string> flags = {};
 };
 
 // Splits the command line; options may stand anywhere before "--", after which everything is an argument.

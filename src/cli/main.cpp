@@ -29,7 +29,7 @@ constexpr const char* kUsage =
     "usage:\n"
     "  tabulari-cli [--folder DIR] list\n"
     "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N]\n"
-    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace]\n"
+    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace] [--lossy]\n"
     "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
     "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
     "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
@@ -38,6 +38,8 @@ constexpr const char* kUsage =
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
     "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
     "an existing OUT other than IN is replaced only with --replace.\n"
+    "A character of a workbook that Windows-1251 cannot hold reads as \"?\": dump, find and dups say how\n"
+    "many on standard error, and convert refuses such a workbook unless --lossy is given.\n"
     "\"--\" ends the options, so that a pattern may start with \"--\".\n";
 
 // A failure of the work itself, told on standard error (exit status 1).
@@ -81,7 +83,24 @@ Text MethodOption(const CommandLine& line, const std::string& option, const Text
     return found == line.options.end() ? MethodForFileName(path) : MethodArgument(found->second);
 }
 
-Table LoadTable(const CommandLine& line, const Text& path, const Text& method)
+// Says on standard error what of a workbook was not read as it stands; refuses a sheet too large to read.
+void TellReading(const Text& path, const SheetReading& reading)
+{
+    if (reading.tooLarge)
+        throw Failure(Shown(path) + ": the worksheet is too large to read: " + std::to_string(reading.rows) +
+                      " rows by " + std::to_string(reading.columns) + " columns");
+    if (reading.OtherSheets() > 0)
+        std::cerr << "tabulari-cli: " << Shown(path) << ": the workbook has " << reading.OtherSheets()
+                  << " other worksheet(s), which were not read\n";
+}
+
+// A table read from a file, and what a workbook's reading met.
+struct LoadedTable {
+    Table table;
+    SheetReading reading;
+};
+
+LoadedTable LoadTable(const CommandLine& line, const Text& path, const Text& method)
 {
     const auto sheetOption = line.options.find("sheet");
     const bool sheetGiven = sheetOption != line.options.end();
@@ -101,9 +120,20 @@ Table LoadTable(const CommandLine& line, const Text& path, const Text& method)
             throw Failure(Shown(path) + ": no worksheet " + std::to_string(sheet) + " (the workbook names " +
                           std::to_string(sheets) + ")");
     }
-    Table table;
-    RereadTable(table, database, [sheet](const TextList&) { return sheet; });
-    return table;
+    LoadedTable loaded;
+    loaded.reading = RereadTable(loaded.table, database, [sheet](const TextList&) { return sheet; });
+    TellReading(path, loaded.reading);
+    return loaded;
+}
+
+// A table to print: characters read as "?" are only told.
+Table TableToShow(const CommandLine& line, const Text& path, const Text& method)
+{
+    LoadedTable loaded = LoadTable(line, path, method);
+    if (loaded.reading.replaced > 0)
+        std::cerr << "tabulari-cli: " << Shown(path) << ": " << loaded.reading.replaced
+                  << " character(s) that Windows-1251 cannot hold read as \"?\"\n";
+    return std::move(loaded.table);
 }
 
 void PrintCsv(const Table& table, bool shownOnly)
@@ -131,7 +161,7 @@ int List(const CommandLine&)
 int Dump(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    PrintCsv(LoadTable(line, path, MethodOption(line, "method", path)), false);
+    PrintCsv(TableToShow(line, path, MethodOption(line, "method", path)), false);
     return 0;
 }
 
@@ -167,12 +197,20 @@ int Convert(const CommandLine& line)
     OpenDatabase database;
     database.Method = MethodArgument(line.options.at("to"));
     database.TablePath = out;
-    Table table = LoadTable(line, in, from);
+    LoadedTable loaded = LoadTable(line, in, from);
+    if (const std::size_t replaced = loaded.reading.replaced; replaced > 0) {
+        const std::string what = Shown(in) + ": " + std::to_string(replaced) +
+                                 " character(s) that Windows-1251 cannot hold read as \"?\"";
+        if (!line.flags.contains("lossy"))
+            throw Failure(what + "; nothing written (--lossy writes them as \"?\")");
+        std::cerr << "tabulari-cli: " << what << ", written so (--lossy)\n";
+    }
+    Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
     if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method))
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
-    if (!line.options.contains("replace") && ReplacesAnotherFile(out, in))
+    if (!line.flags.contains("replace") && ReplacesAnotherFile(out, in))
         throw Failure(Shown(out) + ": the file exists and is not the input; --replace replaces it");
     if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
@@ -194,7 +232,7 @@ int Convert(const CommandLine& line)
 int Find(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    Table table = LoadTable(line, path, MethodOption(line, "method", path));
+    Table table = TableToShow(line, path, MethodOption(line, "method", path));
     TextList patterns;
     for (std::size_t i = 1; i < line.arguments.size(); ++i)
         patterns.push_back(FromUtf8(line.arguments[i]));
@@ -210,7 +248,7 @@ int Dups(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
     const int column = NumberArgument(line.arguments[1], "COLUMN");
-    Table table = LoadTable(line, path, MethodOption(line, "method", path));
+    Table table = TableToShow(line, path, MethodOption(line, "method", path));
     if (column >= table.ColumnCount)
         throw Failure(Shown(path) + ": no column " + std::to_string(column) + " (the table has " +
                       std::to_string(table.ColumnCount) + ")");
@@ -231,7 +269,7 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {{"list", 0, 0, {}, {}}, List},
         {{"dump", 1, 1, {"method", "sheet"}, {}}, Dump},
-        {{"convert", 2, 2, {"from", "to", "sheet", "replace"}, {"from", "to"}}, Convert},
+        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}, {"lossy", "replace"}}, Convert},
         {{"find", 1, kAny, {"method"}, {}}, Find},
         {{"dups", 2, 2, {"method"}, {}}, Dups},
     };

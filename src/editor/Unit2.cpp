@@ -9,9 +9,12 @@
 #include <QScreen>
 #include <QStatusBar>
 
+#include <utility>
+
 #include "app/application.h"
 #include "app/catalogueui.h"
 #include "app/forms.h"
+#include "app/workbookloss.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
 #include "storage/cp1251.h"
@@ -127,10 +130,26 @@ void TForm2::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
+bool TForm2::ReadTableToShow()
+{
+    const SheetReading reading = RereadTable(app_.table, app_.database, SheetChooser());
+    const Text& file = app_.database.TablePath;
+    if (reading.tooLarge) {
+        InfoBox("", SheetTooLargeText(file, reading) +
+                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
+    }
+    if (reading.tooLarge || !AcceptLoss(file, reading)) {
+        ClearTable(app_.table);
+        return false;
+    }
+    tableRead_ = true;
+    return true;
+}
+
 void TForm2::FormShow()
 {
     SetCommandMode(true);
-    BuildFields();
+    BuildFields(!std::exchange(tableRead_, false));
     // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
     // the default button.
     if (!FieldEdits.empty())

@@ -57,6 +57,10 @@ public:
     std::vector<QLabel*> FieldLabels;
     std::vector<QLineEdit*> FieldEdits;
 
+    // Reads the open database's table before the window is shown: a sheet too large to read is refused,
+    // and a workbook whose first write would not keep all of it asks first. False when the window is not
+    // to be shown; the table is then left empty. The showing that follows shows the table as read here.
+    bool ReadTableToShow();
     void FormShow();
     void FormClose();
     void BuildFields();
@@ -142,6 +146,8 @@ private:
     Forms& forms_;
     TableGridModel* model_;
     SteadyNow clock_;
+    // The table was read for the next showing (ReadTableToShow).
+    bool tableRead_ = false;
 };
 
 } // namespace tabulari

@@ -7,6 +7,7 @@
 #include "app/catalogue.h"
 #include "app/forms.h"
 #include "app/textrefusal.h"
+#include "app/workbookloss.h"
 #include "editor/Unit2.h"
 #include "editor/filevalue.h"
 #include "storage/cp1251.h"
@@ -30,8 +31,13 @@ void TForm2::Button11Click()
     const Text answer = InputDialog("", "", ownMethod, "9", 0);
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
         database.Method = answer;
-    AppendTableFile(app_.table, database, path, SheetChooser());
+    const SheetReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
     database.Method = ownMethod;
+    if (reading.tooLarge) {
+        InfoBox("",
+                SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
+        return;
+    }
     LayoutWindow();
     SetCommandMode(false);
 }

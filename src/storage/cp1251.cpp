@@ -164,8 +164,42 @@ void AppendUtf8Text(Text& out, std::string_view text)
 
 namespace {
 
-// Decodes into `out`, which has room for utf8.size() bytes; returns the end of what it wrote.
-char* DecodeUtf8(std::string_view utf8, char* out)
+bool InRange(unsigned char byte, unsigned char low, unsigned char high)
+{
+    return byte >= low && byte <= high;
+}
+
+// The length of the well-formed UTF-8 sequence at `bytes` (shortest forms, no surrogates, nothing past
+// U+10FFFF), or 0 when none starts there.
+std::size_t WellFormedLength(const unsigned char* bytes, std::size_t size)
+{
+    const unsigned char lead = bytes[0];
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    std::size_t length = 0;
+    if (InRange(lead, 0xC2, 0xDF)) {
+        length = 2;
+    } else if (InRange(lead, 0xE0, 0xEF)) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (InRange(lead, 0xF0, 0xF4)) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    }
+    if (length == 0 || size < length || !InRange(bytes[1], low, high))
+        return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (!IsContinuation(bytes[i]))
+            return 0;
+    }
+    return length;
+}
+
+// Decodes into `out`, which has room for utf8.size() bytes; returns the end of what it wrote. With
+// `replaced`, a well-formed character outside the code page becomes "?" and is counted.
+char* DecodeUtf8(std::string_view utf8, char* out, std::size_t* replaced)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
     const std::size_t size = utf8.size();
@@ -200,26 +234,44 @@ char* DecodeUtf8(std::string_view utf8, char* out)
                 continue;
             }
         }
+        if (replaced != nullptr) {
+            if (const std::size_t length = WellFormedLength(bytes + i, size - i); length > 0) {
+                *out++ = '?';
+                ++*replaced;
+                i += length;
+                continue;
+            }
+        }
         *out++ = static_cast<char>(lead);
         ++i;
     }
     return out;
 }
 
-} // namespace
-
-Text FromUtf8(std::string_view utf8)
+Text Decoded(std::string_view utf8, std::size_t* replaced)
 {
     // A short text (a cell, mostly) is decoded on the stack and kept at its exact size, so that one
     // of Cyrillic letters, twice as long in UTF-8, takes no more room than it needs.
     constexpr std::size_t kShort = 64;
     if (utf8.size() <= kShort) {
         char decoded[kShort];
-        return Text(decoded, DecodeUtf8(utf8, decoded));
+        return Text(decoded, DecodeUtf8(utf8, decoded, replaced));
     }
     Text result(utf8.size(), '\0');
-    result.resize(static_cast<std::size_t>(DecodeUtf8(utf8, result.data()) - result.data()));
+    result.resize(static_cast<std::size_t>(DecodeUtf8(utf8, result.data(), replaced) - result.data()));
     return result;
+}
+
+} // namespace
+
+Text FromUtf8(std::string_view utf8)
+{
+    return Decoded(utf8, nullptr);
+}
+
+Text FromUtf8Replacing(std::string_view utf8, std::size_t& replaced)
+{
+    return Decoded(utf8, &replaced);
 }
 
 } // namespace tabulari

@@ -17,6 +17,10 @@ Text ToUtf8(const Text& text);
 std::size_t Utf8Size(std::string_view text);
 void AppendUtf8Text(Text& out, std::string_view text);
 Text FromUtf8(std::string_view utf8);
+// FromUtf8 as a workbook is read: a well-formed UTF-8 character that the code page cannot hold becomes
+// one "?", counted in `replaced`, instead of passing as two to four other characters. Bytes that are not
+// well-formed UTF-8 still pass unchanged, and the characters of the code page read as FromUtf8 reads them.
+Text FromUtf8Replacing(std::string_view utf8, std::size_t& replaced);
 // The same for a whole string, a literal or a braced list of bytes.
 inline Text FromUtf8(const std::string& utf8)
 {

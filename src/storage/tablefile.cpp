@@ -349,15 +349,16 @@ Text RecordLine(const Table& table, int row)
     return line;
 }
 
-void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
-                    const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
 {
     if (!append)
         ClearTable(table);
     const int baseRow = table.RowCount;
     const StorageMethod storage = MethodOf(method);
+    SheetReading reading;
     if (storage == StorageMethod::XmlSheet) {
-        ReadXmlSheet(table, lines, append, chooseSheet);
+        reading = ReadXmlSheet(table, lines, append, chooseSheet);
     } else {
         const std::size_t firstRecord = FirstRecordLine(lines);
         const TextList header = HeaderLines(lines, firstRecord);
@@ -369,6 +370,7 @@ void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, 
             ReadColumnFiles(table, header, baseRow, loadColumnFile);
     }
     ShowAllRows(table);
+    return reading;
 }
 
 PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)

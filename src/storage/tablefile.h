@@ -45,9 +45,10 @@ Text HeaderLine(const Text& name, const Text& file, const Text& width);
 Text RecordLine(const Table& table, int row);
 
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
-// and puts the rows read after its own. Every row is shown afterwards.
-void ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
-                    const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
+// and puts the rows read after its own. Every row is shown afterwards. What a workbook's reading met is
+// returned; methods 1 and 2 meet nothing of it.
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the

@@ -30,23 +30,23 @@ bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
     return LoadLines(lines, path);
 }
 
-void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-               const ChooseSheet& chooseSheet)
+SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
+                       const ChooseSheet& chooseSheet)
 {
-    ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
+    return ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
 
-void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet)
+SheetReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet)
 {
-    ReadTable(table, database, database.TableLines, false, chooseSheet);
+    return ReadTable(table, database, database.TableLines, false, chooseSheet);
 }
 
-void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                     const ChooseSheet& chooseSheet)
+SheetReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+                             const ChooseSheet& chooseSheet)
 {
     PackedLines lines;
     LoadTableLines(lines, path, database.Method);
-    ReadTable(table, database, lines, true, chooseSheet);
+    return ReadTable(table, database, lines, true, chooseSheet);
 }
 
 Text FileTimeStamp()

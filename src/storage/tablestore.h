@@ -16,14 +16,14 @@ std::optional<TextList> LoadColumnFile(const Text& fileName);
 bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
 
 // Reads `lines` into the table by the database's method (load or append mode); column files come
-// from the program folder.
-void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-               const ChooseSheet& chooseSheet = {});
+// from the program folder. Returns what a workbook's reading met (ReadTableLines).
+SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
+                       const ChooseSheet& chooseSheet = {});
 // The table as last loaded or written: ReadTable on TableLines in load mode.
-void RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {});
+SheetReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {});
 // Appends the rows of another table file; a file that cannot be read appends nothing. TableLines stay.
-void AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                     const ChooseSheet& chooseSheet = {});
+SheetReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+                             const ChooseSheet& chooseSheet = {});
 
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();

@@ -255,6 +255,14 @@ Text AttributeOf(const Text& tagText, const char* attribute)
     return DecodedOnOneLine(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
 }
 
+// The namespace in which spreadsheet programs write rich text: a Data element that declares it holds markup.
+constexpr std::string_view kHtmlNamespace = "http://www.w3.org/TR/REC-html40";
+
+bool DeclaresHtml(const Text& startTag)
+{
+    return AttributeOf(startTag, "xmlns") == kHtmlNamespace;
+}
+
 // Text inside the element without inner markup: rich text reads as its plain text.
 std::string WithoutMarkup(std::string_view text)
 {
@@ -276,17 +284,19 @@ std::string WithoutMarkup(std::string_view text)
     return plain;
 }
 
-// A Data element's content as the program's text: without inner markup, references decoded, from UTF-8.
-Text PlainText(std::string_view content)
+// A Data element's content as the program's text: references decoded, from UTF-8, and without inner
+// markup when it is rich text; anywhere else "<" and ">" are the cell's own text, as a writer that does not
+// escape them leaves them. Characters the code page cannot hold are counted in `replaced`.
+Text PlainText(std::string_view content, bool richText, std::size_t& replaced)
 {
     if (content.find('<') == std::string_view::npos && content.find('&') == std::string_view::npos)
-        return FromUtf8(content);
+        return FromUtf8Replacing(content, replaced);
     std::string text(content);
-    if (text.find('<') != Text::npos)
+    if (richText && text.find('<') != Text::npos)
         text = WithoutMarkup(text);
     if (text.find('&') != Text::npos)
         text = DecodedOnOneLine(text);
-    return FromUtf8(text);
+    return FromUtf8Replacing(text, replaced);
 }
 
 // The text between a Data element's start tag and its closing tag.
@@ -317,22 +327,25 @@ class SheetReader
 public:
     SheetReader(Table& table, const PackedLines& lines, bool append)
         : table_(table), lines_(lines), window_(lines, true), scan_(window_), append_(append),
-          baseRow_(table.RowCount)
+          baseRow_(table.RowCount), widthsBefore_(table.ColumnWidths)
     {
         // A dense table of empty cells can be far larger than the file that places one cell far away;
-        // beyond this budget a placement is dropped instead of exhausting memory.
+        // beyond this budget the sheet is refused whole instead of exhausting memory.
         const long long bytes = static_cast<long long>(table.ColumnCount) * table.RowCount +
                                 static_cast<long long>(lines.ByteCount());
-        cellBudget_ = std::max(bytes, 1LL << 24);
+        cellBudget_ = std::max(bytes, kSheetCellFloor);
     }
 
-    void Read(const ChooseSheet& chooseSheet)
+    SheetReading Read(const ChooseSheet& chooseSheet)
     {
         if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet))) {
             scan_.ReleaseBefore(table->line);
             ReadColumns(*table);
         }
+        if (reading_.tooLarge)
+            PutBack();
         Finish();
+        return reading_;
     }
 
 private:
@@ -341,9 +354,10 @@ private:
         Text name;
     };
 
-    int ChosenSheet(const ChooseSheet& chooseSheet) const
+    int ChosenSheet(const ChooseSheet& chooseSheet)
     {
-        const TextList names = WorksheetNames(lines_);
+        TextList names;
+        reading_.sheets = CountWorksheets(lines_, &names);
         if (names.size() < 2)
             return 0;
         const int index = chooseSheet ? chooseSheet(names) : -1;
@@ -362,6 +376,7 @@ private:
         }
         if (!sheet)
             return std::nullopt;
+        reading_.sheetFound = true;
         Position end;
         scan_.SpanAt(*sheet, end);
         return scan_.FindOpening(end, kTable);
@@ -483,7 +498,15 @@ private:
                 bool unused = false;
                 end = scan_.SpanEnd(*closing, unused, unused);
             }
-            return PlainText(onLine ? *onLine : std::string_view(content));
+            const std::string_view text = onLine ? *onLine : std::string_view(content);
+            // Only content with markup needs its start tag: plain cells are read without copying it. The
+            // content is kept first, as the scan may let go of the line it lies in.
+            if (text.find('<') != std::string_view::npos) {
+                const std::string marked(text);
+                Position unused;
+                return PlainText(marked, DeclaresHtml(scan_.SpanAt(at, unused)), reading_.replaced);
+            }
+            return PlainText(text, false, reading_.replaced);
         }
         const Text element = scan_.SpanAt(at, end);
         const Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
@@ -491,7 +514,8 @@ private:
         Text closingTag;
         if (const std::optional<Position> closing = ClosingTagFrom(stop))
             closingTag = scan_.SpanAt(*closing, end);
-        return PlainText(ElementContent(element + content + closingTag));
+        return PlainText(ElementContent(element + content + closingTag), DeclaresHtml(element),
+                         reading_.replaced);
     }
 
     // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
@@ -515,12 +539,22 @@ private:
         return rows + kColumnCost <= cellBudget_ / std::max(columns, 1LL);
     }
 
+    // Whether the table may grow to this size. Once it may not, the sheet is refused, and the rest of it is
+    // only measured, so that the refusal can name its whole size.
+    bool Fits(long long column, long long sheetRow, long long columns, long long rows)
+    {
+        reading_.columns = std::max(reading_.columns, column + 1);
+        reading_.rows = std::max(reading_.rows, sheetRow + 1);
+        reading_.tooLarge = reading_.tooLarge || !WithinBudget(columns, rows);
+        return !reading_.tooLarge;
+    }
+
     void SetCell(long long column, long long row, Text text)
     {
         const long long columns =
             append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
         const long long rows = std::max<long long>(table_.RowCount, row + 1);
-        if (!WithinBudget(columns, rows))
+        if (!Fits(column, row - baseRow_, columns, rows))
             return;
         GrowColumns(table_, static_cast<int>(columns));
         GrowRows(table_, static_cast<int>(rows));
@@ -532,12 +566,28 @@ private:
     {
         if (!append_) {
             const long long columns = std::max<long long>(table_.ColumnCount, column + 1);
-            if (!WithinBudget(columns, table_.RowCount))
+            if (!Fits(column, -1, columns, table_.RowCount))
                 return;
             GrowColumns(table_, static_cast<int>(columns));
+        } else if (reading_.tooLarge) {
+            return;
         }
         if (column >= 0 && column < table_.ColumnCount)
             table_.ColumnWidths[column] = width;
+    }
+
+    // A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.
+    void PutBack()
+    {
+        if (!append_) {
+            ClearTable(table_);
+            return;
+        }
+        for (TextList& cells : table_.Cells)
+            cells.resize(static_cast<std::size_t>(baseRow_));
+        table_.Shown.resize(static_cast<std::size_t>(baseRow_));
+        table_.RowCount = static_cast<int>(baseRow_);
+        table_.ColumnWidths = widthsBefore_;
     }
 
     // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
@@ -559,7 +609,9 @@ private:
     Scanner scan_;
     bool append_;
     long long baseRow_;
+    TextList widthsBefore_;
     long long cellBudget_ = 0;
+    SheetReading reading_;
     bool closingSearched_ = false;
     Position closingFrom_;
     std::optional<Position> closingFound_;
@@ -756,28 +808,38 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     out.Add("</Workbook>");
 }
 
-TextList WorksheetNames(const PackedLines& lines)
+std::size_t CountWorksheets(const PackedLines& lines, TextList* names)
 {
     LineWindow window(lines, true);
     Scanner scan(window);
+    // Named are the worksheets after the Workbook start tag, up to the first without a name.
     const std::optional<Position> workbook = scan.FindOpening({}, kWorkbook);
-    if (!workbook)
-        return {};
-    TextList names;
-    for (std::optional<Position> sheet = scan.FindOpening(After(*workbook), kWorksheet); sheet;
+    bool naming = names != nullptr && workbook.has_value();
+    std::size_t count = 0;
+    for (std::optional<Position> sheet = scan.FindOpening({}, kWorksheet); sheet;
          sheet = scan.FindOpening(After(*sheet), kWorksheet)) {
+        ++count;
         scan.ReleaseBefore(sheet->line);
+        if (!naming || *sheet < *workbook)
+            continue;
         Position end;
-        names.push_back(FromUtf8(AttributeOf(scan.SpanAt(*sheet, end), "ss:Name")));
-        if (names.back().empty())
-            break;
+        std::size_t unused = 0;
+        names->push_back(FromUtf8Replacing(AttributeOf(scan.SpanAt(*sheet, end), "ss:Name"), unused));
+        naming = !names->back().empty();
     }
+    return count;
+}
+
+TextList WorksheetNames(const PackedLines& lines)
+{
+    TextList names;
+    CountWorksheets(lines, &names);
     return names;
 }
 
-void ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
+SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
 {
-    SheetReader(table, lines, append).Read(chooseSheet);
+    return SheetReader(table, lines, append).Read(chooseSheet);
 }
 
 } // namespace tabulari

@@ -1,11 +1,16 @@
 // "Изменить": a database's name, password and storage method changed at once.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <QPushButton>
 
+#include "editor/Unit3.h"
 #include "nooverride.h"
 #include "operationstest.h"
 #include "support/format.h"
+#include "testpaths.h"
 
 namespace tabulari {
 namespace {
@@ -286,6 +291,86 @@ TEST_F(ChangeDatabase, AMainFileThatCannotBeReadIsNotConverted)
               Refusal("Не удалось прочитать файл \"%s\"!", {PathOf("Old.txt")}, "Old"));
     EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
     EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+std::string FixtureBytes(const char* name)
+{
+    std::ifstream file(std::string(TABULARI_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Picks the worksheet chooser's entry `row`.
+std::function<int(QWidget*)> ChooseSheetRow(int row)
+{
+    return [row](QWidget* window) {
+        auto* chooser = dynamic_cast<TForm3*>(window);
+        EXPECT_NE(chooser, nullptr);
+        if (chooser != nullptr) {
+            chooser->ListBox1->setCurrentRow(row);
+            chooser->Button1Click();
+        }
+        return 0;
+    };
+}
+
+// A workbook whose conversion would not keep all of it (here the other worksheet) asks first: "Нет"
+// changes nothing, "Да" converts the chosen worksheet.
+TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
+{
+    const std::string workbook = FixtureBytes("two-sheets.xml");
+    const TextList catalogue = {Entry("Книга", "", "3", "0")};
+    Write(U("Книга.xml"), workbook);
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    responder.AnswerModal(ChooseSheetRow(0));
+    responder.AnswerMessage(2);
+    form.Button2->click();
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text,
+              FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
+                           "останется:%sдругих листов: 1.%sПродолжить?"),
+                         {PathOf(U("Книга.xml")), "\r", "\r"}));
+    EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.xml")}));
+    EXPECT_EQ(Bytes(U("Книга.xml")), workbook);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    responder.AnswerModal(ChooseSheetRow(0));
+    responder.AnswerMessage(1);
+    form.Button2->click();
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
+    const Table converted = ReadBack(PathOf(U("Книга.txt")), "2");
+    EXPECT_EQ(converted.RowCount, 8);
+    EXPECT_EQ(converted.Cells[0][3], U("Рога & копыта"));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Книга", "", "2", "0")}));
+}
+
+TEST_F(ChangeDatabase, ASheetTooLargeIsNotConverted)
+{
+    std::string rows;
+    for (int r = 1; r <= 3000; ++r)
+        rows += "<Row><Cell><Data>" + std::to_string(r) + "</Data></Cell>" +
+                (r == 1 ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>";
+    const std::string workbook =
+        "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>";
+    const TextList catalogue = {Entry("big", "", "3", "0")};
+    Write("big.xml", workbook);
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    form.Button2->click();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              Refusal("Лист в файле \"%s\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать его "
+                      "целиком.",
+                      {PathOf("big.xml")}, "big"));
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "big.xml"}));
+    EXPECT_EQ(Bytes("big.xml"), workbook);
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 }
 

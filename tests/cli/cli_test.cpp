@@ -294,6 +294,65 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     EXPECT_TRUE(Bytes(In("notes.txt")).contains("=\"1\">")) << Bytes(In("notes.txt")).toStdString();
 }
 
+// Workbooks from other programs: a character that Windows-1251 cannot hold prints as "?" and is counted on
+// standard error, and a conversion refuses it unless --lossy; worksheets left unread are told; a sheet too
+// large to read is refused whole.
+TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
+{
+    const QString scripts = kFixtures + "/other-scripts.xml";
+    const Result dump = RunCli({"dump", scripts});
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.out, Bytes(kFixtures + "/other-scripts.csv"));
+    EXPECT_TRUE(
+        dump.err.contains("other-scripts.xml: 14 character(s) that Windows-1251 cannot hold read as \"?\""))
+        << dump.err.toStdString();
+
+    const Result refused = RunCli({"convert", scripts, In("out.txt"), "--from", "3", "--to", "2"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("14 character(s)") && refused.err.contains("nothing written"))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(In("out.txt")));
+    const Result lossy = RunCli({"convert", scripts, In("out.txt"), "--from", "3", "--to", "2", "--lossy"});
+    EXPECT_EQ(lossy.status, 0) << lossy.err.toStdString();
+    const Result converted = RunCli({"dump", In("out.txt"), "--method", "2"});
+    EXPECT_EQ(converted.out, dump.out);
+    EXPECT_TRUE(converted.err.isEmpty());
+    EXPECT_EQ(RunCli({"dump", scripts, "--lossy"}).status, 2);
+
+    // Rich text reads as its text, "<" and ">" elsewhere as written; nothing to tell.
+    const Result rich = RunCli({"dump", kFixtures + "/rich-text.xml"});
+    EXPECT_EQ(rich.out, Bytes(kFixtures + "/rich-text.csv"));
+    EXPECT_TRUE(rich.err.isEmpty()) << rich.err.toStdString();
+
+    for (const QStringList& arguments : {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
+                                         QStringList{"convert", kFixtures + "/two-sheets.xml",
+                                                     In("sheet.txt"), "--from", "3", "--to", "2"}}) {
+        const Result result = RunCli(arguments);
+        EXPECT_EQ(result.status, 0) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(
+            result.err.contains("two-sheets.xml: the workbook has 1 other worksheet(s), which were not read"))
+            << result.err.toStdString();
+    }
+
+    QByteArray rows;
+    for (int r = 1; r <= 3000; ++r)
+        rows += "<Row><Cell><Data>" + QByteArray::number(r) + "</Data></Cell>" +
+                (r == 1 ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>";
+    Put(In("big.xml"),
+        "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>");
+    for (const QStringList& arguments :
+         {QStringList{"dump", In("big.xml")},
+          QStringList{"convert", In("big.xml"), In("big.txt"), "--from", "3", "--to", "2", "--lossy"}}) {
+        const Result result = RunCli(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_TRUE(result.out.isEmpty());
+        EXPECT_TRUE(
+            result.err.contains("big.xml: the worksheet is too large to read: 3000 rows by 16384 columns"))
+            << result.err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(In("big.txt")));
+}
+
 TEST_F(Cli, HelpPrintsTheUsage)
 {
     const Result result = RunCli({"--help"});

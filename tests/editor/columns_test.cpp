@@ -321,6 +321,8 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
         chooser->ListBox1DblClick();
         return 0;
     });
+    // The other worksheet would not survive the first change: "Да" to the question about it.
+    responder.AnswerMessage(1);
     Open(0, [&](TForm2&) { EXPECT_EQ(RowsOf(app.table), RowsOf(expected)); });
 }
 

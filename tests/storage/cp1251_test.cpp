@@ -136,5 +136,94 @@ TEST(Cp1251, RecognisesExactly130Sequences)
     EXPECT_EQ(recognised, 130);
 }
 
+// Reading a workbook, a character outside the code page is one "?", never two to four other letters.
+TEST(Cp1251Replacing, ACharacterOutsideTheCodePageReadsAsOneQuestionMark)
+{
+    struct Case {
+        std::string utf8;
+        Text expected;
+        std::size_t replaced;
+    };
+    const Case cases[] = {
+        {"M\xC3\xBCller caf\xC3\xA9 na\xC3\xAFve", "M?ller caf? na?ve", 3},
+        {"\xE4\xB8\xAD\xE6\x96\x87", "??", 2},                                               // Chinese
+        {"\xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC", "????????", 8}, // Greek
+        {"\xF0\x9F\x98\x80!", "?!", 1},                                                      // four bytes
+        {"\xC2\x80", "?", 1},                                                                // U+0080
+        {"\xD0\x9F\xE2\x80\x94\xE2\x84\x96\xC2\xBB", "\xCF\x97\xB9\xBB", 0}, // all in the code page
+        // Not well-formed: passes unchanged, as old files written in Windows-1251 by mistake stay readable.
+        {"\xCF\xF0\xE8\xE2\xE5\xF2", "\xCF\xF0\xE8\xE2\xE5\xF2", 0}, // Привет in 1251
+        {"\xC0\x80\xE0\x81\x81", "\xC0\x80\xE0\x81\x81", 0},         // overlong forms
+        {"\xED\xA0\x80", "\xED\xA0\x80", 0},                         // a surrogate
+        {"\xF4\x90\x80\x80", "\xF4\x90\x80\x80", 0},                 // past U+10FFFF
+        {"\xC3", "\xC3", 0},                                         // cut at the end
+        {"\xE4\xB8", "\xE4\xB8", 0},
+        {"\xF0\x9F\x98", "\xF0\x9F\x98", 0},
+        {"\xE4\xB8x\xAD", "\xE4\xB8x\xAD", 0},
+    };
+    for (const Case& c : cases) {
+        std::size_t replaced = 0;
+        EXPECT_EQ(FromUtf8Replacing(c.utf8, replaced), c.expected) << c.utf8;
+        EXPECT_EQ(replaced, c.replaced) << c.utf8;
+    }
+    // Counts add up over calls.
+    std::size_t replaced = 1;
+    FromUtf8Replacing("\xC3\xA9\xC3\xA9", replaced);
+    EXPECT_EQ(replaced, 3u);
+}
+
+// Every character of the code page, and every settled point of the conversion, reads as FromUtf8 reads it.
+TEST(Cp1251Replacing, ReadsTheCodePageExactlyAsFromUtf8)
+{
+    Text all = AllBytes();
+    Text pairs;
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            pairs.push_back(static_cast<char>(a));
+            pairs.push_back(static_cast<char>(b));
+        }
+    for (const Text& text : {all, pairs}) {
+        std::size_t replaced = 0;
+        EXPECT_EQ(FromUtf8Replacing(ToUtf8(text), replaced), text);
+        EXPECT_EQ(replaced, 0u);
+    }
+    for (const std::string utf8 :
+         {"\xE2\x88\x92", "\xEF\xBB\xBF\xD0\x90x\xEF\xBB\xBF", "\xC2\x98", "\xD0\xD0\x90\x90"}) {
+        std::size_t replaced = 0;
+        EXPECT_EQ(FromUtf8Replacing(utf8, replaced), FromUtf8(utf8));
+        EXPECT_EQ(replaced, 0u);
+    }
+}
+
+// Every code point in UTF-8: its byte when the code page holds it, otherwise one counted "?".
+TEST(Cp1251Replacing, EveryCodePointIsItsByteOrOneQuestionMark)
+{
+    for (char32_t cp = 0; cp <= 0x10FFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        std::string utf8;
+        if (cp < 0x80) {
+            utf8 = {static_cast<char>(cp)};
+        } else if (cp < 0x800) {
+            utf8 = {static_cast<char>(0xC0 | (cp >> 6)), static_cast<char>(0x80 | (cp & 0x3F))};
+        } else if (cp < 0x10000) {
+            utf8 = {static_cast<char>(0xE0 | (cp >> 12)), static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
+                    static_cast<char>(0x80 | (cp & 0x3F))};
+        } else {
+            utf8 = {static_cast<char>(0xF0 | (cp >> 18)), static_cast<char>(0x80 | ((cp >> 12) & 0x3F)),
+                    static_cast<char>(0x80 | ((cp >> 6) & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+        }
+        const int byte = cp == 0x2212 ? 0x96 : ByteOf1251(cp);
+        const Text expected = cp == 0xFEFF ? Text()
+                              : byte >= 0  ? Text(1, static_cast<char>(byte))
+                                           : Text("?");
+        std::size_t replaced = 0;
+        const Text read = FromUtf8Replacing(utf8, replaced);
+        ASSERT_EQ(read, expected) << "U+" << std::hex << static_cast<unsigned>(cp);
+        ASSERT_EQ(replaced, byte < 0 && cp != 0xFEFF ? 1u : 0u)
+            << "U+" << std::hex << static_cast<unsigned>(cp);
+    }
+}
+
 } // namespace
 } // namespace tabulari

@@ -231,15 +231,173 @@ TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
 TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
 {
     // One cell two billion rows down and one far to the right: a dense table of that size cannot exist,
-    // so the placement is dropped.
-    const Table read = Read(
+    // so the sheet is refused whole, its size told; nothing of it is read.
+    Table read;
+    const SheetReading reading = ReadXmlSheet(
+        read,
         Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
                "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
                "<Row ss:Index=\"3\"><Cell ss:Index=\"20000\"><Data>far right</Data></Cell></Row>",
                "<Row ss:Index=\"30000\"><Cell ss:Index=\"20000\" ss:MergeAcross=\"2000000000\"/>"
-               "<Cell><Data>x</Data></Cell></Row>"}));
-    EXPECT_EQ(read.Cells[0][0], "near");
-    EXPECT_LE(static_cast<long long>(read.ColumnCount) * read.RowCount, 1LL << 24);
+               "<Cell><Data>x</Data></Cell></Row>"}),
+        false, {});
+    EXPECT_TRUE(reading.tooLarge);
+    EXPECT_EQ(read.ColumnCount, 0);
+    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(reading.rows, 2000000000LL);
+    EXPECT_EQ(reading.columns, 2000020001LL);
+}
+
+// Sheets that place cells far apart, as spreadsheet programs allow: read whole, every cell, or refused
+// whole with the sheet's size; never a part of them.
+TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
+{
+    Table tall;
+    const SheetReading reading = ReadXmlSheet(
+        tall,
+        Sheet({"<Row><Cell><Data>first</Data></Cell><Cell ss:Index=\"16\"><Data>P1</Data></Cell></Row>",
+               "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
+        false, {});
+    EXPECT_FALSE(reading.tooLarge);
+    ASSERT_EQ(tall.ColumnCount, 16);
+    ASSERT_EQ(tall.RowCount, 1048576);
+    EXPECT_EQ(tall.Cells[0][0], "first");
+    EXPECT_EQ(tall.Cells[15][0], "P1");
+    EXPECT_EQ(tall.Cells[15][1048575], "last");
+}
+
+TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
+{
+    TextList rows = {"<Row>"};
+    for (int c = 1; c <= 17; ++c)
+        rows[0] += "<Cell><Data>c" + std::to_string(c) + "</Data></Cell>";
+    rows[0] += "</Row>";
+    rows.push_back("<Row ss:Index=\"1000000\"><Cell><Data>row 1000000</Data></Cell>"
+                   "<Cell ss:Index=\"17\"><Data>Q</Data></Cell></Row>");
+    Table wide;
+    EXPECT_FALSE(ReadXmlSheet(wide, Sheet(rows), false, {}).tooLarge);
+    ASSERT_EQ(wide.RowCount, 1000000);
+    EXPECT_EQ(wide.Cells[0][999999], "row 1000000");
+    EXPECT_EQ(wide.Cells[16][999999], "Q");
+    EXPECT_EQ(wide.Cells[16][0], "c17");
+}
+
+// 3 000 rows and one cell in the last column of a spreadsheet, on the first row or the last.
+TextList RowsAndOneCellInTheLastColumn(bool farFirst)
+{
+    TextList rows;
+    for (int r = 1; r <= 3000; ++r) {
+        const bool far = r == (farFirst ? 1 : 3000);
+        rows.push_back("<Row><Cell><Data>" + std::to_string(r) + "</Data></Cell>" +
+                       (far ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>");
+    }
+    return Sheet(rows);
+}
+
+TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
+{
+    for (const bool farFirst : {true, false}) {
+        Table read;
+        const SheetReading reading = ReadXmlSheet(read, RowsAndOneCellInTheLastColumn(farFirst), false, {});
+        EXPECT_TRUE(reading.tooLarge) << farFirst;
+        EXPECT_EQ(reading.rows, 3000) << farFirst;
+        EXPECT_EQ(reading.columns, 16384) << farFirst;
+        EXPECT_EQ(read.ColumnCount, 0) << farFirst;
+        EXPECT_EQ(read.RowCount, 0) << farFirst;
+    }
+    // Imported into a table, a sheet too large adds nothing and leaves the table's widths.
+    Table table = MakeTable({"a"}, {{"own"}}, {"200"});
+    const SheetReading appended =
+        ReadXmlSheet(table,
+                     Sheet({"<Column ss:Width=\"5\"/>", "<Row><Cell><Data>1</Data></Cell></Row>",
+                            "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row>"}),
+                     true, {});
+    EXPECT_TRUE(appended.tooLarge);
+    EXPECT_EQ(appended.rows, 20000000);
+    ExpectSameCells(table, MakeTable({"a"}, {{"own"}}));
+    EXPECT_EQ(table.ColumnWidths, TextList{"200"});
+}
+
+// What the first write of a workbook's table would not keep: the other worksheets and the characters read
+// as "?". The program's own workbook holds none of it.
+TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
+{
+    Text everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += b == '\r' || b == '\n' ? ' ' : static_cast<char>(b);
+    Table own;
+    const SheetReading ownReading =
+        ReadXmlSheet(own, XmlSheetLines(MakeTable({"a"}, {{everyByte}}), W("Лист")), false, {});
+    EXPECT_EQ(ownReading.sheets, 1u);
+    EXPECT_TRUE(ownReading.sheetFound);
+    EXPECT_EQ(ownReading.replaced, 0u);
+    EXPECT_FALSE(ownReading.Lossy());
+    EXPECT_EQ(own.Cells[0][0], everyByte);
+
+    struct Case {
+        TextList lines;
+        int choice;
+        std::size_t sheets;
+        std::size_t others;
+    };
+    const Case cases[] = {
+        {TwoSheets(" ss:Name=\"b\""), 1, 3, 2},
+        {TwoSheets(" ss:Name=\"b\""), -1, 3, 2},
+        {TwoSheets(" ss:Name=\"b\""), 7, 3, 3}, // no such worksheet: none is kept
+        {TwoSheets(""), 0, 3, 2},               // the names stop at the unnamed one; the count does not
+        {{"<Worksheet ss:Name=\"a\"><Table></Table></Worksheet>",
+          "<ss:Worksheet><Table></Table></ss:Worksheet>"},
+         0,
+         2,
+         1},
+    };
+    for (const Case& c : cases) {
+        Table table;
+        const SheetReading reading =
+            ReadXmlSheet(table, c.lines, false, [&](const TextList&) { return c.choice; });
+        EXPECT_EQ(reading.sheets, c.sheets) << c.lines[1];
+        EXPECT_EQ(reading.OtherSheets(), c.others) << c.lines[1];
+        EXPECT_TRUE(reading.Lossy());
+    }
+
+    Table replaced;
+    const SheetReading replacedReading = ReadXmlSheet(
+        replaced,
+        Sheet(
+            {"<Row><Cell><Data>M\xC3\xBCller</Data></Cell><Cell><Data>\xE4\xB8\xAD\xE6\x96\x87 &#233;</Data>"
+             "</Cell><Cell><Data>\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0 \xE2\x84\x96</Data></Cell></Row>"}),
+        false, {});
+    ShowAllRows(replaced);
+    ExpectSameCells(replaced, MakeTable(TextList(3), {{"M?ller", "?? ?", W("Тула") + " \xB9"}}));
+    EXPECT_EQ(replacedReading.replaced, 4u);
+    EXPECT_EQ(replacedReading.OtherSheets(), 0u);
+    EXPECT_TRUE(replacedReading.Lossy());
+
+    // A worksheet's name shows "?" for such a character too; names are not written back, so not counted.
+    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"caf\xC3\xA9\"")),
+              (TextList{W("Первый"), "caf?", "third"}));
+}
+
+// Markup is removed only from rich text, a Data element in the HTML namespace; elsewhere "<" and ">" are
+// the cell's text, as a writer that does not escape them leaves them.
+TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
+{
+    const Table read = Read(Sheet({
+        "<Row><Cell><Data ss:Type=\"String\">a<b>c</Data></Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>",
+        "<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>bold</B> &amp; "
+        "<Font html:Color=\"#FF0000\">red</Font></ss:Data></Cell>"
+        "<Cell><Data xmlns=\"urn:other\">x<I>y</I></Data></Cell></Row>",
+        "<Row><Cell><Data ss:Type=\"String\"",
+        " xmlns=\"http://www.w3.org/TR/REC-html40\"><I>over</I>",
+        "<U>lines</U></Data></Cell></Row>",
+    }));
+    ExpectSameCells(
+        read,
+        MakeTable(TextList(2), {{"a<b>c", "1 < 2 > 0"}, {"bold & red", "x<I>y</I>"}, {"over lines", ""}}));
+    // As the writer of old wrote such texts, without escaping: read back unchanged.
+    const Table unescaped =
+        Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}));
+    EXPECT_EQ(unescaped.Cells[0][0], "a<b>c 1 < 2 > 0");
 }
 
 // The fixture a desktop spreadsheet program saved: its dumps are what that program exports as CSV.
@@ -521,8 +679,10 @@ TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
 
 TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
 {
-    const Text row = "<Row><Cell><Data><B>r</B><I>t</I></Data></Cell><Cell><Data>q&gt;</Data></Cell>"
-                     "<Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data></Cell></Row>";
+    const Text row =
+        "<Row><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><I>t</I></Data></Cell>"
+        "<Cell><Data>q&gt;</Data></Cell><Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data>"
+        "</Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>";
     // Each round shifts the rows against the cuts, so that cuts fall on other places of a row.
     for (int shift = 0; shift < 12; ++shift) {
         Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table>" + Text(5 * shift, ' ');
@@ -537,6 +697,7 @@ TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
             ASSERT_EQ(read.Cells[1][r], "q>") << r;
             ASSERT_EQ(read.Cells[2][r], "<&>") << r;
             ASSERT_EQ(read.Cells[3][r], "q>") << r;
+            ASSERT_EQ(read.Cells[4][r], "1 < 2 > 0") << r;
         }
     }
 }
