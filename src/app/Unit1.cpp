@@ -39,6 +39,18 @@ QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int wi
     return button;
 }
 
+// The password a new database gets. When the two typed passwords differ it goes in without one, as the
+// message says; the change button can then set it.
+Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Text& changeCaption)
+{
+    if (answer.password == answer.passwordAgain)
+        return answer.password;
+    InfoBox("", FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
+                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
+                           {"\r", shownName, "\r", changeCaption}));
+    return {};
+}
+
 } // namespace
 
 int CatalogueListHeight(int items, int workAreaHeight)
@@ -59,7 +71,7 @@ void TForm1::CreateControls()
     setFont(DialogFont());
 
     ListBox1 = new QListWidget(this);
-    FixItemHeight(*ListBox1, ItemHeight);
+    FixItemHeightAndCut(*ListBox1, ItemHeight);
     ListBox1->setUniformItemSizes(true);
     // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
     ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -129,20 +141,14 @@ void TForm1::Button1Click()
     const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
     if (FileInTheWay(path))
         return;
-    if (answer.password != answer.passwordAgain) {
-        InfoBox("",
-                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
-                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
-                           {"\r", answer.name, "\r", FromQString(Button2->text())}));
-        return;
-    }
-    if (PasswordRefused(answer.password))
+    const Text password = PasswordToAdd(answer, answer.name, FromQString(Button2->text()));
+    if (PasswordRefused(password))
         return;
 
     if (!SaveLines(TextList(), path))
         ReportUnwritten(path);
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({answer.name, Scramble(1, answer.password, true), answer.method, "0"}));
+        CatalogueLine({answer.name, Scramble(1, password, true), answer.method, "0"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(answer.name));
     FitCatalogueWindow();
@@ -166,8 +172,11 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
     if (!CheckPassword(entry, purpose))
         return;
     database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
-    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method))
+    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
         database.TableLines.clear();
+        if (purpose == PasswordFor::Open)
+            ReportMainFileMissing(database.TablePath, DisplayName(lines, index));
+    }
     window.setWindowTitle(ToQString(DisplayName(lines, index)));
     ShowModal(&window);
 }
@@ -324,18 +333,12 @@ void TForm1::Button6Click()
     const Text file = StoredFileValue(path, answer.method, ProgramPath());
     if (PathUnstorable(file) || NameTaken(app_.catalogue, file, -1))
         return;
-    if (answer.password != answer.passwordAgain) {
-        InfoBox("",
-                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
-                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
-                           {"\r", file, "\r", FromQString(Button2->text())}));
-        return;
-    }
-    if (PasswordRefused(answer.password))
+    const Text password = PasswordToAdd(answer, file, FromQString(Button2->text()));
+    if (PasswordRefused(password))
         return;
 
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({file, Scramble(1, answer.password, true), answer.method, "-1"}));
+        CatalogueLine({file, Scramble(1, password, true), answer.method, "-1"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(FileNameOf(file, false)));
     FitCatalogueWindow();

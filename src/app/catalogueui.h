@@ -30,6 +30,10 @@ bool FileInTheWay(const Text& path);
 // would end the value early.
 bool PathUnstorable(const Text& path);
 
+// Tells the user, before the editor opens an empty table, that a database's main file is not there (a
+// drive not plugged in, say): the first change would make a new file in its place.
+void ReportMainFileMissing(const Text& path, const Text& shownName);
+
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);
 

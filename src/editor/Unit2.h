@@ -17,6 +17,7 @@ namespace tabulari {
 
 struct Application;
 struct Forms;
+class FieldStrip;
 class TableGrid;
 class TableGridModel;
 
@@ -49,6 +50,8 @@ public:
     QPushButton* Button12; // save (import mode)
     QPushButton* Button13; // save as (import mode)
     QPushButton* Button14; // cancel (import mode)
+    // The fields, "X" and the grid, which slide sideways together when wider than the window.
+    FieldStrip* FieldArea;
     QPushButton* Button9;  // "X": clear the fields
     TableGrid* StringGrid1;
     QStatusBar* StatusBar1;
@@ -86,6 +89,9 @@ public:
     void Button9Click();
     void StringGrid1Click();
     bool RemoveRow(int gridRow);
+    // False when the fields hold characters the code page lacks and the user would not have them stored
+    // as "?"; after "Да" the fields show what is stored.
+    bool FieldsStorable();
     void PlaceFieldsAsRow();
 
     // Find and duplicates.
@@ -119,6 +125,10 @@ private:
     TextList WriteTable();
     void TellUnwritten(const TextList& files);
     ChooseSheet SheetChooser();
+    // The client width the window may take: the screen's work area less the window's frame.
+    int WidestClient() const;
+    // Brings a field that gets the focus into view.
+    void FollowFocus(QWidget* widget);
     // "Tabulari: " and the window's caption, as the editor's dialogs show it.
     Text DialogCaption() const;
     Text Caption() const;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -241,18 +243,59 @@ TEST_F(CatalogueWindow, RefusesANameAlreadyInTheCatalogue)
     EXPECT_EQ(form.ListBox1->count(), 1);
 }
 
-TEST_F(CatalogueWindow, MismatchedPasswordsAddNothing)
+TEST_F(CatalogueWindow, MismatchedPasswordsAddTheDatabaseWithoutPasswordAsTheMessageSays)
 {
     TForm1& form = Start();
-    responder.AnswerModal(Answer("Склад", "abc", "abd", 1));
+    responder.AnswerModal(Answer("Склад", "abc", "abd", 2));
     form.Button1->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Пароли не совпали!\rБаза данных \"Склад\" не защищена.\rЧтобы установить пароль еще раз, "
                 "нажмите на кнопку \"Изменить\"."));
+    EXPECT_EQ(Bytes(U("Склад.txt")), "");
+    EXPECT_EQ(Bytes("Tabulari.txt"), Lines({Line("Склад", "", "2", "0")}));
+    ASSERT_EQ(form.ListBox1->count(), 1);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), QString::fromUtf8("Склад"));
+}
+
+TEST_F(CatalogueWindow, ALongNameIsCutAtTheListsEdgeWithoutAHorizontalScrollBar)
+{
+    const std::string longName(90, 'W');
+    Write("Tabulari.txt", Lines({Line("short", "", "1", "0"), CatalogueLine({longName, "", "1", "0"})}));
+    TForm1& form = Start();
+    form.show();
+    // Added during the run, as at the start: every item is as wide as the list and no wider.
+    const std::string added = longName + "2";
+    responder.AnswerModal(Answer(added.c_str(), "", "", 1));
+    form.Button1->click();
+    ASSERT_EQ(form.ListBox1->count(), 3);
+    QCoreApplication::processEvents();
+    const int listWidth = form.ListBox1->viewport()->width();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.ListBox1->visualItemRect(form.ListBox1->item(i)).width(), listWidth) << i;
+    EXPECT_EQ(form.ListBox1->horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(form.ListBox1->horizontalScrollBar()->isVisible());
+    EXPECT_EQ(form.ListBox1->textElideMode(), Qt::ElideRight);
+    EXPECT_EQ(form.ListBox1->item(2)->text(), QString::fromStdString(added));
+}
+
+TEST_F(CatalogueWindow, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
+{
+    TForm1& form = Start();
+    bool stayedOpen = false;
+    responder.AnswerModal([&](QWidget* window) {
+        Answer("数据库", "", "", 1)(window);
+        stayedOpen = window->isVisible();
+        return 0;
+    });
+    form.Button1->click();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].shown, QString::fromUtf8("Название \"数据库\" не годится для имени файла!\nЗнаков "
+                                                          "数 据 库 нет в кодировке Windows-1251.\nВведите "
+                                                          "другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
-    EXPECT_EQ(Bytes("Tabulari.txt"), "");
     EXPECT_EQ(form.ListBox1->count(), 0);
 }
 
