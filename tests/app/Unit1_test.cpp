@@ -259,25 +259,35 @@ TEST_F(CatalogueWindow, MismatchedPasswordsAddTheDatabaseWithoutPasswordAsTheMes
     EXPECT_EQ(form.ListBox1->item(0)->text(), QString::fromUtf8("Склад"));
 }
 
+// Every item is as wide as the list and no wider, so a long name ends in "…" at its edge.
+void ExpectItemsCutAtTheEdge(const QListWidget& list)
+{
+    QCoreApplication::processEvents();
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(list.visualItemRect(list.item(i)).width(), list.viewport()->width()) << i;
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
+}
+
 TEST_F(CatalogueWindow, ALongNameIsCutAtTheListsEdgeWithoutAHorizontalScrollBar)
 {
     const std::string longName(90, 'W');
-    Write("Tabulari.txt", Lines({Line("short", "", "1", "0"), CatalogueLine({longName, "", "1", "0"})}));
+    Write("Tabulari.txt", Lines({Line("a", "", "1", "0"), Line("b", "", "1", "0")}));
     TForm1& form = Start();
     form.show();
-    // Added during the run, as at the start: every item is as wide as the list and no wider.
-    const std::string added = longName + "2";
-    responder.AnswerModal(Answer(added.c_str(), "", "", 1));
+    // Added during the run behind short names, and again after a restart.
+    responder.AnswerModal(Answer(longName.c_str(), "", "", 1));
     form.Button1->click();
     ASSERT_EQ(form.ListBox1->count(), 3);
-    QCoreApplication::processEvents();
-    const int listWidth = form.ListBox1->viewport()->width();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(form.ListBox1->visualItemRect(form.ListBox1->item(i)).width(), listWidth) << i;
-    EXPECT_EQ(form.ListBox1->horizontalScrollBar()->maximum(), 0);
-    EXPECT_FALSE(form.ListBox1->horizontalScrollBar()->isVisible());
-    EXPECT_EQ(form.ListBox1->textElideMode(), Qt::ElideRight);
-    EXPECT_EQ(form.ListBox1->item(2)->text(), QString::fromStdString(added));
+    EXPECT_EQ(form.ListBox1->item(2)->text(), QString::fromStdString(longName));
+    ExpectItemsCutAtTheEdge(*form.ListBox1);
+
+    forms.reset();
+    TForm1& again = Start();
+    again.show();
+    ASSERT_EQ(again.ListBox1->count(), 3);
+    ExpectItemsCutAtTheEdge(*again.ListBox1);
 }
 
 TEST_F(CatalogueWindow, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
