@@ -272,9 +272,10 @@ void TForm2::LayoutWindow()
 int TForm2::WidestClient() const
 {
     // Before the window is first shown its frame is unknown: the catalogue window's has the same border.
-    const QWidget& framed = frameGeometry().size() != size() ? static_cast<const QWidget&>(*this)
-                                                             : static_cast<const QWidget&>(forms_.Form1);
-    const int frame = framed.frameGeometry().width() - framed.width();
+    const QWidget* framed = this;
+    if (frameGeometry().size() == size())
+        framed = &forms_.Form1;
+    const int frame = framed->frameGeometry().width() - framed->width();
     return screen()->availableGeometry().width() - frame;
 }
 
