@@ -41,6 +41,18 @@ QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int wi
     return button;
 }
 
+// The password a new database gets. When the two typed passwords differ it goes in without one, as the
+// message says; the change button can then set it.
+Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Text& changeCaption)
+{
+    if (answer.password == answer.passwordAgain)
+        return answer.password;
+    InfoBox("", FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
+                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
+                           {"\r", shownName, "\r", changeCaption}));
+    return {};
+}
+
 } // namespace
 
 int CatalogueListHeight(int items, int workAreaHeight)
@@ -61,7 +73,7 @@ void TForm1::CreateControls()
     setFont(DialogFont());
 
     ListBox1 = new QListWidget(this);
-    FixItemHeight(*ListBox1, ItemHeight);
+    FixItemHeightAndCut(*ListBox1, ItemHeight);
     ListBox1->setUniformItemSizes(true);
     // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
     ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -134,14 +146,8 @@ void TForm1::Button1Click()
                      FromUtf8("Введите другое название.")) ||
         FileInTheWay(path))
         return;
-    if (answer.password != answer.passwordAgain) {
-        InfoBox("",
-                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
-                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
-                           {"\r", answer.name, "\r", FromQString(Button2->text())}));
-        return;
-    }
-    if (PasswordRefused(answer.password))
+    const Text password = PasswordToAdd(answer, answer.name, FromQString(Button2->text()));
+    if (PasswordRefused(password))
         return;
 
     // A database whose file cannot be made is not added: it would open as an empty table.
@@ -150,7 +156,7 @@ void TForm1::Button1Click()
         return;
     }
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({answer.name, Scramble(1, answer.password, true), answer.method, "0"}));
+        CatalogueLine({answer.name, Scramble(1, password, true), answer.method, "0"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(answer.name));
     FitCatalogueWindow();
@@ -174,8 +180,11 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
     if (!CheckPassword(entry, purpose))
         return;
     database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
-    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method))
+    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
         database.TableLines.clear();
+        if (purpose == PasswordFor::Open)
+            ReportMainFileMissing(database.TablePath, DisplayName(lines, index));
+    }
     window.setWindowTitle(ToQString(DisplayName(lines, index)));
     // The editor reads the table before it shows, so that a workbook it cannot keep whole opens nothing.
     if (purpose == PasswordFor::Open && !forms_.Form2.ReadTableToShow())
@@ -342,18 +351,12 @@ void TForm1::Button6Click()
         WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
                      FromUtf8("Такой файл нельзя добавить в список.")))
         return;
-    if (answer.password != answer.passwordAgain) {
-        InfoBox("",
-                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
-                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
-                           {"\r", file, "\r", FromQString(Button2->text())}));
-        return;
-    }
-    if (PasswordRefused(answer.password))
+    const Text password = PasswordToAdd(answer, file, FromQString(Button2->text()));
+    if (PasswordRefused(password))
         return;
 
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({file, Scramble(1, answer.password, true), answer.method, "-1"}));
+        CatalogueLine({file, Scramble(1, password, true), answer.method, "-1"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(FileNameOf(file, false)));
     FitCatalogueWindow();

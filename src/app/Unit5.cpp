@@ -8,6 +8,7 @@
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
 #include "support/qtext.h"
+#include "support/typedtext.h"
 
 namespace tabulari {
 namespace {
@@ -117,6 +118,14 @@ void TForm5::showEvent(QShowEvent* event)
 
 void TForm5::Button1Click()
 {
+    // A name is a file name, where "?" cannot stand for what the code page lacks: the dialog stays open.
+    const QString unencodable = UnencodableCharacters(Edit1->text());
+    if (Edit1->isEnabled() && !unencodable.isEmpty()) {
+        UnicodeInfoBox("", QString::fromUtf8("Название \"%1\" не годится для имени файла!\nЗнаков %2 нет в "
+                                             "кодировке Windows-1251.\nВведите другое название.")
+                               .arg(Edit1->text(), unencodable));
+        return;
+    }
     DialogConfirmed = true;
     accept();
 }

@@ -78,6 +78,15 @@ bool WriteRefused(const WriteCheck& check, const Text& advice)
     return true;
 }
 
+void ReportMainFileMissing(const Text& path, const Text& shownName)
+{
+    if (FileFound(path))
+        return;
+    Tell("Файл \"%s\" не найден!%sБаза данных \"%s\" будет открыта пустой. При первом изменении этот файл "
+         "будет создан заново.",
+         {path, "\r", shownName});
+}
+
 void DeleteMainFile(const Text& path)
 {
     if (!DeleteFile(path) && FileFound(path))

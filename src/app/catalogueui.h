@@ -30,6 +30,10 @@ bool FileInTheWay(const Text& path);
 // True, after telling the user why and then `advice`, when the write guard refused a file.
 bool WriteRefused(const WriteCheck& check, const Text& advice);
 
+// Tells the user, before the editor opens an empty table, that a database's main file is not there (a
+// drive not plugged in, say): the first change would make a new file in its place.
+void ReportMainFileMissing(const Text& path, const Text& shownName);
+
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);
 

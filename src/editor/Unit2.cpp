@@ -2,11 +2,13 @@
 
 #include <limits>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <utility>
@@ -15,6 +17,7 @@
 #include "app/catalogueui.h"
 #include "app/forms.h"
 #include "app/workbookloss.h"
+#include "editor/fieldstrip.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
 #include "storage/cp1251.h"
@@ -53,6 +56,7 @@ void TForm2::CreateControls()
                    Qt::WindowCloseButtonHint);
     setFont(DialogFont());
     setWindowTitle(QStringLiteral("Form2"));
+    FieldArea = new FieldStrip(this);
 
     Label1 = new QLabel(QString::fromUtf8("Операции со столбцами:"), this);
     Label1->move(kMargin, 8);
@@ -75,12 +79,13 @@ void TForm2::CreateControls()
     for (QPushButton* button : {Button12, Button13, Button14})
         button->hide();
     Button9 = AddButton("X", 0, 0, 17, kEditHeight);
+    Button9->setParent(FieldArea);
     Button9->setToolTip(QString::fromUtf8("Очистить поля"));
     for (QLabel* label : {Label1, Label2})
         label->adjustSize();
 
     model_ = new TableGridModel(app_.table, this);
-    StringGrid1 = new TableGrid(this, model_);
+    StringGrid1 = new TableGrid(FieldArea, model_);
     StringGrid1->move(kMargin, 0);
     StringGrid1->Clicked = [this] { StringGrid1Click(); };
     StatusBar1 = new QStatusBar(this);
@@ -98,6 +103,7 @@ void TForm2::CreateControls()
     };
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, handler);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
 }
 
 QPushButton* TForm2::AddButton(const char* caption, int left, int top, int width, int height)
@@ -149,6 +155,7 @@ bool TForm2::ReadTableToShow()
 void TForm2::FormShow()
 {
     SetCommandMode(true);
+    FieldArea->ScrollBar()->setValue(0);
     BuildFields(!std::exchange(tableRead_, false));
     // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
     // the default button.
@@ -182,17 +189,19 @@ void TForm2::BuildFields(bool readBack)
     const int editTop = labelTop + kLabelHeight + 2;
     QWidget* previous = nullptr;
     for (int column = 0; column < columns; ++column) {
-        auto* label = new QLabel(ToQString(table.ColumnNames[column]), this);
+        const int width = ColumnPixels(table.ColumnWidths[column]);
+        auto* label = new QLabel(ToQString(table.ColumnNames[column]), FieldArea);
         label->setTextFormat(Qt::PlainText);
-        label->setGeometry(x, labelTop, label->fontMetrics().horizontalAdvance(label->text()), kLabelHeight);
+        // A name wider than its column is cut at the column's edge instead of running over the next one.
+        const int nameWidth = label->fontMetrics().horizontalAdvance(label->text());
+        label->setGeometry(x, labelTop, std::min(nameWidth, width), kLabelHeight);
         label->show();
         FieldLabels.push_back(label);
 
-        const int width = NumberOf(table.ColumnWidths[column]);
-        auto* edit = new QLineEdit(this);
+        auto* edit = new QLineEdit(FieldArea);
         // A field cut at the toolkit's default of 32767 characters would cut the cell on a change of its row.
         edit->setMaxLength(std::numeric_limits<int>::max());
-        edit->setGeometry(x, editTop, std::max(width, 0), kEditHeight);
+        edit->setGeometry(x, editTop, width, kEditHeight);
         edit->show();
         FieldEdits.push_back(edit);
         // The fields come first in the tab sequence, left to right.
@@ -256,13 +265,20 @@ void TForm2::LayoutWindow()
         StringGrid1->hide();
         clientHeight = Button4->y() + Button4->height() + kMargin + kStatusBarHeight;
         Button9->hide();
+        FieldArea->Fit(0, 0, clientWidth, 0);
     } else {
         StringGrid1->show();
         model_->SetRowCount(table.RowCount);
         const int gridHeight = std::min(kGridRowPitch * table.RowCount + 3, 2 * WorkAreaHeight(*this) / 3);
         StringGrid1->resize(StringGrid1->width(), gridHeight);
-        clientWidth = std::max(minimumWidth, StringGrid1->width() + 16);
-        clientHeight = StringGrid1->y() + gridHeight + kMargin + kStatusBarHeight;
+        // Wider fields than the screen holds scroll sideways under the buttons instead of pushing the
+        // window off the screen.
+        const int fieldsWidth = RightOf(*StringGrid1) + kMargin;
+        clientWidth = std::max(minimumWidth, std::min(StringGrid1->width() + 16, WidestClient()));
+        const int gridBottom = StringGrid1->y() + gridHeight;
+        const int barHeight =
+            FieldArea->Fit(std::max(fieldsWidth, clientWidth), gridBottom, clientWidth, gridBottom + kMargin);
+        clientHeight = gridBottom + kMargin + barHeight + kStatusBarHeight;
         Button9->show();
     }
     setFixedSize(clientWidth, clientHeight);
@@ -275,6 +291,22 @@ void TForm2::LayoutWindow()
     const QSize outer = frameGeometry().size();
     move(std::min((screenArea.width() - outer.width()) / 2, workArea.width() - outer.width()),
          std::min((screenArea.height() - outer.height()) / 2, workArea.height() - outer.height()));
+}
+
+int TForm2::WidestClient() const
+{
+    // Before the window is first shown its frame is unknown: the catalogue window's has the same border.
+    const QWidget* framed = this;
+    if (frameGeometry().size() == size())
+        framed = &forms_.Form1;
+    const int frame = framed->frameGeometry().width() - framed->width();
+    return screen()->availableGeometry().width() - frame;
+}
+
+void TForm2::FollowFocus(QWidget* widget)
+{
+    if (widget != nullptr && widget->parentWidget() == FieldArea && widget != StringGrid1)
+        FieldArea->ShowRange(widget->x() - kMargin, RightOf(*widget) + kMargin);
 }
 
 void TForm2::ShowRows()

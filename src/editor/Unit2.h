@@ -18,6 +18,7 @@ namespace tabulari {
 
 struct Application;
 struct Forms;
+class FieldStrip;
 class TableGrid;
 class TableGridModel;
 
@@ -50,6 +51,8 @@ public:
     QPushButton* Button12; // save (import mode)
     QPushButton* Button13; // save as (import mode)
     QPushButton* Button14; // cancel (import mode)
+    // The fields, "X" and the grid, which slide sideways together when wider than the window.
+    FieldStrip* FieldArea;
     QPushButton* Button9;  // "X": clear the fields
     TableGrid* StringGrid1;
     QStatusBar* StatusBar1;
@@ -91,6 +94,9 @@ public:
     void Button9Click();
     void StringGrid1Click();
     bool RemoveRow(int gridRow);
+    // False when the fields hold characters the code page lacks and the user would not have them stored
+    // as "?"; after "Да" the fields show what is stored.
+    bool FieldsStorable();
     void PlaceFieldsAsRow();
 
     // Find and duplicates.
@@ -129,6 +135,10 @@ private:
     // files that could not be written are told.
     void EndWrite(const TextList& unwritten);
     ChooseSheet SheetChooser();
+    // The client width the window may take: the screen's work area less the window's frame.
+    int WidestClient() const;
+    // Brings a field that gets the focus into view.
+    void FollowFocus(QWidget* widget);
     // "Tabulari: " and the window's caption, as the editor's dialogs show it.
     Text DialogCaption() const;
     Text Caption() const;

@@ -18,6 +18,7 @@ namespace {
 constexpr int kItemHeight = 13;
 constexpr int kClientWidth = 192;
 constexpr int kMargin = 8;
+constexpr int kListTop = 24;
 
 } // namespace
 
@@ -30,13 +31,14 @@ TForm3::TForm3(Forms& forms) : forms_(forms)
     Label1 = new QLabel(QString::fromUtf8("Выберите столбец:"), this);
     Label1->move(kMargin, kMargin);
     Label1->setTextFormat(Qt::PlainText);
+    Label1->setWordWrap(true);
     ListBox1 = new QListWidget(this);
     FixItemHeight(*ListBox1, kItemHeight);
     ListBox1->setUniformItemSizes(true);
     // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
     ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     ListBox1->setLineWidth(2);
-    ListBox1->setGeometry(kMargin, 24, 177, 4);
+    ListBox1->setGeometry(kMargin, kListTop, 177, 4);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(16, 0, 75, 25);
     Button1->setDefault(true);
@@ -51,8 +53,9 @@ TForm3::TForm3(Forms& forms) : forms_(forms)
 int TForm3::Choose(const Text& label, const TextList& items)
 {
     ChooserResult = -1;
+    // A label wider than the window goes on as many lines as it needs; the list moves down under it.
     Label1->setText(ToQString(label));
-    Label1->adjustSize();
+    Label1->resize(kClientWidth - 2 * kMargin, Label1->heightForWidth(kClientWidth - 2 * kMargin));
     ListBox1->clear();
     for (const Text& item : items)
         ListBox1->addItem(ToQString(item));
@@ -77,7 +80,8 @@ void TForm3::FormShow()
     setWindowTitle(forms_.Form2.windowTitle());
     const int listHeight =
         std::min(kItemHeight * ListBox1->count() + 4, screen()->availableGeometry().height() / 2);
-    ListBox1->resize(ListBox1->width(), listHeight);
+    const int extraLines = Label1->height() - Label1->heightForWidth(QWIDGETSIZE_MAX);
+    ListBox1->setGeometry(ListBox1->x(), kListTop + std::max(extraLines, 0), ListBox1->width(), listHeight);
     const int buttonTop = ListBox1->y() + listHeight + kMargin;
     Button1->move(Button1->x(), buttonTop);
     Button2->move(Button2->x(), buttonTop);

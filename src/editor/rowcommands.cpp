@@ -7,6 +7,7 @@
 #include "editor/tablegrid.h"
 #include "storage/cp1251.h"
 #include "support/qtext.h"
+#include "support/typedtext.h"
 
 namespace tabulari {
 
@@ -16,6 +17,8 @@ void TForm2::Button4Click()
     Table& table = app_.table;
     if (table.ColumnCount == 0)
         return;
+    if (!FieldsStorable())
+        return;
     AddRowSlot(table);
     PlaceFieldsAsRow();
 }
@@ -24,6 +27,9 @@ void TForm2::Button5Click()
 {
     MakeDefault(Button5);
     if (app_.table.ColumnCount == 0)
+        return;
+    // Asked only when there is a row to change.
+    if (GridRowToRow(SelectedGridRow()) >= 0 && !FieldsStorable())
         return;
     if (!RemoveRow(SelectedGridRow()))
         return;
@@ -69,6 +75,21 @@ bool TForm2::RemoveRow(int gridRow)
         return false;
     }
     RemoveRowAt(app_.table, row);
+    return true;
+}
+
+bool TForm2::FieldsStorable()
+{
+    QStringList typed;
+    for (const QLineEdit* edit : FieldEdits)
+        typed.push_back(edit->text());
+    if (!StoreTyped(typed))
+        return false;
+    // The fields show what is stored.
+    for (QLineEdit* edit : FieldEdits) {
+        if (!ExactText(edit->text()))
+            edit->setText(ToQString(FromQString(edit->text())));
+    }
     return true;
 }
 

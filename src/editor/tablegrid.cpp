@@ -1,5 +1,7 @@
 #include "editor/tablegrid.h"
 
+#include <cstdint>
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -7,6 +9,19 @@
 #include "support/qtext.h"
 
 namespace tabulari {
+
+int ColumnPixels(const Text& width)
+{
+    constexpr std::int64_t kWidest = 1'000'000;
+    if (width.size() > 1 && width[0] == '-')
+        return 0;
+    std::int64_t pixels = 0;
+    for (const char c : width) {
+        if (c >= '0' && c <= '9')
+            pixels = std::min(pixels * 10 + (c - '0'), kWidest);
+    }
+    return static_cast<int>(pixels);
+}
 
 TableGridModel::TableGridModel(const Table& table, QObject* parent)
     : QAbstractTableModel(parent), table_(table)
@@ -103,6 +118,21 @@ TableGrid::TableGrid(QWidget* parent, TableGridModel* model) : QTableView(parent
     setCornerButtonEnabled(false);
     setFrameStyle(QFrame::Panel | QFrame::Sunken);
     setLineWidth(2);
+    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+        connect(model, signal, this, &TableGrid::FitLastRow);
+    connect(model, &QAbstractItemModel::modelReset, this, &TableGrid::FitLastRow);
+    FitLastRow();
+}
+
+void TableGrid::FitLastRow()
+{
+    QHeaderView* rows = verticalHeader();
+    const int last = model()->rowCount() - 1;
+    if (shortRow_ >= 0 && shortRow_ < last)
+        rows->resizeSection(shortRow_, kGridRowPitch);
+    if (last >= 0)
+        rows->resizeSection(last, kGridRowPitch - 1);
+    shortRow_ = last;
 }
 
 void TableGrid::keyPressEvent(QKeyEvent* event)

@@ -39,6 +39,10 @@ private:
     std::vector<int> shownRows_;
 };
 
+// The pixels of a column's stored width: its digits as a number, never below 0 and never more than a
+// million, however many digits there are. The stored text stays as it is.
+int ColumnPixels(const Text& width);
+
 // Height of the grid's rows, a line below each included.
 constexpr int kGridRowPitch = 17;
 
@@ -56,6 +60,13 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // The border leaves 17 n - 1 pixels for n rows: the last row goes without the line below it, which
+    // the border draws, so n rows that fit need no scroll bar.
+    void FitLastRow();
+
+    int shortRow_ = -1;
 };
 
 } // namespace tabulari

@@ -6,8 +6,10 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include "support/dialogs.h"
 #include "support/qtext.h"
@@ -18,14 +20,19 @@ namespace {
 class FixedRowDelegate : public QStyledItemDelegate
 {
 public:
-    FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    FixedRowDelegate(int height, bool cut, QObject* parent)
+        : QStyledItemDelegate(parent), height_(height), cut_(cut)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        // A list makes its items as wide as itself when they ask for less.
+        return {cut_ ? 0 : QStyledItemDelegate::sizeHint(option, index).width(), height_};
     }
 
 private:
     int height_;
+    bool cut_;
 };
 
 } // namespace
@@ -78,16 +85,42 @@ void CentreOnScreen(QWidget& window)
                 area.y() + (area.height() - window.height()) / 2);
 }
 
+QString WrapText(const QString& text, const QFont& font, int width)
+{
+    QStringList lines;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        if (paragraph.isEmpty()) {
+            lines.push_back(QString());
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            QString piece = paragraph.mid(line.textStart(), line.textLength());
+            // The space at a break is not shown: it would count in the line's width.
+            if (line.textStart() + line.textLength() < paragraph.size())
+                piece.remove(QRegularExpression(QStringLiteral(" +$")));
+            lines.push_back(piece);
+        }
+        layout.endLayout();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top, int wrapWidth)
 {
-    auto* label = new QLabel(text, &parent);
+    const QString lines = WrapText(text, parent.font(), wrapWidth);
+    auto* label = new QLabel(lines, &parent);
     label->setTextFormat(Qt::PlainText);
-    label->setWordWrap(true);
     label->setFont(parent.font());
-    // Measured the way the label lays out plain wrapped text, so it shows exactly these lines.
+    // Measured the way the label lays out plain text, so it shows exactly these lines.
     const QRect bounds = QFontMetrics(label->font())
-                             .boundingRect(QRect(0, 0, wrapWidth, 1 << 20), Qt::AlignLeft | Qt::TextWordWrap,
-                                           text.isEmpty() ? QStringLiteral(" ") : text);
+                             .boundingRect(QRect(0, 0, 1 << 20, 1 << 20), Qt::AlignLeft,
+                                           lines.isEmpty() ? QStringLiteral(" ") : lines);
     label->setGeometry(left, top, bounds.width(), bounds.height());
     return label;
 }
@@ -103,7 +136,14 @@ QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int to
 
 void FixItemHeight(QAbstractItemView& view, int height)
 {
-    view.setItemDelegate(new FixedRowDelegate(height, &view));
+    view.setItemDelegate(new FixedRowDelegate(height, false, &view));
+}
+
+void FixItemHeightAndCut(QAbstractItemView& view, int height)
+{
+    view.setItemDelegate(new FixedRowDelegate(height, true, &view));
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setTextElideMode(Qt::ElideRight);
 }
 
 long SelectedRow(const QListWidget& list)

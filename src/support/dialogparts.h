@@ -33,8 +33,12 @@ void SetUpDialog(QDialog& window, const Text& caption);
 void SetClientSize(QWidget& window, int width, int height);
 void CentreOnScreen(QWidget& window);
 
-// A plain-text label at (left, top) that wraps at `wrapWidth` and shrinks to its text; an empty text
-// still takes one line.
+// `text` with line breaks put where it wraps at `width` pixels in `font`: between words, and inside a word
+// too long for a line (a path, say), so that no line is wider. A space where a line breaks goes.
+QString WrapText(const QString& text, const QFont& font, int width);
+
+// A plain-text label at (left, top) that wraps at `wrapWidth` (see WrapText) and shrinks to its text; an
+// empty text still takes one line.
 QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top, int wrapWidth);
 
 // A push button of the platform's default size, wider when its caption needs it.
@@ -42,6 +46,9 @@ QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int to
 
 // Rows of exactly `height` pixels in a list or grid, whatever the font and style would choose.
 void FixItemHeight(QAbstractItemView& view, int height);
+// The same for a list whose items are never wider than the list: a long text ends in "…" at the list's
+// edge and no horizontal scroll bar ever shows.
+void FixItemHeightAndCut(QAbstractItemView& view, int height);
 
 // The index of the list's selected item, or -1 when no item is selected.
 long SelectedRow(const QListWidget& list);

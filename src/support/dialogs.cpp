@@ -19,6 +19,9 @@ namespace {
 
 DialogResponder* responder = nullptr;
 
+// The widest line of an InfoBox text, as wide as the message box's.
+constexpr int kInfoTextWrap = 600;
+
 Text ShownCaption(const Text& caption)
 {
     return caption.empty() ? ApplicationTitle() : caption;
@@ -85,6 +88,16 @@ int RunModalLoop(QWidget& window)
     return 0;
 }
 
+void ShowInfoBox(const Text& caption, const QString& text)
+{
+    // Broken into lines beforehand: the box itself would cut a long path at its edge.
+    const QString lines = WrapText(text, DialogFont(), kInfoTextWrap);
+    QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), lines, QMessageBox::Ok);
+    box.setTextFormat(Qt::PlainText);
+    box.setFont(DialogFont());
+    box.exec();
+}
+
 } // namespace
 
 void SetDialogResponder(DialogResponder* newResponder)
@@ -128,6 +141,17 @@ void InputDialog(const Text& caption, const TextList& prompts, const TextList& d
     RunInputWindow(caption, prompts, defaults, masks, passwordChars, buttonCaptions, buttonHandlers, results);
 }
 
+int DialogResponder::UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
+                                    const Text& button2, const Text& button3, int kind)
+{
+    return Message(caption, FromQString(text), button1, button2, button3, kind);
+}
+
+void DialogResponder::UnicodeInfo(const Text& caption, const QString& text)
+{
+    Info(caption, FromQString(text));
+}
+
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind)
 {
@@ -136,6 +160,18 @@ int MessageDialog(const Text& caption, const Text& text, const Text& button1, co
     const int byteKind = static_cast<unsigned char>(kind);
     if (responder != nullptr) {
         return responder->Message(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2], byteKind);
+    }
+    return RunMessageWindow(caption, WindowText(text), buttons, byteKind);
+}
+
+int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
+                         const Text& button3, int kind)
+{
+    const ButtonCaptions buttons = CompactButtons(button1, button2, button3);
+    const int byteKind = static_cast<unsigned char>(kind);
+    if (responder != nullptr) {
+        return responder->UnicodeMessage(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2],
+                                         byteKind);
     }
     return RunMessageWindow(caption, text, buttons, byteKind);
 }
@@ -146,10 +182,16 @@ void InfoBox(const Text& caption, const Text& text)
         responder->Info(ShownCaption(caption), text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), WindowText(text), QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setFont(DialogFont());
-    box.exec();
+    ShowInfoBox(caption, WindowText(text));
+}
+
+void UnicodeInfoBox(const Text& caption, const QString& text)
+{
+    if (responder != nullptr) {
+        responder->UnicodeInfo(ShownCaption(caption), text);
+        return;
+    }
+    ShowInfoBox(caption, text);
 }
 
 bool PickFolder(const Text& caption, const Text& text, Text& folder)

@@ -8,6 +8,7 @@
 
 #include "support/textlist.h"
 
+class QString;
 class QWidget;
 
 namespace tabulari {
@@ -27,6 +28,11 @@ public:
     virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                         const Text& button3, int kind) = 0;
     virtual void Info(const Text& caption, const Text& text) = 0;
+    // The same boxes for a text that quotes what the user typed, which may hold characters the code page
+    // cannot; by default answered as Message and Info are, with those characters as "?".
+    virtual int UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
+                               const Text& button2, const Text& button3, int kind);
+    virtual void UnicodeInfo(const Text& caption, const QString& text);
     // Returns true on "OK"; `folder` receives the chosen folder (empty on cancel).
     virtual bool PickFolder(const Text& caption, const Text& text, Text& folder) = 0;
     // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
@@ -60,6 +66,10 @@ void InputDialog(const Text& caption, const TextList& prompts, const TextList& d
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind);
 void InfoBox(const Text& caption, const Text& text);
+// The same for a text that quotes what the user typed as it was typed, any character included.
+int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
+                         const Text& button3, int kind);
+void UnicodeInfoBox(const Text& caption, const QString& text);
 
 // Defined with the folder picker window; like the functions above it asks the responder first.
 bool PickFolder(const Text& caption, const Text& text, Text& folder);

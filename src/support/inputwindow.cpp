@@ -11,6 +11,7 @@
 #include "support/dialogparts.h"
 #include "support/editmask.h"
 #include "support/qtext.h"
+#include "support/typedtext.h"
 
 namespace tabulari {
 namespace {
@@ -111,6 +112,17 @@ void InputWindow::OkClick()
                             [](const QLineEdit* edit) { return !edit->text().isEmpty(); });
     if (!accepted_) {
         InfoBox(Text(), FromUtf8("Пожалуйста, введите требуемые данные!"));
+        return;
+    }
+    // A password is never quoted; one with such characters is refused by what it is compared with.
+    QStringList typed;
+    for (const QLineEdit* edit : edits_) {
+        if (edit->echoMode() == QLineEdit::Normal)
+            typed.push_back(edit->text());
+    }
+    // "Нет" leaves the dialog open with what was typed.
+    if (!StoreTyped(typed)) {
+        accepted_ = false;
         return;
     }
     accept();

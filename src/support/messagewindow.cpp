@@ -39,7 +39,7 @@ ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Te
     return shown;
 }
 
-MessageWindow::MessageWindow(const Text& caption, const Text& text, const ButtonCaptions& buttons, int kind)
+MessageWindow::MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind)
 {
     SetUpDialog(*this, caption);
     picture_ = new QLabel(this);
@@ -48,7 +48,7 @@ MessageWindow::MessageWindow(const Text& caption, const Text& text, const Button
         picture_->setPixmap(TransparentPicture(image));
     }
     const int textLeft = kind == kPlainKind ? 8 : RightOf(*picture_) + 8;
-    text_ = AddWrappedLabel(*this, WindowText(text), textLeft, 8, kTextWrap);
+    text_ = AddWrappedLabel(*this, text, textLeft, 8, kTextWrap);
     const int clientWidth = std::max(kMinClientWidth, RightOf(*text_) + 8);
     AddButtons(buttons, clientWidth, std::max(BottomOf(*text_), BottomOf(*picture_)) + 8);
     SetClientSize(*this, clientWidth, BottomOf(*buttons_[0]) + 8);
@@ -90,7 +90,7 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-int RunMessageWindow(const Text& caption, const Text& text, const ButtonCaptions& buttons, int kind)
+int RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind)
 {
     if (openWindow != nullptr) {
         return 3;

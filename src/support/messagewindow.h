@@ -22,8 +22,8 @@ class MessageWindow : public QDialog
     Q_OBJECT
 
 public:
-    // `buttons` as CompactButtons gives them; `kind` picks picture and sound.
-    MessageWindow(const Text& caption, const Text& text, const ButtonCaptions& buttons, int kind);
+    // `buttons` as CompactButtons gives them; `kind` picks picture and sound. `text` as the window shows it.
+    MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind);
 
     QLabel* Picture() const { return picture_; }
     QLabel* TextLabel() const { return text_; }
@@ -47,6 +47,6 @@ private:
 
 // Shows the box and waits for it; 1, 2 or 3 is the button pressed among the shown ones, 3 also the close
 // box. While another message box is open nothing is shown and the result is 3.
-int RunMessageWindow(const Text& caption, const Text& text, const ButtonCaptions& buttons, int kind);
+int RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind);
 
 } // namespace tabulari

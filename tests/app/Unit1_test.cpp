@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -241,18 +243,69 @@ TEST_F(CatalogueWindow, RefusesANameAlreadyInTheCatalogue)
     EXPECT_EQ(form.ListBox1->count(), 1);
 }
 
-TEST_F(CatalogueWindow, MismatchedPasswordsAddNothing)
+TEST_F(CatalogueWindow, MismatchedPasswordsAddTheDatabaseWithoutPasswordAsTheMessageSays)
 {
     TForm1& form = Start();
-    responder.AnswerModal(Answer("Склад", "abc", "abd", 1));
+    responder.AnswerModal(Answer("Склад", "abc", "abd", 2));
     form.Button1->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Пароли не совпали!\rБаза данных \"Склад\" не защищена.\rЧтобы установить пароль еще раз, "
                 "нажмите на кнопку \"Изменить\"."));
+    EXPECT_EQ(Bytes(U("Склад.txt")), "");
+    EXPECT_EQ(Bytes("Tabulari.txt"), Lines({Line("Склад", "", "2", "0")}));
+    ASSERT_EQ(form.ListBox1->count(), 1);
+    EXPECT_EQ(form.ListBox1->item(0)->text(), QString::fromUtf8("Склад"));
+}
+
+// Every item is as wide as the list and no wider, so a long name ends in "…" at its edge.
+void ExpectItemsCutAtTheEdge(const QListWidget& list)
+{
+    QCoreApplication::processEvents();
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(list.visualItemRect(list.item(i)).width(), list.viewport()->width()) << i;
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
+}
+
+TEST_F(CatalogueWindow, ALongNameIsCutAtTheListsEdgeWithoutAHorizontalScrollBar)
+{
+    const std::string longName(90, 'W');
+    Write("Tabulari.txt", Lines({Line("a", "", "1", "0"), Line("b", "", "1", "0")}));
+    TForm1& form = Start();
+    form.show();
+    // Added during the run behind short names, and again after a restart.
+    responder.AnswerModal(Answer(longName.c_str(), "", "", 1));
+    form.Button1->click();
+    ASSERT_EQ(form.ListBox1->count(), 3);
+    EXPECT_EQ(form.ListBox1->item(2)->text(), QString::fromStdString(longName));
+    ExpectItemsCutAtTheEdge(*form.ListBox1);
+
+    forms.reset();
+    TForm1& again = Start();
+    again.show();
+    ASSERT_EQ(again.ListBox1->count(), 3);
+    ExpectItemsCutAtTheEdge(*again.ListBox1);
+}
+
+TEST_F(CatalogueWindow, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
+{
+    TForm1& form = Start();
+    bool stayedOpen = false;
+    responder.AnswerModal([&](QWidget* window) {
+        Answer("数据库", "", "", 1)(window);
+        stayedOpen = window->isVisible();
+        return 0;
+    });
+    form.Button1->click();
+    EXPECT_TRUE(stayedOpen);
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].shown, QString::fromUtf8("Название \"数据库\" не годится для имени файла!\nЗнаков "
+                                                          "数 据 库 нет в кодировке Windows-1251.\nВведите "
+                                                          "другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
-    EXPECT_EQ(Bytes("Tabulari.txt"), "");
     EXPECT_EQ(form.ListBox1->count(), 0);
 }
 

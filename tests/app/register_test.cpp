@@ -108,7 +108,7 @@ TEST_F(RegisterFile, AFileAlreadyRegisteredIsRefused)
     EXPECT_EQ(form.ListBox1->count(), 1);
 }
 
-TEST_F(RegisterFile, CancelMismatchedOrUntypablePasswordsRegisterNothing)
+TEST_F(RegisterFile, CancelOrUntypablePasswordsRegisterNothing)
 {
     Write("a.txt", "table\r\n");
     TForm1& form = StartWith({});
@@ -118,19 +118,30 @@ TEST_F(RegisterFile, CancelMismatchedOrUntypablePasswordsRegisterNothing)
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, nullptr, false));
     form.Button6->click();
     responder.AnswerOpenFile(PathOf("a.txt"));
-    responder.AnswerModal(Answer(nullptr, "abc", "abd", 1));
-    form.Button6->click();
-    responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, "ёж", "ёж", 1));
     form.Button6->click();
 
-    ASSERT_EQ(responder.infos.size(), 2u);
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
+    EXPECT_EQ(Catalogue(), "");
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(Bytes("a.txt"), "table\r\n");
+}
+
+TEST_F(RegisterFile, MismatchedPasswordsRegisterTheFileWithoutPasswordAsTheMessageSays)
+{
+    Write("a.txt", "table\r\n");
+    TForm1& form = StartWith({});
+    responder.AnswerOpenFile(PathOf("a.txt"));
+    responder.AnswerModal(Answer(nullptr, "abc", "abd", 1));
+    form.Button6->click();
+
+    ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Пароли не совпали!\rБаза данных \"a\" не защищена.\rЧтобы установить "
                 "пароль еще раз, нажмите на кнопку \"Изменить\"."));
-    EXPECT_NE(responder.infos[1].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
-    EXPECT_EQ(Catalogue(), "");
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("a", "", "1", "-1")}));
+    EXPECT_EQ(form.ListBox1->count(), 1);
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 

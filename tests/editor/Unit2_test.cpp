@@ -1,13 +1,17 @@
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
 
+#include "editor/fieldstrip.h"
 #include "editortest.h"
+#include "support/dialogparts.h"
 
 namespace tabulari {
 namespace {
@@ -62,6 +66,14 @@ TEST_F(EditorWindow, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
         EXPECT_EQ(form.StatusText(), "");
     });
     EXPECT_EQ(app.table.ColumnCount, 0);
+    // The user is told before the empty table shows, and only about the file that is missing.
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("Файл \"") + PathOf("gone.txt") +
+                  U("\" не найден!\rБаза данных \"gone\" будет открыта пустой. При первом изменении этот "
+                    "файл будет создан заново."));
+    EXPECT_EQ(responder.asked, (std::vector<std::string>{"modal", "info", "modal"}));
+    EXPECT_FALSE(Exists("gone.txt"));
 }
 
 TEST_F(EditorWindow, AProtectedDatabaseOpensOnlyWithItsPassword)
@@ -119,18 +131,171 @@ TEST_F(EditorWindow, LaysOutFieldsAndGridByTheColumnWidths)
     });
 }
 
-TEST_F(EditorWindow, AWindowWiderThanTheScreenStartsLeftOfIt)
+// Where a field of the editor stands in the window's own coordinates, after any sideways scrolling.
+QRect InWindow(const TForm2& form, const QWidget& field)
 {
-    Store("wide", "2", "0", MakeTable({"a", "b"}, {}, {"700", "300"}));
+    return QRect(field.mapTo(&form, QPoint(0, 0)), field.size());
+}
+
+TEST_F(EditorWindow, FieldsWiderThanTheScreenScrollSidewaysUnderButtonsThatStayInView)
+{
+    struct Case {
+        const char* what;
+        TextList widths;
+        int gridWidth;
+    };
+    const Case cases[] = {
+        {"two wide columns", {"700", "300"}, 701 + 301 + 18},
+        {"30 columns of 60", TextList(30, "60"), 30 * 61 + 18},
+        {"a column of 500000", {"100", "500000", "50"}, 101 + 500001 + 51 + 18},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextList names;
+        for (std::size_t i = 0; i < c.widths.size(); ++i)
+            names.push_back("c" + std::to_string(i + 1));
+        Store(c.what, "2", "0", MakeTable(names, {TextList(names.size(), "x")}, c.widths));
+    }
+    for (long index = 0; index < 3; ++index) {
+        const Case& c = cases[index];
+        SCOPED_TRACE(c.what);
+        Open(index, [&](TForm2& form) {
+            EXPECT_EQ(form.StringGrid1->size(), QSize(c.gridWidth, 20));
+            // The window, frame included, takes the screen's width and no more, and stands on it.
+            const QRect outer = form.frameGeometry();
+            EXPECT_EQ(outer.width(), 800);
+            EXPECT_EQ(outer.topLeft(), QPoint(0, (600 - outer.height()) / 2));
+            const int client = form.width();
+            const QScrollBar* bar = form.FieldArea->ScrollBar();
+            ASSERT_TRUE(bar->isVisible());
+            EXPECT_EQ(bar->geometry(), QRect(0, 143 + 20 + 8, client, bar->height()));
+            EXPECT_EQ(bar->maximum(), 8 + c.gridWidth + 8 - client);
+            EXPECT_EQ(form.height(), 143 + 20 + 8 + bar->height() + 19);
+            EXPECT_EQ(form.StatusBar1->geometry(), QRect(0, form.height() - 19, client, 19));
+
+            // Scrolled to its end, the last field, "X" and the grid's right edge show; the buttons stay.
+            form.FieldArea->ScrollBar()->setValue(bar->maximum());
+            const QRect last = InWindow(form, *form.FieldEdits.back());
+            EXPECT_GE(last.left(), 0);
+            EXPECT_LT(InWindow(form, *form.Button9).right(), client);
+            EXPECT_EQ(InWindow(form, *form.StringGrid1).right(), client - 8 - 1);
+            EXPECT_EQ(InWindow(form, *form.FieldLabels.back()).left(), last.left());
+            EXPECT_EQ(form.Button11->geometry(), QRect(408, 72, 75, 25));
+            EXPECT_EQ(form.Label2->pos(), QPoint(8, 56));
+
+            // The first field comes back into view when it gets the focus.
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            form.FieldEdits.front()->setFocus();
+            EXPECT_EQ(bar->value(), 0);
+            EXPECT_EQ(InWindow(form, *form.FieldEdits.front()).left(), 8);
+        });
+    }
+}
+
+TEST_F(EditorWindow, FieldsThatFitNeedNoSidewaysScrolling)
+{
+    Store("t", "2", "0", MakeTable({"a", "b"}, {{"1", "2"}}, {"100", "200"}));
     Open(0, [](TForm2& form) {
-        // Grid: 701 + 301 + 18 = 1020 wide, no rows: 3 high.
-        EXPECT_EQ(form.StringGrid1->size(), QSize(1020, 3));
-        EXPECT_EQ(form.width(), 1036);
-        const int outer = form.frameGeometry().width();
-        EXPECT_EQ(form.x(), std::min((800 - outer) / 2, 800 - outer));
-        EXPECT_LT(form.x(), -200);
-        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"", ""}}));
-        EXPECT_EQ(form.GridRowToRow(0), -1);
+        EXPECT_FALSE(form.FieldArea->ScrollBar()->isVisible());
+        EXPECT_EQ(form.size(), QSize(491, 143 + 20 + 8 + 19));
+        EXPECT_EQ(InWindow(form, *form.FieldEdits[1]), QRect(109, 120, 200, 21));
+    });
+}
+
+TEST(ColumnPixels, ReadsTheDigitsAndClampsWhatNoWindowCouldShow)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"100", 100},          {"abc", 0},         {"", 0},
+        {"250px", 250},        {"-5", 0},          {"500000", 500000},
+        {"1000000", 1000000},  {"1000001", 1000000},
+        // NumberOf of these wraps past 2^32 into a negative width or a small one.
+        {"4000000000", 1000000}, {"4294967297", 1000000}, {"99999999999999999999999", 1000000},
+    };
+    for (const auto& [text, pixels] : cases)
+        EXPECT_EQ(ColumnPixels(text), pixels) << text;
+}
+
+TEST_F(EditorWindow, AWidthPastTheRangeOfNumbersIsReadClampedAndStoredAsItWas)
+{
+    Store("t", "2", "0", MakeTable({"a", "b"}, {{"1", "2"}}, {"4000000000", "60"}));
+    const TextList before = LinesOf("t.txt");
+    Open(0, [&](TForm2& form) {
+        EXPECT_EQ(form.FieldEdits[0]->width(), 1000000);
+        EXPECT_EQ(form.StringGrid1->width(), 1000001 + 61 + 18);
+        EXPECT_EQ(form.frameGeometry().width(), 800);
+        form.Button4Click();
+    });
+    // The row added rewrote the table; the width keeps its text.
+    EXPECT_EQ(OnDisk(0).ColumnWidths, (TextList{"4000000000", "60"}));
+    EXPECT_NE(LinesOf("t.txt"), before);
+}
+
+TEST_F(EditorWindow, RowsThatFitShowNoScrollBar)
+{
+    const std::pair<int, bool> cases[] = {{0, false}, {1, false}, {2, false}, {5, false}, {40, true}};
+    long index = 0;
+    for (const auto& [rows, scrolls] : cases)
+        Store("t" + std::to_string(index++), "2", "0",
+              MakeTable({"k"}, std::vector<TextList>(rows, TextList{"x"})));
+    index = 0;
+    for (const auto& [rows, scrolls] : cases) {
+        Open(index++, [&, rows = rows, scrolls = scrolls](TForm2& form) {
+            QCoreApplication::processEvents();
+            const QScrollBar* bar = form.StringGrid1->verticalScrollBar();
+            EXPECT_EQ(bar->isVisible(), scrolls) << rows;
+            EXPECT_EQ(bar->maximum() > 0, scrolls) << rows;
+            // Each row that fits shows whole: the last ends where the border begins.
+            if (!scrolls && rows > 0) {
+                const int lastRow = rows - 1;
+                EXPECT_EQ(form.StringGrid1->rowViewportPosition(lastRow) + form.StringGrid1->rowHeight(lastRow),
+                          form.StringGrid1->viewport()->height())
+                    << rows;
+                EXPECT_EQ(form.StringGrid1->rowHeight(0), rows == 1 ? 16 : 17) << rows;
+            }
+        });
+    }
+}
+
+TEST_F(EditorWindow, ANameWiderThanItsColumnIsCutAtTheColumnsEdge)
+{
+    Store("t", "2", "0", MakeTable({U("Наименование товара"), "b", "c"}, {}, {"30", "100", "16"}));
+    Open(0, [](TForm2& form) {
+        EXPECT_EQ(form.FieldLabels[0]->geometry(), QRect(8, 105, 30, 13));
+        EXPECT_LE(RightOf(*form.FieldLabels[0]), form.FieldEdits[1]->x());
+        // A name that fits keeps its own width.
+        EXPECT_EQ(form.FieldLabels[1]->width(), form.FieldLabels[1]->fontMetrics().horizontalAdvance("b"));
+        EXPECT_EQ(form.FieldLabels[0]->text(), QString::fromUtf8("Наименование товара"));
+    });
+}
+
+TEST_F(EditorWindow, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYes)
+{
+    Store("t", "2", "-1", MakeTable({"k", "v"}, {{"a", "1"}}));
+    const QString typed = QString::fromUtf8("Чай 茶 🍵 €");
+    Open(0, [&](TForm2& form) {
+        const TextList before = LinesOf("t.txt");
+        form.FieldEdits[0]->setText(typed);
+        form.FieldEdits[1]->setText("2");
+        responder.AnswerMessage(2);
+        form.Button4Click();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_EQ(responder.messages[0].shown,
+                  QString::fromUtf8("В тексте \"Чай 茶 🍵 €\" есть знаки, которых нет в кодировке Windows-1251: "
+                                    "茶 🍵\nОни будут сохранены как \"?\". Сохранить?"));
+        EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+        // "Нет": nothing changes, the field keeps what was typed.
+        EXPECT_EQ(LinesOf("t.txt"), before);
+        EXPECT_EQ(form.StatusText(), Status(1, 1));
+        EXPECT_EQ(form.FieldEdits[0]->text(), typed);
+
+        // A change of a row asks the same; "Да" stores "?" for each character and the field shows it.
+        SelectGridRow(form, 0);
+        responder.AnswerMessage(1);
+        form.Button5Click();
+        EXPECT_EQ(responder.messages.size(), 2u);
+        EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{U("Чай ? ? €"), "2"}}));
+        EXPECT_EQ(form.FieldEdits[0]->text(), QString::fromUtf8("Чай ? ? €"));
     });
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "editortest.h"
+#include "support/dialogparts.h"
 #include "storage/xmlsheet.h"
 #include "support/tagline.h"
 
@@ -315,6 +316,14 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
         if (chooser == nullptr)
             return 0;
         EXPECT_EQ(chooser->Label1->text(), QString::fromUtf8("Выберите лист Excel (базу данных):"));
+        // The label stays inside the window, on two lines if need be, and the list below it.
+        EXPECT_LE(RightOf(*chooser->Label1), chooser->width() - 8);
+        EXPECT_GE(chooser->Label1->width(), chooser->Label1->fontMetrics().horizontalAdvance(
+                                                QString::fromUtf8("Выберите лист Excel")));
+        EXPECT_GE(chooser->ListBox1->y(), BottomOf(*chooser->Label1) + 3);
+        EXPECT_EQ(chooser->Button1->y(), BottomOf(*chooser->ListBox1) + 8);
+        EXPECT_EQ(chooser->height(), BottomOf(*chooser->Button1) + 8);
+        EXPECT_EQ(chooser->width(), 192);
         EXPECT_EQ(chooser->windowTitle(), "book");
         EXPECT_EQ(chooser->ListBox1->count(), 2);
         chooser->ListBox1->setCurrentRow(1);

@@ -10,6 +10,7 @@
 #include "support/dialogparts.h"
 #include "support/modalanswer.h"
 #include "support/qtext.h"
+#include "support/scriptedresponder.h"
 
 namespace tabulari {
 namespace {
@@ -71,6 +72,38 @@ TEST(InputDialog, OneFieldWindowFollowsTheLayoutAndTrimsTheAnswer)
         QTest::keyClick(edit, Qt::Key_Return); // Enter presses "OK"
     });
     EXPECT_EQ(InputDialog(Text(), FromUtf8("Пароль:"), Text(), '*'), FromUtf8("тайна 1"));
+}
+
+TEST(InputDialog, CharactersOutsideTheCodePageAreQuotedAndBecomeQuestionMarksOnlyAfterYes)
+{
+    test::ScriptedResponder responder;
+    InputWindow input(Text(), {"name", "width", "password"}, {}, {}, {'\0', '\0', '*'}, {}, {});
+    input.Edits()[0]->setText(Q("Чай 茶 🍵 €"));
+    input.Edits()[1]->setText(Q("200"));
+    // A password is never quoted.
+    input.Edits()[2]->setText(Q("секрет茶"));
+    responder.AnswerMessage(2);
+    input.OkButton()->click();
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].shown,
+              Q("В тексте \"Чай 茶 🍵 €\" есть знаки, которых нет в кодировке Windows-1251: 茶 🍵\nОни будут "
+                "сохранены как \"?\". Сохранить?"));
+    EXPECT_EQ(responder.messages[0].buttons, (TextList{FromUtf8("Да"), FromUtf8("Нет")}));
+    // "Нет": the dialog is still there with what was typed.
+    EXPECT_FALSE(input.Accepted());
+    EXPECT_EQ(input.result(), 0);
+    EXPECT_EQ(input.Edits()[0]->text(), Q("Чай 茶 🍵 €"));
+
+    responder.AnswerMessage(1);
+    input.OkButton()->click();
+    EXPECT_TRUE(input.Accepted());
+    EXPECT_EQ(input.Answers(), (TextList{FromUtf8("Чай ? ? €"), "200", FromUtf8("секрет?")}));
+
+    // Texts the code page holds ask nothing.
+    InputWindow plain(Text(), {"name"}, {FromUtf8("Чай €")}, {}, {}, {}, {});
+    plain.OkButton()->click();
+    EXPECT_TRUE(plain.Accepted());
+    EXPECT_EQ(responder.messages.size(), 2u);
 }
 
 TEST(InputDialog, FieldCountFollowsTheLongestOfPromptsDefaultsAndMasks)

@@ -11,6 +11,7 @@
 #include "support/dialogs.h"
 #include "support/dialogsound.h"
 #include "support/modalanswer.h"
+#include "support/qtext.h"
 
 namespace tabulari {
 namespace {
@@ -177,6 +178,63 @@ TEST(MessageDialog, LongTextWrapsAtSixHundredAndWidensTheBox)
     MessageDialog(Text(), text, "OK", Text(), Text(), 2);
 }
 
+// A text that has a path too long for any line of a box, as a delete question shows it.
+QString LongPathQuestion()
+{
+    QString path = QStringLiteral("/home/user");
+    for (int i = 0; i < 15; ++i)
+        path += Q("/Документы");
+    return Q("Вы хотите удалить файл \"") + path + Q("/опись.xml\" с компьютера?");
+}
+
+// Every line of `lines` fits `width` pixels, and the lines hold every character of `text` but the spaces
+// where they break.
+void ExpectWrapped(const QString& lines, const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    for (const QString& line : lines.split(QLatin1Char('\n')))
+        EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+    EXPECT_EQ(QString(lines).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')),
+              QString(text).remove(QLatin1Char('\n')).remove(QLatin1Char(' ')));
+}
+
+TEST(WrapText, BreaksBetweenWordsAndInsideAWordTooLongForALine)
+{
+    const QFont font = DialogFont();
+    const int word = QFontMetrics(font).horizontalAdvance(Q("слово"));
+    struct Case {
+        QString text;
+        int width;
+        QString lines;
+    };
+    const Case cases[] = {
+        {Q("слово слово"), 600, Q("слово слово")},
+        {Q("слово слово"), word + 2, Q("слово\nслово")},
+        {Q("слово\n\nслово"), 600, Q("слово\n\nслово")},
+        {Q("словослово"), word + 2, Q("слово\nслово")},
+        {QString(), 600, QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WrapText(c.text, font, c.width), c.lines) << c.text.toStdString();
+    ExpectWrapped(WrapText(LongPathQuestion(), font, 600), LongPathQuestion(), font, 600);
+}
+
+TEST(MessageDialog, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
+{
+    WhenModal([](QWidget* window) {
+        if (MessageWindow* box = As<MessageWindow>(window)) {
+            const QLabel* label = box->TextLabel();
+            EXPECT_LE(label->width(), 600);
+            EXPECT_LE(box->width(), 48 + 600 + 8);
+            EXPECT_GE(label->height(), 2 * QFontMetrics(label->font()).height());
+            ExpectWrapped(label->text(), LongPathQuestion(), label->font(), 600);
+            EXPECT_EQ(box->Buttons()[0]->y(), BottomOf(*label) + 8);
+        }
+        window->close();
+    });
+    MessageDialog(Text(), FromQString(LongPathQuestion()), FromUtf8("Да"), FromUtf8("Нет"), Text(), 3);
+}
+
 TEST(MessageDialog, CompactionMovesShownCaptionsToTheFront)
 {
     EXPECT_EQ(CompactButtons("", "", "C"), (ButtonCaptions{"C", "", ""}));
@@ -251,6 +309,24 @@ TEST(InfoBox, ShowsThePlainTextWithOnlyOk)
     EXPECT_EQ(text, Q("Файл <a>\nне найден"));
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(icon, QMessageBox::NoIcon);
+}
+
+TEST(InfoBox, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
+{
+    QString text;
+    QFont font;
+    int width = 0;
+    WhenModal([&](QWidget* window) {
+        if (auto* box = As<QMessageBox>(window)) {
+            text = box->text();
+            font = box->font();
+            width = box->frameGeometry().width();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    InfoBox(Text(), FromQString(LongPathQuestion()));
+    ExpectWrapped(text, LongPathQuestion(), font, 600);
+    EXPECT_LE(width, 800);
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QString>
+
 #include "storage/cp1251.h"
+#include "support/dialogparts.h"
 #include "support/dialogs.h"
+#include "support/qtext.h"
 
 namespace tabulari::test {
 
@@ -31,10 +35,12 @@ public:
         Text text;
         TextList buttons; // as shown: empty captions removed
         int kind = 0;
+        QString shown;    // the text as the window shows it, characters outside the code page included
     };
     struct InfoQuestion {
         Text caption;
         Text text;
+        QString shown;
     };
     struct FolderQuestion {
         Text caption;
@@ -95,6 +101,37 @@ public:
     int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                 const Text& button3, int kind) override
     {
+        return RecordMessage(caption, text, WindowText(text), button1, button2, button3, kind);
+    }
+
+    // `text` of a box that quotes typed text has the line breaks of the program's other texts (CR).
+    int UnicodeMessage(const Text& caption, const QString& shown, const Text& button1, const Text& button2,
+                       const Text& button3, int kind) override
+    {
+        return RecordMessage(caption, ProgramText(shown), shown, button1, button2, button3, kind);
+    }
+
+    void Info(const Text& caption, const Text& text) override
+    {
+        asked.push_back("info");
+        infos.push_back({caption, text, WindowText(text)});
+    }
+
+    void UnicodeInfo(const Text& caption, const QString& shown) override
+    {
+        asked.push_back("info");
+        infos.push_back({caption, ProgramText(shown), shown});
+    }
+
+private:
+    static Text ProgramText(const QString& shown)
+    {
+        return FromQString(QString(shown).replace(QLatin1Char('\n'), QLatin1Char('\r')));
+    }
+
+    int RecordMessage(const Text& caption, const Text& text, const QString& shown, const Text& button1,
+                      const Text& button2, const Text& button3, int kind)
+    {
         asked.push_back("message");
         TextList buttons;
         for (const Text& button : {button1, button2, button3}) {
@@ -102,7 +139,7 @@ public:
                 buttons.push_back(button);
             }
         }
-        messages.push_back({caption, text, buttons, kind});
+        messages.push_back({caption, text, buttons, kind, shown});
         if (messageAnswers_.empty()) {
             ADD_FAILURE() << "unexpected message box: " << Shown(caption) << " / " << Shown(text);
             return 3;
@@ -110,12 +147,7 @@ public:
         return Take(messageAnswers_);
     }
 
-    void Info(const Text& caption, const Text& text) override
-    {
-        asked.push_back("info");
-        infos.push_back({caption, text});
-    }
-
+public:
     bool PickFolder(const Text& caption, const Text& text, Text& folder) override
     {
         asked.push_back("folder");
