@@ -57,7 +57,8 @@ done
 [ "$("$dest/usr/bin/tabulari-cli" --version)" = "tabulari-cli $version" ] || fail "tabulari-cli --version"
 
 # The package: named as Debian names it, holding the same files, its dependencies computed.
-cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >"$work/cpack.log" 2>&1 ||
+  fail "cpack: $(cat "$work/cpack.log")"
 deb=$work/package/tabulari_${version}_$(dpkg --print-architecture).deb
 [ -f "$deb" ] || fail "no $(basename "$deb"): $(ls "$work/package")"
 dpkg-deb -c "$deb" >"$work/contents"
