@@ -1,6 +1,9 @@
 // Tabulari: starts the support library, takes the catalogue's lock, creates the windows and runs until the
-// catalogue window closes. The program takes no command line.
+// catalogue window closes. The program takes no command line; "--version" alone prints its version.
 #include <QApplication>
+
+#include <cstring>
+#include <iostream>
 
 #include "app/application.h"
 #include "app/cataloguefile.h"
@@ -15,15 +18,24 @@
 int main(int argc, char* argv[])
 {
     using namespace tabulari;
+    // Before the application object, which needs a display.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "tabulari " TABULARI_VERSION "\n";
+        return 0;
+    }
     QApplication application(argc, argv);
+    SpeakRussian(application);
     // The support library starts before anything of the program's own: hint pause and key watcher.
     const SupportLibrary support;
     QApplication::setApplicationName(ToQString(ApplicationTitle()));
+    QApplication::setDesktopFileName(QStringLiteral(TABULARI_APP_ID));
+    QApplication::setWindowIcon(ProgramIcon());
 
     Application app;
     const CatalogueLock lock(ProgramFolder());
     if (!CatalogueLockTaken(lock, CataloguePathIn(ProgramFolder())))
         return 1;
+    TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
     Forms forms(app);
     forms.Form1.show();
     return QApplication::exec();

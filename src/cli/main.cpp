@@ -32,8 +32,11 @@ constexpr const char* kUsage =
     "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace] [--lossy]\n"
     "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
     "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
+    "  tabulari-cli --help | --version\n"
     "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
     "main file, separated by tabs.\n"
+    "Without --folder the program folder is the desktop program's: the folder of the executables, or\n"
+    "~/.local/share/Tabulari when that one cannot be written.\n"
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
     "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
@@ -313,6 +316,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> words(argv + 1, argv + argc);
     if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
         std::cout << kUsage;
+        return 0;
+    }
+    if (words.size() == 1 && words[0] == "--version") {
+        std::cout << "tabulari-cli " TABULARI_VERSION "\n";
         return 0;
     }
     try {

@@ -24,12 +24,17 @@ QString ExecutablePath()
     return QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
 }
 
-// AppDataLocation of the organisation and application "Tabulari", fixed rather than taken from the running
-// executable so that the desktop program and tabulari-cli share it.
+// ~/.local/share/Tabulari, fixed rather than taken from the running executable so that the desktop
+// program and tabulari-cli share it. Earlier versions used Tabulari/Tabulari there; a catalogue kept in that
+// folder stays where it is, with the column files its entries name.
 QString DataFolder()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Tabulari/Tabulari");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Tabulari");
+    const QString earlier = folder + QStringLiteral("/Tabulari");
+    const QString catalogue = QStringLiteral("/Tabulari.txt");
+    if (!QFileInfo::exists(folder + catalogue) && QFileInfo::exists(earlier + catalogue))
+        return earlier;
     QDir().mkpath(folder);
     return folder;
 }
@@ -52,28 +57,40 @@ std::optional<Text>& ChosenFolder()
     return folder;
 }
 
-const Text& DefaultFolder()
+const FolderChoice& DefaultChoice()
 {
-    static const Text folder = ProgramFolderFor(QFileInfo(ExecutablePath()).absolutePath());
-    return folder;
+    static const FolderChoice choice = ChooseProgramFolder(QFileInfo(ExecutablePath()).absolutePath());
+    return choice;
 }
 
 } // namespace
 
-Text ProgramFolderFor(const QString& executableFolder)
+FolderChoice ChooseProgramFolder(const QString& executableFolder)
 {
     const std::optional<Text> text = ExactText(executableFolder);
-    if (text && QFileInfo(executableFolder).isWritable())
-        return WithoutTrailingSeparator(*text);
+    const bool writable = QFileInfo(executableFolder).isWritable();
+    if (text && writable)
+        return {WithoutTrailingSeparator(*text), FolderMove::None};
     // A data folder that the code page cannot express still gives a text; its files are then not found.
-    return WithoutTrailingSeparator(FromQString(DataFolder()));
+    return {WithoutTrailingSeparator(FromQString(DataFolder())),
+            writable ? FolderMove::NameNotHeld : FolderMove::NotWritable};
+}
+
+Text ProgramFolderFor(const QString& executableFolder)
+{
+    return ChooseProgramFolder(executableFolder).folder;
+}
+
+FolderMove ProgramFolderMove()
+{
+    return DefaultChoice().move;
 }
 
 Text ProgramFolder(bool whole)
 {
     if (!whole)
         return FolderOf(ProgramPath(true), false);
-    return ChosenFolder() ? *ChosenFolder() : DefaultFolder();
+    return ChosenFolder() ? *ChosenFolder() : DefaultChoice().folder;
 }
 
 Text ProgramPath(bool whole)

@@ -16,9 +16,24 @@ Text ProgramPath(bool whole = true);
 // from the current folder. An empty text goes back to the folder found from the executable.
 void SetProgramFolder(const Text& folder);
 
+// Why the program folder is not the executable's folder.
+enum class FolderMove {
+    None,        // it is the executable's folder
+    NotWritable, // an installed copy: the per-user data folder
+    NameNotHeld, // Windows-1251 cannot hold the folder's name: the per-user data folder
+};
+
+struct FolderChoice {
+    Text folder;
+    FolderMove move = FolderMove::None;
+};
+
 // The program folder for an executable in `executableFolder`: that folder when it is writable and the code
 // page can express it, otherwise the per-user data folder, created on demand.
+FolderChoice ChooseProgramFolder(const QString& executableFolder);
 Text ProgramFolderFor(const QString& executableFolder);
+// Why the folder found from the executable is where it is.
+FolderMove ProgramFolderMove();
 
 // The program's own executables, tabulari and tabulari-cli, in the program folder and in the folder of the
 // running executable: no table is ever written over them.

@@ -2,10 +2,22 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QWidget>
 
+#include "storage/cp1251.h"
+#include "support/dialogs.h"
+#include "support/files.h"
+#include "support/format.h"
 #include "support/fotoautor.h"
 #include "support/keystate.h"
+
+// The resources live in a static library: without this call the linker may leave them out.
+static void LoadProgramResources()
+{
+    Q_INIT_RESOURCE(tabulari);
+}
 
 namespace tabulari {
 
@@ -44,5 +56,32 @@ SupportLibrary::SupportLibrary()
 }
 
 SupportLibrary::~SupportLibrary() = default;
+
+QIcon ProgramIcon()
+{
+    LoadProgramResources();
+    return QIcon(QStringLiteral(":/icons/tabulari.svg"));
+}
+
+bool SpeakRussian(QCoreApplication& application)
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    return QCoreApplication::installTranslator(translator);
+}
+
+void TellWhereFilesAreKept(FolderMove move, const Text& programFolder, const Text& cataloguePath)
+{
+    if (move != FolderMove::NameNotHeld || FileFound(cataloguePath))
+        return;
+    InfoBox("", FormatText(FromUtf8("В имени папки, где лежит программа, есть знаки, которых нет в кодировке "
+                                    "Windows-1251.%sПоэтому каталог баз данных и файлы столбцов хранятся в "
+                                    "папке:%s%s"),
+                           {"\r", "\r", programFolder}));
+}
 
 } // namespace tabulari

@@ -4,6 +4,12 @@
 
 #include <memory>
 
+#include <QIcon>
+
+#include "support/program.h"
+
+class QCoreApplication;
+
 namespace tabulari {
 
 class HintPause;
@@ -29,5 +35,17 @@ private:
     std::unique_ptr<KeyState> keys_;
     std::unique_ptr<tFotoAutor> keyWatcher_;
 };
+
+// The program's icon, the one its desktop entry names: a table sheet. Every window shows it.
+QIcon ProgramIcon();
+
+// Makes the toolkit's own texts (standard buttons, file dialogs, the entry fields' menus) Russian, whatever
+// the user's locale, and keeps the platform's native dialogs, which follow the locale, out. False when the
+// toolkit's Russian translation cannot be loaded; the texts then stay English.
+bool SpeakRussian(QCoreApplication& application);
+
+// Tells the user where the catalogue and the column files are kept when the program folder moved to the
+// per-user data folder because of its name; once, while that folder has no catalogue yet.
+void TellWhereFilesAreKept(FolderMove move, const Text& programFolder, const Text& cataloguePath);
 
 } // namespace tabulari

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -353,11 +354,35 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     EXPECT_FALSE(QFile::exists(In("big.txt")));
 }
 
-TEST_F(Cli, HelpPrintsTheUsage)
+TEST_F(Cli, HelpAndVersionGoToStandardOutput)
 {
-    const Result result = RunCli({"--help"});
-    EXPECT_EQ(result.status, 0);
-    EXPECT_TRUE(result.out.contains("tabulari-cli [--folder DIR] dump FILE"));
+    for (const char* word : {"--help", "-h", "help"}) {
+        const Result result = RunCli({word});
+        EXPECT_EQ(result.status, 0) << word;
+        EXPECT_TRUE(result.out.contains("tabulari-cli [--folder DIR] dump FILE")) << word;
+        EXPECT_EQ(result.err, "") << word;
+    }
+    const Result version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "tabulari-cli " TABULARI_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(RunCli({"--version", "list"}).status, 2) << "--version takes nothing after it";
+}
+
+// The desktop program answers --version without a display: it never gets as far as one.
+TEST(Program, PrintsItsVersionWithoutADisplay)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    process.setProcessEnvironment(environment);
+    process.start(TABULARI_PROGRAM, {"--version"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardOutput(), "tabulari " TABULARI_VERSION "\n");
 }
 
 } // namespace

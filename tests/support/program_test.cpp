@@ -55,24 +55,45 @@ TEST_F(ProgramTest, WithoutAChoiceItIsTheExecutablesFolder)
     EXPECT_EQ(ProgramPath(), FromQString(executable));
 }
 
-void RestoreDataHome(const QByteArray& old)
+// Points the per-user data folder into the test's folder for its lifetime.
+class DataHome
 {
-    if (old.isNull())
-        qunsetenv("XDG_DATA_HOME");
-    else
-        qputenv("XDG_DATA_HOME", old);
-}
+public:
+    explicit DataHome(const QString& folder) : old_(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~DataHome()
+    {
+        if (old_.isNull())
+            qunsetenv("XDG_DATA_HOME");
+        else
+            qputenv("XDG_DATA_HOME", old_);
+    }
+    DataHome(const DataHome&) = delete;
+    DataHome& operator=(const DataHome&) = delete;
+
+private:
+    QByteArray old_;
+};
 
 TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
 {
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dir_.filePath("data")));
-    const Text dataFolder = folder_ + "/data/Tabulari/Tabulari";
+    const DataHome home(dir_.filePath("data"));
+    const Text dataFolder = folder_ + "/data/Tabulari";
 
-    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral(u"日本")));
-    EXPECT_EQ(ProgramFolderFor(dir_.filePath(QStringLiteral(u"日本"))), dataFolder); // no 1251 text for it
-    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari/Tabulari")).isDir());
-    EXPECT_EQ(ProgramFolderFor(dir_.path()), folder_);
+    // Folders that Windows-1251 cannot name: the move is told to the user.
+    for (const QString name : {QStringLiteral(u"café"), QStringLiteral(u"日本")}) {
+        ASSERT_TRUE(QDir(dir_.path()).mkdir(name));
+        const FolderChoice choice = ChooseProgramFolder(dir_.filePath(name));
+        EXPECT_EQ(choice.folder, dataFolder) << name.toStdString();
+        EXPECT_EQ(choice.move, FolderMove::NameNotHeld) << name.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari")).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir_.filePath("data/Tabulari/Tabulari")));
+    const FolderChoice own = ChooseProgramFolder(dir_.path());
+    EXPECT_EQ(own.folder, folder_);
+    EXPECT_EQ(own.move, FolderMove::None);
 
     const QString readOnly = dir_.filePath("ro");
     ASSERT_TRUE(QDir().mkdir(readOnly));
@@ -81,14 +102,29 @@ TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
         ::geteuid() == 0 && ::mount("tmpfs", where.constData(), "tmpfs", MS_RDONLY, "size=4k") == 0;
     if (!mounted)
         QFile::setPermissions(readOnly, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(readOnly).isWritable()) {
-        RestoreDataHome(oldData);
-        GTEST_SKIP() << "no read-only folder could be made (root without mount rights)";
-    }
-    EXPECT_EQ(ProgramFolderFor(readOnly), dataFolder);
+    if (QFileInfo(readOnly).isWritable())
+        GTEST_SKIP() << "no read-only folder could be made (root without mount rights; the installed "
+                        "program's test runs it as another user)";
+    const FolderChoice installed = ChooseProgramFolder(readOnly);
+    EXPECT_EQ(installed.folder, dataFolder);
+    EXPECT_EQ(installed.move, FolderMove::NotWritable);
     if (mounted)
         ::umount2(where.constData(), MNT_DETACH);
-    RestoreDataHome(oldData);
+}
+
+// Earlier versions kept the catalogue in Tabulari/Tabulari of the data folder; it stays found there until
+// a catalogue of the folder's own takes its place.
+TEST_F(ProgramTest, ACatalogueInTheEarlierDataFolderStaysWhereItIs)
+{
+    const DataHome home(dir_.filePath("data"));
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("data/Tabulari/Tabulari")));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral(u"café")));
+    const QString cafe = dir_.filePath(QStringLiteral(u"café"));
+    EXPECT_EQ(ProgramFolderFor(cafe), folder_ + "/data/Tabulari") << "an empty earlier folder is no reason";
+    ASSERT_TRUE(SaveLines(TextList{"<x>"}, folder_ + "/data/Tabulari/Tabulari/Tabulari.txt"));
+    EXPECT_EQ(ProgramFolderFor(cafe), folder_ + "/data/Tabulari/Tabulari");
+    ASSERT_TRUE(SaveLines(TextList{"<y>"}, folder_ + "/data/Tabulari/Tabulari.txt"));
+    EXPECT_EQ(ProgramFolderFor(cafe), folder_ + "/data/Tabulari");
 }
 
 TEST_F(ProgramTest, PathsRelativeToTheProgram)
