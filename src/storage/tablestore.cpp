@@ -32,6 +32,8 @@ bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
 void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                const ChooseSheet& chooseSheet)
 {
+    // Column files missing under their exact names are looked for blind to case: one listing for all.
+    const FolderListings listings;
     ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
 
@@ -64,8 +66,10 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
             unwritten.push_back(database.TablePath);
         return unwritten;
     }
-    // Method 1: the column files first, then the header that names them.
+    // Method 1: the column files first, then the header that names them. A new file's name is looked for
+    // blind to case in the folder: it is listed once, not once for every file.
     RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
+    const FolderListings listings;
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text& fileName = table.ColumnFiles[column];
         if (!ColumnFileStaysHome(fileName))
