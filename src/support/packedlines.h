@@ -71,15 +71,6 @@ private:
     friend class LineWindow;
     friend class PackingAside;
 
-// How far the search for the end of a long line's piece has got, counted from the piece's start: the line
-// grows a file block at a time, and each block is searched once, not the whole line again.
-struct PieceCutSearch {
-    bool beforeSearched = false;
-    std::size_t before = 0;
-    // No "><" starts from the piece's usual size up to here.
-    std::size_t searchedTo = 0;
-};
-
     struct Block {
         // LZ4 pieces, each after its sizes (a long line's cut between tags about every 1 MB, so that it
         // can be read a segment at a time); the raw bytes when `raw` is set.
