@@ -147,6 +147,8 @@ void FindCase(benchmark::State& state, long bytes)
     }
 }
 
+// Each repetition reads a file once, small or large alike: a small file read again and again in one
+// repetition would stay in the processor's caches and look faster than it is.
 void Register(const Text& data, std::vector<RatioCheck>& checks)
 {
     for (const int rows : {25'000, 25'000 * kGrowth}) {
@@ -154,7 +156,8 @@ void Register(const Text& data, std::vector<RatioCheck>& checks)
         const std::size_t first = FromUtf8("Строка 0 поле 0").size();
         benchmark::RegisterBenchmark(Case("read_oneline_blanks", rows).c_str(),
                                      [=](benchmark::State& s) { ReadCase(s, path, rows, first); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     for (const long bytes : {8L << 20, (8L << 20) * kGrowth}) {
         const std::string words = Words(bytes);
@@ -162,7 +165,8 @@ void Register(const Text& data, std::vector<RatioCheck>& checks)
         const std::size_t cell = FromUtf8(words).size();
         benchmark::RegisterBenchmark(Case("read_one_cell", bytes).c_str(),
                                      [=](benchmark::State& s) { ReadCase(s, path, 1, cell); })
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(1);
     }
     for (const int columns : {500, 500 * kGrowth})
         benchmark::RegisterBenchmark(Case("write_m1_new_columns", columns).c_str(),
