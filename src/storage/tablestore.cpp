@@ -1,5 +1,7 @@
 #include "storage/tablestore.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,7 +35,9 @@ void ReadTable(Table& table, const OpenDatabase& database, const PackedLines& li
                const ChooseSheet& chooseSheet)
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
-    const FolderListings listings;
+    std::optional<FolderListings> listings;
+    if (MethodOf(database.Method) == StorageMethod::ColumnFiles)
+        listings.emplace();
     ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
 
