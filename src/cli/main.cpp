@@ -141,7 +141,11 @@ Table TableToShow(const CommandLine& line, const Text& path, const Text& method)
 
 void PrintCsv(const Table& table, bool shownOnly)
 {
-    std::cout << CsvOfTable(table, shownOnly);
+    // Written as it is made: the output of a large table is never held whole.
+    WriteCsv(table, shownOnly, [](std::string_view piece) {
+        if (!std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())))
+            throw Failure("the output could not be written");
+    });
     std::cout.flush();
     if (!std::cout)
         throw Failure("the output could not be written");

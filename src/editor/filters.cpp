@@ -59,9 +59,10 @@ void FindRows(Table& table, const TextList& patterns)
         // An empty pattern stands for "*", which every text matches.
         if (pattern.empty())
             continue;
+        const WildcardPattern prepared(pattern);
         const TextList& cells = table.Cells[column];
         for (int row = 0; row < table.RowCount; ++row) {
-            if (table.Shown[row] && !MatchPattern(pattern, cells[row]))
+            if (table.Shown[row] && !prepared.Matches(cells[row]))
                 table.Shown[row] = false;
         }
     }

@@ -6,15 +6,17 @@ namespace tabulari {
 
 namespace {
 
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
 void AppendField(std::string& csv, const Text& text)
 {
-    const std::string utf8 = ToUtf8(text);
-    if (utf8.find_first_of(",\"\r\n") == std::string::npos) {
-        csv += utf8;
+    // The characters that call for quotes are ASCII, the same in both code pages.
+    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+        AppendUtf8Text(csv, text);
         return;
     }
     csv += '"';
-    for (char c : utf8) {
+    for (char c : ToUtf8(text)) {
         if (c == '"')
             csv += '"';
         csv += c;
@@ -34,16 +36,29 @@ void AppendLine(std::string& csv, int columnCount, const auto& fieldOf)
 
 } // namespace
 
-std::string CsvOfTable(const Table& table, bool shownOnly)
+void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write)
 {
-    std::string csv;
-    AppendLine(csv, table.ColumnCount, [&](int column) -> const Text& { return table.ColumnNames[column]; });
+    std::string piece;
+    piece.reserve(kPieceBytes + kPieceBytes / 4);
+    AppendLine(piece, table.ColumnCount, [&](int column) -> const Text& { return table.ColumnNames[column]; });
     for (int row = 0; row < table.RowCount; ++row) {
         if (shownOnly && !table.Shown[row])
             continue;
-        AppendLine(csv, table.ColumnCount,
+        AppendLine(piece, table.ColumnCount,
                    [&](int column) -> const Text& { return table.Cells[column][row]; });
+        if (piece.size() >= kPieceBytes) {
+            write(piece);
+            piece.clear();
+        }
     }
+    if (!piece.empty())
+        write(piece);
+}
+
+std::string CsvOfTable(const Table& table, bool shownOnly)
+{
+    std::string csv;
+    WriteCsv(table, shownOnly, [&](std::string_view piece) { csv += piece; });
     return csv;
 }
 

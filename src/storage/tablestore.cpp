@@ -1,5 +1,7 @@
 #include "storage/tablestore.h"
 
+#include <optional>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -33,6 +35,10 @@ bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                        const ChooseSheet& chooseSheet)
 {
+    // Column files missing under their exact names are looked for blind to case: one listing for all.
+    std::optional<FolderListings> listings;
+    if (MethodOf(database.Method) == StorageMethod::ColumnFiles)
+        listings.emplace();
     return ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
 
@@ -77,8 +83,10 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
         return unwritten;
     }
     // Method 1: the column files first, then the header that names them. A column file that the guard
-    // refuses is not written: its cells stay in memory only.
+    // refuses is not written: its cells stay in memory only. A new file's name is looked for blind to
+    // case in the folder: it is listed once, not once for every file.
     RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
+    const FolderListings listings;
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text& fileName = table.ColumnFiles[column];

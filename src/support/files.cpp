@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <unordered_map>
 #include <vector>
 
 #include <QDir>
@@ -44,13 +45,15 @@ bool Exists(const QString& path)
     return QFileInfo::exists(path);
 }
 
-// The one entry of `folder` whose name equals `name` blind to the program's letter case; nothing when
-// none or several do. Entries whose names the code page cannot express never match.
-std::optional<QString> CaseBlindEntry(const QString& folder, const QString& name)
+QStringList FolderEntries(const QString& folder)
 {
-    const Text wanted = Lower(FromQString(name));
-    const QStringList entries = QDir(folder).entryList(
-        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
+}
+
+// The one of `entries` that equals `wanted` blind to case, when exactly one does.
+std::optional<QString> OneMatch(const QStringList& entries, const Text& wanted)
+{
     std::optional<QString> found;
     for (const QString& entry : entries) {
         const std::optional<Text> text = ExactText(entry);
@@ -61,6 +64,67 @@ std::optional<QString> CaseBlindEntry(const QString& folder, const QString& name
         found = entry;
     }
     return found;
+}
+
+} // namespace
+
+// The entries of the folders listed, by their names in small letters.
+struct FolderListings::Listed {
+    using Folder = std::unordered_map<Text, QStringList>;
+    std::unordered_map<QString, Folder> folders;
+
+    const Folder& Of(const QString& folder)
+    {
+        const auto found = folders.find(folder);
+        if (found != folders.end())
+            return found->second;
+        Folder& listed = folders[folder];
+        for (const QString& entry : FolderEntries(folder)) {
+            if (const std::optional<Text> text = ExactText(entry))
+                listed[Lower(*text)].push_back(entry);
+        }
+        return listed;
+    }
+};
+
+namespace {
+
+thread_local FolderListings::Listed* t_listed = nullptr;
+
+// `path` written: its name is an entry of its folder now, when that folder is listed.
+void NoteWritten(const QString& path)
+{
+    if (t_listed == nullptr)
+        return;
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    const auto folder = t_listed->folders.find(cut == 0 ? QStringLiteral("/") : path.left(cut));
+    const std::optional<Text> text = ExactText(path.mid(cut + 1));
+    if (folder == t_listed->folders.end() || !text)
+        return;
+    QStringList& entries = folder->second[Lower(*text)];
+    if (!entries.contains(path.mid(cut + 1)))
+        entries.push_back(path.mid(cut + 1));
+}
+
+// Renamed or deleted: the folders are listed afresh when next asked.
+void ForgetListings()
+{
+    if (t_listed != nullptr)
+        t_listed->folders.clear();
+}
+
+// The one entry of `folder` whose name equals `name` blind to the program's letter case; nothing when
+// none or several do. Entries whose names the code page cannot express never match.
+std::optional<QString> CaseBlindEntry(const QString& folder, const QString& name)
+{
+    const Text wanted = Lower(FromQString(name));
+    if (t_listed == nullptr)
+        return OneMatch(FolderEntries(folder), wanted);
+    const FolderListings::Listed::Folder& listed = t_listed->Of(folder);
+    const auto found = listed.find(wanted);
+    if (found == listed.end() || found->second.size() != 1)
+        return std::nullopt;
+    return found->second.front();
 }
 
 // `absolute` with every missing name replaced by its one case-blind match; the last name too when
@@ -133,7 +197,10 @@ bool FinishSafely(QSaveFile& file, bool filled)
         file.commit(); // removes the new file
         return false;
     }
-    return file.commit();
+    if (!file.commit())
+        return false;
+    NoteWritten(file.fileName());
+    return true;
 }
 
 // Writes a new file beside `target` and renames it over the target only when every byte reached the disk.
@@ -275,6 +342,19 @@ bool OpenToRead(QFile& file, const Text& path)
 
 } // namespace
 
+FolderListings::FolderListings() : listed_(std::make_unique<Listed>())
+{
+    // An inner scope shares the outer one's listings.
+    if (t_listed == nullptr)
+        t_listed = listed_.get();
+}
+
+FolderListings::~FolderListings()
+{
+    if (t_listed == listed_.get())
+        t_listed = nullptr;
+}
+
 std::optional<QString> NativePath(const Text& path)
 {
     return Resolve(path, true);
@@ -389,6 +469,7 @@ bool RenameFile(const Text& from, const Text& to)
         return true;
     if (NameHeldByAnother(from, to))
         return false;
+    ForgetListings();
     return QFile::rename(*source, *target);
 }
 
@@ -405,6 +486,7 @@ bool NameHeldByAnother(const Text& from, const Text& to)
 bool DeleteFile(const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
+    ForgetListings();
     return native && QFileInfo(*native).isFile() && QFile::remove(*native);
 }
 

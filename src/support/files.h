@@ -22,6 +22,24 @@ namespace tabulari {
 // A relative text is taken from the current folder, which nothing here ever changes.
 std::optional<QString> NativePath(const Text& path);
 
+// While one lives, each folder is listed at most once for the names looked up in it blind to case (in this
+// thread), however many files are written there: writing a table's column files would otherwise list the
+// folder once for every file. Files written, renamed or deleted here meanwhile are taken into account;
+// changes made to the folders by anything else are not seen.
+class FolderListings
+{
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    struct Listed;
+
+private:
+    std::unique_ptr<Listed> listed_;
+};
+
 // True only for a regular file; a name with "*" or "?" is never found.
 bool FileFound(const Text& path);
 // Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.

@@ -34,16 +34,22 @@ constexpr std::size_t kLongestPiece = std::size_t(1) << 30;
 
 // Where the piece from `at` of a long line ends: near kPieceBytes, just after a ">" that a "<" follows,
 // so that neither a tag nor the text between two tags is cut; further on when there is no such place.
-// `joinsNext` tells that no such place was found within kLongestPiece.
-std::size_t PieceEnd(std::string_view raw, std::size_t at, bool& joinsNext)
+// `joinsNext` tells that no such place was found within kLongestPiece. `search` belongs to the piece at
+// `at` and is kept while the bytes after it grow.
+std::size_t PieceEnd(std::string_view raw, std::size_t at, bool& joinsNext, PieceCutSearch& search)
 {
     joinsNext = false;
     if (raw.size() - at <= kPieceBytes)
         return raw.size();
-    const std::size_t before = raw.substr(at, kPieceBytes).rfind("><");
-    if (before != std::string_view::npos)
-        return at + before + 1;
-    const std::size_t after = raw.find("><", at + kPieceBytes);
+    if (!search.beforeSearched) {
+        search.before = raw.substr(at, kPieceBytes).rfind("><");
+        search.beforeSearched = true;
+    }
+    if (search.before != std::string_view::npos)
+        return at + search.before + 1;
+    const std::size_t after = raw.find("><", at + std::max(kPieceBytes, search.searchedTo));
+    // A ">" at the very end may yet be followed by a "<".
+    search.searchedTo = after == std::string_view::npos ? raw.size() - 1 - at : after - at;
     const std::size_t end = after == std::string_view::npos ? raw.size() : after + 1;
     if (end - at <= kLongestPiece)
         return end;
@@ -71,17 +77,19 @@ void AppendPiece(std::string& packed, std::string_view raw, bool joinsNext)
 
 // Packs the pieces of a long line from the front of `raw` and returns where the unpacked rest begins.
 // Unless `last`, a piece is cut only where more bytes cannot move the cut.
-std::size_t PackLongPieces(std::string_view raw, bool last, std::string& packed, std::uint32_t& segments)
+std::size_t PackLongPieces(std::string_view raw, bool last, std::string& packed, std::uint32_t& segments,
+                           PieceCutSearch& search)
 {
     std::size_t at = 0;
     while (at < raw.size() && (last || raw.size() - at >= 2 * kPieceBytes)) {
         bool joinsNext = false;
-        const std::size_t end = PieceEnd(raw, at, joinsNext);
+        const std::size_t end = PieceEnd(raw, at, joinsNext, search);
         if (!last && end == raw.size())
             break;
         AppendPiece(packed, raw.substr(at, end - at), joinsNext);
         segments += joinsNext ? 0 : 1;
         at = end;
+        search = PieceCutSearch();
     }
     return at;
 }
@@ -97,7 +105,8 @@ std::string PackBytes(std::string_view raw, bool longLine, std::uint32_t& segmen
         segments = 1;
         return packed;
     }
-    PackLongPieces(raw, true, packed, segments);
+    PieceCutSearch search;
+    PackLongPieces(raw, true, packed, segments, search);
     packed.shrink_to_fit();
     return packed;
 }
@@ -209,7 +218,8 @@ void PackedLines::AddPart(std::string_view part)
     long_->raw.append(part);
     long_->size += part.size();
     if (packing_)
-        long_->raw.erase(0, PackLongPieces(long_->raw, false, long_->block.bytes, long_->block.segments));
+        long_->raw.erase(
+            0, PackLongPieces(long_->raw, false, long_->block.bytes, long_->block.segments, long_->search));
 }
 
 void PackedLines::EndLine()
@@ -219,7 +229,7 @@ void PackedLines::EndLine()
         Add(line ? std::string_view(line->raw) : std::string_view());
         return;
     }
-    PackLongPieces(line->raw, true, line->block.bytes, line->block.segments);
+    PackLongPieces(line->raw, true, line->block.bytes, line->block.segments, line->search);
     Block& block = line->block;
     block.bytes.shrink_to_fit();
     block.rawSize = line->size;

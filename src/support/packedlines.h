@@ -18,6 +18,15 @@ namespace tabulari {
 
 class PackingAside;
 
+// How far the search for the end of a long line's piece has got, counted from the piece's start: the line
+// grows a file block at a time, and each block is searched once, not the whole line again.
+struct PieceCutSearch {
+    bool beforeSearched = false;
+    std::size_t before = 0;
+    // No "><" starts from the piece's usual size up to here.
+    std::size_t searchedTo = 0;
+};
+
 // Lines in blocks of about 64 KB, each block compressed once it is full (unless packing is turned off).
 // Any byte may stand in a line.
 class PackedLines
@@ -97,6 +106,7 @@ private:
         std::string raw;
         std::size_t size = 0;
         Block block;
+        PieceCutSearch search;
     };
     std::unique_ptr<LongLine> long_;
     // Set while a PackingAside packs the blocks being filled; never copied.

@@ -1,6 +1,6 @@
 #include "support/wildcard.h"
 
-#include <string_view>
+#include <array>
 
 namespace tabulari {
 
@@ -39,6 +39,14 @@ public:
     {
         return body_.substr(from - lead_, to - from);
     }
+    // The end of the literal run after the star at `star`: the next wildcard, since the shape ends with one.
+    std::size_t RunEnd(std::size_t star) const
+    {
+        std::size_t next = star + 1;
+        while (!IsWildcard((*this)[next]))
+            ++next;
+        return next;
+    }
 
 private:
     std::string_view body_;
@@ -46,43 +54,97 @@ private:
     std::size_t trail_;
 };
 
-bool SameLetter(char a, char b)
+// LowerChar of every byte, looked up.
+const std::array<char, 256>& Folding()
 {
-    return LowerChar(a) == LowerChar(b);
+    static const std::array<char, 256> folding = [] {
+        std::array<char, 256> table{};
+        for (int c = 0; c < 256; ++c)
+            table[c] = LowerChar(static_cast<char>(c));
+        return table;
+    }();
+    return folding;
 }
 
-std::size_t FindRun(std::string_view text, std::string_view run, std::size_t from)
+char Fold(char c)
 {
-    for (std::size_t at = from; at + run.size() <= text.size(); ++at) {
-        if (std::equal(run.begin(), run.end(), text.begin() + static_cast<std::ptrdiff_t>(at), SameLetter))
-            return at;
-    }
-    return std::string_view::npos;
+    return Folding()[static_cast<unsigned char>(c)];
+}
+
+bool SameLetter(char a, char b)
+{
+    return Fold(a) == Fold(b);
 }
 
 } // namespace
 
-bool MatchPattern(const Text& pattern, const Text& text)
+WildcardPattern::WildcardPattern(const Text& pattern) : pattern_(pattern)
 {
-    const Shape shape(pattern);
+    const Shape shape(pattern_);
+    for (std::size_t i = 0; i + 1 < shape.size(); ++i) {
+        if (shape[i] != '*')
+            continue;
+        Run run;
+        for (const char c : shape.Literals(i + 1, shape.RunEnd(i)))
+            run.folded += Fold(c);
+        // Knuth, Morris and Pratt: after a mismatch the search goes on from the longest border matched.
+        run.border.assign(run.folded.size() + 1, 0);
+        for (std::size_t k = 1, matched = 0; k < run.folded.size(); ++k) {
+            while (matched > 0 && run.folded[k] != run.folded[matched])
+                matched = run.border[matched];
+            if (run.folded[k] == run.folded[matched])
+                ++matched;
+            run.border[k + 1] = matched;
+        }
+        runs_.push_back(std::move(run));
+    }
+}
+
+std::size_t WildcardPattern::FindRun(const Run& run, std::string_view text, std::size_t from) const
+{
+    const std::string_view wanted = run.folded;
+    const char first = wanted.front();
+    const std::array<char, 256>& folding = Folding();
+    std::size_t matched = 0;
+    for (std::size_t at = from; at < text.size(); ++at) {
+        const char c = folding[static_cast<unsigned char>(text[at])];
+        if (matched == 0) {
+            // Most characters begin nothing: passed over without the table.
+            if (c != first)
+                continue;
+            matched = 1;
+        } else {
+            while (matched > 0 && c != wanted[matched])
+                matched = run.border[matched];
+            if (c == wanted[matched])
+                ++matched;
+        }
+        if (matched == wanted.size())
+            return at + 1 - wanted.size();
+    }
+    return std::string_view::npos;
+}
+
+bool WildcardPattern::Matches(std::string_view text) const
+{
+    const Shape shape(pattern_);
     std::size_t i = 0;
     std::size_t j = 0;
+    std::size_t star = 0;
     while (i < shape.size()) {
         const char c = shape[i];
         if (c == '*') {
             if (i + 1 == shape.size())
                 return true;
-            // The shape ends with a wildcard, so another one follows this star.
-            std::size_t next = i + 1;
-            while (!IsWildcard(shape[next]))
-                ++next;
+            const std::size_t next = shape.RunEnd(i);
+            const Run& run = runs_[star++];
             if (next == i + 1) {
                 j = text.size();
             } else {
-                const auto found = FindRun(text, shape.Literals(i + 1, next), j);
+                const auto found = FindRun(run, text, j);
                 if (found == std::string_view::npos)
                     return false;
-                j = found + (next - i - 1);
+                j = found + run.folded.size();
             }
             i = next;
         } else if (c == '?') {
@@ -96,6 +158,11 @@ bool MatchPattern(const Text& pattern, const Text& text)
         }
     }
     return j == text.size();
+}
+
+bool MatchPattern(const Text& pattern, const Text& text)
+{
+    return WildcardPattern(pattern).Matches(text);
 }
 
 std::size_t NextWildcard(const Text& pattern, std::size_t position)

@@ -270,6 +270,44 @@ TEST_F(FilesTest, NoCaseBlindMatchWhenSeveralOrNoneFit)
     EXPECT_FALSE(FileFound(In(FromUtf8("ё.txt"))));
 }
 
+// Writing, copying, renaming and deleting names that differ only in letter case: while the folder is
+// listed once (as writing a table's column files does), every name finds the same file as without.
+TEST_F(FilesTest, FolderListedOnceFindsWhatEachLookupWouldFind)
+{
+    const auto run = [&](const QString& sub) {
+        QDir(dir_.path()).mkdir(sub);
+        const Text folder = In(FromQString(sub)) + "/";
+        WriteRaw(Native(sub + "/Old.txt"), "old");
+        WriteRaw(Native(sub + "/a.txt"), "small");
+        WriteRaw(Native(sub + "/A.TXT"), "capital");
+        EXPECT_TRUE(SaveLines({"1"}, folder + "Col.txt"));
+        EXPECT_TRUE(SaveLines({"2"}, folder + "COL.TXT"));
+        EXPECT_TRUE(SaveLines({"3"}, folder + "OLD.TXT"));
+        EXPECT_TRUE(CopyFileBlocks(folder + "col.txt", folder + "copy.txt"));
+        EXPECT_TRUE(SaveLines({"4"}, folder + "COPY.txt"));
+        EXPECT_TRUE(RenameFile(folder + "copy.txt", folder + "Moved.txt"));
+        EXPECT_TRUE(SaveLines({"5"}, folder + "moved.TXT"));
+        EXPECT_TRUE(DeleteFile(folder + "moved.txt"));
+        EXPECT_TRUE(SaveLines({"6"}, folder + "MOVED.txt"));
+        LineFileWriter writer(folder + "Lines.txt");
+        writer.Put("7");
+        EXPECT_TRUE(writer.Commit());
+        EXPECT_TRUE(SaveLines({"8"}, folder + "LINES.TXT"));
+        // Two entries fit "a.txt" blind to case: each new case is a file of its own.
+        EXPECT_TRUE(SaveLines({"9"}, folder + "A.txt"));
+        EXPECT_TRUE(SaveLines({"10"}, folder + "a.TXT"));
+        std::vector<std::pair<QString, QByteArray>> files;
+        for (const QString& name : Entries(sub))
+            files.emplace_back(name, ReadRaw(Native(sub + "/" + name)));
+        return files;
+    };
+    const auto plain = run("plain");
+    const FolderListings listings;
+    const auto listedOnce = run("listed");
+    EXPECT_EQ(listedOnce, plain);
+    EXPECT_EQ(plain.size(), 8u);
+}
+
 qint64 FailSecondBlock(QIODevice& device, const char* data, qint64 size)
 {
     static int calls = 0;

@@ -225,5 +225,45 @@ TEST(LineSplitter, HandsALongLineOnInPartsAndKeepsItWhole)
     }
 }
 
+// The segments of a segmented window: each with whether it continues the one before.
+std::vector<std::pair<Text, bool>> Segments(const PackedLines& lines)
+{
+    LineWindow window(lines, true);
+    std::vector<std::pair<Text, bool>> segments;
+    for (std::size_t i = 0; i < window.size(); ++i)
+        segments.emplace_back(Text(window[i]), window.Continues(i));
+    return segments;
+}
+
+// A long line read block by block is cut where the same line added whole is cut, also when no "><"
+// comes for megabytes (a workbook with a blank between its tags, a huge cell) or one straddles the
+// usual size of a piece.
+TEST(LineSplitter, CutsALongLineReadInBlocksWhereTheWholeLineIsCut)
+{
+    const std::size_t piece = PackedLines::kPieceBytes;
+    std::mt19937 random(29);
+    const auto blanks = [&](std::size_t size) {
+        Text text;
+        while (text.size() < size)
+            text += random() % 2 ? "<Cell> " : "x> <y ";
+        return text;
+    };
+    const std::vector<Text> lines = {
+        blanks(5'000'000),
+        "<a>" + Text(3'000'000, 'w') + "><b>" + blanks(2'500'000) + "><c>" + Text(1'500'000, 'v'),
+        Text(piece - 1, 'p') + "><" + Text(piece + 7, 'q') + "><" + blanks(3 * piece),
+        Text(piece, 'p') + "><" + Text(2 * piece - 3, 'q') + ">" + "<" + Text(kBlock + 5, 'r'),
+        TagLine(random, 4'000'000) + blanks(3'000'000) + TagLine(random, 2'000'000),
+    };
+    for (const Text& line : lines) {
+        const PackedLines whole = TextList{"first", line, "last"};
+        const PackedLines read = SplitInBlocks("first\r\n" + line + "\r\nlast");
+        const auto segments = Segments(read);
+        EXPECT_EQ(segments, Segments(whole));
+        EXPECT_EQ(read.Unpacked(), whole.Unpacked());
+        EXPECT_GE(segments.size(), 3u);
+    }
+}
+
 } // namespace
 } // namespace tabulari

@@ -177,5 +177,40 @@ TEST(MatchPattern, EqualsTheRewritingOnLongerRandomInput)
     }
 }
 
+// One prepared pattern against many texts, with runs that nearly match again and again (long runs of
+// one letter in either case, borders that overlap): as MatchPattern and as the rewriting.
+TEST(WildcardPattern, MatchesEachTextAsTheRewritingDoes)
+{
+    std::mt19937 random(5);
+    const Text letters = "aAb";
+    const auto word = [&](std::size_t longest) {
+        Text text;
+        for (std::size_t i = random() % (longest + 1); i > 0; --i)
+            text += letters[random() % (random() % 4 == 0 ? 3 : 2)];
+        return text;
+    };
+    for (int round = 0; round < 300; ++round) {
+        Text pattern = word(6);
+        for (int part = random() % 3; part >= 0; --part)
+            pattern += Text(random() % 2 ? "*" : "?") + word(12);
+        const WildcardPattern prepared(pattern);
+        for (int k = 0; k < 100; ++k) {
+            const Text text = word(60);
+            ASSERT_EQ(prepared.Matches(text), MatchByRewriting(pattern, text)) << pattern << " / " << text;
+        }
+    }
+}
+
+TEST(WildcardPattern, FindsALongRunInALongTextOfOneLetter)
+{
+    const Text text(1 << 20, 'a');
+    const Text run(200, 'A');
+    EXPECT_FALSE(WildcardPattern(run + "b").Matches(text));
+    EXPECT_TRUE(WildcardPattern(run + "b").Matches(text + "B"));
+    EXPECT_TRUE(WildcardPattern("*" + run + "?" + run).Matches(text));
+    EXPECT_FALSE(WildcardPattern("*" + run + "b" + run + "*").Matches(text + "b" + Text(199, 'a')));
+    EXPECT_TRUE(WildcardPattern("*" + run + "b" + run + "*").Matches(text + "b" + Text(200, 'a')));
+}
+
 } // namespace
 } // namespace tabulari
