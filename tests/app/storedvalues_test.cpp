@@ -5,16 +5,12 @@
 
 #include "operationstest.h"
 #include "support/format.h"
+#include "support/refusaltexts.h"
 
 namespace tabulari {
 namespace {
 
 using StoredValues = OperationsTest;
-
-const char* const kLineBreak = "Текст \"%s\" содержит перевод строки!%sТакой текст нельзя сохранить. Введите или "
-                               "выберите другой.";
-const char* const kBothQuotes = "Текст \"%s\" содержит и кавычки (\"), и апостроф (')!%sТакой текст нельзя "
-                                "сохранить в списке баз данных. Введите или выберите другой.";
 
 TEST_F(StoredValues, AFileValueWithADoubleQuoteReadsBackAfterRegisterAndChange)
 {

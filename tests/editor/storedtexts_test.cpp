@@ -5,20 +5,13 @@
 #include "app/scramble.h"
 #include "editortest.h"
 #include "support/format.h"
+#include "support/refusaltexts.h"
 #include "support/tagline.h"
 
 namespace tabulari {
 namespace {
 
 using StoredTexts = EditorTest;
-
-const char* const kLineBreak = "Текст \"%s\" содержит перевод строки!%sТакой текст нельзя сохранить. Введите или "
-                               "выберите другой.";
-const char* const kBothQuotes = "Текст \"%s\" содержит и кавычки (\"), и апостроф (')!%sТакой текст нельзя "
-                                "сохранить в списке баз данных. Введите или выберите другой.";
-const char* const kRecordOpening = "Текст \"%s\" содержит \"<Запись\"!%sТак в файле базы данных начинаются строки "
-                                   "таблицы, поэтому такой текст нельзя сохранить в описании столбца. Введите "
-                                   "другой.";
 
 Text Refusal(const char* message, const Text& text)
 {
