@@ -2,7 +2,7 @@
 // filters' hashing and stable sort are measured against, and the results they must match.
 #pragma once
 
-#include "editor/table.h"
+#include "storage/table.h"
 
 namespace tabulari {
 

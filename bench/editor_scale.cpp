@@ -14,20 +14,20 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "app/application.h"
-#include "app/catalogue.h"
-#include "app/forms.h"
+#include "catalogue/application.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/forms.h"
 #include "bench/tablegen.h"
 #include "editor/Unit2.h"
 #include "editor/Unit3.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
-#include "storage/cp1251.h"
-#include "storage/tablestore.h"
+#include "text/cp1251.h"
+#include "tablestore.h"
 #include "support/dialogs.h"
-#include "support/files.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
 
 namespace tabulari {
 namespace {

@@ -10,7 +10,7 @@
 #include "ratios.h"
 #include "reftable.h"
 #include "baselines.h"
-#include "storage/cp1251.h"
+#include "text/cp1251.h"
 
 namespace tabulari {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reffiles.h"
-#include "support/qtext.h"
+#include "qtext.h"
 
 namespace {
 

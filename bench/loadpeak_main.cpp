@@ -8,10 +8,10 @@
 
 #include <QDir>
 
-#include "storage/tablestore.h"
-#include "support/files.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "tablestore.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 
 #include "editor/filters.h"
 #include "ratios.h"
-#include "storage/cp1251.h"
-#include "storage/tablestore.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "text/cp1251.h"
+#include "tablestore.h"
+#include "program.h"
+#include "qtext.h"
 
 namespace tabulari {
 

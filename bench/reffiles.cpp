@@ -1,9 +1,9 @@
 #include "reffiles.h"
 
 #include "reftable.h"
-#include "storage/tablestore.h"
-#include "support/files.h"
-#include "support/program.h"
+#include "tablestore.h"
+#include "files.h"
+#include "program.h"
 
 namespace tabulari {
 

@@ -2,7 +2,7 @@
 // writers (the one-line workbook excepted, which stands for a file saved by a spreadsheet program).
 #pragma once
 
-#include "support/textlist.h"
+#include "text/textlist.h"
 
 namespace tabulari {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "storage/cp1251.h"
+#include "text/cp1251.h"
 #include "storage/xmlsheet.h"
 
 namespace tabulari {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "editor/table.h"
+#include "storage/table.h"
 
 namespace tabulari {
 

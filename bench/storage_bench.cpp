@@ -17,10 +17,10 @@
 #include "ratios.h"
 #include "reffiles.h"
 #include "reftable.h"
-#include "storage/tablestore.h"
-#include "support/files.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "tablestore.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
 
 namespace tabulari {
 

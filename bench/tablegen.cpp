@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "storage/cp1251.h"
+#include "text/cp1251.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "editor/table.h"
+#include "storage/table.h"
 
 namespace tabulari {
 

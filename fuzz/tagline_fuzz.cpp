@@ -4,10 +4,10 @@
 // separated by line feeds.
 #include <array>
 
-#include "app/catalogue.h"
+#include "catalogue/catalogue.h"
 #include "fuzz/fuzzinput.h"
-#include "storage/cp1251.h"
-#include "support/tagline.h"
+#include "text/cp1251.h"
+#include "text/tagline.h"
 
 namespace tabulari {
 namespace {

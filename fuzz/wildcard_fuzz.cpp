@@ -2,7 +2,7 @@
 // into the shape of the pattern, and the two must then be equal.
 // Input: pattern, a line feed, then the text.
 #include "fuzz/fuzzinput.h"
-#include "support/wildcard.h"
+#include "text/wildcard.h"
 
 namespace tabulari {
 namespace {

@@ -5,14 +5,14 @@
 #include <cstring>
 #include <iostream>
 
-#include "app/application.h"
-#include "app/cataloguefile.h"
-#include "app/cataloguelock.h"
-#include "app/catalogueui.h"
-#include "app/forms.h"
+#include "catalogue/application.h"
+#include "cataloguefile.h"
+#include "cataloguelock.h"
+#include "catalogue/catalogueui.h"
+#include "catalogue/forms.h"
 #include "support/dialogs.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "program.h"
+#include "qtext.h"
 #include "support/startup.h"
 
 int main(int argc, char* argv[])

@@ -8,18 +8,18 @@
 #include <iostream>
 #include <limits>
 
-#include "app/catalogue.h"
-#include "app/cataloguefile.h"
-#include "cli/arguments.h"
+#include "catalogue/catalogue.h"
+#include "cataloguefile.h"
+#include "arguments.h"
 #include "editor/filters.h"
-#include "storage/cp1251.h"
+#include "text/cp1251.h"
 #include "storage/csvtable.h"
-#include "storage/tablestore.h"
-#include "storage/writeguard.h"
-#include "support/files.h"
-#include "support/paths.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "tablestore.h"
+#include "writeguard.h"
+#include "files.h"
+#include "text/paths.h"
+#include "program.h"
+#include "qtext.h"
 
 namespace tabulari::cli {
 

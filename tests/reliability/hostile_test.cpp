@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/tablestore.h"
-#include "support/files.h"
-#include "support/program.h"
-#include "support/qtext.h"
+#include "tablestore.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
 #include "testpaths.h"
 
 namespace tabulari {

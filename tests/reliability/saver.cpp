@@ -21,10 +21,10 @@
 #include <string>
 #include <vector>
 
-#include "app/cataloguefile.h"
-#include "storage/tablestore.h"
-#include "support/files.h"
-#include "support/program.h"
+#include "cataloguefile.h"
+#include "tablestore.h"
+#include "files.h"
+#include "program.h"
 
 namespace {
 

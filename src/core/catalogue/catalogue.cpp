@@ -1,0 +1,130 @@
+#include "catalogue/catalogue.h"
+
+#include "text/cp1251.h"
+#include "text/format.h"
+#include "text/paths.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+namespace {
+
+const Text& Tag()
+{
+    static const Text tag = FromUtf8("База_данных");
+    return tag;
+}
+
+const Text& FileAttr()
+{
+    static const Text name = FromUtf8("файл");
+    return name;
+}
+
+Text StoredFile(const TextList& lines, long index)
+{
+    return GetAttr(GetLine(lines, index), Tag(), FileAttr());
+}
+
+} // namespace
+
+Text CatalogueLine(const CatalogueEntry& entry)
+{
+    // A value without a double quote goes between double quotes, exactly as the catalogue has always held it.
+    static const Text pattern = FromUtf8("<База_данных файл=%s PIN=%s способ=%s сорт=%s>");
+    return FormatText(pattern, {QuotedValue(entry.file), QuotedValue(entry.pin), QuotedValue(entry.method),
+                                QuotedValue(entry.sort)});
+}
+
+bool ReadEntry(const TextList& lines, long index, CatalogueEntry& entry)
+{
+    if (index < 0 || index >= static_cast<long>(lines.size()))
+        return false;
+    const Text& line = lines[index];
+    entry.file = GetAttr(line, Tag(), FileAttr());
+    entry.pin = GetAttr(line, Tag(), "PIN");
+    entry.method = GetAttr(line, Tag(), FromUtf8("способ"));
+    entry.sort = GetAttr(line, Tag(), FromUtf8("сорт"));
+    return true;
+}
+
+Text DisplayName(const TextList& lines, long index)
+{
+    return FileNameOf(StoredFile(lines, index), false);
+}
+
+Text ListingLine(const TextList& lines, long index, const Text& programFolder)
+{
+    CatalogueEntry entry;
+    ReadEntry(lines, index, entry);
+    const char* protection = entry.pin.empty() ? "open" : "protected";
+    return DisplayName(lines, index) + "\t" + entry.method + "\t" + entry.sort + "\t" + protection + "\t" +
+           EntryPath(entry.file, entry.method, programFolder);
+}
+
+Text MainFileExtension(const Text& method)
+{
+    return method == "3" ? "xml" : "txt";
+}
+
+Text EntryPath(const Text& file, const Text& method, const Text& programFolder)
+{
+    if (file.empty())
+        return Text();
+    if (file.front() == '.')
+        return ResolveRelativeTo(file, programFolder);
+    if (IsFullPath(file))
+        return file;
+    Text name = file;
+    if (ExtensionOf(name).empty())
+        name += "." + MainFileExtension(method);
+    return programFolder + "/" + name;
+}
+
+Text StoredFileValue(const Text& path, const Text& method, const Text& programPath)
+{
+    const Text programFolder = FolderOf(programPath);
+    if (FolderOf(path) != programFolder)
+        return RelativeToProgram(path, programPath);
+    const Text name = FileNameOf(path);
+    for (const Text& value : {FileNameOf(path, false), name}) {
+        if (FileNameOf(EntryPath(value, method, programFolder)) == name)
+            return value;
+    }
+    // A file without an extension: a bare name would be given the method's.
+    return RelativeToProgram(path, programPath);
+}
+
+Text RenamedFileValue(const Text& file, const Text& method, const Text& name, const Text& programFolder)
+{
+    const bool elsewhere = FolderOf(EntryPath(file, method, programFolder)) != programFolder;
+    const bool withExtension = !file.empty() && file.front() != '.' && !ExtensionOf(file).empty();
+    if (!elsewhere && !withExtension)
+        return name;
+    const std::size_t separator = file.find_last_of("\\/");
+    const std::size_t nameStart = separator == Text::npos ? 0 : separator + 1;
+    const std::size_t dot = file.rfind('.');
+    const std::size_t nameEnd = dot != Text::npos && dot >= nameStart ? dot : file.size();
+    return file.substr(0, nameStart) + name + file.substr(nameEnd);
+}
+
+long FindEntryNamed(const TextList& lines, const Text& name, long except)
+{
+    const Text wanted = Lower(name);
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i) {
+        if (i != except && Lower(StoredFile(lines, i)) == wanted)
+            return i;
+    }
+    return -1;
+}
+
+bool DatabaseNameFits(const Text& name)
+{
+    static const Text forbidden = ".\\/:*?\"<>|";
+    for (unsigned char c : name) {
+        if (c < 0x20 || c == 0x7F || forbidden.find(static_cast<char>(c)) != Text::npos)
+            return false;
+    }
+    return !name.empty();
+}
+
+} // namespace tabulari

@@ -1,0 +1,110 @@
+#include "editor/filters.h"
+
+#include <algorithm>
+#include <chrono>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+#include "text/wildcard.h"
+
+namespace tabulari {
+
+namespace {
+
+// Reports progress when more than a second has passed since the start or the last report.
+class ProgressClock
+{
+public:
+    ProgressClock(const DuplicatesProgress& progress, const SteadyNow& now)
+        : progress_(progress), now_(now ? now : std::chrono::steady_clock::now), last_(now_())
+    {
+    }
+
+    void Tick(double part, double whole)
+    {
+        if (!progress_)
+            return;
+        const auto now = now_();
+        if (now - last_ > std::chrono::seconds(1)) {
+            last_ = now;
+            progress_(part, whole);
+        }
+    }
+
+private:
+    const DuplicatesProgress& progress_;
+    SteadyNow now_;
+    std::chrono::steady_clock::time_point last_;
+};
+
+template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>& order)
+{
+    std::vector<T> reordered;
+    reordered.reserve(items.size());
+    for (int from : order)
+        reordered.push_back(std::move(items[from]));
+    items.swap(reordered);
+}
+
+} // namespace
+
+void FindRows(Table& table, const TextList& patterns)
+{
+    if (table.ColumnCount == 0)
+        return;
+    ShowAllRows(table);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text pattern = GetLine(patterns, column);
+        // An empty pattern stands for "*", which every text matches.
+        if (pattern.empty())
+            continue;
+        const WildcardPattern prepared(pattern);
+        const TextList& cells = table.Cells[column];
+        for (int row = 0; row < table.RowCount; ++row) {
+            if (table.Shown[row] && !prepared.Matches(cells[row]))
+                table.Shown[row] = false;
+        }
+    }
+}
+
+void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now)
+{
+    if (column < 0 || column >= table.ColumnCount)
+        return;
+    table.Shown.assign(table.RowCount, false);
+    if (table.RowCount < 2)
+        return;
+    const TextList& cells = table.Cells[column];
+    std::unordered_map<std::string_view, int> counts;
+    counts.reserve(cells.size());
+    std::vector<int*> countOfRow(cells.size());
+    ProgressClock clock(progress, now);
+    // Reading the clock costs more than counting a row; a few thousand rows between looks is still often.
+    constexpr int kRowsPerLook = 4096;
+    for (int row = 0; row < table.RowCount; ++row) {
+        int& count = counts[cells[row]];
+        ++count;
+        countOfRow[row] = &count;
+        if (row % kRowsPerLook == kRowsPerLook - 1)
+            clock.Tick(std::min(row + 1, table.RowCount - 1), table.RowCount - 1);
+    }
+    for (int row = 0; row < table.RowCount; ++row)
+        table.Shown[row] = *countOfRow[row] > 1;
+}
+
+void SortRows(Table& table, int column)
+{
+    if (column < 0 || column >= table.ColumnCount)
+        return;
+    const TextList& keys = table.Cells[column];
+    std::vector<int> order(table.RowCount);
+    std::iota(order.begin(), order.end(), 0);
+    // std::string compares its bytes as unsigned char, the ordinal order of the texts.
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    for (TextList& cells : table.Cells)
+        Reorder(cells, order);
+    Reorder(table.Shown, order);
+}
+
+} // namespace tabulari

@@ -1,0 +1,32 @@
+// Row and column changes on the table, as the editor's commands make them. Rows have no identity but
+// their place, so every change keeps the cells of a row together across the columns and Shown.
+#pragma once
+
+#include "storage/table.h"
+
+namespace tabulari {
+
+// The table row shown in grid row `gridRow` (the gridRow-th shown row, from 0), or -1 below the last.
+int GridRowToRow(const Table& table, int gridRow);
+
+// Moves the rows after `row` up by one. The last slot is then free: the caller fills it (PlaceRow) or drops
+// it (DropLastRow).
+void RemoveRowAt(Table& table, int row);
+// Adds a free slot after the last row.
+void AddRowSlot(Table& table);
+void DropLastRow(Table& table);
+
+// Where a row whose sort-column text is `key` goes when the last slot is free: before the first row whose
+// key is greater (ordinal byte order), so after every equal key. Without a sort column inside the table,
+// the last slot itself.
+int PlaceOfRow(const Table& table, int sortColumn, const Text& key);
+// Fills the free last slot with `texts` (one per column, missing ones empty), moves it to `place` and shows
+// it.
+void PlaceRow(Table& table, int place, const TextList& texts);
+
+// A new last column of empty cells.
+void AddColumn(Table& table, const Text& name, const Text& file, const Text& width);
+// Removing the last column drops every row.
+void DeleteColumn(Table& table, int column);
+
+} // namespace tabulari

@@ -1,0 +1,18 @@
+// A table as CSV text for tools: RFC 4180 quoting, "\n" line ends, UTF-8.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "storage/table.h"
+
+namespace tabulari {
+
+// The column names, then one line per row; only the shown rows when `shownOnly`.
+std::string CsvOfTable(const Table& table, bool shownOnly);
+
+// The same text given to `write` piece by piece, whole lines of about 64 KB each, as the lines are made:
+// a large table is never held a second time as text.
+void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write);
+
+} // namespace tabulari

@@ -1,0 +1,46 @@
+// The one table in memory and what the program knows of the database it came from.
+#pragma once
+
+#include <vector>
+
+#include "storage/packedlines.h"
+#include "text/textlist.h"
+
+namespace tabulari {
+
+struct Table {
+    int ColumnCount = 0;
+    int RowCount = 0;
+    // One entry per column; only the first ColumnCount entries count.
+    TextList ColumnNames;
+    TextList ColumnFiles;
+    // Pixels as text, exactly as read; NumberOf turns it into a number where one is needed.
+    TextList ColumnWidths;
+    // Column-major: Cells[c][r]. Every column holds exactly RowCount cells.
+    std::vector<TextList> Cells;
+    // Rows that pass the current filter; view state only, never stored.
+    std::vector<char> Shown;
+};
+
+// The open database. Filled by opening, converting and the files window before they use the table.
+struct OpenDatabase {
+    // The main file.
+    Text TablePath;
+    // "3" XML Spreadsheet, "2" one file of tag lines, any other text one file per column.
+    Text Method;
+    // Index of the sort column as text; negative: none, empty: the first column.
+    Text SortColumn;
+    // The main file's lines as last loaded or written.
+    PackedLines TableLines;
+};
+
+// Empties the table: no columns, no rows.
+void ClearTable(Table& table);
+// Adds empty cells until every column (and Shown) holds `rowCount` entries; never shrinks.
+void GrowRows(Table& table, int rowCount);
+// Adds empty columns (name, file, width and cells) until there are `columnCount`; never shrinks.
+void GrowColumns(Table& table, int columnCount);
+// Every row shown: the state after every read.
+void ShowAllRows(Table& table);
+
+} // namespace tabulari

@@ -1,0 +1,406 @@
+#include "storage/tablefile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string_view>
+
+#include "storage/xmlsheet.h"
+#include "text/linebuilders.h"
+#include "text/linewindow.h"
+#include "text/paths.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+
+namespace {
+
+// Windows-1251 spellings of the tag and attribute names of the table files.
+constexpr std::string_view kFieldTag = "\xCF\xEE\xEB\xE5";                 // Поле
+constexpr std::string_view kNameAttr = "\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5"; // название
+constexpr std::string_view kFileAttr = "\xF4\xE0\xE9\xEB";                 // файл
+constexpr std::string_view kWidthAttr = "\xF8\xE8\xF0\xE8\xED\xE0";        // ширина
+constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";   // <Запись
+constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC";   // запись
+constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";         // поле
+
+struct AttributeView {
+    std::string_view name;  // as written, spaces before "=" included
+    std::string_view value; // what ReadAttr gives when asked for this name
+    char quote = ' ';
+};
+
+char QuoteAt(std::string_view text, std::size_t index)
+{
+    if (index < text.size() && (text[index] == '"' || text[index] == '\''))
+        return text[index];
+    return ' ';
+}
+
+// The value of an attribute whose text after "=" is `afterEquals`, as ReadAttr reads a matched one.
+std::string_view MatchedValue(std::string_view afterEquals, char quote)
+{
+    std::string_view rest = quote == ' ' ? afterEquals : afterEquals.substr(1);
+    const std::size_t end = rest.find(quote);
+    if (end != std::string_view::npos)
+        return rest.substr(0, end);
+    // No closing quote (or no space after an unquoted value): the value stops at ">" or "/>".
+    const std::size_t close = std::min(rest.find('>'), rest.find("/>"));
+    return rest.substr(0, close);
+}
+
+// Walks the attributes of `rest` (the line after "<" and the tag name) in the order ReadAttr tries them.
+// `visit(AttributeView)` returns false to stop; the walk also stops where ReadAttr would give up.
+template <typename Visit> void ForEachAttribute(std::string_view rest, Visit&& visit)
+{
+    for (;;) {
+        const std::size_t start = rest.find_first_not_of(' ');
+        if (start == std::string_view::npos)
+            return;
+        rest.remove_prefix(start);
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos)
+            return;
+        const char quote = QuoteAt(rest, equals + 1);
+        const std::string_view afterEquals = rest.substr(equals + 1);
+        if (!visit(AttributeView{rest.substr(0, equals), MatchedValue(afterEquals, quote), quote}))
+            return;
+        // Skip this attribute as ReadAttr does when the name is not the one asked for.
+        rest = quote == ' ' ? afterEquals : afterEquals.substr(1);
+        const std::size_t close = rest.find(quote);
+        if (close == std::string_view::npos)
+            return;
+        rest.remove_prefix(close + 1);
+        if (rest.empty())
+            return;
+    }
+}
+
+bool HoldsEntity(std::string_view value)
+{
+    return value.find("&amp;") != std::string_view::npos || value.find("&apos;") != std::string_view::npos;
+}
+
+// A value without a double quote is written between double quotes as it stands. One with a double quote
+// goes between apostrophes, as it stands too when it holds no apostrophe and no "&amp;" or "&apos;";
+// otherwise with "&" and "'" written as those entities, which then tell the reader to decode it.
+void AppendAttribute(Text& line, std::string_view name, std::string_view value)
+{
+    line += ' ';
+    line += name;
+    line += '=';
+    if (value.find('"') == std::string_view::npos) {
+        line += '"';
+        line += value;
+        line += '"';
+        return;
+    }
+    line += '\'';
+    if (value.find('\'') == std::string_view::npos && !HoldsEntity(value)) {
+        line += value;
+    } else {
+        for (char c : value) {
+            if (c == '&')
+                line += "&amp;";
+            else if (c == '\'')
+                line += "&apos;";
+            else
+                line += c;
+        }
+    }
+    line += '\'';
+}
+
+// The text of a value as AppendAttribute wrote it.
+Text AttributeText(std::string_view value, char quote)
+{
+    if (quote != '\'' || !HoldsEntity(value))
+        return Text(value);
+    Text text;
+    text.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value.substr(i, 5) == "&amp;") {
+            text += '&';
+            i += 4;
+        } else if (value.substr(i, 6) == "&apos;") {
+            text += '\'';
+            i += 5;
+        } else {
+            text += value[i];
+        }
+    }
+    return text;
+}
+
+Text HeaderAttribute(const Text& line, std::string_view attribute)
+{
+    const AttrValue attr = ReadAttr(line, Text(kFieldTag), Text(attribute));
+    return AttributeText(attr.value, attr.quote);
+}
+
+// The column whose ColumnFieldName equals `name` blind to case, or -1.
+long FieldColumn(std::string_view name)
+{
+    if (name.size() < kFieldPrefixLower.size() + 3 || !StartsBlindToCase(name, kFieldPrefixLower))
+        return -1;
+    const std::string_view digits = name.substr(kFieldPrefixLower.size());
+    // Padding stops at three digits, so a longer number never starts with a zero.
+    if (digits.size() > 10 || (digits.size() > 3 && digits[0] == '0'))
+        return -1;
+    long long column = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9')
+            return -1;
+        column = column * 10 + (c - '0');
+    }
+    return column > INT32_MAX ? -1 : static_cast<long>(column);
+}
+
+std::size_t FirstRecordLine(const PackedLines& lines)
+{
+    LineWindow window(lines);
+    for (std::size_t i = 0; i < window.size(); ++i) {
+        if (window[i].find(kRecordOpening) != Text::npos)
+            return i;
+        window.ReleaseBefore(i);
+    }
+    return lines.size();
+}
+
+// The header lines, one per column, up to the first record line.
+TextList HeaderLines(const PackedLines& lines, std::size_t firstRecord)
+{
+    LineWindow window(lines);
+    TextList header;
+    header.reserve(firstRecord);
+    for (std::size_t i = 0; i < firstRecord; ++i)
+        header.emplace_back(window[i]);
+    return header;
+}
+
+void ReadHeader(Table& table, const TextList& header)
+{
+    GrowColumns(table, static_cast<int>(header.size()));
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        table.ColumnNames[i] = HeaderAttribute(header[i], kNameAttr);
+        table.ColumnFiles[i] = HeaderAttribute(header[i], kFileAttr);
+        table.ColumnWidths[i] = HeaderAttribute(header[i], kWidthAttr);
+    }
+}
+
+void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
+                     const ColumnFileLoader& loadColumnFile)
+{
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text file = HeaderAttribute(GetLine(header, column), kFileAttr);
+        if (file.empty() || !ColumnFileStaysHome(file) || !loadColumnFile)
+            continue;
+        std::optional<TextList> cells = loadColumnFile(file);
+        if (!cells || cells->empty())
+            continue;
+        GrowRows(table, baseRow + static_cast<int>(cells->size()));
+        std::move(cells->begin(), cells->end(), table.Cells[column].begin() + baseRow);
+    }
+}
+
+void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& seenInRow)
+{
+    const std::size_t opening = TagPosFrom(kRecordTagLower, line, 1);
+    if (opening == 0 || table.ColumnCount == 0)
+        return;
+    int cellsLeft = table.ColumnCount;
+    const std::string_view rest = line.substr(opening - 1 + kRecordOpening.size());
+    ForEachAttribute(rest, [&](const AttributeView& attr) {
+        const long column = FieldColumn(attr.name);
+        // The first attribute of a name counts, as GetAttr reads it.
+        if (column >= 0 && column < table.ColumnCount && seenInRow[column] != row) {
+            seenInRow[column] = row;
+            table.Cells[column][row] = AttributeText(attr.value, attr.quote);
+            --cellsLeft;
+        }
+        return cellsLeft > 0;
+    });
+}
+
+void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow)
+{
+    if (firstRecord >= lines.size())
+        return;
+    GrowRows(table, baseRow + static_cast<int>(lines.size() - firstRecord));
+    std::vector<int> seenInRow(table.ColumnCount, -1);
+    LineWindow window(lines);
+    for (std::size_t i = firstRecord; i < window.size(); ++i) {
+        ReadRecord(table, window[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
+        window.ReleaseBefore(i);
+    }
+}
+
+// The record attribute names, built once per write.
+std::vector<Text> FieldNames(int columnCount)
+{
+    std::vector<Text> names;
+    names.reserve(columnCount);
+    for (int column = 0; column < columnCount; ++column)
+        names.push_back(ColumnFieldName(column));
+    return names;
+}
+
+// Appends the record line of the row to `line`, with room made for it at once: a table file has one
+// such line per row. A value written with entities makes the line grow a little more.
+void AppendRecordLine(Text& line, const Table& table, int row, const std::vector<Text>& fieldNames)
+{
+    std::size_t size = line.size() + kRecordOpening.size() + 1;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        size += fieldNames[column].size() + table.Cells[column][row].size() + 4;
+    line.reserve(size);
+    line += kRecordOpening;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        AppendAttribute(line, fieldNames[column], table.Cells[column][row]);
+    line += '>';
+}
+
+} // namespace
+
+StorageMethod MethodOf(const Text& method)
+{
+    if (method == "3")
+        return StorageMethod::XmlSheet;
+    if (method == "2")
+        return StorageMethod::OneFile;
+    return StorageMethod::ColumnFiles;
+}
+
+bool PacksTableLines(const Text& method)
+{
+    return MethodOf(method) == StorageMethod::XmlSheet;
+}
+
+Text MethodForFileName(const Text& path)
+{
+    const Text extension = Lower(ExtensionOf(path));
+    return extension == "xml" || extension == "xls" ? "3" : "1";
+}
+
+Text ColumnFieldName(int column)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%03d", column);
+    return Text(kFieldPrefixLower) + digits;
+}
+
+Text FileTimeStamp(const LocalDateTime& time)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d %02d %02d - %02d %02d %02d", time.year, time.month, time.day,
+                  time.hour, time.minute, time.second);
+    return text;
+}
+
+bool ColumnFileStaysHome(const Text& fileName)
+{
+    if (fileName.empty())
+        return true;
+    if (IsSeparator(fileName[0]) || IsFullPath(fileName) || (fileName.size() > 1 && fileName[1] == ':'))
+        return false;
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= fileName.size()) {
+        std::size_t end = start;
+        while (end < fileName.size() && !IsSeparator(fileName[end]))
+            ++end;
+        const std::string_view part = std::string_view(fileName).substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+TextList ColumnFileNames(const PackedLines& lines)
+{
+    TextList names = HeaderLines(lines, FirstRecordLine(lines));
+    for (Text& line : names)
+        line = HeaderAttribute(line, kFileAttr);
+    return names;
+}
+
+bool HoldsRecordOpening(std::string_view text)
+{
+    return text.find(kRecordOpening) != std::string_view::npos;
+}
+
+Text HeaderLine(const Text& name, const Text& file, const Text& width)
+{
+    Text line = "<" + Text(kFieldTag);
+    AppendAttribute(line, kNameAttr, name);
+    AppendAttribute(line, kFileAttr, file);
+    AppendAttribute(line, kWidthAttr, width);
+    line += '>';
+    return line;
+}
+
+Text RecordLine(const Table& table, int row)
+{
+    Text line;
+    AppendRecordLine(line, table, row, FieldNames(table.ColumnCount));
+    return line;
+}
+
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
+{
+    if (!append)
+        ClearTable(table);
+    const int baseRow = table.RowCount;
+    const StorageMethod storage = MethodOf(method);
+    SheetReading reading;
+    if (storage == StorageMethod::XmlSheet) {
+        reading = ReadXmlSheet(table, lines, append, chooseSheet);
+    } else {
+        const std::size_t firstRecord = FirstRecordLine(lines);
+        const TextList header = HeaderLines(lines, firstRecord);
+        if (!append)
+            ReadHeader(table, header);
+        if (storage == StorageMethod::OneFile)
+            ReadRecords(table, lines, firstRecord, baseRow);
+        else
+            ReadColumnFiles(table, header, baseRow, loadColumnFile);
+    }
+    ShowAllRows(table);
+    return reading;
+}
+
+PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)
+{
+    PackedLines lines;
+    RewriteTableFileLines(lines, table, method, timeStamp, sheetName);
+    return lines;
+}
+
+void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
+                           const Text& sheetName, LineSink* sink)
+{
+    const StorageMethod storage = MethodOf(method);
+    lines.SetPacking(PacksTableLines(method));
+    if (storage == StorageMethod::XmlSheet) {
+        RewriteXmlSheetLines(lines, table, sheetName, sink);
+        return;
+    }
+    LinePacker out(lines, sink);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        Text& file = table.ColumnFiles[column];
+        if (file.empty())
+            file = timeStamp + std::to_string(column) + ".txt";
+        out.Add(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
+    }
+    if (storage == StorageMethod::OneFile) {
+        const std::vector<Text> fieldNames = FieldNames(table.ColumnCount);
+        for (int row = 0; row < table.RowCount; ++row)
+            AppendRecordLine(out.Next(), table, row, fieldNames);
+    }
+}
+
+} // namespace tabulari

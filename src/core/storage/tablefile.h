@@ -1,0 +1,62 @@
+// Table files over line lists: the frame shared by the three storage methods, and methods 1 and 2
+// (a main file of tag lines, and under method 1 one file per column). No disk access here.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include "storage/table.h"
+#include "storage/xmlsheet.h"
+#include "text/datetime.h"
+
+namespace tabulari {
+
+enum class StorageMethod { ColumnFiles, OneFile, XmlSheet };
+
+// "3" and "2" by their exact text; any other text is method 1.
+StorageMethod MethodOf(const Text& method);
+// Whether a table file's lines are held packed in memory: a workbook's text is several times the size of
+// its table; a file of tag lines is about its size, and packing it would only slow down every write.
+bool PacksTableLines(const Text& method);
+// The method a file's extension implies: "3" for xml and xls in any letter case, otherwise "1".
+Text MethodForFileName(const Text& path);
+
+// A method 1 column file's lines by its name as the header gives it, or nothing when the file is
+// missing or cannot be read.
+using ColumnFileLoader = std::function<std::optional<TextList>(const Text& fileName)>;
+
+// The record-line attribute of a column: "поле" and the number, at least three digits.
+Text ColumnFieldName(int column);
+// "yyyy mm dd - hh nn ss", the stem of the names given to new column files.
+Text FileTimeStamp(const LocalDateTime& time);
+// False for a column file name that is absolute or climbs out of the program folder with "..":
+// such a file is neither read nor written.
+bool ColumnFileStaysHome(const Text& fileName);
+
+// The column file names of a method 1 main file, one per header line, as the reader takes them.
+TextList ColumnFileNames(const PackedLines& lines);
+
+// Whether a text holds "<Запись", which makes the reader take any line holding it for the first row.
+bool HoldsRecordOpening(std::string_view text);
+
+// One column's header line.
+Text HeaderLine(const Text& name, const Text& file, const Text& width);
+// One row's record line (method 2).
+Text RecordLine(const Table& table, int row);
+
+// Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
+// and puts the rows read after its own. Every row is shown afterwards. What a workbook's reading met is
+// returned; methods 1 and 2 meet nothing of it.
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
+
+// The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
+// given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
+// worksheet of method 3.
+PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
+// The same lines written into `lines`, in place of what they held: WriteTable rebuilds TableLines this way.
+// Each line also goes to `sink`, when there is one.
+void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
+                           const Text& sheetName, LineSink* sink = nullptr);
+
+} // namespace tabulari

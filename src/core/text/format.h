@@ -1,0 +1,11 @@
+// Messages built from patterns with "%s" placeholders, as the program's message texts are written.
+#pragma once
+
+#include "text/textlist.h"
+
+namespace tabulari {
+
+// Each "%s" takes the next argument in turn (an empty text once they run out); every other byte is kept.
+Text FormatText(const Text& pattern, const TextList& arguments);
+
+} // namespace tabulari

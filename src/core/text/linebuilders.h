@@ -1,0 +1,71 @@
+// The two ways lines get into packed lines in bulk: built one after another (a table file being written)
+// and split from a file's blocks as they are read.
+#pragma once
+
+#include <string_view>
+
+#include "storage/packedlines.h"
+
+namespace tabulari {
+
+// Where lines go as they are built, besides the packed lines: the file being written from them.
+class LineSink
+{
+public:
+    virtual ~LineSink() = default;
+    virtual void Put(std::string_view line) = 0;
+};
+
+// Builds lines in place, one after another, and packs each when the next is begun or the builder goes;
+// each line also goes to `sink`, when there is one.
+class LinePacker
+{
+public:
+    explicit LinePacker(PackedLines& lines, LineSink* sink = nullptr);
+    ~LinePacker();
+    LinePacker(const LinePacker&) = delete;
+    LinePacker& operator=(const LinePacker&) = delete;
+
+    // The next line, empty, to append to.
+    Text& Next();
+    void Add(std::string_view text)
+    {
+        Flush();
+        lines_.Add(text);
+        if (sink_)
+            sink_->Put(text);
+    }
+
+private:
+    void Flush();
+
+    PackedLines& lines_;
+    LineSink* sink_;
+    PackingAside aside_;
+    Text line_;
+    bool pending_ = false;
+};
+
+// Splits bytes given block by block into lines, as SplitLines splits them all at once: lines end at
+// CR LF, CR or LF (also across blocks), a final ending adds no empty line, and a block is read only up to
+// its first zero byte.
+class LineSplitter
+{
+public:
+    explicit LineSplitter(PackedLines& lines) : lines_(lines), aside_(lines) {}
+    void Feed(std::string_view block);
+    // Adds the last line when the bytes did not end with a line end; the lines are whole after it.
+    void Finish();
+
+private:
+    void Keep(std::string_view part);
+    void EndLineWith(std::string_view rest);
+
+    PackedLines& lines_;
+    PackingAside aside_;
+    std::string partial_;
+    bool inParts_ = false;
+    bool afterCr_ = false;
+};
+
+} // namespace tabulari

@@ -1,0 +1,365 @@
+#include "catalogue/Unit1.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "catalogue/application.h"
+#include "catalogue/catalogueui.h"
+#include "catalogue/forms.h"
+#include "catalogue/mainfilechange.h"
+#include "catalogue/password.h"
+#include "catalogue/scramble.h"
+#include "support/textrefusal.h"
+#include "text/cp1251.h"
+#include "storage/tablefile.h"
+#include "tablestore.h"
+#include "writeguard.h"
+#include "support/dialogparts.h"
+#include "support/dialogs.h"
+#include "files.h"
+#include "text/format.h"
+#include "text/paths.h"
+#include "program.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int ItemHeight = 13;
+constexpr int ButtonHeight = 25;
+constexpr int Margin = 8;
+constexpr int ClientWidth = 368;
+
+QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(left, 0, width, ButtonHeight);
+    // Enter presses the button that has the focus, as on the platform the window was designed for.
+    button->setAutoDefault(true);
+    return button;
+}
+
+// The password a new database gets. When the two typed passwords differ it goes in without one, as the
+// message says; the change button can then set it.
+Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Text& changeCaption)
+{
+    if (answer.password == answer.passwordAgain)
+        return answer.password;
+    InfoBox("", FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
+                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
+                           {"\r", shownName, "\r", changeCaption}));
+    return {};
+}
+
+} // namespace
+
+int CatalogueListHeight(int items, int workAreaHeight)
+{
+    return MinOf({ItemHeight * items + 4, workAreaHeight / 2});
+}
+
+TForm1::TForm1(Application& app, Forms& forms) : app_(app), forms_(forms)
+{
+    CreateControls();
+    FormCreate();
+}
+
+void TForm1::CreateControls()
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFont(DialogFont());
+
+    ListBox1 = new QListWidget(this);
+    FixItemHeightAndCut(*ListBox1, ItemHeight);
+    ListBox1->setUniformItemSizes(true);
+    // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
+    ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    ListBox1->setLineWidth(2);
+    ListBox1->setGeometry(Margin, Margin, 353, 4);
+    ListBox1->viewport()->installEventFilter(this);
+
+    Button1 = AddRowButton(this, "Добавить", 8, 75);
+    Button6 = AddRowButton(this, "файл...", 82, 39);
+    Button2 = AddRowButton(this, "Изменить", 128, 75);
+    Button3 = AddRowButton(this, "Удалить", 208, 75);
+    Button4 = AddRowButton(this, "Открыть", 288, 75);
+    Button5 = AddRowButton(this, "Файлы...", 8, 75);
+    Button4->setDefault(true);
+    // The narrow button was designed for a narrower font: its caption takes the whole width.
+    Button6->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
+    setTabOrder(ListBox1, Button1);
+
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connect(Button3, &QPushButton::clicked, this, &TForm1::Button3Click);
+    connect(Button5, &QPushButton::clicked, this, &TForm1::Button5Click);
+    connect(Button6, &QPushButton::clicked, this, &TForm1::Button6Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(Button4, &QPushButton::clicked, this, &TForm1::Button4Click);
+}
+
+void TForm1::FormCreate()
+{
+    setWindowTitle(ToQString(ApplicationTitle()));
+    app_.DialogAnswers.clear();
+    OpenCatalogue(app_.catalogue, ProgramFolder());
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i)
+        ListBox1->addItem(ToQString(DisplayName(lines, i)));
+    FitCatalogueWindow();
+    app_.database.TableLines.clear();
+    app_.ColumnFileLines.clear();
+}
+
+void TForm1::FitCatalogueWindow()
+{
+    const int listHeight = CatalogueListHeight(ListBox1->count(), screen()->availableGeometry().height());
+    ListBox1->resize(ListBox1->width(), listHeight);
+    const int firstRow = Margin + listHeight + Margin;
+    for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6})
+        button->move(button->x(), firstRow);
+    Button5->move(Button5->x(), firstRow + ButtonHeight + Margin);
+    setFixedSize(ClientWidth, Button5->y() + ButtonHeight + Margin);
+}
+
+void TForm1::Button1Click()
+{
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = "",
+        .password = "",
+        .passwordAgain = "",
+        .method = "1",
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
+        NameTaken(app_.catalogue, answer.name, -1))
+        return;
+    const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
+    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Введите другое название.")) ||
+        FileInTheWay(path))
+        return;
+    const Text password = PasswordToAdd(answer, answer.name, FromQString(Button2->text()));
+    if (PasswordRefused(password))
+        return;
+
+    // A database whose file cannot be made is not added: it would open as an empty table.
+    if (!SaveLines(TextList(), path)) {
+        ReportUnwritten(path);
+        return;
+    }
+    app_.catalogue.CatalogueLines.push_back(
+        CatalogueLine({answer.name, Scramble(1, password, true), answer.method, "0"}));
+    WriteCatalogue(app_.catalogue);
+    ListBox1->addItem(ToQString(answer.name));
+    FitCatalogueWindow();
+}
+
+void TForm1::Button4Click()
+{
+    ShowSelectedDatabase(PasswordFor::Open, forms_.Form2);
+}
+
+void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
+{
+    const long index = SelectedIndex();
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    OpenDatabase& database = app_.database;
+    database.Method = entry.method;
+    database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, purpose))
+        return;
+    database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
+    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
+        database.TableLines.clear();
+        if (purpose == PasswordFor::Open)
+            ReportMainFileMissing(database.TablePath, DisplayName(lines, index));
+    }
+    window.setWindowTitle(ToQString(DisplayName(lines, index)));
+    // The editor reads the table before it shows, so that a workbook it cannot keep whole opens nothing.
+    if (purpose == PasswordFor::Open && !forms_.Form2.ReadTableToShow())
+        return;
+    ShowModal(&window);
+}
+
+void TForm1::ListBox1DblClick()
+{
+    Button4->click();
+}
+
+long TForm1::SelectedIndex() const
+{
+    return SelectedRow(*ListBox1);
+}
+
+void TForm1::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        CentreOnScreen(*this);
+    }
+    QWidget::showEvent(event);
+}
+
+void TForm1::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        Button4->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click anywhere in the list does what "Открыть" does.
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        ListBox1DblClick();
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::Button2Click()
+{
+    const long index = SelectedIndex();
+    TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    app_.database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, PasswordFor::Change))
+        return;
+    const Text programFolder = ProgramFolder();
+    const Text oldName = FileNameOf(entry.file, false);
+    const Text password = Scramble(1, entry.pin, false);
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+        .label1 = FromUtf8("Введите новое название базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для изменения:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = oldName,
+        .password = password,
+        .passwordAgain = password,
+        .method = entry.method,
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    // A name kept as it was passes even when it would not do for a new database.
+    if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(app_.catalogue, answer.name, index))
+        return;
+    const Text file = RenamedFileValue(entry.file, entry.method, answer.name, programFolder);
+    if (TextRefused(file, KeptIn::Catalogue))
+        return;
+    if (answer.password != answer.passwordAgain) {
+        InfoBox("",
+                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" защищена старым паролем.%sЧтобы "
+                                    "изменить пароль заново, нажмите на кнопку \"%s\"."),
+                           {"\r", file, "\r", FromQString(Button2->text())}));
+        return;
+    }
+    if (PasswordRefused(answer.password))
+        return;
+
+    const MainFileChange change = {
+        .oldPath = EntryPath(entry.file, entry.method, programFolder),
+        .newPath = EntryPath(file, answer.method, programFolder),
+        .oldMethod = entry.method,
+        .newMethod = answer.method,
+        .sheetName = FileNameOf(file, false),
+        .databaseName = DisplayName(lines, index),
+    };
+    const ChooseSheet chooseSheet = [this](const TextList& names) { return ChooseSheetToConvert(names); };
+    const WriteGuard guard(programFolder, lines, index);
+    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet))
+        return;
+    SetLine(lines, index,
+            CatalogueLine({file, Scramble(1, answer.password, true), answer.method, entry.sort}));
+    WriteCatalogue(app_.catalogue);
+    ListBox1->item(static_cast<int>(index))->setText(ToQString(FileNameOf(file, false)));
+}
+
+int TForm1::ChooseSheetToConvert(const TextList& names)
+{
+    return forms_.Form3.ChooseSheet(names);
+}
+
+void TForm1::Button3Click()
+{
+    const long index = SelectedIndex();
+    TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    app_.database.Method = entry.method;
+    app_.database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, PasswordFor::Delete))
+        return;
+    const Text yes = FromUtf8("Да");
+    const Text no = FromUtf8("Нет");
+    const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", 3) != 1)
+        return;
+    // Only the main file: the column files of method 1 stay on the disk.
+    const Text path = EntryPath(entry.file, entry.method, ProgramFolder());
+    const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
+    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", 3) == 1)
+        DeleteMainFile(path);
+    DeleteLine(lines, index);
+    WriteCatalogue(app_.catalogue);
+    delete ListBox1->takeItem(static_cast<int>(index));
+    FitCatalogueWindow();
+}
+
+void TForm1::Button5Click()
+{
+    ShowSelectedDatabase(PasswordFor::Files, forms_.Form4);
+}
+
+void TForm1::Button6Click()
+{
+    const Text path = OpenFileDialog();
+    if (path.empty())
+        return;
+    app_.database.Method = MethodForFileName(path);
+    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = StoredFileValue(path, app_.database.Method, ProgramPath()),
+        .password = "",
+        .passwordAgain = "",
+        .method = app_.database.Method,
+        .nameEnabled = false,
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    // The method finally chosen decides whether a bare name finds the file again.
+    const Text file = StoredFileValue(path, answer.method, ProgramPath());
+    // The same file under another form (another method, other separators or letter case) is refused too:
+    // two entries on one file overwrite each other.
+    if (TextRefused(file, KeptIn::Catalogue) || NameTaken(app_.catalogue, file, -1) ||
+        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Такой файл нельзя добавить в список.")))
+        return;
+    const Text password = PasswordToAdd(answer, file, FromQString(Button2->text()));
+    if (PasswordRefused(password))
+        return;
+
+    app_.catalogue.CatalogueLines.push_back(
+        CatalogueLine({file, Scramble(1, password, true), answer.method, "-1"}));
+    WriteCatalogue(app_.catalogue);
+    ListBox1->addItem(ToQString(FileNameOf(file, false)));
+    FitCatalogueWindow();
+}
+
+} // namespace tabulari

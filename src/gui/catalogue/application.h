@@ -1,0 +1,21 @@
+// The program-wide state, one object that main creates and hands to the windows. Tests build it afresh.
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "storage/table.h"
+#include "text/textlist.h"
+
+namespace tabulari {
+
+struct Application {
+    Catalogue catalogue;
+    // The column chooser's answers, kept for the whole run.
+    TextList DialogAnswers;
+    // The one table in memory and the database it belongs to.
+    Table table;
+    OpenDatabase database;
+    // The lines of a method 1 column file, as last read or written.
+    TextList ColumnFileLines;
+};
+
+} // namespace tabulari

@@ -1,0 +1,105 @@
+#include "catalogue/catalogueui.h"
+
+#include "cataloguefile.h"
+#include "cataloguelock.h"
+#include "text/cp1251.h"
+#include "support/dialogs.h"
+#include "files.h"
+#include "text/format.h"
+
+namespace tabulari {
+namespace {
+
+void Tell(const char* utf8Pattern, const TextList& arguments)
+{
+    InfoBox("", FormatText(FromUtf8(utf8Pattern), arguments));
+}
+
+} // namespace
+
+void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
+{
+    switch (LoadCatalogue(catalogue, programFolder)) {
+    case CatalogueLoad::Read:
+        break;
+    case CatalogueLoad::NotCreated:
+        ReportUnwritten(catalogue.CataloguePath);
+        break;
+    case CatalogueLoad::Unreadable:
+        Tell("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом изменении списка этот "
+             "файл будет сохранен как \"%s\".",
+             {catalogue.CataloguePath, "\r", catalogue.SetAsidePath});
+        break;
+    }
+}
+
+void WriteCatalogue(Catalogue& catalogue)
+{
+    if (!SaveCatalogue(catalogue))
+        ReportUnwritten(catalogue.CataloguePath);
+}
+
+void ReportUnwritten(const Text& path)
+{
+    Tell("Не удалось записать файл \"%s\"!", {path});
+}
+
+bool NameTaken(const Catalogue& catalogue, const Text& name, long except)
+{
+    if (FindEntryNamed(catalogue.CatalogueLines, name, except) < 0)
+        return false;
+    Tell("База данных \"%s\" имеется в списке!%sВведите другое название.", {name, "\r"});
+    return true;
+}
+
+bool NameUnfit(const Text& name)
+{
+    if (DatabaseNameFits(name))
+        return false;
+    Tell("Название \"%s\" не годится для имени файла!%sНазвание не может содержать точку, знаки "
+         "\\ / : * ? \" < > | и управляющие символы.%sВведите другое название.",
+         {name, "\r", "\r"});
+    return true;
+}
+
+bool FileInTheWay(const Text& path)
+{
+    if (!FileFound(path))
+        return false;
+    Tell("Файл \"%s\" уже существует!%sЧтобы не стереть его, введите другое название.", {path, "\r"});
+    return true;
+}
+
+bool WriteRefused(const WriteCheck& check, const Text& advice)
+{
+    if (!check)
+        return false;
+    InfoBox("", RefusalText(check) + "\r" + advice);
+    return true;
+}
+
+void ReportMainFileMissing(const Text& path, const Text& shownName)
+{
+    if (FileFound(path))
+        return;
+    Tell("Файл \"%s\" не найден!%sБаза данных \"%s\" будет открыта пустой. При первом изменении этот файл "
+         "будет создан заново.",
+         {path, "\r", shownName});
+}
+
+void DeleteMainFile(const Text& path)
+{
+    if (!DeleteFile(path) && FileFound(path))
+        Tell("Не удалось удалить файл \"%s\"!", {path});
+}
+
+bool CatalogueLockTaken(const CatalogueLock& lock, const Text& cataloguePath)
+{
+    if (!lock.HeldElsewhere())
+        return true;
+    Tell("Каталог \"%s\" уже открыт другой копией программы!%sЭта копия будет закрыта.",
+         {cataloguePath, "\r"});
+    return false;
+}
+
+} // namespace tabulari

@@ -1,0 +1,43 @@
+// What the catalogue operations tell the user: files that could not be written or read, names refused.
+#pragma once
+
+#include "catalogue/catalogue.h"
+#include "writeguard.h"
+
+namespace tabulari {
+
+class CatalogueLock;
+
+// Loads the catalogue at start (see LoadCatalogue) and says so when the file could not be made or read.
+void OpenCatalogue(Catalogue& catalogue, const Text& programFolder);
+
+// Rewrites the catalogue file; when that fails the user is told which file, and memory keeps the change.
+void WriteCatalogue(Catalogue& catalogue);
+
+// Tells the user that `path` could not be written.
+void ReportUnwritten(const Text& path);
+
+// True, after telling the user, when another entry than `except` (-1: none) already has this name.
+bool NameTaken(const Catalogue& catalogue, const Text& name, long except);
+
+// True, after telling the user, when a database cannot be given this name (see DatabaseNameFits).
+bool NameUnfit(const Text& name);
+
+// True, after telling the user, when a file already lies at the path a new database's main file would
+// take; that file is never emptied.
+bool FileInTheWay(const Text& path);
+
+// True, after telling the user why and then `advice`, when the write guard refused a file.
+bool WriteRefused(const WriteCheck& check, const Text& advice);
+
+// Tells the user, before the editor opens an empty table, that a database's main file is not there (a
+// drive not plugged in, say): the first change would make a new file in its place.
+void ReportMainFileMissing(const Text& path, const Text& shownName);
+
+// Deletes a database's main file; tells the user when it is there but could not be deleted.
+void DeleteMainFile(const Text& path);
+
+// False, after telling the user, when another running copy of the program holds the lock.
+bool CatalogueLockTaken(const CatalogueLock& lock, const Text& cataloguePath);
+
+} // namespace tabulari

@@ -1,0 +1,26 @@
+// The program's five windows, created once, in their fixed order, over one application state.
+#pragma once
+
+#include "catalogue/Unit1.h"
+#include "catalogue/Unit5.h"
+#include "catalogue/application.h"
+#include "editor/Unit2.h"
+#include "editor/Unit3.h"
+#include "files/Unit4.h"
+
+namespace tabulari {
+
+struct Forms {
+    // Creating the catalogue window loads the catalogue before the other windows exist.
+    explicit Forms(Application& app) : Form1(app, *this), Form2(app, *this), Form3(*this), Form4(app.database)
+    {
+    }
+
+    TForm1 Form1;
+    TForm2 Form2;
+    TForm3 Form3;
+    TForm4 Form4;
+    TForm5 Form5;
+};
+
+} // namespace tabulari

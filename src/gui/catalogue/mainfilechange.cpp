@@ -1,0 +1,81 @@
+#include "catalogue/mainfilechange.h"
+
+#include "tableconversion.h"
+#include "support/workbookloss.h"
+#include "text/cp1251.h"
+#include "support/dialogs.h"
+#include "files.h"
+#include "text/format.h"
+
+namespace tabulari {
+namespace {
+
+// Every refusal ends by saying that the database stayed as it was.
+void Refuse(const char* utf8Reason, const TextList& arguments, const Text& databaseName)
+{
+    TextList all = arguments;
+    all.insert(all.end(), {"\r", databaseName});
+    InfoBox("", FormatText(FromUtf8(utf8Reason) + FromUtf8("%sБаза данных \"%s\" не изменена."), all));
+}
+
+bool Converted(const Conversion& conversion, const MainFileChange& change)
+{
+    switch (conversion.outcome) {
+    case Conversion::Outcome::Done:
+        return true;
+    case Conversion::Outcome::Cancelled:
+        return false;
+    case Conversion::Outcome::Unreadable:
+        Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
+        return false;
+    case Conversion::Outcome::Refused:
+        InfoBox("", RefusalText(conversion.refusal) + "\r" +
+                        FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
+    case Conversion::Outcome::TooLarge:
+        InfoBox("",
+                SheetTooLargeText(conversion.file, conversion.reading) +
+                    FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
+        return false;
+    case Conversion::Outcome::Unwritten:
+        break;
+    }
+    Refuse("Не удалось записать файл \"%s\"!", {conversion.file}, change.databaseName);
+    return false;
+}
+
+} // namespace
+
+bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change, const WriteGuard& guard,
+                    const ChooseSheet& chooseSheet)
+{
+    const bool renaming = change.newPath != change.oldPath;
+    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck()) {
+        InfoBox("", RefusalText(check) + "\r" +
+                        FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
+        return false;
+    }
+    if (renaming && NameHeldByAnother(change.oldPath, change.newPath)) {
+        Refuse("Файл \"%s\" уже существует!", {change.newPath}, change.databaseName);
+        return false;
+    }
+    const bool converting = change.newMethod != change.oldMethod;
+    Conversion conversion;
+    if (converting) {
+        database.TablePath = change.oldPath;
+        conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
+                                  chooseSheet,
+                                  [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
+        if (!Converted(conversion, change))
+            return false;
+    }
+    if (renaming && FileFound(change.oldPath) && !RenameFile(change.oldPath, change.newPath)) {
+        if (converting)
+            UndoConversion(conversion, database);
+        Refuse("Не удалось переименовать файл \"%s\" в \"%s\"!", {change.oldPath, change.newPath},
+               change.databaseName);
+        return false;
+    }
+    return true;
+}
+
+} // namespace tabulari

@@ -1,0 +1,163 @@
+// The editor window (TForm2): one table in a grid, with an entry field per column.
+#pragma once
+
+#include <vector>
+
+#include <QDialog>
+
+#include "editor/filters.h"
+#include "writeguard.h"
+#include "storage/xmlsheet.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace tabulari {
+
+struct Application;
+struct Forms;
+class FieldStrip;
+class TableGrid;
+class TableGridModel;
+
+// A column's name, file and width as the column dialog gives them; an empty name means nothing to do.
+struct ColumnAnswer {
+    Text name;
+    Text file;
+    Text width;
+};
+
+class TForm2 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    TForm2(Application& app, Forms& forms);
+
+    QLabel* Label1;
+    QPushButton* Button1;  // add column
+    QPushButton* Button2;  // change column
+    QPushButton* Button3;  // delete column
+    QPushButton* Button10; // sort
+    QLabel* Label2;
+    QPushButton* Button4;  // add row, the default button at first
+    QPushButton* Button5;  // change row
+    QPushButton* Button6;  // delete row
+    QPushButton* Button7;  // find
+    QPushButton* Button8;  // duplicates
+    QPushButton* Button11; // import
+    QPushButton* Button12; // save (import mode)
+    QPushButton* Button13; // save as (import mode)
+    QPushButton* Button14; // cancel (import mode)
+    // The fields, "X" and the grid, which slide sideways together when wider than the window.
+    FieldStrip* FieldArea;
+    QPushButton* Button9;  // "X": clear the fields
+    TableGrid* StringGrid1;
+    QStatusBar* StatusBar1;
+    // One label and one edit field per column, made by BuildFields.
+    std::vector<QLabel*> FieldLabels;
+    std::vector<QLineEdit*> FieldEdits;
+
+    // Reads the open database's table before the window is shown: a sheet too large to read is refused,
+    // and a workbook whose first write would not keep all of it asks first. False when the window is not
+    // to be shown; the table is then left empty. The showing that follows shows the table as read here.
+    bool ReadTableToShow();
+    void FormShow();
+    void FormClose();
+    void BuildFields();
+    void FreeFields();
+    void RebuildFields();
+    void LayoutWindow();
+    void ShowRows();
+    void SetCommandMode(bool editing);
+    int GridRowToRow(int gridRow) const;
+    void SelectFirstCell();
+    Text StatusText() const;
+
+    // Columns.
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void Button10Click();
+    int ChooseColumn(bool allowNone);
+    // `column` is the column being changed, -1 for a new one.
+    ColumnAnswer ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
+                              const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
+                              const Text& defaultWidth, int column = -1);
+
+    // Rows.
+    void Button4Click();
+    void Button5Click();
+    void Button6Click();
+    void Button9Click();
+    void StringGrid1Click();
+    bool RemoveRow(int gridRow);
+    // False when the fields hold characters the code page lacks and the user would not have them stored
+    // as "?"; after "Да" the fields show what is stored.
+    bool FieldsStorable();
+    void PlaceFieldsAsRow();
+
+    // Find and duplicates.
+    void Button7Click();
+    void Button8Click();
+    // The clock the duplicates' progress bubble goes by.
+    void SetClock(SteadyNow now) { clock_ = std::move(now); }
+
+    // Import, save, save as, cancel.
+    void Button11Click();
+    void Button12Click();
+    void Button13Click();
+    void Button14Click();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    QPushButton* AddButton(const char* caption, int left, int top, int width = 75, int height = 25);
+    void MakeDefault(QPushButton* button);
+    int SelectedGridRow() const;
+    TextList FieldTexts() const;
+    // The table after a command whose write failed stays as it is in memory instead of being read back.
+    void BuildFields(bool readBack);
+    void RebuildFields(bool readBack);
+    void SetStatus(const Text& text);
+    // Writes the table in its method; returns the files that could not be written.
+    TextList WriteTable();
+    // The check every file this window writes or deletes passes: the open database is the selected entry.
+    WriteGuard Guard() const;
+    void TellUnwritten(const TextList& files);
+    // After saving: the table read back when everything was written, otherwise kept as it is; then the
+    // files that could not be written are told.
+    void EndWrite(const TextList& unwritten);
+    ChooseSheet SheetChooser();
+    // The client width the window may take: the screen's work area less the window's frame.
+    int WidestClient() const;
+    // Brings a field that gets the focus into view.
+    void FollowFocus(QWidget* widget);
+    // "Tabulari: " and the window's caption, as the editor's dialogs show it.
+    Text DialogCaption() const;
+    Text Caption() const;
+    // Why a typed column file name cannot be used, or empty when it can.
+    Text ColumnFileRefusal(const Text& file, int column) const;
+    // False when the typed column file is there and is not the column's own, and the user did not say to
+    // replace it.
+    bool ColumnFileMayReplace(const Text& file, int column) const;
+    // True, after telling the user, when a typed text cannot be kept in the table's header line.
+    bool HeaderTextsRefused(const ColumnAnswer& answer) const;
+    // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
+    void RecordInCatalogue(const Text& attribute, const Text& value);
+
+    Application& app_;
+    Forms& forms_;
+    TableGridModel* model_;
+    SteadyNow clock_;
+    // The table was read for the next showing (ReadTableToShow).
+    bool tableRead_ = false;
+};
+
+} // namespace tabulari

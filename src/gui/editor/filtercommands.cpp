@@ -1,0 +1,54 @@
+// The editor's filters: find by the fields' patterns, and rows whose text in one column repeats.
+#include <memory>
+
+#include <QCoreApplication>
+
+#include "catalogue/application.h"
+#include "editor/Unit2.h"
+#include "editor/filters.h"
+#include "text/cp1251.h"
+#include "text/format.h"
+#include "support/hint.h"
+#include "text/percent.h"
+
+namespace tabulari {
+namespace {
+
+constexpr Colour kBlue = 0xFF0000;
+constexpr Colour kYellow = 0x00FFFF;
+constexpr int kBubbleFontSize = 8;
+constexpr std::uint8_t kNoTail = 4;
+
+} // namespace
+
+void TForm2::Button7Click()
+{
+    MakeDefault(Button7);
+    if (app_.table.ColumnCount == 0)
+        return;
+    FindRows(app_.table, FieldTexts());
+    ShowRows();
+    SelectFirstCell();
+}
+
+void TForm2::Button8Click()
+{
+    Table& table = app_.table;
+    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.ColumnCount)
+        return;
+    // The only sign of a long run: a bubble over the window, from the first second on.
+    std::unique_ptr<tHint> bubble;
+    const auto progress = [&](double part, double whole) {
+        if (!bubble)
+            bubble = std::make_unique<tHint>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
+        bubble->SetText(FormatText(FromUtf8("\"Одинаковые строки\": %s"), {FormatProgress(5, part, whole)}));
+        // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    ShowDuplicates(table, column, progress, clock_);
+    bubble.reset();
+    ShowRows();
+}
+
+} // namespace tabulari

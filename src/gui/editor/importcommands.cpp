@@ -1,0 +1,103 @@
+// The editor's import of rows from another file, and the save, save as and cancel that end it.
+#include <algorithm>
+
+#include <QListWidget>
+
+#include "catalogue/application.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/forms.h"
+#include "support/textrefusal.h"
+#include "support/workbookloss.h"
+#include "editor/Unit2.h"
+#include "catalogue/filevalue.h"
+#include "text/cp1251.h"
+#include "storage/tablefile.h"
+#include "tablestore.h"
+#include "writeguard.h"
+#include "support/dialogs.h"
+#include "text/format.h"
+#include "program.h"
+#include "qtext.h"
+
+namespace tabulari {
+
+void TForm2::Button11Click()
+{
+    const Text path = OpenFileDialog();
+    if (path.empty())
+        return;
+    OpenDatabase& database = app_.database;
+    const Text ownMethod = database.Method;
+    const Text answer = InputDialog("", "", ownMethod, "9", 0);
+    if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
+        database.Method = answer;
+    const SheetReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
+    database.Method = ownMethod;
+    if (reading.tooLarge) {
+        InfoBox("",
+                SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
+        return;
+    }
+    LayoutWindow();
+    SetCommandMode(false);
+}
+
+void TForm2::Button12Click()
+{
+    EndWrite(WriteTable());
+}
+
+void TForm2::EndWrite(const TextList& unwritten)
+{
+    // What could not be written stays in memory and on screen rather than being read back without it.
+    if (unwritten.empty()) {
+        Button14Click();
+    } else {
+        LayoutWindow();
+        SetCommandMode(true);
+    }
+    TellUnwritten(unwritten);
+}
+
+void TForm2::Button13Click()
+{
+    const Text path = SaveFileDialog();
+    if (path.empty())
+        return;
+    OpenDatabase& database = app_.database;
+    const Text value = CatalogueFileValue(path, database.Method, ProgramFolder(), ProgramPath());
+    if (TextRefused(value, KeptIn::Catalogue))
+        return;
+    // Never the catalogue, the program, another database's file or one of the table's own column files;
+    // any other file that is there is replaced only when the user says so.
+    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method)) {
+        InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
+        return;
+    }
+    if (ReplacesAnotherFile(path, database.TablePath) &&
+        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
+        return;
+    // The catalogue is pointed at the new file only once the table is written there.
+    const Text oldPath = database.TablePath;
+    database.TablePath = path;
+    const TextList unwritten = WriteTable();
+    if (std::find(unwritten.begin(), unwritten.end(), path) != unwritten.end()) {
+        database.TablePath = oldPath;
+        EndWrite(unwritten);
+        return;
+    }
+    RecordInCatalogue(FromUtf8("файл"), value);
+    const long index = forms_.Form1.SelectedIndex();
+    if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
+        item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));
+    EndWrite(unwritten);
+}
+
+void TForm2::Button14Click()
+{
+    RereadTable(app_.table, app_.database, SheetChooser());
+    LayoutWindow();
+    SetCommandMode(true);
+}
+
+} // namespace tabulari

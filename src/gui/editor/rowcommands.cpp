@@ -1,0 +1,107 @@
+// The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
+#include <QLineEdit>
+
+#include "catalogue/application.h"
+#include "editor/Unit2.h"
+#include "editor/rows.h"
+#include "editor/tablegrid.h"
+#include "text/cp1251.h"
+#include "qtext.h"
+#include "support/typedtext.h"
+
+namespace tabulari {
+
+void TForm2::Button4Click()
+{
+    MakeDefault(Button4);
+    Table& table = app_.table;
+    if (table.ColumnCount == 0)
+        return;
+    if (!FieldsStorable())
+        return;
+    AddRowSlot(table);
+    PlaceFieldsAsRow();
+}
+
+void TForm2::Button5Click()
+{
+    MakeDefault(Button5);
+    if (app_.table.ColumnCount == 0)
+        return;
+    // Asked only when there is a row to change.
+    if (GridRowToRow(SelectedGridRow()) >= 0 && !FieldsStorable())
+        return;
+    if (!RemoveRow(SelectedGridRow()))
+        return;
+    // The slot freed at the end takes the changed row.
+    PlaceFieldsAsRow();
+}
+
+void TForm2::Button6Click()
+{
+    MakeDefault(Button6);
+    Table& table = app_.table;
+    if (table.ColumnCount == 0)
+        return;
+    if (!RemoveRow(SelectedGridRow()))
+        return;
+    DropLastRow(table);
+    const TextList unwritten = WriteTable();
+    LayoutWindow();
+    TellUnwritten(unwritten);
+}
+
+void TForm2::Button9Click()
+{
+    for (QLineEdit* edit : FieldEdits)
+        edit->clear();
+}
+
+void TForm2::StringGrid1Click()
+{
+    const int gridRow = SelectedGridRow();
+    const auto* model = static_cast<const TableGridModel*>(StringGrid1->model());
+    const int columns = std::min(model->columnCount(), static_cast<int>(FieldEdits.size()));
+    // From the grid, not the table: a blank grid row empties the fields.
+    for (int column = 0; column < columns; ++column)
+        FieldEdits[column]->setText(ToQString(TrimSpaces(model->CellText(column, gridRow))));
+}
+
+bool TForm2::RemoveRow(int gridRow)
+{
+    const int row = GridRowToRow(gridRow);
+    if (row < 0) {
+        SetStatus(FromUtf8("Выбрана пустая строчка!"));
+        return false;
+    }
+    RemoveRowAt(app_.table, row);
+    return true;
+}
+
+bool TForm2::FieldsStorable()
+{
+    QStringList typed;
+    for (const QLineEdit* edit : FieldEdits)
+        typed.push_back(edit->text());
+    if (!StoreTyped(typed))
+        return false;
+    // The fields show what is stored.
+    for (QLineEdit* edit : FieldEdits) {
+        if (!ExactText(edit->text()))
+            edit->setText(ToQString(FromQString(edit->text())));
+    }
+    return true;
+}
+
+void TForm2::PlaceFieldsAsRow()
+{
+    Table& table = app_.table;
+    const TextList texts = FieldTexts();
+    const int sortColumn = NumberOf(app_.database.SortColumn);
+    PlaceRow(table, PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn)), texts);
+    const TextList unwritten = WriteTable();
+    LayoutWindow();
+    TellUnwritten(unwritten);
+}
+
+} // namespace tabulari

@@ -1,0 +1,55 @@
+// The files window (TForm4): lists the files of a database and copies them into a folder.
+#pragma once
+
+#include <QDialog>
+
+#include "storage/table.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tabulari {
+
+class TForm4 : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The window lists the files of `database` as the caller has filled it before showing the window.
+    explicit TForm4(const OpenDatabase& database);
+
+    QLabel* Label1;
+    QListWidget* ListBox1;
+    QPushButton* Button1; // Скопировать
+    QPushButton* Button2; // Скопировать все
+
+    // Fills the list and fits the window to it.
+    void FormShow();
+    void Button1Click();
+    void ListBox1DblClick();
+    void Button2Click();
+    // Copies listed file `index` into `folder`; false when it could not be copied.
+    bool CopyListedFile(const Text& folder, int index);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct ListedFile {
+        Text name;
+        // Where it is copied from; empty for an entry that names no file.
+        Text source;
+    };
+
+    void AddFile(const Text& name, const Text& source);
+    void FitToList();
+    // The folder to copy into; false when the user cancelled or chose none.
+    bool AskFolder(Text& folder);
+    void CopyFiles(const Text& folder, const std::vector<int>& indexes);
+
+    const OpenDatabase& database_;
+    std::vector<ListedFile> files_;
+};
+
+} // namespace tabulari

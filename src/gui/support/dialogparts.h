@@ -1,0 +1,65 @@
+// Pieces shared by the dialogs built at run time: font, default control sizes, wrapped labels, window set-up.
+#pragma once
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+#include "text/text.h"
+
+class QAbstractItemView;
+class QDialog;
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace tabulari {
+
+constexpr int kButtonWidth = 75;
+constexpr int kButtonHeight = 25;
+constexpr int kEditHeight = 21;
+
+// Sans-serif at pixel size 11, the forms' font.
+QFont DialogFont();
+
+// A window text: CR LF or a lone CR (the program's line break) becomes a new line.
+QString WindowText(const Text& text);
+
+// The caption a window shows: `caption`, or the application title when it is empty.
+QString WindowCaption(const Text& caption);
+
+// Fixed-size dialog with a close box and no minimise or maximise box, in the dialogs' font.
+void SetUpDialog(QDialog& window, const Text& caption);
+void SetClientSize(QWidget& window, int width, int height);
+void CentreOnScreen(QWidget& window);
+
+// `text` with line breaks put where it wraps at `width` pixels in `font`: between words, and inside a word
+// too long for a line (a path, say), so that no line is wider. A space where a line breaks goes.
+QString WrapText(const QString& text, const QFont& font, int width);
+
+// A plain-text label at (left, top) that wraps at `wrapWidth` (see WrapText) and shrinks to its text; an
+// empty text still takes one line.
+QLabel* AddWrappedLabel(QWidget& parent, const QString& text, int left, int top, int wrapWidth);
+
+// A push button of the platform's default size, wider when its caption needs it.
+QPushButton* AddButton(QWidget& parent, const QString& caption, int left, int top);
+
+// Rows of exactly `height` pixels in a list or grid, whatever the font and style would choose.
+void FixItemHeight(QAbstractItemView& view, int height);
+// The same for a list whose items are never wider than the list: a long text ends in "…" at the list's
+// edge and no horizontal scroll bar ever shows.
+void FixItemHeightAndCut(QAbstractItemView& view, int height);
+
+// The index of the list's selected item, or -1 when no item is selected.
+long SelectedRow(const QListWidget& list);
+
+inline int RightOf(const QWidget& widget)
+{
+    return widget.x() + widget.width();
+}
+inline int BottomOf(const QWidget& widget)
+{
+    return widget.y() + widget.height();
+}
+
+} // namespace tabulari

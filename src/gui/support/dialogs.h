@@ -1,0 +1,87 @@
+// The program's only ways of asking the user something. Every window asks through these functions, so
+// tests can answer them with a scripted responder instead of showing anything.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "text/textlist.h"
+
+class QString;
+class QWidget;
+
+namespace tabulari {
+
+// Answers the questions of the dialog functions below. Installed by tests; when none is installed the
+// real dialogs are shown.
+class DialogResponder
+{
+public:
+    virtual ~DialogResponder() = default;
+    // Captions come as the window would show them: an empty one as the application title (the folder
+    // picker's excepted, which has its own).
+    // Returns the answers (empty on cancel); the dialog function trims them as it trims typed text.
+    virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
+                           const TextList& masks, const std::vector<char>& passwordChars) = 0;
+    // The buttons as the box shows them (empty captions removed); returns 1, 2 or 3 as the real box would.
+    virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                        const Text& button3, int kind) = 0;
+    virtual void Info(const Text& caption, const Text& text) = 0;
+    // The same boxes for a text that quotes what the user typed, which may hold characters the code page
+    // cannot; by default answered as Message and Info are, with those characters as "?".
+    virtual int UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
+                               const Text& button2, const Text& button3, int kind);
+    virtual void UnicodeInfo(const Text& caption, const QString& text);
+    // Returns true on "OK"; `folder` receives the chosen folder (empty on cancel).
+    virtual bool PickFolder(const Text& caption, const Text& text, Text& folder) = 0;
+    // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
+    virtual Text OpenFileName() = 0;
+    virtual Text SaveFileName() = 0;
+    // A window shown modally through ShowModal (the column chooser, the editor, the files window). It is
+    // shown (not modally) before the call and closed after it if still open; the responder may drive it
+    // and close it, and returns what the caller should see as the result code.
+    virtual int Modal(QWidget* window) = 0;
+};
+
+// Installs `responder` for the current scope of a test; nullptr restores the real dialogs.
+void SetDialogResponder(DialogResponder* responder);
+DialogResponder* CurrentDialogResponder();
+
+using ButtonHandler = std::function<void(QWidget* sender)>;
+
+// One field; the answer trimmed of spaces, or empty.
+Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar);
+Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
+                 char passwordChar);
+// Several fields: `results` gets one trimmed answer per field on "OK", nothing on cancel.
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results);
+void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
+                 const TextList& masks, const std::vector<char>& passwordChars,
+                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+                 TextList& results);
+
+// kind picks the picture and the sound (see the message kinds of the message box).
+int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                  const Text& button3, int kind);
+void InfoBox(const Text& caption, const Text& text);
+// The same for a text that quotes what the user typed as it was typed, any character included.
+int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
+                         const Text& button3, int kind);
+void UnicodeInfoBox(const Text& caption, const QString& text);
+
+// Defined with the folder picker window; like the functions above it asks the responder first.
+bool PickFolder(const Text& caption, const Text& text, Text& folder);
+
+Text OpenFileDialog();
+Text SaveFileDialog();
+
+// Shows a window modally (QDialog::exec, or a modal event loop that ends when the window hides); returns the
+// dialog's result code, 0 for a window that is not a QDialog.
+int ShowModal(QWidget* window);
+
+// The application title, used where a caption is empty.
+Text ApplicationTitle();
+
+} // namespace tabulari

@@ -1,0 +1,29 @@
+// The message box sound: the matching freedesktop event sound, or the named wave file where it exists.
+#pragma once
+
+#include "text/text.h"
+
+namespace tabulari {
+
+struct MessageSound {
+    const char* eventId = nullptr; // nullptr: the kind has no sound
+    Text waveFile;                 // "?" stands for any drive letter
+};
+
+MessageSound SoundOf(int kind);
+
+// Plays in the background from construction; stops at destruction. Never waits and never fails:
+// without a sound device, theme or file it is silent.
+class DialogSound
+{
+public:
+    explicit DialogSound(const MessageSound& sound);
+    ~DialogSound();
+    DialogSound(const DialogSound&) = delete;
+    DialogSound& operator=(const DialogSound&) = delete;
+
+private:
+    unsigned id_ = 0;
+};
+
+} // namespace tabulari

@@ -1,0 +1,39 @@
+#include "support/textrefusal.h"
+
+#include "text/cp1251.h"
+#include "support/dialogs.h"
+#include "text/format.h"
+
+namespace tabulari {
+namespace {
+
+const char* MessageFor(TextFault fault)
+{
+    switch (fault) {
+    case TextFault::None:
+        break;
+    case TextFault::LineBreak:
+        return "Текст \"%s\" содержит перевод строки!%sТакой текст нельзя сохранить. Введите или выберите "
+               "другой.";
+    case TextFault::BothQuotes:
+        return "Текст \"%s\" содержит и кавычки (\"), и апостроф (')!%sТакой текст нельзя сохранить в списке "
+               "баз данных. Введите или выберите другой.";
+    case TextFault::RecordOpening:
+        return "Текст \"%s\" содержит \"<Запись\"!%sТак в файле базы данных начинаются строки таблицы, поэтому "
+               "такой текст нельзя сохранить в описании столбца. Введите другой.";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool TextRefused(const Text& text, KeptIn where)
+{
+    const char* message = MessageFor(StoredTextFault(text, where));
+    if (message == nullptr)
+        return false;
+    InfoBox("", FormatText(FromUtf8(message), {text, "\r"}));
+    return true;
+}
+
+} // namespace tabulari

@@ -1,0 +1,24 @@
+#include "cataloguelock.h"
+
+#include <QLockFile>
+
+#include "cataloguefile.h"
+#include "files.h"
+
+namespace tabulari {
+
+CatalogueLock::CatalogueLock(const Text& programFolder) : path_(CataloguePathIn(programFolder) + ".lock")
+{
+    const std::optional<QString> native = NativePath(path_);
+    if (!native)
+        return;
+    lock_ = std::make_unique<QLockFile>(*native);
+    // The lock lives as long as the program; only a dead owner makes it stale, never its age.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0))
+        heldElsewhere_ = lock_->error() == QLockFile::LockFailedError;
+}
+
+CatalogueLock::~CatalogueLock() = default;
+
+} // namespace tabulari

@@ -1,0 +1,10 @@
+// The local clock, as the storage's time stamps and the windows' timing read it.
+#pragma once
+
+#include "text/datetime.h"
+
+namespace tabulari {
+
+LocalDateTime LocalNow();
+
+} // namespace tabulari

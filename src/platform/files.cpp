@@ -1,0 +1,548 @@
+#include "files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "text/linebuilders.h"
+#include "text/paths.h"
+#include "qtext.h"
+#include "random.h"
+
+namespace tabulari {
+
+namespace {
+
+constexpr int kAttempts = 300;
+constexpr qint64 kBlockSize = 61440;
+
+BlockWriter g_blockWriter = nullptr;
+
+qint64 WriteBlock(QIODevice& device, const char* data, qint64 size)
+{
+    return g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
+}
+
+bool IsDrivePath(const Text& path)
+{
+    const char letter = Upper(path.substr(0, 1))[0];
+    return path.size() >= 2 && letter >= 'A' && letter <= 'Z' && path[1] == ':' &&
+           (path.size() == 2 || IsSeparator(path[2]));
+}
+
+bool Exists(const QString& path)
+{
+    return QFileInfo::exists(path);
+}
+
+QStringList FolderEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
+}
+
+// The one of `entries` that equals `wanted` blind to case, when exactly one does.
+std::optional<QString> OneMatch(const QStringList& entries, const Text& wanted)
+{
+    std::optional<QString> found;
+    for (const QString& entry : entries) {
+        const std::optional<Text> text = ExactText(entry);
+        if (!text || Lower(*text) != wanted)
+            continue;
+        if (found)
+            return std::nullopt;
+        found = entry;
+    }
+    return found;
+}
+
+} // namespace
+
+// The entries of the folders listed, by their names in small letters.
+struct FolderListings::Listed {
+    using Folder = std::unordered_map<Text, QStringList>;
+    std::unordered_map<QString, Folder> folders;
+
+    const Folder& Of(const QString& folder)
+    {
+        const auto found = folders.find(folder);
+        if (found != folders.end())
+            return found->second;
+        Folder& listed = folders[folder];
+        for (const QString& entry : FolderEntries(folder)) {
+            if (const std::optional<Text> text = ExactText(entry))
+                listed[Lower(*text)].push_back(entry);
+        }
+        return listed;
+    }
+};
+
+namespace {
+
+thread_local FolderListings::Listed* t_listed = nullptr;
+
+// `path` written: its name is an entry of its folder now, when that folder is listed.
+void NoteWritten(const QString& path)
+{
+    if (t_listed == nullptr)
+        return;
+    const qsizetype cut = path.lastIndexOf(QLatin1Char('/'));
+    const auto folder = t_listed->folders.find(cut == 0 ? QStringLiteral("/") : path.left(cut));
+    const std::optional<Text> text = ExactText(path.mid(cut + 1));
+    if (folder == t_listed->folders.end() || !text)
+        return;
+    QStringList& entries = folder->second[Lower(*text)];
+    if (!entries.contains(path.mid(cut + 1)))
+        entries.push_back(path.mid(cut + 1));
+}
+
+// Renamed or deleted: the folders are listed afresh when next asked.
+void ForgetListings()
+{
+    if (t_listed != nullptr)
+        t_listed->folders.clear();
+}
+
+// The one entry of `folder` whose name equals `name` blind to the program's letter case; nothing when
+// none or several do. Entries whose names the code page cannot express never match.
+std::optional<QString> CaseBlindEntry(const QString& folder, const QString& name)
+{
+    const Text wanted = Lower(FromQString(name));
+    if (t_listed == nullptr)
+        return OneMatch(FolderEntries(folder), wanted);
+    const FolderListings::Listed::Folder& listed = t_listed->Of(folder);
+    const auto found = listed.find(wanted);
+    if (found == listed.end() || found->second.size() != 1)
+        return std::nullopt;
+    return found->second.front();
+}
+
+// `absolute` with every missing name replaced by its one case-blind match; the last name too when
+// `matchLast` is set.
+QString MatchCase(const QString& absolute, bool matchLast)
+{
+    if (Exists(absolute))
+        return absolute;
+    const qsizetype cut = absolute.lastIndexOf(QLatin1Char('/'));
+    if (cut < 0)
+        return absolute;
+    const QString name = absolute.mid(cut + 1);
+    const QString parent = cut == 0 ? QStringLiteral("/") : MatchCase(absolute.left(cut), true);
+    const QString joined =
+        parent.endsWith(QLatin1Char('/')) ? parent + name : parent + QLatin1Char('/') + name;
+    if (!matchLast || name.isEmpty() || Exists(joined))
+        return joined;
+    const std::optional<QString> entry = CaseBlindEntry(parent, name);
+    if (!entry)
+        return joined;
+    return parent.endsWith(QLatin1Char('/')) ? parent + *entry : parent + QLatin1Char('/') + *entry;
+}
+
+std::optional<QString> Resolve(const Text& path, bool matchLast)
+{
+    if (path.empty() || path.find('\0') != Text::npos || IsDrivePath(path))
+        return std::nullopt;
+    Text slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const QString absolute = QDir::cleanPath(QDir::current().absoluteFilePath(ToQString(slashed)));
+    return MatchCase(absolute, matchLast);
+}
+
+bool SameFile(const QString& a, const QString& b)
+{
+    struct stat first {
+    };
+    struct stat second {
+    };
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 && first.st_dev == second.st_dev &&
+           first.st_ino == second.st_ino;
+}
+
+template <typename Open> bool TryOpen(Open open, int attempts)
+{
+    for (int attempt = 1; attempt <= attempts; ++attempt) {
+        if (open())
+            return true;
+        if (attempt < attempts)
+            RetryPause();
+    }
+    return false;
+}
+
+// Opens a new file beside `target`, which replaces the target only when FinishSafely commits it.
+bool OpenSafely(QSaveFile& file, int openAttempts)
+{
+    file.setDirectWriteFallback(false);
+    return TryOpen([&] { return file.open(QIODevice::WriteOnly); }, openAttempts);
+}
+
+// Renames the new file over the target when it was `filled` and every byte reached the disk; otherwise
+// removes it, and the target stays as it was.
+bool FinishSafely(QSaveFile& file, bool filled)
+{
+    // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
+    if (!filled || !file.flush() || ::fdatasync(file.handle()) != 0) {
+        file.cancelWriting();
+        file.commit(); // removes the new file
+        return false;
+    }
+    if (!file.commit())
+        return false;
+    NoteWritten(file.fileName());
+    return true;
+}
+
+// Writes a new file beside `target` and renames it over the target only when every byte reached the disk.
+bool WriteSafely(const QString& target, int openAttempts, const std::function<bool(QSaveFile&)>& fill)
+{
+    QSaveFile file(target);
+    if (!OpenSafely(file, openAttempts))
+        return false;
+    return FinishSafely(file, fill(file));
+}
+
+// Gathers bytes into blocks and writes each block once it is full; writing stops for good at a zero
+// byte, should a line hold one. So the bytes of JoinLines reach the disk in the same blocks without
+// the whole text being held: a table file can be far larger than a block.
+class BlockOutput
+{
+public:
+    explicit BlockOutput(QIODevice& device) : device_(device), block_(kBlockSize) {}
+
+    bool Put(const char* data, std::size_t size)
+    {
+        while (!stopped_ && size >= kBlockSize - used_) {
+            const std::size_t room = kBlockSize - used_;
+            std::memcpy(block_.data() + used_, data, room);
+            used_ = kBlockSize;
+            data += room;
+            size -= room;
+            if (!Flush())
+                return false;
+        }
+        if (!stopped_) {
+            std::memcpy(block_.data() + used_, data, size);
+            used_ += size;
+        }
+        return true;
+    }
+
+    // A line and its CR LF: most fit in the block as it is, without the block being flushed.
+    bool PutLine(std::string_view line)
+    {
+        if (!stopped_ && used_ + line.size() + 2 < kBlockSize) {
+            std::memcpy(block_.data() + used_, line.data(), line.size());
+            used_ += line.size();
+            block_[used_++] = '\r';
+            block_[used_++] = '\n';
+            return true;
+        }
+        return Put(line.data(), line.size()) && Put("\r\n", 2);
+    }
+
+    bool Flush()
+    {
+        const char* zero = static_cast<const char*>(std::memchr(block_.data(), '\0', used_));
+        stopped_ = zero != nullptr;
+        const auto size = static_cast<qint64>(stopped_ ? zero - block_.data() : used_);
+        used_ = 0;
+        return size == 0 || WriteBlock(device_, block_.data(), size) == size;
+    }
+
+    bool Stopped() const { return stopped_; }
+
+private:
+    QIODevice& device_;
+    std::vector<char> block_;
+    std::size_t used_ = 0;
+    bool stopped_ = false;
+};
+
+// Calls `visit` with each line of a text list or of packed lines, in order.
+template <typename Visit> void ForEachLine(const TextList& lines, Visit visit)
+{
+    for (const Text& line : lines)
+        visit(line);
+}
+
+template <typename Visit> void ForEachLine(const PackedLines& lines, Visit visit)
+{
+    lines.ForEach(visit);
+}
+
+template <typename Lines> bool WriteLines(QIODevice& device, const Lines& lines)
+{
+    BlockOutput out(device);
+    bool written = true;
+    ForEachLine(lines,
+                [&](std::string_view line) { written = written && (out.Stopped() || out.PutLine(line)); });
+    return written && out.Flush();
+}
+
+template <typename Lines> bool SaveAnyLines(const Lines& lines, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
+}
+
+// Reads the file's 61440-byte blocks in order; false when a read fails.
+template <typename Take> bool ReadBlocks(QFile& file, Take take)
+{
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        qint64 got = 0;
+        while (got < kBlockSize) {
+            const qint64 read = file.read(block.data() + got, kBlockSize - got);
+            if (read < 0)
+                return false;
+            if (read == 0)
+                break;
+            got += read;
+        }
+        if (got > 0)
+            take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        if (got < kBlockSize)
+            return true;
+    }
+}
+
+std::optional<QString> FoundFile(const Text& path)
+{
+    const Text name = FileNameOf(path, true);
+    if (name.empty() || name.find_first_of("*?") != Text::npos)
+        return std::nullopt;
+    std::optional<QString> native = NativePath(path);
+    if (!native || !QFileInfo(*native).isFile())
+        return std::nullopt;
+    return native;
+}
+
+// Opens a file to read, retrying while it is busy.
+bool OpenToRead(QFile& file, const Text& path)
+{
+    const std::optional<QString> native = FoundFile(path);
+    if (!native)
+        return false;
+    file.setFileName(*native);
+    return TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts);
+}
+
+} // namespace
+
+FolderListings::FolderListings() : listed_(std::make_unique<Listed>())
+{
+    // An inner scope shares the outer one's listings.
+    if (t_listed == nullptr)
+        t_listed = listed_.get();
+}
+
+FolderListings::~FolderListings()
+{
+    if (t_listed == listed_.get())
+        t_listed = nullptr;
+}
+
+std::optional<QString> NativePath(const Text& path)
+{
+    return Resolve(path, true);
+}
+
+bool FileFound(const Text& path)
+{
+    return FoundFile(path).has_value();
+}
+
+bool LoadLines(TextList& lines, const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return false;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block); }))
+        return false;
+    // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
+    lines = SplitLines(bytes);
+    return true;
+}
+
+bool LoadLines(PackedLines& lines, const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return false;
+    PackedLines read;
+    read.SetPacking(lines.Packing());
+    LineSplitter splitter(read);
+    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
+    splitter.Finish();
+    if (!done)
+        return false;
+    lines.swap(read);
+    return true;
+}
+
+bool SaveLines(const TextList& lines, const Text& path)
+{
+    return SaveAnyLines(lines, path);
+}
+
+bool SaveLines(const PackedLines& lines, const Text& path)
+{
+    return SaveAnyLines(lines, path);
+}
+
+struct LineFileWriter::Output {
+    explicit Output(const QString& target) : file(target), out(file) {}
+    QSaveFile file;
+    BlockOutput out;
+    bool good = false;
+};
+
+LineFileWriter::LineFileWriter(const Text& path)
+{
+    if (const std::optional<QString> native = NativePath(path)) {
+        output_ = std::make_unique<Output>(*native);
+        output_->good = OpenSafely(output_->file, kAttempts);
+    }
+}
+
+// Without Commit the new file is removed by QSaveFile and the old one stays.
+LineFileWriter::~LineFileWriter() = default;
+
+void LineFileWriter::Put(std::string_view line)
+{
+    if (output_ && output_->good && !output_->out.Stopped())
+        output_->good = output_->out.PutLine(line);
+}
+
+bool LineFileWriter::Commit()
+{
+    if (!output_ || !output_->file.isOpen())
+        return false;
+    return FinishSafely(output_->file, output_->good && output_->out.Flush());
+}
+
+bool CopyFileBlocks(const Text& source, const Text& target)
+{
+    const std::optional<QString> from = FoundFile(source);
+    const std::optional<QString> to = NativePath(target);
+    if (!from || !to)
+        return false;
+    if (SameFile(*from, *to))
+        return true;
+    QFile in(*from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return false;
+    return WriteSafely(*to, 1, [&](QSaveFile& out) {
+        std::vector<char> block(kBlockSize);
+        for (;;) {
+            const qint64 got = in.read(block.data(), kBlockSize);
+            if (got <= 0)
+                return got == 0;
+            if (WriteBlock(out, block.data(), got) != got)
+                return false;
+        }
+    });
+}
+
+bool RenameFile(const Text& from, const Text& to)
+{
+    const std::optional<QString> source = NativePath(from);
+    const std::optional<QString> target = Resolve(to, false);
+    if (!source || !target || !Exists(*source))
+        return false;
+    if (*source == *target)
+        return true;
+    if (NameHeldByAnother(from, to))
+        return false;
+    ForgetListings();
+    return QFile::rename(*source, *target);
+}
+
+bool NameHeldByAnother(const Text& from, const Text& to)
+{
+    // The source itself may answer to the new name blind to case: a change of letter case alone.
+    const std::optional<QString> holder = NativePath(to);
+    if (!holder || !Exists(*holder))
+        return false;
+    const std::optional<QString> source = NativePath(from);
+    return !source || !Exists(*source) || !SameFile(*holder, *source);
+}
+
+bool DeleteFile(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    ForgetListings();
+    return native && QFileInfo(*native).isFile() && QFile::remove(*native);
+}
+
+// The last name is compared blind to case rather than looked up in its folder: a guard compares many
+// paths, most of them of files not yet made.
+FilePlace::FilePlace(const Text& path) : native_(Resolve(path, false))
+{
+    struct stat status {
+    };
+    if (native_ && ::stat(QFile::encodeName(*native_).constData(), &status) == 0) {
+        found_ = true;
+        device_ = status.st_dev;
+        inode_ = status.st_ino;
+    }
+}
+
+bool FilePlace::SameAs(const FilePlace& other) const
+{
+    if (!native_ || !other.native_)
+        return false;
+    if (found_ && other.found_)
+        return device_ == other.device_ && inode_ == other.inode_;
+    return native_->compare(*other.native_, Qt::CaseInsensitive) == 0;
+}
+
+bool SamePlace(const Text& a, const Text& b)
+{
+    return FilePlace(a).SameAs(FilePlace(b));
+}
+
+std::optional<QByteArray> LoadBytes(const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return std::nullopt;
+    QByteArray bytes;
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block.data(), block.size()); }))
+        return std::nullopt;
+    return bytes;
+}
+
+bool SaveBytes(const QByteArray& bytes, const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return false;
+    return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
+        return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
+    });
+}
+
+BlockWriter SetBlockWriter(BlockWriter writer)
+{
+    const BlockWriter previous = g_blockWriter;
+    g_blockWriter = writer;
+    return previous;
+}
+
+} // namespace tabulari

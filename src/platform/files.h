@@ -1,0 +1,109 @@
+// The disk: whole-file reading and writing of text lists, existence, copy, rename and delete.
+// Path texts are Windows-1251 with "\" or "/" separators; this is the only place they become OS paths.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QtGlobal>
+
+#include "text/linebuilders.h"
+#include "storage/packedlines.h"
+#include "text/textlist.h"
+
+class QIODevice;
+
+namespace tabulari {
+
+// The operating-system path for a path text; nothing when the text cannot name a file here.
+// A missing exact name that matches exactly one entry of its folder blind to case is that entry.
+// A relative text is taken from the current folder, which nothing here ever changes.
+std::optional<QString> NativePath(const Text& path);
+
+// While one lives, each folder is listed at most once for the names looked up in it blind to case (in this
+// thread), however many files are written there: writing a table's column files would otherwise list the
+// folder once for every file. Files written, renamed or deleted here meanwhile are taken into account;
+// changes made to the folders by anything else are not seen.
+class FolderListings
+{
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    struct Listed;
+
+private:
+    std::unique_ptr<Listed> listed_;
+};
+
+// True only for a regular file; a name with "*" or "?" is never found.
+bool FileFound(const Text& path);
+// Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
+bool LoadLines(TextList& lines, const Text& path);
+// The same for a table's main file, split block by block as it is read: the file's bytes are never held
+// whole. The lines are packed or not as `lines` were.
+bool LoadLines(PackedLines& lines, const Text& path);
+// Replaces the file atomically; on any failure the old file is untouched and the result is false.
+bool SaveLines(const TextList& lines, const Text& path);
+bool SaveLines(const PackedLines& lines, const Text& path);
+// Writes lines to a file as they are made, as SaveLines writes them: the file is replaced only by Commit,
+// and only when every byte reached the disk; without Commit, or when anything failed, it stays as it was.
+class LineFileWriter : public LineSink
+{
+public:
+    explicit LineFileWriter(const Text& path);
+    ~LineFileWriter() override;
+    LineFileWriter(const LineFileWriter&) = delete;
+    LineFileWriter& operator=(const LineFileWriter&) = delete;
+
+    void Put(std::string_view line) override;
+    bool Commit();
+
+private:
+    struct Output;
+    std::unique_ptr<Output> output_;
+};
+
+// Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
+// Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
+bool CopyFileBlocks(const Text& source, const Text& target);
+// Refuses a target name that another file already has, also blind to case; a change of case alone works.
+bool RenameFile(const Text& from, const Text& to);
+// True when something other than the file `from` answers to the name `to`, also blind to case, so that
+// RenameFile would refuse; always true when `to` is taken and `from` is missing.
+bool NameHeldByAnother(const Text& from, const Text& to);
+bool DeleteFile(const Text& path);
+
+// Where a path text leads, resolved once to be compared with many others: two places are the same when
+// their resolved paths are equal blind to letter case, or when they are one file on disk under two names
+// (a link). Either may be missing; a text that cannot name a file here is the same as nothing.
+class FilePlace
+{
+public:
+    explicit FilePlace(const Text& path);
+    bool SameAs(const FilePlace& other) const;
+
+private:
+    std::optional<QString> native_;
+    bool found_ = false;
+    quint64 device_ = 0;
+    quint64 inode_ = 0;
+};
+
+bool SamePlace(const Text& a, const Text& b);
+
+// A file's bytes exactly, for putting them back; nothing when it cannot be read.
+std::optional<QByteArray> LoadBytes(const Text& path);
+// Replaces the file with `bytes` as SaveLines does.
+bool SaveBytes(const QByteArray& bytes, const Text& path);
+
+// Test seam: every block written to disk goes through this function; it returns the bytes written or -1.
+using BlockWriter = qint64 (*)(QIODevice& device, const char* data, qint64 size);
+// Installs `writer` (nullptr: the plain device write) and returns the one it replaces.
+BlockWriter SetBlockWriter(BlockWriter writer);
+
+} // namespace tabulari

@@ -1,0 +1,58 @@
+// Changing a database's storage method: the table read from its main file in the old method and written
+// back in the new one, all or nothing.
+#pragma once
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include <QByteArray>
+
+#include "storage/table.h"
+#include "writeguard.h"
+#include "storage/xmlsheet.h"
+
+namespace tabulari {
+
+struct Conversion {
+    enum class Outcome {
+        Done,
+        Cancelled,  // no worksheet was chosen, or what the workbook would lose was not accepted
+        Unreadable, // the main file is there but could not be read
+        Unwritten,  // a file could not be written; nothing was left changed
+        Refused,    // the write guard refused a file; nothing was written
+        TooLarge,   // the worksheet is too large to read; `reading` tells its size
+    };
+    Outcome outcome = Outcome::Done;
+    SheetReading reading;
+    // The file that could not be read or written.
+    Text file;
+    // Why the guard refused a file.
+    WriteCheck refusal;
+    // What UndoConversion needs: the main file's lines before, whether it existed, the column files that
+    // the conversion created, and the bytes of those it replaced.
+    PackedLines oldLines;
+    bool mainFileFound = false;
+    TextList createdFiles;
+    std::vector<std::pair<Text, QByteArray>> replacedFiles;
+};
+
+// Reads the main file at TablePath in `oldMethod` and writes the table in `newMethod` to the same path,
+// with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Every
+// file passes `guard` before anything is written. Unlike WriteTable it stops at the first file that cannot
+// be written, removes the column files it created and puts back the ones it replaced, so the old main file
+// is never replaced by a header whose columns are missing. A main file that is there but cannot be read is
+// refused rather than replaced by an empty table. Files of the old method stay.
+// `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
+// not keep all of it (SheetReading::Lossy) may be converted; false cancels.
+using LossQuestion = std::function<bool(const SheetReading& reading)>;
+Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
+                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet,
+                        const LossQuestion& acceptLoss = {});
+
+// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none),
+// none of the column files it created and the old bytes of those it replaced. False when that could not be
+// done completely.
+bool UndoConversion(const Conversion& conversion, const OpenDatabase& database);
+
+} // namespace tabulari

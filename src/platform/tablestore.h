@@ -1,0 +1,46 @@
+// The open database's table on disk: its main file at TablePath and, under method 1, its column files
+// in the program folder.
+#pragma once
+
+#include "storage/table.h"
+#include "storage/tablefile.h"
+
+namespace tabulari {
+
+// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
+Text ColumnFilePath(const Text& fileName);
+// A method 1 column file's lines from the program folder; nothing when it is missing or unreadable.
+std::optional<TextList> LoadColumnFile(const Text& fileName);
+
+// Loads a table file's lines, packed or not as its method wants (LoadLines).
+bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
+
+// Reads `lines` into the table by the database's method (load or append mode); column files come
+// from the program folder. Returns what a workbook's reading met (ReadTableLines).
+SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
+                       const ChooseSheet& chooseSheet = {});
+// The table as last loaded or written: ReadTable on TableLines in load mode.
+SheetReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {});
+// Appends the rows of another table file; a file that cannot be read appends nothing. TableLines stay.
+SheetReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+                             const ChooseSheet& chooseSheet = {});
+
+// The current local date and time as "yyyy mm dd - hh nn ss".
+Text FileTimeStamp();
+
+class WriteGuard;
+
+// Rebuilds TableLines from the table and writes the column files (method 1) and then the main file.
+// Returns the files that could not be written, in that order; every other file is written all the same
+// and a file that fails keeps its old content. `sheetName` names the worksheet of method 3. Every file
+// passes `guard` first: a refused column file is neither written nor listed as written, and a refused
+// main file stops the whole write.
+[[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
+                                  const WriteGuard& guard);
+// The same with the guard over the catalogue on disk, the table being the database at TablePath.
+[[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName);
+
+// Why a file cannot be read as a table (missing, a folder, unreadable, binary), or empty when it can.
+Text TableFileProblem(const Text& path);
+
+} // namespace tabulari

@@ -1,0 +1,250 @@
+#include "writeguard.h"
+
+#include <QFileInfo>
+
+#include "catalogue/catalogue.h"
+#include "cataloguefile.h"
+#include "text/cp1251.h"
+#include "storage/tablefile.h"
+#include "tablestore.h"
+#include "files.h"
+#include "text/format.h"
+#include "text/paths.h"
+#include "program.h"
+
+namespace tabulari {
+namespace {
+
+// A method 1 main file holds only the column headers; anything larger is not read to learn its columns.
+constexpr qint64 kLargestHeader = 1 << 20;
+
+// The column file names in the header of a method 1 main file.
+TextList ColumnFilesOf(const Text& mainFile)
+{
+    const std::optional<QString> native = NativePath(mainFile);
+    if (!native || !QFileInfo(*native).isFile() || QFileInfo(*native).size() > kLargestHeader)
+        return {};
+    PackedLines lines;
+    if (!LoadTableLines(lines, mainFile, "1"))
+        return {};
+    Table table;
+    ReadTableLines(table, lines, "1", false, {}, {});
+    return TextList(table.ColumnFiles.begin(), table.ColumnFiles.begin() + table.ColumnCount);
+}
+
+bool HasWildcard(const Text& path)
+{
+    return FileNameOf(path).find_first_of("*?") != Text::npos;
+}
+
+WriteCheck Refused(WriteRefusal refusal, const Text& path, const Text& holder = {})
+{
+    return {refusal, path, holder};
+}
+
+} // namespace
+
+WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines, long current)
+{
+    const Text catalogue = CataloguePathIn(programFolder);
+    program_.push_back({FilePlace(catalogue), WriteRefusal::Catalogue, {}});
+    program_.push_back({FilePlace(catalogue + ".lock"), WriteRefusal::CatalogueLock, {}});
+    for (const Text& executable : ProgramExecutables())
+        program_.push_back({FilePlace(executable), WriteRefusal::Program, {}});
+    for (long i = 0; i < static_cast<long>(catalogueLines.size()); ++i) {
+        CatalogueEntry entry;
+        if (i == current || !ReadEntry(catalogueLines, i, entry) || entry.file.empty())
+            continue;
+        const Text name = DisplayName(catalogueLines, i);
+        const Text path = EntryPath(entry.file, entry.method, programFolder);
+        databases_.push_back({FilePlace(path), WriteRefusal::OtherDatabase, name});
+        if (MethodOf(entry.method) != StorageMethod::ColumnFiles)
+            continue;
+        for (const Text& file : ColumnFilesOf(path)) {
+            if (!file.empty() && ColumnFileStaysHome(file))
+                databases_.push_back(
+                    {FilePlace(programFolder + "/" + file), WriteRefusal::OtherDatabaseColumn, name});
+        }
+    }
+}
+
+WriteGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& ownMainFile)
+{
+    Catalogue catalogue;
+    ReadCatalogue(catalogue, programFolder);
+    const FilePlace own(ownMainFile);
+    TextList others;
+    for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i) {
+        CatalogueEntry entry;
+        ReadEntry(catalogue.CatalogueLines, i, entry);
+        if (!own.SameAs(FilePlace(EntryPath(entry.file, entry.method, programFolder))))
+            others.push_back(catalogue.CatalogueLines[i]);
+    }
+    return WriteGuard(programFolder, others, -1);
+}
+
+WriteCheck WriteGuard::Find(const std::vector<Held>& files, const FilePlace& place, const Text& path) const
+{
+    for (const Held& held : files) {
+        if (place.SameAs(held.place))
+            return Refused(held.refusal, path, held.holder);
+    }
+    return {};
+}
+
+WriteCheck WriteGuard::CheckMainFile(const Text& path) const
+{
+    if (HasWildcard(path))
+        return Refused(WriteRefusal::WildcardName, path);
+    return Find(program_, FilePlace(path), path);
+}
+
+WriteCheck WriteGuard::CheckTarget(const Text& path) const
+{
+    if (HasWildcard(path))
+        return Refused(WriteRefusal::WildcardName, path);
+    const FilePlace place(path);
+    if (WriteCheck check = Find(program_, place, path))
+        return check;
+    return Find(databases_, place, path);
+}
+
+WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, const Text& method) const
+{
+    if (WriteCheck check = CheckTarget(path))
+        return check;
+    if (MethodOf(method) != StorageMethod::ColumnFiles)
+        return {};
+    const FilePlace place(path);
+    const std::vector<FilePlace> columns = ColumnPlaces(table);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        if (place.SameAs(columns[column]))
+            return Refused(WriteRefusal::OtherColumn, path, table.ColumnNames[column]);
+    }
+    return {};
+}
+
+WriteCheck WriteGuard::CheckColumnFile(const Table& table, int column, const Text& fileName,
+                                       const Text& mainFile) const
+{
+    return CheckColumn(table, column, fileName, FilePlace(mainFile), ColumnPlaces(table));
+}
+
+std::vector<WriteCheck> WriteGuard::CheckColumnFiles(const Table& table, const Text& mainFile) const
+{
+    const FilePlace main(mainFile);
+    const std::vector<FilePlace> columns = ColumnPlaces(table);
+    std::vector<WriteCheck> checks;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        checks.push_back(CheckColumn(table, column, table.ColumnFiles[column], main, columns));
+    return checks;
+}
+
+WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& fileName, const FilePlace& main,
+                                   const std::vector<FilePlace>& columns) const
+{
+    if (!ColumnFileStaysHome(fileName))
+        return Refused(WriteRefusal::OutsideFolder, fileName);
+    const FilePlace place(ColumnFilePath(fileName));
+    if (HasWildcard(fileName))
+        return Refused(WriteRefusal::WildcardName, fileName);
+    if (WriteCheck check = Find(program_, place, fileName))
+        return check;
+    if (WriteCheck check = Find(databases_, place, fileName))
+        return check;
+    if (place.SameAs(main))
+        return Refused(WriteRefusal::OwnMainFile, fileName);
+    for (int other = 0; other < table.ColumnCount; ++other) {
+        if (other != column && place.SameAs(columns[other]))
+            return Refused(WriteRefusal::OtherColumn, fileName, table.ColumnNames[other]);
+    }
+    return {};
+}
+
+// Where each column's method 1 file lies; nowhere for a column without a file or with one outside.
+std::vector<FilePlace> WriteGuard::ColumnPlaces(const Table& table)
+{
+    std::vector<FilePlace> places;
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text& file = table.ColumnFiles[column];
+        const bool named = !file.empty() && ColumnFileStaysHome(file);
+        places.emplace_back(named ? ColumnFilePath(file) : Text());
+    }
+    return places;
+}
+
+bool ReplacesAnotherFile(const Text& path, const Text& ownFile)
+{
+    return FileFound(path) && (ownFile.empty() || !SamePlace(path, ownFile));
+}
+
+Text RefusalText(const WriteCheck& check)
+{
+    const char* pattern = "";
+    switch (check.refusal) {
+    case WriteRefusal::None:
+        return {};
+    case WriteRefusal::WildcardName:
+        pattern = "Имя файла \"%s\" содержит знак * или ?!";
+        break;
+    case WriteRefusal::OutsideFolder:
+        pattern = "Файл \"%s\" лежит вне папки программы!";
+        break;
+    case WriteRefusal::Catalogue:
+        pattern = "В файле \"%s\" хранится каталог баз данных!";
+        break;
+    case WriteRefusal::CatalogueLock:
+    case WriteRefusal::Program:
+        pattern = "Файл \"%s\" принадлежит самой программе!";
+        break;
+    case WriteRefusal::OtherDatabase:
+        pattern = "В файле \"%s\" хранится база данных \"%s\"!";
+        break;
+    case WriteRefusal::OtherDatabaseColumn:
+        pattern = "В файле \"%s\" хранится столбец базы данных \"%s\"!";
+        break;
+    case WriteRefusal::OwnMainFile:
+        pattern = "В файле \"%s\" хранится сама база данных!";
+        break;
+    case WriteRefusal::OtherColumn:
+        pattern = "В файле \"%s\" хранится столбец \"%s\"!";
+        break;
+    }
+    return FormatText(FromUtf8(pattern), {check.path, check.holder});
+}
+
+Text EnglishRefusal(const WriteCheck& check)
+{
+    const Text& path = check.path;
+    const Text& holder = check.holder;
+    switch (check.refusal) {
+    case WriteRefusal::None:
+        return {};
+    case WriteRefusal::WildcardName:
+        return path + ": a file name with \"*\" or \"?\" could not be found again";
+    case WriteRefusal::OutsideFolder:
+        return "column file \"" + path + "\" lies outside the program folder";
+    case WriteRefusal::Catalogue:
+        return path + ": the catalogue of databases is kept in this file";
+    case WriteRefusal::CatalogueLock:
+        return path + ": the catalogue's lock file";
+    case WriteRefusal::Program:
+        return path + ": a file of the program itself";
+    case WriteRefusal::OtherDatabase:
+        return path + ": the main file of database \"" + holder + "\" in the catalogue";
+    case WriteRefusal::OtherDatabaseColumn:
+        return path + ": a column file of database \"" + holder + "\" in the catalogue";
+    case WriteRefusal::OwnMainFile:
+        return "column file \"" + path + "\" is the table's own main file";
+    case WriteRefusal::OtherColumn:
+        return path + ": the file of column \"" + holder + "\" as well";
+    }
+    return {};
+}
+
+Text ReplaceQuestion(const Text& path)
+{
+    return FormatText(FromUtf8("Файл \"%s\" уже существует.%sЗаменить его?"), {path, "\r"});
+}
+
+} // namespace tabulari

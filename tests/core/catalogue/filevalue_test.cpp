@@ -1,0 +1,77 @@
+// The файл values that registering a file and renaming a database store.
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue.h"
+#include "text/cp1251.h"
+
+namespace tabulari {
+namespace {
+
+Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
+
+const Text Program = "/home/u/Prog/tabulari";
+const Text Folder = "/home/u/Prog";
+
+TEST(StoredFileValue, KeepsWhatFindsTheFileAgain)
+{
+    struct Case {
+        const char* path;
+        const char* method;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"/home/u/Docs/Прайс.xml", "3", "../Docs/Прайс.xml"},
+        {"/home/u/Prog/Sub/b.XLS", "3", "./Sub/b.XLS"},
+        {"/srv/c.csv", "1", "../../../srv/c.csv"},
+        // In the program folder: the bare name when the method's extension finds the file again...
+        {"/home/u/Prog/Склад.txt", "1", "Склад"},
+        {"/home/u/Prog/Склад.txt", "2", "Склад"},
+        {"/home/u/Prog/Опись.xml", "3", "Опись"},
+        // ...and the extension kept where it would not.
+        {"/home/u/Prog/a.csv", "1", "a.csv"},
+        {"/home/u/Prog/a.xls", "3", "a.xls"},
+        {"/home/u/Prog/a.txt", "3", "a.txt"},
+        {"/home/u/Prog/a.xml", "1", "a.xml"},
+        {"/home/u/Prog/a.TXT", "1", "a.TXT"},
+        {"/home/u/Prog/my.data.txt", "1", "my.data.txt"},
+        {"/home/u/Prog/.hidden.txt", "2", ".hidden.txt"},
+        {"/home/u/Prog/README", "1", "./README"},
+    };
+    for (const Case& c : cases) {
+        const Text value = StoredFileValue(U(c.path), c.method, Program);
+        EXPECT_EQ(value, U(c.value)) << c.path << " " << c.method;
+        EXPECT_EQ(EntryPath(value, c.method, Folder), U(c.path)) << c.path << " " << c.method;
+    }
+}
+
+TEST(RenamedFileValue, KeepsFolderAndExtensionOfAValueThatHasThem)
+{
+    struct Case {
+        const char* file;
+        const char* method;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"Склад", "1", "Новая"},
+        {"Склад", "3", "Новая"},
+        {"..\\Docs\\Old.xls", "3", "..\\Docs\\Новая.xls"},
+        {"../Docs/Old.xls", "1", "../Docs/Новая.xls"},
+        {"./Sub/old.name.txt", "2", "./Sub/Новая.txt"},
+        {"..\\Docs\\Old", "1", "..\\Docs\\Новая"},
+        {"/srv/data/b.xls", "3", "/srv/data/Новая.xls"},
+        {"D:\\Data\\b.xls", "3", "D:\\Data\\Новая.xls"},
+        // In the program folder: a name registered with its extension keeps it...
+        {"a.csv", "1", "Новая.csv"},
+        {"a.txt", "3", "Новая.txt"},
+        // ...a value starting with a dot becomes a bare name there.
+        {".\\a.xls", "3", "Новая"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RenamedFileValue(U(c.file), c.method, U("Новая"), Folder), U(c.value)) << c.file;
+}
+
+} // namespace
+} // namespace tabulari

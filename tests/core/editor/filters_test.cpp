@@ -1,0 +1,209 @@
+#include "editor/filters.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "testing/cyrillic.h"
+#include "text/wildcard.h"
+
+namespace tabulari {
+namespace {
+
+// Each row's cells, with its Shown flag, as one comparable value.
+struct Row {
+    TextList cells;
+    bool shown;
+    bool operator==(const Row&) const = default;
+};
+
+std::vector<Row> RowsOf(const Table& table)
+{
+    std::vector<Row> rows;
+    for (int r = 0; r < table.RowCount; ++r) {
+        Row row{{}, table.Shown[r] != 0};
+        for (int c = 0; c < table.ColumnCount; ++c)
+            row.cells.push_back(table.Cells[c][r]);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+Table TableOf(const std::vector<TextList>& columns)
+{
+    Table table;
+    GrowColumns(table, static_cast<int>(columns.size()));
+    GrowRows(table, columns.empty() ? 0 : static_cast<int>(columns[0].size()));
+    for (int c = 0; c < table.ColumnCount; ++c)
+        table.Cells[c] = columns[c];
+    ShowAllRows(table);
+    return table;
+}
+
+// A table of short texts with many repeats, some empty, some shown and some hidden.
+Table RandomTable(std::mt19937& random, int rows, int columns)
+{
+    const TextList texts = {"", "a", "A", "b", "ab", W("я"), W("Я"), "\x80", "10", "9", "a ", " a", "aa"};
+    Table table;
+    GrowColumns(table, columns);
+    GrowRows(table, rows);
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r)
+            table.Cells[c][r] = texts[random() % texts.size()];
+    }
+    for (int r = 0; r < rows; ++r)
+        table.Shown[r] = random() % 2;
+    return table;
+}
+
+// The pairwise scan: each row not yet marked against every later row.
+void PairwiseDuplicates(Table& table, int d)
+{
+    table.Shown.assign(table.RowCount, false);
+    for (int j = 0; j + 1 < table.RowCount; ++j) {
+        if (table.Shown[j])
+            continue;
+        for (int k = j + 1; k < table.RowCount; ++k) {
+            if (table.Cells[d][j] == table.Cells[d][k])
+                table.Shown[j] = table.Shown[k] = true;
+        }
+    }
+}
+
+// The insertion sort: row i goes before the first earlier row whose text is greater.
+void InsertionSort(Table& table, int n)
+{
+    const auto greater = [](const Text& a, const Text& b) {
+        for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            if (a[i] != b[i])
+                return static_cast<unsigned char>(a[i]) > static_cast<unsigned char>(b[i]);
+        }
+        return a.size() > b.size();
+    };
+    for (int i = 1; i < table.RowCount; ++i) {
+        int j = 0;
+        while (j < i && !greater(table.Cells[n][j], table.Cells[n][i]))
+            ++j;
+        if (j == i)
+            continue;
+        for (TextList& cells : table.Cells)
+            std::rotate(cells.begin() + j, cells.begin() + i, cells.begin() + i + 1);
+        std::rotate(table.Shown.begin() + j, table.Shown.begin() + i, table.Shown.begin() + i + 1);
+    }
+}
+
+TEST(SortRows, SortsByBytesAndKeepsTheOrderOfEqualTexts)
+{
+    Table table = TableOf({{"b", "A", "a", "", "B", "a"}, {"0", "1", "2", "3", "4", "5"}});
+    table.Shown = {1, 0, 1, 0, 0, 1};
+    SortRows(table, 0);
+    EXPECT_EQ(table.Cells[0], (TextList{"", "A", "B", "a", "a", "b"}));
+    EXPECT_EQ(table.Cells[1], (TextList{"3", "1", "4", "2", "5", "0"}));
+    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 1, 1, 1}));
+    // Latin before Cyrillic, 10 before 9.
+    Table bytes = TableOf({{W("я"), "z", "9", "10", "\x80"}});
+    SortRows(bytes, 0);
+    EXPECT_EQ(bytes.Cells[0], (TextList{"10", "9", "z", "\x80", W("я")}));
+}
+
+TEST(SortRows, GivesWhatTheInsertionSortGives)
+{
+    std::mt19937 random(3);
+    for (int i = 0; i < 300; ++i) {
+        const int rows = static_cast<int>(random() % 60);
+        Table table = RandomTable(random, rows, 3);
+        Table expected = table;
+        const int column = static_cast<int>(random() % 3);
+        InsertionSort(expected, column);
+        SortRows(table, column);
+        ASSERT_EQ(RowsOf(table), RowsOf(expected));
+    }
+}
+
+TEST(SortRows, AColumnOutOfRangeChangesNothing)
+{
+    Table table = TableOf({{"b", "a"}});
+    for (int column : {-1, 1}) {
+        SortRows(table, column);
+        EXPECT_EQ(table.Cells[0], (TextList{"b", "a"}));
+    }
+}
+
+TEST(ShowDuplicates, ShowsTheRowsWhoseTextOccursElsewhere)
+{
+    Table table = TableOf({{"a", "b", "a", "c", "b", "d"}});
+    int reports = 0;
+    ShowDuplicates(table, 0, [&](double, double) { ++reports; });
+    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 1, 0, 1, 0}));
+    // A run shorter than a second reports nothing.
+    EXPECT_EQ(reports, 0);
+}
+
+TEST(ShowDuplicates, GivesWhatThePairwiseScanGives)
+{
+    std::mt19937 random(5);
+    for (int i = 0; i < 300; ++i) {
+        const int rows = static_cast<int>(random() % 40);
+        Table table = RandomTable(random, rows, 2);
+        Table expected = table;
+        const int column = static_cast<int>(random() % 2);
+        PairwiseDuplicates(expected, column);
+        ShowDuplicates(table, column);
+        ASSERT_EQ(RowsOf(table), RowsOf(expected));
+    }
+}
+
+TEST(ShowDuplicates, FewRowsHideAllAndNoColumnChangesNothing)
+{
+    Table one = TableOf({{"a"}});
+    ShowDuplicates(one, 0);
+    EXPECT_EQ(one.Shown, std::vector<char>{0});
+    Table table = TableOf({{"a", "a"}});
+    table.Shown = {0, 1};
+    ShowDuplicates(table, 1);
+    ShowDuplicates(table, -1);
+    EXPECT_EQ(table.Shown, (std::vector<char>{0, 1}));
+}
+
+TEST(FindRows, ShowsRowsWhereEveryColumnMatches)
+{
+    Table table = TableOf({{"xxabcyy", "XAbCx", "xyz", W("Складской")}, {"1", "2", "3", "4"}});
+    table.Shown = {0, 0, 0, 0};
+    FindRows(table, {"ABC"});
+    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 0, 0}));
+    FindRows(table, {"", "?"});
+    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 1, 1}));
+    FindRows(table, {W("склад"), "4"});
+    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 1}));
+    FindRows(table, {"abc", "3"});
+    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 0}));
+}
+
+TEST(FindRows, GivesWhatMatchingEveryCellGives)
+{
+    std::mt19937 random(9);
+    const TextList patterns = {"", "a", "*", "?", "a*", "*b", "?b*", W("Я"), " ", "1?"};
+    for (int i = 0; i < 200; ++i) {
+        Table table = RandomTable(random, static_cast<int>(random() % 30), 3);
+        const TextList asked = {patterns[random() % patterns.size()], patterns[random() % patterns.size()]};
+        FindRows(table, asked);
+        for (int r = 0; r < table.RowCount; ++r) {
+            const bool expected = MatchPattern(asked[0], table.Cells[0][r]) &&
+                                  MatchPattern(asked[1], table.Cells[1][r]) &&
+                                  MatchPattern("", table.Cells[2][r]);
+            ASSERT_EQ(table.Shown[r] != 0, expected);
+        }
+    }
+}
+
+TEST(FindRows, WithoutColumnsNothingChanges)
+{
+    Table table;
+    GrowRows(table, 2);
+    table.Shown = {0, 1};
+    FindRows(table, {"a"});
+    EXPECT_EQ(table.Shown, (std::vector<char>{0, 1}));
+}
+
+} // namespace
+} // namespace tabulari

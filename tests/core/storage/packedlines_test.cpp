@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "text/linebuilders.h"
+#include "text/linewindow.h"
+#include "storage/packedlines.h"
+
+namespace tabulari {
+namespace {
+
+constexpr std::size_t kBlock = 61440;
+
+// Lines of every kind: empty, long (past a packed block), with CR, LF and zero bytes inside.
+TextList AssortedLines(std::mt19937& random, int count)
+{
+    const Text pieces[] = {
+        "", "a", "<Cell>", "\r", "\n", Text("\0", 1), "\xD0\xE0", Text(300, 'x'), Text(70000, 'L')};
+    TextList lines;
+    for (int i = 0; i < count; ++i) {
+        Text line;
+        for (int k = static_cast<int>(random() % 4); k > 0; --k)
+            line += pieces[random() % (random() % 16 == 0 ? 9 : 8)];
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The lines added one by one, packed or kept raw.
+PackedLines Packed(const TextList& lines, bool packing)
+{
+    PackedLines packed;
+    packed.SetPacking(packing);
+    for (const Text& line : lines)
+        packed.Add(line);
+    return packed;
+}
+
+TEST(PackedLines, HoldsEveryLineByteForByte)
+{
+    std::mt19937 random(3);
+    for (const int count : {0, 1, 5, 3000, 40000}) {
+        const TextList lines = AssortedLines(random, count);
+        EXPECT_EQ(Packed(lines, false).Unpacked(), lines) << count << " raw lines";
+        const PackedLines packed = lines;
+        EXPECT_EQ(packed.size(), lines.size());
+        EXPECT_EQ(packed.empty(), lines.empty());
+        std::uint64_t bytes = 0;
+        for (const Text& line : lines)
+            bytes += line.size() + 1;
+        EXPECT_EQ(packed.ByteCount(), bytes);
+        EXPECT_EQ(packed.Unpacked(), lines) << count << " lines";
+    }
+    // A line of several packed pieces, of bytes that hardly pack, between short ones.
+    Text long_line(2'500'000, ' ');
+    for (char& c : long_line)
+        c = static_cast<char>(random());
+    const TextList lines = {"before", long_line, "", long_line.substr(0, 1 << 20), "after"};
+    EXPECT_EQ(PackedLines(lines).Unpacked(), lines);
+    EXPECT_EQ(Packed(lines, false).Unpacked(), lines);
+}
+
+TEST(PackedLines, AWindowAnswersAnyLineAlsoAfterReleasingIt)
+{
+    std::mt19937 random(5);
+    const TextList lines = AssortedLines(random, 20000);
+    for (const bool packing : {true, false}) {
+        const PackedLines packed = Packed(lines, packing);
+        LineWindow window(packed);
+        // In order with releases, as the readers go; then anywhere, also lines released before.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            ASSERT_EQ(window[i], lines[i]) << i;
+            window.ReleaseBefore(i);
+        }
+        for (int k = 0; k < 2000; ++k) {
+            const std::size_t i = random() % lines.size();
+            ASSERT_EQ(window[i], lines[i]) << i;
+            if (k % 7 == 0)
+                window.ReleaseBefore(random() % lines.size());
+        }
+        EXPECT_EQ(window[lines.size()], "");
+    }
+}
+
+TEST(PackedLines, ViewsOfLinesNotReleasedStayValid)
+{
+    std::mt19937 random(9);
+    const TextList lines = AssortedLines(random, 30000);
+    const PackedLines packed = lines;
+    LineWindow window(packed);
+    std::vector<std::string_view> views;
+    for (std::size_t i = 100; i < lines.size(); i += 97)
+        views.push_back(window[i]);
+    window.ReleaseBefore(100);
+    for (std::size_t k = 0; k < views.size(); ++k)
+        EXPECT_EQ(views[k], lines[100 + 97 * k]);
+}
+
+TEST(LinePacker, BuildsLinesInPlaceOfWhatTheListHeld)
+{
+    PackedLines lines = TextList{"old one", "old two", "old three"};
+    {
+        LinePacker out(lines);
+        out.Add("a");
+        out.Next() += "b";
+        out.Next();
+    }
+    EXPECT_EQ(lines.Unpacked(), (TextList{"a", "b", ""}));
+    {
+        LinePacker none(lines);
+    }
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST(LinePacker, FillsManyBlocksPackedAsideOrRaw)
+{
+    std::mt19937 random(13);
+    const TextList expected = AssortedLines(random, 50000);
+    for (const bool packing : {true, false}) {
+        PackedLines lines;
+        lines.SetPacking(packing);
+        {
+            LinePacker out(lines);
+            for (std::size_t i = 0; i < expected.size(); ++i) {
+                if (i % 2 == 0)
+                    out.Add(expected[i]);
+                else
+                    out.Next() += expected[i];
+            }
+        }
+        EXPECT_EQ(lines.Packing(), packing);
+        EXPECT_EQ(lines.Unpacked(), expected);
+    }
+}
+
+// A workbook line of about `size` bytes, as spreadsheet programs save a whole document.
+Text TagLine(std::mt19937& random, std::size_t size)
+{
+    const Text pieces[] = {"<Row>", "<Cell><Data>x</Data></Cell>", "</Row>", "text", "q>", "<B>r</B><I>t</I>",
+                           " "};
+    Text line;
+    while (line.size() < size)
+        line += pieces[random() % 7];
+    return line;
+}
+
+TEST(LineWindow, ASegmentedWindowCutsALongLineBetweenTwoTagsOnly)
+{
+    std::mt19937 random(21);
+    const TextList lines = {"first", TagLine(random, 3'500'000), "", TagLine(random, 100'000), "last"};
+    const PackedLines packed = lines;
+    LineWindow whole(packed);
+    ASSERT_EQ(whole.size(), lines.size());
+    EXPECT_EQ(whole[1], lines[1]);
+    LineWindow segmented(packed, true);
+    ASSERT_GT(segmented.size(), lines.size() + 2);
+    TextList joined;
+    for (std::size_t i = 0; i < segmented.size(); ++i) {
+        const std::string_view segment = segmented[i];
+        if (segmented.Continues(i)) {
+            ASSERT_FALSE(joined.empty());
+            EXPECT_EQ(joined.back().back(), '>');
+            EXPECT_EQ(segment.front(), '<');
+            joined.back() += segment;
+        } else {
+            joined.emplace_back(segment);
+        }
+        segmented.ReleaseBefore(i);
+    }
+    EXPECT_EQ(joined, lines);
+}
+
+// The bytes split in file blocks as the file is read: the same lines as splitting them all at once.
+PackedLines SplitInBlocks(const std::string& bytes, bool packing = true)
+{
+    PackedLines lines;
+    lines.SetPacking(packing);
+    LineSplitter splitter(lines);
+    for (std::size_t at = 0; at < bytes.size(); at += kBlock)
+        splitter.Feed(std::string_view(bytes).substr(at, kBlock));
+    splitter.Finish();
+    return lines;
+}
+
+TEST(LineSplitter, SplitsBlockByBlockAsSplitLinesDoes)
+{
+    // Line ends, zero bytes and long runs placed on and around block boundaries.
+    std::mt19937 random(11);
+    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % (3 * kBlock + 10);
+        while (bytes.size() < size) {
+            if (random() % 3 == 0)
+                bytes += std::string(random() % 20000, 'z');
+            bytes += pieces[random() % 7];
+        }
+        // Now and then a line end or a zero byte right at a boundary.
+        if (round % 3 == 0 && bytes.size() > kBlock + 1) {
+            bytes[kBlock - 1] = '\r';
+            bytes[kBlock] = round % 2 ? '\n' : '\0';
+        }
+        ASSERT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes)) << "round " << round;
+    }
+    for (const std::string& bytes :
+         std::vector<std::string>{"", "\r\n", "a", "a\r", "\r\r", std::string(kBlock - 1, 'a') + "\r\nb"})
+        EXPECT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes));
+}
+
+TEST(LineSplitter, HandsALongLineOnInPartsAndKeepsItWhole)
+{
+    std::mt19937 random(23);
+    const Text line = TagLine(random, 5'000'000);
+    for (const std::string& bytes :
+         std::vector<std::string>{line, "a\r\n" + line + "\r\nb", line + "\r" + line + "\n"}) {
+        for (const bool packing : {true, false}) {
+            const TextList expected = SplitLines(bytes);
+            const PackedLines lines = SplitInBlocks(bytes, packing);
+            EXPECT_EQ(lines.Unpacked(), expected);
+            std::uint64_t byteCount = 0;
+            for (const Text& each : expected)
+                byteCount += each.size() + 1;
+            EXPECT_EQ(lines.ByteCount(), byteCount);
+        }
+    }
+}
+
+// The segments of a segmented window: each with whether it continues the one before.
+std::vector<std::pair<Text, bool>> Segments(const PackedLines& lines)
+{
+    LineWindow window(lines, true);
+    std::vector<std::pair<Text, bool>> segments;
+    for (std::size_t i = 0; i < window.size(); ++i)
+        segments.emplace_back(Text(window[i]), window.Continues(i));
+    return segments;
+}
+
+// A long line read block by block is cut where the same line added whole is cut, also when no "><"
+// comes for megabytes (a workbook with a blank between its tags, a huge cell) or one straddles the
+// usual size of a piece.
+TEST(LineSplitter, CutsALongLineReadInBlocksWhereTheWholeLineIsCut)
+{
+    const std::size_t piece = PackedLines::kPieceBytes;
+    std::mt19937 random(29);
+    const auto blanks = [&](std::size_t size) {
+        Text text;
+        while (text.size() < size)
+            text += random() % 2 ? "<Cell> " : "x> <y ";
+        return text;
+    };
+    const std::vector<Text> lines = {
+        blanks(5'000'000),
+        "<a>" + Text(3'000'000, 'w') + "><b>" + blanks(2'500'000) + "><c>" + Text(1'500'000, 'v'),
+        Text(piece - 1, 'p') + "><" + Text(piece + 7, 'q') + "><" + blanks(3 * piece),
+        Text(piece, 'p') + "><" + Text(2 * piece - 3, 'q') + ">" + "<" + Text(kBlock + 5, 'r'),
+        TagLine(random, 4'000'000) + blanks(3'000'000) + TagLine(random, 2'000'000),
+    };
+    for (const Text& line : lines) {
+        const PackedLines whole = TextList{"first", line, "last"};
+        const PackedLines read = SplitInBlocks("first\r\n" + line + "\r\nlast");
+        const auto segments = Segments(read);
+        EXPECT_EQ(segments, Segments(whole));
+        EXPECT_EQ(read.Unpacked(), whole.Unpacked());
+        EXPECT_GE(segments.size(), 3u);
+    }
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,316 @@
+#include "storage/tablefile.h"
+
+#include <random>
+
+#include <gtest/gtest.h>
+
+#include "testing/tabletestutil.h"
+#include "testing/cyrillic.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+namespace {
+
+const LocalDateTime kMorning{2024, 3, 7, 9, 5, 31, 0};
+
+Table CityTable()
+{
+    return MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}}, {"200", "120"});
+}
+
+TEST(FileTimeStamp, FormatsTheLocalTime)
+{
+    EXPECT_EQ(FileTimeStamp(kMorning), "2024 03 07 - 09 05 31");
+    EXPECT_EQ(FileTimeStamp({1999, 12, 31, 23, 59, 0, 999}), "1999 12 31 - 23 59 00");
+}
+
+TEST(ColumnFieldName, PadsToThreeDigits)
+{
+    EXPECT_EQ(ColumnFieldName(0), W("поле000"));
+    EXPECT_EQ(ColumnFieldName(7), W("поле007"));
+    EXPECT_EQ(ColumnFieldName(999), W("поле999"));
+    EXPECT_EQ(ColumnFieldName(1000), W("поле1000"));
+}
+
+TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
+{
+    Table table = CityTable();
+    const TextList lines = TableFileLines(table, "2", FileTimeStamp(kMorning), "").Unpacked();
+    const Text expected =
+        W("<Поле название=\"Город\" файл=\"2024 03 07 - 09 05 310.txt\" ширина=\"200\">\r\n"
+          "<Поле название=\"Телефон\" файл=\"2024 03 07 - 09 05 311.txt\" ширина=\"120\">\r\n"
+          "<Запись поле000=\"Тула\" поле001=\"123-45-67\">\r\n"
+          "<Запись поле000=\"Омск\" поле001=\"\">\r\n");
+    EXPECT_EQ(JoinLines(lines), expected);
+    // The new file names stay in the table.
+    EXPECT_EQ(table.ColumnFiles, (TextList{"2024 03 07 - 09 05 310.txt", "2024 03 07 - 09 05 311.txt"}));
+
+    // Method 1: the same header lines; the cells go to the column files.
+    Table columns = CityTable();
+    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), "").Unpacked(),
+              TextList(lines.begin(), lines.begin() + 2));
+    EXPECT_EQ(JoinLines(columns.Cells[1]), "123-45-67\r\n\r\n");
+}
+
+TEST(TableFileLines, KeepsGivenFileNamesAndNamesOnlyEmptyOnes)
+{
+    Table table = MakeTable({"a", "b", "c"}, {}, {}, {"keep.txt", "", "sub\\c.txt"});
+    TableFileLines(table, "x", FileTimeStamp(kMorning), "");
+    EXPECT_EQ(table.ColumnFiles, (TextList{"keep.txt", "2024 03 07 - 09 05 311.txt", "sub\\c.txt"}));
+    // Method 3 stores no file names and leaves them alone.
+    Table sheet = MakeTable({"a"}, {});
+    TableFileLines(sheet, "3", FileTimeStamp(kMorning), "");
+    EXPECT_EQ(sheet.ColumnFiles, TextList{""});
+}
+
+TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
+{
+    // WriteTable rebuilds TableLines over their old content: longer, shorter, or one huge line.
+    Table wide = MakeTable({W("Город"), "b", "c"}, {{W("Тула"), "x\"y", "R&D <1>"}, {"", "", W("Омск")}},
+                           {"200", "50", "75"}, {"a.txt", "b.txt", "c.txt"});
+    const TextList olds[] = {{}, TextList(40, "a long old line that the new one reuses"), {Text(10000, 'w')}};
+    for (const Text method : {"1", "2", "3"}) {
+        const TextList fresh = TableFileLines(wide, method, "", "sheet").Unpacked();
+        for (const TextList& old : olds) {
+            PackedLines lines = old;
+            RewriteTableFileLines(lines, wide, method, "", "sheet");
+            EXPECT_EQ(lines.Unpacked(), fresh) << "method " << method << ", " << old.size() << " old lines";
+        }
+    }
+}
+
+// Reads `table` back after writing it in `method`, method 1 column files served from memory.
+Table RoundTrip(Table table, const Text& method)
+{
+    const PackedLines lines = TableFileLines(table, method, "stamp", "sheet");
+    MemoryFolder folder;
+    folder.Store(table);
+    Table read;
+    read.Shown = {false};
+    ReadTableLines(read, lines, method, false, folder.Loader(), {});
+    return read;
+}
+
+struct RoundTripCase {
+    const char* what;
+    Table table;
+};
+
+std::vector<RoundTripCase> RoundTripCases()
+{
+    return {
+        {"the example", CityTable()},
+        {"empty cells and rows", MakeTable({"a", "b", "c"}, {{"", "", ""}, {"x", "", ""}, {"", "", "z"}})},
+        {"one column of many rows", MakeTable({"n"}, std::vector<TextList>(300, TextList{W("Ёлка ёж")}))},
+        {"markup-like texts", MakeTable({"<a>", "b=c"}, {{"<b>&amp;</b>", "x > y"}, {"'q'", "a=b c=d"}})},
+        {"double quotes",
+         MakeTable({"say \"hi\"", "q"}, {{"\"", "a\"b'c"}, {"\"&amp;\"", "it's \"x\" &apos;"}},
+                   {"1\"0", "2'0"}, {"f\"1.txt", "f2.txt"})},
+        {"every byte but line ends", MakeTable({"all"}, {{[] {
+                                                   Text all;
+                                                   for (int b = 1; b < 256; ++b)
+                                                       if (b != '\r' && b != '\n')
+                                                           all += static_cast<char>(b);
+                                                   return all;
+                                               }()}})},
+    };
+}
+
+TEST(TableFiles, MethodsOneAndTwoReadBackWhatTheyWrote)
+{
+    for (const char* method : {"1", "2"}) {
+        for (const RoundTripCase& test : RoundTripCases()) {
+            SCOPED_TRACE(std::string(test.what) + ", method " + method);
+            const Table read = RoundTrip(test.table, method);
+            ExpectSameCells(read, test.table);
+            EXPECT_EQ(read.ColumnNames, test.table.ColumnNames);
+            EXPECT_EQ(read.ColumnWidths, test.table.ColumnWidths);
+        }
+    }
+}
+
+TEST(TableFiles, AValueWithADoubleQuoteIsWrittenBetweenApostrophes)
+{
+    // GetAttr reads it as it stands; only a value that also needs escaping is escaped.
+    EXPECT_EQ(HeaderLine("a\"b", "f", "1"), W("<Поле название='a\"b' файл=\"f\" ширина=\"1\">"));
+    EXPECT_EQ(GetAttr(HeaderLine("a\"b", "f", "1"), W("Поле"), W("название")), "a\"b");
+    EXPECT_EQ(HeaderLine("a\"b'c", "f", "1"), W("<Поле название='a\"b&apos;c' файл=\"f\" ширина=\"1\">"));
+    EXPECT_EQ(HeaderLine("\"&amp;", "", ""), W("<Поле название='\"&amp;amp;' файл=\"\" ширина=\"\">"));
+    // Texts without a double quote stay exactly as they are, apostrophes and entities too.
+    EXPECT_EQ(HeaderLine("it's &amp;", "f", "1"),
+              W("<Поле название=\"it's &amp;\" файл=\"f\" ширина=\"1\">"));
+    // The attribute after a quoted value still reads right.
+    const Table table = MakeTable({"a", "b"}, {{"x\"y", "z"}});
+    EXPECT_EQ(RecordLine(table, 0), W("<Запись поле000='x\"y' поле001=\"z\">"));
+}
+
+TEST(ReadTableLines, AnEmptyMainFileIsAnEmptyTableInEveryMethod)
+{
+    for (const char* method : {"1", "2", "3", ""}) {
+        Table table = CityTable();
+        ReadTableLines(table, {}, method, false, MemoryFolder().Loader(), {});
+        EXPECT_EQ(table.ColumnCount, 0) << method;
+        EXPECT_EQ(table.RowCount, 0) << method;
+        EXPECT_TRUE(table.Cells.empty() && table.Shown.empty() && table.ColumnNames.empty()) << method;
+    }
+}
+
+TEST(ReadTableLines, MethodOneTakesColumnFilesByTheHeaderNames)
+{
+    MemoryFolder folder;
+    folder.files["a.txt"] = {"1", "2", "3"};
+    folder.files["b.txt"] = {"x"};
+    const TextList lines = {HeaderLine("A", "a.txt", "50"), "", HeaderLine("B", "b.txt", "60")};
+    Table table;
+    ReadTableLines(table, lines, "1", false, folder.Loader(), {});
+    // The blank header line is a column with no name, file or width, and empty cells.
+    EXPECT_EQ(table.ColumnNames, (TextList{"A", "", "B"}));
+    EXPECT_EQ(table.ColumnFiles, (TextList{"a.txt", "", "b.txt"}));
+    EXPECT_EQ(table.ColumnWidths, (TextList{"50", "", "60"}));
+    // The longest column file gives the row count; shorter ones read empty cells.
+    ExpectSameCells(table, MakeTable({"", "", ""}, {{"1", "", "x"}, {"2", "", ""}, {"3", "", ""}}));
+    EXPECT_EQ(folder.asked, (TextList{"a.txt", "b.txt"}));
+}
+
+TEST(ReadTableLines, ColumnFilesOutsideTheProgramFolderAreNeverAsked)
+{
+    MemoryFolder folder;
+    for (const Text name : {"../secret.txt", "/etc/passwd", "C:\\x.txt", "\\x.txt", "sub/../../x.txt", "c:x"})
+        folder.files[name] = {"stolen"};
+    folder.files["sub/../in.txt"] = {"home"};
+    TextList lines;
+    for (const auto& [name, cells] : folder.files)
+        lines.push_back(HeaderLine("c", name, "1"));
+    Table table;
+    ReadTableLines(table, lines, "1", false, folder.Loader(), {});
+    EXPECT_EQ(folder.asked, TextList{"sub/../in.txt"});
+    EXPECT_EQ(table.RowCount, 1);
+}
+
+TEST(ColumnFileStaysHome, RefusesAbsoluteNamesAndClimbingOut)
+{
+    for (const Text name : {"a.txt", "sub\\a.txt", "sub/./a.txt", "a/../b.txt", "..a.txt", "a..txt", ""})
+        EXPECT_TRUE(ColumnFileStaysHome(name)) << name;
+    for (const Text name : {"..", "../a.txt", "..\\a.txt", "a/../../b.txt", "/a.txt", "\\a.txt", "C:\\a.txt",
+                            "d:a.txt", "./../a"})
+        EXPECT_FALSE(ColumnFileStaysHome(name)) << name;
+}
+
+TEST(ReadTableLines, MethodTwoRowsStartAtTheFirstRecordLine)
+{
+    const TextList lines = {
+        HeaderLine("A", "", ""),
+        W("<запись поле000=\"lower-case tag: still a header line\">"),
+        W("<Запись ПОЛЕ001=\"b\" поле000=\"a\" поле000=\"second a\">"),
+        "",
+        HeaderLine("header after records", "", ""),
+        W("<Запись поле001=\"b\" поле002=\"beyond the columns\" поле000=\"a\">"),
+    };
+    Table table;
+    ReadTableLines(table, lines, "2", false, {}, {});
+    EXPECT_EQ(table.ColumnNames, (TextList{"A", ""}));
+    ExpectSameCells(table, MakeTable({"", ""}, {{"a", "b"}, {"", ""}, {"", ""}, {"a", "b"}}));
+}
+
+TEST(ReadTableLines, ANameHoldingTheRecordTagEndsTheHeader)
+{
+    const TextList lines = {HeaderLine("A", "", ""), HeaderLine(W("x<Запись"), "", ""),
+                            W("<Запись поле000=\"r\">")};
+    Table table;
+    ReadTableLines(table, lines, "2", false, {}, {});
+    EXPECT_EQ(table.ColumnCount, 1);
+    EXPECT_EQ(table.RowCount, 2);
+}
+
+TEST(ReadTableLines, WithoutColumnsMethodTwoCountsRecordsAndMethodOneHasNoRows)
+{
+    const TextList records = {W("<Запись>"), W("<Запись>"), W("<Запись>")};
+    Table table;
+    ReadTableLines(table, records, "2", false, {}, {});
+    EXPECT_EQ(table.RowCount, 3);
+    EXPECT_EQ(table.Shown.size(), 3u);
+    Table none;
+    ReadTableLines(none, TableFileLines(table, "1", "", ""), "1", false, {}, {});
+    EXPECT_EQ(none.RowCount, 0);
+}
+
+TEST(ReadTableLines, ColumnsBeyondAThousandUseLongerNames)
+{
+    TextList names(1002, "c");
+    std::vector<TextList> rows(2, TextList(1002));
+    rows[0][1000] = "x";
+    rows[1][1001] = "y";
+    const Table table = MakeTable(names, rows);
+    EXPECT_NE(RecordLine(table, 0).find(W("поле1000=\"x\"")), Text::npos);
+    ExpectSameCells(RoundTrip(table, "2"), table);
+}
+
+TEST(ReadTableLines, AnyOtherMethodTextIsMethodOne)
+{
+    for (const char* method : {"", "0", "4", "1 ", "two"}) {
+        const Table table = CityTable();
+        const Table read = RoundTrip(table, method);
+        ExpectSameCells(read, table);
+    }
+}
+
+TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
+{
+    Table table = CityTable();
+    table.Shown = {false, true};
+    MemoryFolder folder;
+    folder.files["only.txt"] = {W("Тверь"), W("Псков")};
+    // One header line for a table of two columns: the second column gets empty cells.
+    ReadTableLines(table, TextList{HeaderLine("other name", "only.txt", "9")}, "1", true, folder.Loader(),
+                   {});
+    EXPECT_EQ(table.ColumnNames, (TextList{W("Город"), W("Телефон")}));
+    EXPECT_EQ(table.ColumnWidths, (TextList{"200", "120"}));
+    ExpectSameCells(
+        table, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {W("Тверь")}, {W("Псков")}}));
+
+    // Method 2: records with more columns than the table give only the table's columns.
+    Table two = CityTable();
+    ReadTableLines(two,
+                   TextList{HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
+                   "2", true, {}, {});
+    EXPECT_EQ(two.ColumnCount, 2);
+    ExpectSameCells(two, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {"1", "2"}}));
+}
+
+// Random tag lines: the record reader walks each line once, and must give exactly what GetAttr gives.
+TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
+{
+    std::mt19937 random(7);
+    const std::vector<Text> pieces = {W(" поле000="),
+                                      W(" ПОЛЕ001="),
+                                      W(" поле002="),
+                                      W("поле0001="),
+                                      " x=",
+                                      "=",
+                                      "\"",
+                                      "'",
+                                      " ",
+                                      ">",
+                                      "/>",
+                                      "a",
+                                      W("б"),
+                                      W("<Запись"),
+                                      W("<запись "),
+                                      "<"};
+    for (int i = 0; i < 20000; ++i) {
+        Text line = W("<Запись ");
+        const int count = static_cast<int>(random() % 12);
+        for (int k = 0; k < count; ++k)
+            line += pieces[random() % pieces.size()];
+        Table table;
+        ReadTableLines(
+            table, TextList{HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line},
+            "2", false, {}, {});
+        for (int c = 0; c < 3; ++c)
+            ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
+                << line << " column " << c;
+    }
+}
+
+} // namespace
+} // namespace tabulari

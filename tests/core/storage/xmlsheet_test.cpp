@@ -1,0 +1,706 @@
+#include "storage/xmlsheet.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "text/cp1251.h"
+#include "storage/csvtable.h"
+#include "testing/tabletestutil.h"
+#include "testing/cyrillic.h"
+#include "text/tagline.h"
+#include "text/tagscan.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+// Reads a worksheet in load mode; `choice` answers the worksheet chooser, `asked` gets what it was shown.
+Table Read(const PackedLines& lines, int choice = -1, TextList* asked = nullptr)
+{
+    Table table;
+    ReadXmlSheet(table, lines, false, [&](const TextList& names) {
+        if (asked)
+            *asked = names;
+        return choice;
+    });
+    ShowAllRows(table);
+    return table;
+}
+
+// A workbook with one worksheet around the given lines of its table.
+TextList Sheet(const TextList& tableLines)
+{
+    TextList lines = {"<?xml version=\"1.0\"?>", "<Workbook>", "<Worksheet ss:Name=\"S\">", "<Table>"};
+    lines.insert(lines.end(), tableLines.begin(), tableLines.end());
+    lines.insert(lines.end(), {"</Table>", "</Worksheet>", "</Workbook>"});
+    return lines;
+}
+
+TEST(XmlSheetLines, WritesTheWorkbookLineByLine)
+{
+    const Table table = MakeTable({"a", "b"}, {{W("Тула"), ""}}, {"200", "12.5"});
+    const TextList expected = {
+        "<?xml version=\"1.0\"?>",
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"",
+        " xmlns:x=\"urn:schemas-microsoft-com:office:excel\"",
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">",
+        "<Worksheet ss:Name=\"\xD0\x93\xD0\xBE\xD1\x80\xD0\xBE\xD0\xB4\">",
+        "<Table>",
+        "<Column ss:Width=\"200\"/>",
+        "<Column ss:Width=\"12.5\"/>",
+        "<Row>",
+        "<Cell>",
+        "<Data ss:Type=\"String\">\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0</Data>",
+        "</Cell>",
+        "<Cell>",
+        "<Data ss:Type=\"String\"></Data>",
+        "</Cell>",
+        "</Row>",
+        "</Table>",
+        "</Worksheet>",
+        "</Workbook>",
+    };
+    EXPECT_EQ(XmlSheetLines(table, W("Город")), expected);
+}
+
+TEST(XmlSheetLines, EscapesMarkupCharactersInTextsAndTheSheetName)
+{
+    const Table table = MakeTable({"a"}, {{"A&B <c> \"d\" 'e'"}});
+    const TextList lines = XmlSheetLines(table, "R&D \"x\"").Unpacked();
+    EXPECT_EQ(lines[4], "<Worksheet ss:Name=\"R&amp;D &quot;x&quot;\">");
+    EXPECT_EQ(lines[9], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
+    const Table read = Read(lines);
+    EXPECT_EQ(read.Cells[0][0], "A&B <c> \"d\" 'e'");
+    EXPECT_EQ(WorksheetNames(lines), TextList{"R&D \"x\""});
+}
+
+TEST(XmlSheet, ReadsBackCellsAndWidthsWithNumberedNames)
+{
+    Text everyByte;
+    for (int b = 1; b < 256; ++b) {
+        if (b != '\r' && b != '\n')
+            everyByte += static_cast<char>(b);
+    }
+    const Table table =
+        MakeTable({W("Город"), "b", "c"},
+                  {{W("Тула"), "", "x"}, {"", "", ""}, {everyByte, "</Data>", " lead and trail "}},
+                  {"200", "66.75", ""});
+    const Table read = Read(XmlSheetLines(table, "s"));
+    ExpectSameCells(read, table);
+    EXPECT_EQ(read.ColumnNames, (TextList{"#1", "#2", "#3"}));
+    EXPECT_EQ(read.ColumnWidths, (TextList{"200", "66", "48"}));
+    EXPECT_EQ(read.ColumnFiles, (TextList{"", "", ""}));
+}
+
+TEST(XmlSheet, PlacesCellsAndRowsByIndexAndMerge)
+{
+    const Table read = Read(Sheet({
+        "<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"3\"><Data>c</Data></Cell></Row>",
+        "<Row ss:Index=\"4\"><Cell "
+        "ss:MergeAcross=\"2\"><Data>m</Data></Cell><Cell><Data>d</Data></Cell></Row>",
+        "<Row><Cell ss:MergeAcross=\"1\"/><Cell><Data>after merge</Data></Cell></Row>",
+        "<Row ss:Height=\"5\"/>",
+        "<Row/>",
+        "<Row><Cell ss:StyleID=\"s\"/><Cell/><Cell><Data>third</Data></Cell></Row>",
+        "<Row><Cell><Data ss:Type=\"Number\">4.50</Data></Cell></Row>",
+        "<Row><Cell/></Row>",
+        "<Row></Row>",
+    }));
+    const std::vector<TextList> rows = {
+        {"a", "", "c", ""}, {},      {}, {"m", "", "", "d"}, {"", "", "after merge"}, {}, {},
+        {"", "", "third"},  {"4.50"}};
+    // The rows without data at the end add nothing.
+    ExpectSameCells(read, MakeTable(TextList(4), rows));
+}
+
+TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
+{
+    const Table read =
+        Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
+                    "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
+    // A Column with a width adds its column even without data; ss:Span is not read.
+    EXPECT_EQ(read.ColumnCount, 6);
+    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(read.ColumnWidths, (TextList{"66", "48", "48", "48", "30", "7"}));
+}
+
+TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
+{
+    const TextList lines = {
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><ss:Workbook xmlns:ss=\"urn:x\"><ss:Worksheet ss:Name=\"A "
+        "&amp; B\">"
+        "<ss:Table><ss:Column ss:Width=\"20\"/><ss:Row><ss:Cell><ss:Data ss:Type=\"String\">Rock &amp; roll "
+        "&lt;3"
+        "&#x41;&#1041;&#8470;</ss:Data></ss:Cell><ss:Cell><ss:Data ss:Type=\"String\" "
+        "xmlns=\"http://www.w3.org/TR/REC-html40\">"
+        "<B>bold</B> and <Font "
+        "html:Color=\"#FF0000\">red</Font></ss:Data></ss:Cell></ss:Row></ss:Table></ss:Worksheet>"
+        "</ss:Workbook>"};
+    const Table read = Read(lines);
+    ExpectSameCells(read, MakeTable({"", ""}, {{"Rock & roll <3A" + W("Б") + "\xB9", "bold and red"}}));
+    EXPECT_EQ(read.ColumnWidths[0], "20");
+    EXPECT_EQ(WorksheetNames(lines), TextList{"A & B"});
+}
+
+TEST(DecodeXmlText, DecodesReferencesAndKeepsAnythingElse)
+{
+    EXPECT_EQ(DecodeXmlText("&lt;&gt;&amp;&quot;&apos;"), "<>&\"'");
+    EXPECT_EQ(DecodeXmlText("&#65;&#x42;&#X43;&#1040;"), "ABC\xD0\x90");
+    EXPECT_EQ(DecodeXmlText("&amp;amp;"), "&amp;");
+    for (const char* kept : {"A & B", "&", "&;", "&nbsp;", "&#;", "&#x;", "&#0;", "&#xD800;", "&#x110000;",
+                             "&#12a;", "&amp", "a&#65"})
+        EXPECT_EQ(DecodeXmlText(kept), kept);
+    EXPECT_EQ(EscapeXmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
+}
+
+TEST(XmlSheet, StopsWhereTheScannerFindsNoFurtherTag)
+{
+    // A tag name that is the last thing on its line ends the reading; the rows before it stay.
+    const Table cut = Read(Sheet({"<Row><Cell><Data>1</Data></Cell></Row>", "<Row", "ss:Index=\"1\">",
+                                  "<Cell><Data>2</Data></Cell></Row>"}));
+    ExpectSameCells(cut, MakeTable({""}, {{"1"}}));
+    // A start tag may run over several lines.
+    const Table multi = Read(Sheet(
+        {"<Row ss:Index=\"2\"", " ss:Height=\"3\"><Cell ss:Index=\"2\"", "><Data>x</Data></Cell></Row>"}));
+    ExpectSameCells(multi, MakeTable({"", ""}, {{"", ""}, {"", "x"}}));
+}
+
+TEST(XmlSheet, AWorksheetWithoutWorkbookOffersNoChoice)
+{
+    TextList asked = {"untouched"};
+    const Table read = Read(
+        TextList{
+            "<Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
+        1, &asked);
+    EXPECT_EQ(asked, TextList{"untouched"});
+    EXPECT_EQ(read.Cells[0][0], "1");
+    // Without Worksheet or Table there is nothing to read.
+    EXPECT_EQ(Read(TextList{"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"})
+                  .ColumnCount,
+              0);
+    EXPECT_EQ(
+        Read(
+            TextList{"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
+            .RowCount,
+        0);
+}
+
+TextList TwoSheets(const Text& secondName)
+{
+    return {"<Workbook>",
+            "<Worksheet ss:Name=\"" + ToUtf8(W("Первый")) +
+                "\"><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet" + secondName + "><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>",
+            "<Worksheet ss:Name=\"third\"><Table><Row><Cell><Data>3</Data></Cell></Row></Table></Worksheet>",
+            "</Workbook>"};
+}
+
+TEST(XmlSheet, TwoOrMoreNamedWorksheetsAskWhichOne)
+{
+    TextList asked;
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 1, &asked).Cells[0][0], "2");
+    EXPECT_EQ(asked, (TextList{W("Первый"), "b", "third"}));
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 2).Cells[0][0], "3");
+    // Cancel reads the first; a number past the last worksheet reads nothing.
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), -1).Cells[0][0], "1");
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 3).ColumnCount, 0);
+    // The names stop after the first empty one.
+    EXPECT_EQ(WorksheetNames(TwoSheets("")), (TextList{W("Первый"), ""}));
+    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"\"")), (TextList{W("Первый"), ""}));
+}
+
+TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
+{
+    Table table = MakeTable({"Name", "Phone"}, {{"a", "1"}}, {"200", "120"});
+    table.Shown = {false};
+    const TextList lines = Sheet(
+        {"<Column ss:Index=\"2\" ss:Width=\"99.9\"/>", "<Column ss:Index=\"4\" ss:Width=\"5\"/>",
+         "<Row><Cell><Data>b</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>dropped</Data></Cell></Row>",
+         "<Row><Cell ss:Index=\"3\"><Data>dropped, but the row counts</Data></Cell></Row>"});
+    ReadXmlSheet(table, lines, true, {});
+    ShowAllRows(table);
+    ExpectSameCells(table, MakeTable({"", ""}, {{"a", "1"}, {"b", "2"}, {"", ""}}));
+    EXPECT_EQ(table.ColumnNames, (TextList{"#1", "#2"}));
+    EXPECT_EQ(table.ColumnWidths, (TextList{"200", "99"}));
+}
+
+TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
+{
+    // One cell two billion rows down and one far to the right: a dense table of that size cannot exist,
+    // so the sheet is refused whole, its size told; nothing of it is read.
+    Table read;
+    const SheetReading reading = ReadXmlSheet(
+        read,
+        Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
+               "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
+               "<Row ss:Index=\"3\"><Cell ss:Index=\"20000\"><Data>far right</Data></Cell></Row>",
+               "<Row ss:Index=\"30000\"><Cell ss:Index=\"20000\" ss:MergeAcross=\"2000000000\"/>"
+               "<Cell><Data>x</Data></Cell></Row>"}),
+        false, {});
+    EXPECT_TRUE(reading.tooLarge);
+    EXPECT_EQ(read.ColumnCount, 0);
+    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(reading.rows, 2000000000LL);
+    EXPECT_EQ(reading.columns, 2000020001LL);
+}
+
+// Sheets that place cells far apart, as spreadsheet programs allow: read whole, every cell, or refused
+// whole with the sheet's size; never a part of them.
+TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
+{
+    Table tall;
+    const SheetReading reading = ReadXmlSheet(
+        tall,
+        Sheet({"<Row><Cell><Data>first</Data></Cell><Cell ss:Index=\"16\"><Data>P1</Data></Cell></Row>",
+               "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
+        false, {});
+    EXPECT_FALSE(reading.tooLarge);
+    ASSERT_EQ(tall.ColumnCount, 16);
+    ASSERT_EQ(tall.RowCount, 1048576);
+    EXPECT_EQ(tall.Cells[0][0], "first");
+    EXPECT_EQ(tall.Cells[15][0], "P1");
+    EXPECT_EQ(tall.Cells[15][1048575], "last");
+}
+
+TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
+{
+    TextList rows = {"<Row>"};
+    for (int c = 1; c <= 17; ++c)
+        rows[0] += "<Cell><Data>c" + std::to_string(c) + "</Data></Cell>";
+    rows[0] += "</Row>";
+    rows.push_back("<Row ss:Index=\"1000000\"><Cell><Data>row 1000000</Data></Cell>"
+                   "<Cell ss:Index=\"17\"><Data>Q</Data></Cell></Row>");
+    Table wide;
+    EXPECT_FALSE(ReadXmlSheet(wide, Sheet(rows), false, {}).tooLarge);
+    ASSERT_EQ(wide.RowCount, 1000000);
+    EXPECT_EQ(wide.Cells[0][999999], "row 1000000");
+    EXPECT_EQ(wide.Cells[16][999999], "Q");
+    EXPECT_EQ(wide.Cells[16][0], "c17");
+}
+
+// 3 000 rows and one cell in the last column of a spreadsheet, on the first row or the last.
+TextList RowsAndOneCellInTheLastColumn(bool farFirst)
+{
+    TextList rows;
+    for (int r = 1; r <= 3000; ++r) {
+        const bool far = r == (farFirst ? 1 : 3000);
+        rows.push_back("<Row><Cell><Data>" + std::to_string(r) + "</Data></Cell>" +
+                       (far ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>");
+    }
+    return Sheet(rows);
+}
+
+TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
+{
+    for (const bool farFirst : {true, false}) {
+        Table read;
+        const SheetReading reading = ReadXmlSheet(read, RowsAndOneCellInTheLastColumn(farFirst), false, {});
+        EXPECT_TRUE(reading.tooLarge) << farFirst;
+        EXPECT_EQ(reading.rows, 3000) << farFirst;
+        EXPECT_EQ(reading.columns, 16384) << farFirst;
+        EXPECT_EQ(read.ColumnCount, 0) << farFirst;
+        EXPECT_EQ(read.RowCount, 0) << farFirst;
+    }
+    // Imported into a table, a sheet too large adds nothing and leaves the table's widths.
+    Table table = MakeTable({"a"}, {{"own"}}, {"200"});
+    const SheetReading appended =
+        ReadXmlSheet(table,
+                     Sheet({"<Column ss:Width=\"5\"/>", "<Row><Cell><Data>1</Data></Cell></Row>",
+                            "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row>"}),
+                     true, {});
+    EXPECT_TRUE(appended.tooLarge);
+    EXPECT_EQ(appended.rows, 20000000);
+    ExpectSameCells(table, MakeTable({"a"}, {{"own"}}));
+    EXPECT_EQ(table.ColumnWidths, TextList{"200"});
+}
+
+// What the first write of a workbook's table would not keep: the other worksheets and the characters read
+// as "?". The program's own workbook holds none of it.
+TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
+{
+    Text everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += b == '\r' || b == '\n' ? ' ' : static_cast<char>(b);
+    Table own;
+    const SheetReading ownReading =
+        ReadXmlSheet(own, XmlSheetLines(MakeTable({"a"}, {{everyByte}}), W("Лист")), false, {});
+    EXPECT_EQ(ownReading.sheets, 1u);
+    EXPECT_TRUE(ownReading.sheetFound);
+    EXPECT_EQ(ownReading.replaced, 0u);
+    EXPECT_FALSE(ownReading.Lossy());
+    EXPECT_EQ(own.Cells[0][0], everyByte);
+
+    struct Case {
+        TextList lines;
+        int choice;
+        std::size_t sheets;
+        std::size_t others;
+    };
+    const Case cases[] = {
+        {TwoSheets(" ss:Name=\"b\""), 1, 3, 2},
+        {TwoSheets(" ss:Name=\"b\""), -1, 3, 2},
+        {TwoSheets(" ss:Name=\"b\""), 7, 3, 3}, // no such worksheet: none is kept
+        {TwoSheets(""), 0, 3, 2},               // the names stop at the unnamed one; the count does not
+        {{"<Worksheet ss:Name=\"a\"><Table></Table></Worksheet>",
+          "<ss:Worksheet><Table></Table></ss:Worksheet>"},
+         0,
+         2,
+         1},
+    };
+    for (const Case& c : cases) {
+        Table table;
+        const SheetReading reading =
+            ReadXmlSheet(table, c.lines, false, [&](const TextList&) { return c.choice; });
+        EXPECT_EQ(reading.sheets, c.sheets) << c.lines[1];
+        EXPECT_EQ(reading.OtherSheets(), c.others) << c.lines[1];
+        EXPECT_TRUE(reading.Lossy());
+    }
+
+    Table replaced;
+    const SheetReading replacedReading = ReadXmlSheet(
+        replaced,
+        Sheet(
+            {"<Row><Cell><Data>M\xC3\xBCller</Data></Cell><Cell><Data>\xE4\xB8\xAD\xE6\x96\x87 &#233;</Data>"
+             "</Cell><Cell><Data>\xD0\xA2\xD1\x83\xD0\xBB\xD0\xB0 \xE2\x84\x96</Data></Cell></Row>"}),
+        false, {});
+    ShowAllRows(replaced);
+    ExpectSameCells(replaced, MakeTable(TextList(3), {{"M?ller", "?? ?", W("Тула") + " \xB9"}}));
+    EXPECT_EQ(replacedReading.replaced, 4u);
+    EXPECT_EQ(replacedReading.OtherSheets(), 0u);
+    EXPECT_TRUE(replacedReading.Lossy());
+
+    // A worksheet's name shows "?" for such a character too; names are not written back, so not counted.
+    EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"caf\xC3\xA9\"")),
+              (TextList{W("Первый"), "caf?", "third"}));
+}
+
+// Markup is removed only from rich text, a Data element in the HTML namespace; elsewhere "<" and ">" are
+// the cell's text, as a writer that does not escape them leaves them.
+TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
+{
+    const Table read = Read(Sheet({
+        "<Row><Cell><Data ss:Type=\"String\">a<b>c</Data></Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>",
+        "<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>bold</B> &amp; "
+        "<Font html:Color=\"#FF0000\">red</Font></ss:Data></Cell>"
+        "<Cell><Data xmlns=\"urn:other\">x<I>y</I></Data></Cell></Row>",
+        "<Row><Cell><Data ss:Type=\"String\"",
+        " xmlns=\"http://www.w3.org/TR/REC-html40\"><I>over</I>",
+        "<U>lines</U></Data></Cell></Row>",
+    }));
+    ExpectSameCells(
+        read,
+        MakeTable(TextList(2), {{"a<b>c", "1 < 2 > 0"}, {"bold & red", "x<I>y</I>"}, {"over lines", ""}}));
+    // As the writer of old wrote such texts, without escaping: read back unchanged.
+    const Table unescaped =
+        Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}));
+    EXPECT_EQ(unescaped.Cells[0][0], "a<b>c 1 < 2 > 0");
+}
+
+// The fixture a desktop spreadsheet program saved: its dumps are what that program exports as CSV.
+TEST(XmlSheet, ReadsTheFixtureWorkbook)
+{
+    std::ifstream file(TABULARI_FIXTURES_DIR "/two-sheets.xml", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    const TextList lines = SplitLines(bytes.str());
+    for (int sheet : {0, 1}) {
+        std::ifstream expected(TABULARI_FIXTURES_DIR "/two-sheets-" + std::to_string(sheet) + ".csv",
+                               std::ios::binary);
+        std::stringstream csv;
+        csv << expected.rdbuf();
+        EXPECT_EQ(CsvOfTable(Read(lines, sheet), false), csv.str()) << "sheet " << sheet;
+    }
+    EXPECT_EQ(WorksheetNames(lines), (TextList{W("Города"), W("Второй лист")}));
+}
+
+// The reading steps exactly as the tag scanner and the tag-line codec walk them, for files that hold
+// none of what the reader reads beyond them (entities, prefixed names, markup inside Data).
+class ReferenceReader
+{
+public:
+    explicit ReferenceReader(const TextList& lines) : lines_(lines) {}
+
+    Table Read(int choice)
+    {
+        TextList names;
+        const TagSpanResult workbook = TagSpan(lines_, 1, 0, "workbook");
+        if (!workbook.text.empty()) {
+            long column = workbook.column + 1, line = workbook.line;
+            for (;;) {
+                const TagSpanResult sheet = TagSpan(lines_, column, line, "worksheet");
+                if (sheet.text.empty())
+                    break;
+                names.push_back(FromUtf8(GetAttr(sheet.text, "worksheet", "ss:Name")));
+                if (names.back().empty())
+                    break;
+                column = sheet.column + 1;
+                line = sheet.line;
+            }
+        }
+        const int index = names.size() >= 2 ? (choice == -1 ? 0 : choice) : 0;
+        TagSpanResult sheet;
+        long column = 1, line = 0;
+        for (int i = 0; i <= index; ++i) {
+            sheet = TagSpan(lines_, column, line, "worksheet");
+            if (sheet.text.empty())
+                return Finish();
+            column = sheet.column + 1;
+            line = sheet.line;
+        }
+        const TagSpanResult table = TagSpan(lines_, sheet.endColumn, sheet.endLine, "table");
+        if (!table.text.empty())
+            Columns(table.column, table.line);
+        return Finish();
+    }
+
+private:
+    void Columns(long column, long line)
+    {
+        long c = -1;
+        for (;;) {
+            const TagName tag = NextTagName(lines_, column, line);
+            const Text name = Lower(tag.name);
+            if (name == "row")
+                return Rows(tag);
+            if (name.empty() || name == "/table")
+                return;
+            column = tag.column + 1;
+            line = tag.line;
+            if (name == "column") {
+                const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "column");
+                const Text index = GetAttr(span.text, "column", "ss:Index");
+                c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                const Text width = GetAttr(span.text, "column", "ss:Width");
+                if (!width.empty())
+                    SetColumnWidth(c, width.substr(0, width.find('.')));
+                column = span.endColumn + 1;
+                line = span.endLine;
+            }
+        }
+    }
+
+    void Rows(TagName tag)
+    {
+        long r = -1, c = -1, m = 0;
+        int step = 1;
+        for (;;) {
+            const Text name = Lower(tag.name);
+            if (name.empty())
+                return;
+            long column = tag.column + 1, line = tag.line;
+            if (step == 1) {
+                if (name == "row") {
+                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "row");
+                    const Text index = GetAttr(span.text, "row", "ss:Index");
+                    r = index.empty() ? r + 1 : NumberOf(index) - 1;
+                    c = -1;
+                    step = span.text.ends_with("/>") ? 1 : 2;
+                    column = span.endColumn + 1;
+                    line = span.endLine;
+                } else if (name == "row/") {
+                    ++r;
+                } else if (name == "/table") {
+                    return;
+                }
+            } else if (name == "/row") {
+                step = 1;
+            } else if (step == 2) {
+                if (name == "cell") {
+                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "cell");
+                    const Text index = GetAttr(span.text, "cell", "ss:Index");
+                    c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                    m = NumberOf(GetAttr(span.text, "cell", "ss:MergeAcross"));
+                    if (span.text.ends_with("/>"))
+                        c += m;
+                    else
+                        step = 3;
+                    column = span.endColumn + 1;
+                    line = span.endLine;
+                } else if (name == "cell/") {
+                    ++c;
+                }
+            } else if (name == "data") {
+                const TagSpanResult span = ElementSpan(lines_, tag.column, tag.line, "data");
+                SetCell(c, base_ + r, FromUtf8(ElementText(span.text, "data")));
+                c += m;
+                step = 2;
+                column = span.endColumn + 1;
+                line = span.endLine;
+            } else if (name == "/cell") {
+                c += m;
+                step = 2;
+            }
+            tag = NextTagName(lines_, column, line);
+        }
+    }
+
+    void SetCell(long c, long row, const Text& text)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
+        GrowRows(table_, std::max<int>(table_.RowCount, row + 1));
+        if (c >= 0 && c < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+            table_.Cells[c][row] = text;
+    }
+
+    void SetColumnWidth(long c, const Text& width)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
+        if (c >= 0 && c < table_.ColumnCount)
+            table_.ColumnWidths[c] = width;
+    }
+
+    Table Finish()
+    {
+        for (int c = 0; c < table_.ColumnCount; ++c) {
+            table_.ColumnNames[c] = "#" + std::to_string(c + 1);
+            if (table_.ColumnWidths[c].empty())
+                table_.ColumnWidths[c] = "48";
+        }
+        ShowAllRows(table_);
+        return table_;
+    }
+
+    const TextList& lines_;
+    Table table_;
+    long base_ = 0;
+};
+
+// The pieces the reader looks for, to build random workbooks from; "\n" is a line break.
+std::vector<Text> WorkbookPieces()
+{
+    return {"<Workbook>",
+            "<Worksheet ss:Name=\"a\">",
+            "<Worksheet ss:Name='b'>",
+            "<Worksheet>",
+            "<Table>",
+            "<Table x=\"1\">",
+            "<Column ss:Width=\"30.5\"/>",
+            "<Column ss:Index=\"3\"/>",
+            "<Column>",
+            "<Row>",
+            "<Row ss:Index=\"4\">",
+            "<Row/>",
+            "<Row ss:Height=\"1\"/>",
+            "<ROW>",
+            "<Row\n ss:Index=\"2\">",
+            "<Cell>",
+            "<Cell ss:Index=\"2\">",
+            "<Cell ss:MergeAcross=\"1\">",
+            "<Cell ss:MergeAcross=\"-1\">",
+            "<Cell/>",
+            "<Cell ss:StyleID=\"s\"/>",
+            "<Cell\n>",
+            "<Data ss:Type=\"String\">x</Data>",
+            "<Data>\xD0\x90 b</Data>",
+            "<data>y</DATA>",
+            "<Data>two\nlines</Data>",
+            "<Data/>",
+            "<Data x=\"1\"/>",
+            "<Data>a</Datax>",
+            "<Data a=\">\">y</Data>",
+            "</Cell>",
+            "</Row>",
+            "</Table>",
+            "</Worksheet>",
+            "<x:Options/>",
+            "text",
+            " ",
+            ">",
+            "<Row",
+            "<Cell",
+            "\n"};
+}
+
+// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags.
+TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
+{
+    const std::vector<Text> pieces = WorkbookPieces();
+    std::mt19937 random(11);
+    for (int i = 0; i < 4000; ++i) {
+        // Most documents start as a workbook does, so that their rows are read.
+        Text document = random() % 4 == 0 ? "" : "<Workbook><Worksheet ss:Name=\"s\"><Table>";
+        const int count = 5 + static_cast<int>(random() % 40);
+        for (int k = 0; k < count; ++k)
+            document += pieces[random() % pieces.size()] + (random() % 4 == 0 ? "\n" : "");
+        TextList lines;
+        std::stringstream split(document);
+        for (Text line; std::getline(split, line);)
+            lines.push_back(line);
+        const int choice = static_cast<int>(random() % 3) - 1;
+        const Table expected = ReferenceReader(lines).Read(choice);
+        const Table actual = Read(lines, choice);
+        SCOPED_TRACE(document);
+        ExpectSameCells(actual, expected);
+        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+    }
+}
+
+// A workbook saved as one line of megabytes is read a segment at a time, cut between two tags; a tag, a
+// cell's rich text or a text holding "><" that spans a cut reads as it would on one line.
+TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
+{
+    // Pieces of rows that keep the table growing to the end of the line.
+    const std::vector<Text> pieces = {"<Cell>",
+                                      "<Cell ss:Index=\"2\">",
+                                      "<Cell ss:MergeAcross=\"1\">",
+                                      "<Cell/>",
+                                      "</Cell>",
+                                      "<Row/>",
+                                      "<Data ss:Type=\"String\">x</Data>",
+                                      "<Data>\xD0\x90 b</Data>",
+                                      "<data>y</DATA>",
+                                      "<Data/>",
+                                      "<Data a=\">\">y</Data>",
+                                      "<Data>q></Data>",
+                                      "<x:Options/>",
+                                      "text",
+                                      " "};
+    std::mt19937 random(17);
+    for (int round = 0; round < 3; ++round) {
+        Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table><Row>";
+        while (document.size() < 3'000'000) {
+            // Mostly rows of cells, so that the table grows as the document does.
+            document += random() % 3 == 0
+                            ? pieces[random() % pieces.size()]
+                            : Text(random() % 8 == 0 ? "</Row><Row>" : "<Cell><Data>c</Data></Cell>");
+        }
+        const TextList lines = {document};
+        const Table expected = ReferenceReader(lines).Read(0);
+        const Table actual = Read(lines);
+        ASSERT_GT(expected.RowCount, 1000);
+        ExpectSameCells(actual, expected);
+        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+    }
+}
+
+TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
+{
+    const Text row =
+        "<Row><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><I>t</I></Data></Cell>"
+        "<Cell><Data>q&gt;</Data></Cell><Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data>"
+        "</Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>";
+    // Each round shifts the rows against the cuts, so that cuts fall on other places of a row.
+    for (int shift = 0; shift < 12; ++shift) {
+        Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table>" + Text(5 * shift, ' ');
+        const int rows = 4'000'000 / static_cast<int>(row.size());
+        for (int r = 0; r < rows; ++r)
+            document += row;
+        document += "</Table></Worksheet></Workbook>";
+        const Table read = Read(TextList{document});
+        ASSERT_EQ(read.RowCount, rows);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_EQ(read.Cells[0][r], "rt") << r;
+            ASSERT_EQ(read.Cells[1][r], "q>") << r;
+            ASSERT_EQ(read.Cells[2][r], "<&>") << r;
+            ASSERT_EQ(read.Cells[3][r], "q>") << r;
+            ASSERT_EQ(read.Cells[4][r], "1 < 2 > 0") << r;
+        }
+    }
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,378 @@
+// "Изменить": a database's name, password and storage method changed at once.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <QPushButton>
+
+#include "editor/Unit3.h"
+#include "testing/nooverride.h"
+#include "testing/operationstest.h"
+#include "text/format.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+class ChangeDatabase : public OperationsTest
+{
+protected:
+    // A method 1 table of two columns (Город in c0.txt, Телефон in c1.txt) and two rows, main file `name`.
+    void WriteMethod1Table(const char* name)
+    {
+        Write(U(name), LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"),
+                                   HeaderLine(U("Телефон"), "c1.txt", "120")}));
+        Write("c0.txt", LinesBytes({U("Тула"), U("Омск")}));
+        Write("c1.txt", LinesBytes({"123-45-67", ""}));
+    }
+    // The same table in method 2.
+    void WriteMethod2Table(const char* name)
+    {
+        Write(U(name),
+              LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"), HeaderLine(U("Телефон"), "c1.txt", "120"),
+                          U("<Запись поле000=\"Тула\" поле001=\"123-45-67\">"),
+                          U("<Запись поле000=\"Омск\" поле001=\"\">")}));
+    }
+    static void ExpectTheTable(const Table& table)
+    {
+        EXPECT_EQ(table.ColumnCount, 2);
+        EXPECT_EQ(table.RowCount, 2);
+        ASSERT_EQ(table.Cells.size(), 2u);
+        EXPECT_EQ(table.Cells[0], (TextList{U("Тула"), U("Омск")}));
+        EXPECT_EQ(table.Cells[1], (TextList{"123-45-67", ""}));
+    }
+
+    Text Refusal(const char* reason, const TextList& arguments, const char* database) const
+    {
+        return FormatText(U(reason), arguments) + "\r" + U("База данных \"") + U(database) +
+               U("\" не изменена.");
+    }
+};
+
+TEST_F(ChangeDatabase, ChangingOnlyTheCaseOfTheNameRenamesTheFile)
+{
+    Write(U("склад.txt"), "kept\r\n");
+    TForm1& form = StartWith({Entry("склад", "", "1", "0")});
+    responder.AnswerModal(Answer("Склад", nullptr, nullptr, 1));
+    form.Button2->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Склад.txt")}));
+    EXPECT_EQ(Bytes(U("Склад.txt")), "kept\r\n");
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "1", "0")}));
+    EXPECT_EQ(Items(form), QStringList{Q("Склад")});
+}
+
+TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
+{
+    const TextList lines = {Entry("Касса", Scramble(1, U("Секрет"), true), "2", "3")};
+    Write(U("Касса.txt"), "kept\r\n");
+    TForm1& form = StartWith(lines);
+    responder.AnswerInput({U("секрет")});
+    form.Button2->click();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"Касса\" не изменен!"));
+    EXPECT_TRUE(responder.modalWindows.empty());
+
+    DialogShown shown;
+    responder.AnswerInput({U("Секрет")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2, &shown));
+    form.Button2->click();
+    EXPECT_EQ(responder.inputs[1].prompts,
+              TextList{U("Введите старый пароль базы данных \"Касса\" для изменения:")});
+    EXPECT_EQ(shown.label1, Q("Введите новое название базы данных:"));
+    EXPECT_EQ(shown.label2, Q("Введите новый пароль этой базы данных для изменения:"));
+    EXPECT_EQ(shown.label3, Q("Введите еще раз новый пароль этой базы данных:"));
+    EXPECT_EQ(shown.name, Q("Касса"));
+    EXPECT_EQ(shown.password, Q("Секрет"));
+    EXPECT_EQ(shown.passwordAgain, Q("Секрет"));
+    EXPECT_TRUE(shown.nameEnabled);
+    EXPECT_TRUE(shown.passwordsEnabled);
+    EXPECT_EQ(shown.method, 2);
+    // "OK" without touching anything writes the same line and leaves the file.
+    EXPECT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(Catalogue(), LinesBytes(lines));
+    EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
+    EXPECT_EQ(app.database.SortColumn, "3");
+}
+
+TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
+{
+    WriteMethod1Table("Склад.txt");
+    TForm1& form = StartWith({Entry("Склад", "", "1", "1")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
+    form.Button2->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", "c1.txt", Q("Склад.xml")}));
+    EXPECT_EQ(Bytes("c0.txt"), LinesBytes({U("Тула"), U("Омск")}));
+    ExpectTheTable(ReadBack(PathOf(U("Склад.xml")), "3"));
+    TextList workbook;
+    ASSERT_TRUE(LoadLines(workbook, PathOf(U("Склад.xml"))));
+    EXPECT_EQ(WorksheetNames(workbook), TextList{U("Склад")});
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "3", "1")}));
+    EXPECT_EQ(app.database.Method, "3");
+}
+
+TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderTheNewName)
+{
+    WriteMethod2Table("Old.txt");
+    TForm1& form = StartWith({Entry("Old", "", "2", "0")});
+    responder.AnswerModal(Answer("New", "pw", "pw", 1));
+    form.Button2->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
+    EXPECT_EQ(Bytes("New.txt"), LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"),
+                                            HeaderLine(U("Телефон"), "c1.txt", "120")}));
+    ExpectTheTable(ReadBack(PathOf("New.txt"), "1"));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("New", Scramble(1, "pw", true), "1", "0")}));
+    EXPECT_EQ(Items(form), QStringList{"New"});
+}
+
+TEST_F(ChangeDatabase, ARelativeEntryKeepsItsFolderAndExtension)
+{
+    MakeFolderBeside("Docs");
+    WriteAt(Beside("Docs/Old.xls"), "workbook\r\n");
+    TForm1& form = StartWith({Entry("..\\Docs\\Old.xls", "", "3", "-1")});
+    responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
+    form.Button2->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_FALSE(ExistsAt(Beside("Docs/Old.xls")));
+    EXPECT_EQ(BytesAt(Beside("Docs/New.xls")), "workbook\r\n");
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("..\\Docs\\New.xls", "", "3", "-1")}));
+    EXPECT_EQ(Items(form), QStringList{"New"});
+}
+
+TEST_F(ChangeDatabase, ARenameOntoAnotherFileIsRefusedAndChangesNothing)
+{
+    Write("New.txt", "someone else's\r\n");
+    const TextList catalogue = {Entry("Old", "", "1", "0"), Entry("Gone", "", "1", "0")};
+    TForm1& form = StartWith(catalogue);
+    WriteMethod1Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    // Renamed, converted and protected at once: none of it may happen.
+    responder.AnswerModal(Answer("NEW", "pw", "pw", 2));
+    form.Button2->click();
+    // Nothing to rename, while the new name is taken.
+    form.ListBox1->setCurrentRow(1);
+    responder.AnswerModal(Answer("new", nullptr, nullptr, 1));
+    form.Button2->click();
+
+    ASSERT_EQ(responder.infos.size(), 2u);
+    EXPECT_EQ(responder.infos[0].text, Refusal("Файл \"%s\" уже существует!", {PathOf("NEW.txt")}, "Old"));
+    EXPECT_EQ(responder.infos[1].text, Refusal("Файл \"%s\" уже существует!", {PathOf("new.txt")}, "Gone"));
+    EXPECT_EQ(Bytes("New.txt"), "someone else's\r\n");
+    EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Old.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+    EXPECT_EQ(Items(form), (QStringList{"Old", "Gone"}));
+}
+
+TEST_F(ChangeDatabase, AMissingMainFileTakesAFreeNameWithoutARename)
+{
+    TForm1& form = StartWith({Entry("Gone", "", "2", "0")});
+    responder.AnswerModal(Answer("New", nullptr, nullptr, 2));
+    form.Button2->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), QStringList{"Tabulari.txt"});
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("New", "", "2", "0")}));
+}
+
+TEST_F(ChangeDatabase, PasswordsThatDifferOrCouldNeverBeTypedBackChangeNothing)
+{
+    Write("Old.txt", "kept\r\n");
+    const TextList catalogue = {Entry("..\\Docs\\Old.xls", "", "3", "0"), Entry("Old", "", "1", "0")};
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer("New", "abc", "abd", 1));
+    form.Button2->click();
+    form.ListBox1->setCurrentRow(1);
+    responder.AnswerModal(Answer("New", "abc ", "abc ", 2));
+    form.Button2->click();
+
+    ASSERT_EQ(responder.infos.size(), 2u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("Пароли не совпали!\rБаза данных \"..\\Docs\\New.xls\" защищена старым паролем.\rЧтобы "
+                "изменить пароль заново, нажмите на кнопку \"Изменить\"."));
+    EXPECT_NE(responder.infos[1].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
+    EXPECT_EQ(Bytes("Old.txt"), "kept\r\n");
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
+{
+    Write("Old.txt", "kept\r\n");
+    const TextList catalogue = {Entry("Old", "", "1", "0"), Entry("склад", "", "1", "0")};
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer("New", "", "", 3, nullptr, false));
+    responder.AnswerModal(Answer("", "", "", 3));
+    responder.AnswerModal(Answer("Склад", "", "", 3));
+    responder.AnswerModal(Answer("a.b", "", "", 1));
+    for (int i = 0; i < 4; ++i)
+        form.Button2->click();
+
+    ASSERT_EQ(responder.infos.size(), 2u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("База данных \"Склад\" имеется в списке!\rВведите другое название."));
+    EXPECT_NE(responder.infos[1].text.find(U("не годится для имени файла")), Text::npos);
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+
+    form.ListBox1->clearSelection();
+    form.Button2->click(); // no selection: nothing asked
+}
+
+// Fails the write of the `failAt`-th block, counting from the installation.
+int blocksUntilFailure = 0;
+qint64 FailingWriter(QIODevice& device, const char* data, qint64 size)
+{
+    return --blocksUntilFailure == 0 ? -1 : device.write(data, size);
+}
+
+class FailingWrites
+{
+public:
+    explicit FailingWrites(int failAt) : previous_(SetBlockWriter(&FailingWriter))
+    {
+        blocksUntilFailure = failAt;
+    }
+    ~FailingWrites() { SetBlockWriter(previous_); }
+    FailingWrites(const FailingWrites&) = delete;
+    FailingWrites& operator=(const FailingWrites&) = delete;
+
+private:
+    BlockWriter previous_;
+};
+
+TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTheyWere)
+{
+    const TextList catalogue = {Entry("Old", "", "2", "0")};
+    TForm1& form = StartWith(catalogue);
+    WriteMethod2Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    // The second column file fails, then the main file after both column files were written.
+    for (int failAt : {2, 3}) {
+        responder.infos.clear();
+        responder.AnswerModal(Answer("New", nullptr, nullptr, 1));
+        {
+            const FailingWrites failing(failAt);
+            form.Button2->click();
+        }
+        ASSERT_EQ(responder.infos.size(), 1u);
+        const Text failed = failAt == 2 ? PathOf("c1.txt") : PathOf("Old.txt");
+        EXPECT_EQ(responder.infos[0].text, Refusal("Не удалось записать файл \"%s\"!", {failed}, "Old"));
+        EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"})) << failAt;
+        EXPECT_EQ(Bytes("Old.txt"), old);
+        EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+        EXPECT_EQ(Items(form), QStringList{"Old"});
+    }
+}
+
+TEST_F(ChangeDatabase, AMainFileThatCannotBeReadIsNotConverted)
+{
+    const TextList catalogue = {Entry("Old", "", "2", "0")};
+    TForm1& form = StartWith(catalogue);
+    WriteMethod2Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    QFile::setPermissions(NativeOf("Old.txt"), QFile::WriteOwner);
+    responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
+    {
+        const NoPermissionOverride asUser;
+        form.Button2->click();
+    }
+    QFile::setPermissions(NativeOf("Old.txt"), QFile::ReadOwner | QFile::WriteOwner);
+
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              Refusal("Не удалось прочитать файл \"%s\"!", {PathOf("Old.txt")}, "Old"));
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
+    EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+std::string FixtureBytes(const char* name)
+{
+    std::ifstream file(std::string(TABULARI_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+// Picks the worksheet chooser's entry `row`.
+std::function<int(QWidget*)> ChooseSheetRow(int row)
+{
+    return [row](QWidget* window) {
+        auto* chooser = dynamic_cast<TForm3*>(window);
+        EXPECT_NE(chooser, nullptr);
+        if (chooser != nullptr) {
+            chooser->ListBox1->setCurrentRow(row);
+            chooser->Button1Click();
+        }
+        return 0;
+    };
+}
+
+// A workbook whose conversion would not keep all of it (here the other worksheet) asks first: "Нет"
+// changes nothing, "Да" converts the chosen worksheet.
+TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
+{
+    const std::string workbook = FixtureBytes("two-sheets.xml");
+    const TextList catalogue = {Entry("Книга", "", "3", "0")};
+    Write(U("Книга.xml"), workbook);
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    responder.AnswerModal(ChooseSheetRow(0));
+    responder.AnswerMessage(2);
+    form.Button2->click();
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text,
+              FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
+                           "останется:%sдругих листов: 1.%sПродолжить?"),
+                         {PathOf(U("Книга.xml")), "\r", "\r"}));
+    EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.xml")}));
+    EXPECT_EQ(Bytes(U("Книга.xml")), workbook);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    responder.AnswerModal(ChooseSheetRow(0));
+    responder.AnswerMessage(1);
+    form.Button2->click();
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
+    const Table converted = ReadBack(PathOf(U("Книга.txt")), "2");
+    EXPECT_EQ(converted.RowCount, 8);
+    EXPECT_EQ(converted.Cells[0][3], U("Рога & копыта"));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Книга", "", "2", "0")}));
+}
+
+TEST_F(ChangeDatabase, ASheetTooLargeIsNotConverted)
+{
+    std::string rows;
+    for (int r = 1; r <= 3000; ++r)
+        rows += "<Row><Cell><Data>" + std::to_string(r) + "</Data></Cell>" +
+                (r == 1 ? "<Cell ss:Index=\"16384\"><Data>XFD</Data></Cell>" : "") + "</Row>";
+    const std::string workbook =
+        "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>";
+    const TextList catalogue = {Entry("big", "", "3", "0")};
+    Write("big.xml", workbook);
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    form.Button2->click();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              Refusal("Лист в файле \"%s\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать его "
+                      "целиком.",
+                      {PathOf("big.xml")}, "big"));
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "big.xml"}));
+    EXPECT_EQ(Bytes("big.xml"), workbook);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+} // namespace
+} // namespace tabulari

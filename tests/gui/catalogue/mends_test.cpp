@@ -1,0 +1,114 @@
+// The catalogue file when it cannot be written or read, and the lock against a second copy.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "cataloguefile.h"
+#include "cataloguelock.h"
+#include "catalogue/catalogueui.h"
+#include "testing/nooverride.h"
+#include "text/paths.h"
+#include "testing/windowtest.h"
+
+namespace tabulari {
+namespace {
+
+using CatalogueFileTrouble = WindowTest;
+
+std::function<int(QWidget*)> AddNamed(const char* name)
+{
+    return [=](QWidget* window) {
+        auto* dialog = dynamic_cast<TForm5*>(window);
+        dialog->Edit1->setText(QString::fromUtf8(name));
+        dialog->Button1->click();
+        return 0;
+    };
+}
+
+Text Unwritten(const Text& path)
+{
+    return U("Не удалось записать файл \"") + path + "\"!";
+}
+
+TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheChange)
+{
+    TForm1& form = Start();
+    // A folder now stands where the catalogue file was: no write can replace it.
+    ASSERT_TRUE(QFile::remove(NativeOf("Tabulari.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
+    responder.AnswerModal(AddNamed("Склад"));
+    form.Button1->click();
+
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
+    EXPECT_EQ(app.catalogue.CatalogueLines, (TextList{CatalogueLine({U("Склад"), "", "1", "0"})}));
+    EXPECT_EQ(form.ListBox1->count(), 1);
+    EXPECT_TRUE(Exists(U("Склад.txt")));
+}
+
+TEST_F(CatalogueFileTrouble, ACatalogueThatCannotBeCreatedIsReported)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
+    TForm1& form = Start();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.height(), 86);
+}
+
+TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
+{
+    const std::string old =
+        CatalogueLine({"a", "", "1", "0"}) + "\r\n" + CatalogueLine({"b", "", "2", "0"}) + "\r\n";
+    Write("Tabulari.txt", old);
+    QFile::setPermissions(NativeOf("Tabulari.txt"), {});
+    {
+        const NoPermissionOverride asUser;
+        Start();
+    }
+    QFile::setPermissions(NativeOf("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    TForm1& form = forms->Form1;
+
+    const Text aside = app.catalogue.SetAsidePath;
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("Не удалось прочитать каталог \"") + PathOf("Tabulari.txt") +
+                  U("\"!\rСписок баз данных пуст. При первом изменении списка этот файл "
+                    "будет сохранен как \"") +
+                  aside + "\".");
+    EXPECT_EQ(FolderOf(aside), folder);
+    EXPECT_EQ(FileNameOf(aside).rfind("Tabulari.unreadable-", 0), 0u) << aside;
+    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(Bytes("Tabulari.txt"), old); // starting writes nothing over it
+
+    responder.AnswerModal(AddNamed("c"));
+    responder.AnswerModal(AddNamed("d"));
+    form.Button1->click();
+    form.Button1->click();
+    EXPECT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(Bytes(FileNameOf(aside)), old);
+    EXPECT_EQ(Bytes("Tabulari.txt"),
+              CatalogueLine({"c", "", "1", "0"}) + "\r\n" + CatalogueLine({"d", "", "1", "0"}) + "\r\n");
+}
+
+TEST_F(CatalogueFileTrouble, ASecondCopyOverTheSameFolderIsToldAndStops)
+{
+    const CatalogueLock first(folder);
+    ASSERT_FALSE(first.HeldElsewhere());
+    EXPECT_TRUE(CatalogueLockTaken(first, CataloguePathIn(folder)));
+    EXPECT_TRUE(responder.infos.empty());
+
+    const CatalogueLock second(folder);
+    EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_FALSE(CatalogueLockTaken(second, CataloguePathIn(folder)));
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("Каталог \"") + PathOf("Tabulari.txt") +
+                  U("\" уже открыт другой копией программы!\rЭта копия будет закрыта."));
+}
+
+} // namespace
+} // namespace tabulari

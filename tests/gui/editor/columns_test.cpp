@@ -1,0 +1,339 @@
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <fstream>
+#include <sstream>
+
+#include "testing/editortest.h"
+#include "support/dialogparts.h"
+#include "storage/xmlsheet.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+namespace {
+
+using ColumnCommands = EditorTest;
+
+Text Status(int all, int shown)
+{
+    return U("Всего строк: ") + std::to_string(all) + U("; из них выведено: ") + std::to_string(shown);
+}
+
+TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
+{
+    Store("t", "1", "0", MakeTable({"k", "v"}, {{"a", "1"}, {"b", "2"}}, {"80", "90"}, {"k.txt", "v.txt"}));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"new", "n.txt", "50"});
+        form.Button1Click();
+        const auto& add = responder.inputs.back();
+        EXPECT_EQ(add.caption, "Tabulari: t");
+        EXPECT_EQ(add.prompts, (TextList{U("Введите название столбца для добавления его в базу данных:"),
+                                         U("Введите имя файла для сохранения данных этого столбца:"),
+                                         U("Введите значение ширины этого столбца:")}));
+        EXPECT_EQ(add.defaults.at(0), "");
+        EXPECT_EQ(add.defaults.at(1).size(), std::string("yyyy mm dd - hh nn ss.txt").size());
+        EXPECT_EQ(add.defaults.at(2), "200");
+        ASSERT_EQ(form.FieldEdits.size(), 3u);
+        EXPECT_EQ(form.FieldEdits[2]->width(), 50);
+        EXPECT_EQ(LinesOf("n.txt"), TextList(2));
+
+        // The changed column's cells go to its new file; the old file stays.
+        Choose(1);
+        responder.AnswerInput({"vv", "w.txt", "abc"});
+        form.Button2Click();
+        EXPECT_EQ(responder.inputs.back().prompts.at(0),
+                  U("Введите новое название столбца \"v\" для изменения его в базе данных:"));
+        EXPECT_EQ(responder.inputs.back().defaults, (TextList{"v", "v.txt", "90"}));
+        EXPECT_EQ(LinesOf("w.txt"), (TextList{"1", "2"}));
+        EXPECT_TRUE(Exists("v.txt"));
+
+        // Deleting a column asks twice; "Да" to the file removes it.
+        Choose(0);
+        responder.AnswerMessage(1);
+        responder.AnswerMessage(1);
+        form.Button3Click();
+        ASSERT_EQ(responder.messages.size(), 2u);
+        EXPECT_EQ(responder.messages[0].text,
+                  U("Вы действительно хотите удалить из базы данных \"t\" столбец \"k\"?"));
+        EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+        EXPECT_EQ(responder.messages[0].kind, 3);
+        EXPECT_EQ(responder.messages[1].text, U("Вы хотите удалить из базы данных \"t\" файл \"k.txt\"?"));
+        EXPECT_FALSE(Exists("k.txt"));
+        EXPECT_EQ(form.FieldLabels.size(), 2u);
+    });
+    const Table stored = OnDisk(0);
+    EXPECT_EQ(stored.ColumnNames, (TextList{"vv", "new"}));
+    EXPECT_EQ(stored.ColumnFiles, (TextList{"w.txt", "n.txt"}));
+    EXPECT_EQ(stored.ColumnWidths, (TextList{"16", "50"}));
+    EXPECT_EQ(RowsOf(stored), (std::vector<TextList>{{"1", ""}, {"2", ""}}));
+}
+
+TEST_F(ColumnCommands, UnderMethod1AnEmptyFileNameGetsATimeStampedOne)
+{
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"new", "", ""});
+        form.Button1Click();
+        const Text file = app.table.ColumnFiles.at(1);
+        EXPECT_EQ(file.size(), std::string("yyyy mm dd - hh nn ss.txt").size()) << file;
+        EXPECT_TRUE(Exists(file));
+        EXPECT_EQ(app.table.ColumnWidths.at(1), "200");
+    });
+}
+
+TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
+{
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"new", "../out.txt", "40"});
+        responder.AnswerInput({"new", "/tmp/out.txt", "40"});
+        responder.AnswerInput({"new", "in.txt", "40"});
+        form.Button1Click();
+        ASSERT_EQ(responder.infos.size(), 2u);
+        EXPECT_NE(responder.infos[0].text.find("../out.txt"), Text::npos);
+        // Asked again with what was typed.
+        EXPECT_EQ(responder.inputs.at(1).defaults, (TextList{"new", "../out.txt", "40"}));
+        EXPECT_EQ(app.table.ColumnFiles.at(1), "in.txt");
+        EXPECT_TRUE(Exists("in.txt"));
+
+        // Cancelled after a refusal: nothing changes.
+        responder.AnswerInput({"other", "../x.txt", "40"});
+        responder.CancelInput();
+        form.Button1Click();
+        EXPECT_EQ(app.table.ColumnCount, 2);
+    });
+    EXPECT_FALSE(QFile::exists(ToQString(folder + "/../out.txt")));
+}
+
+TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
+{
+    Store("t", "1", "0", MakeTable({"k", "v"}, {{"a", "1"}}, {}, {"k.txt", "v.txt"}));
+    Open(0, [&](TForm2& form) {
+        const TextList catalogue = LinesOf("Tabulari.txt");
+        responder.AnswerInput({"new", "tabulari.TXT", "40"});
+        responder.AnswerInput({"new", "t.txt", "40"});
+        responder.AnswerInput({"new", "V.txt", "40"});
+        responder.CancelInput();
+        form.Button1Click();
+        ASSERT_EQ(responder.infos.size(), 3u);
+        EXPECT_EQ(responder.infos[0].text,
+                  U("В файле \"tabulari.TXT\" хранится каталог баз данных!\rВведите другое имя файла."));
+        EXPECT_EQ(responder.infos[1].text,
+                  U("В файле \"t.txt\" хранится сама база данных!\rВведите другое имя файла."));
+        EXPECT_EQ(responder.infos[2].text,
+                  U("В файле \"V.txt\" хранится столбец \"v\"!\rВведите другое имя файла."));
+        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
+
+        // A column keeps its own file when it is changed.
+        Choose(1);
+        responder.AnswerInput({"vv", "v.txt", "40"});
+        form.Button2Click();
+        EXPECT_TRUE(responder.infos.size() == 3u);
+        EXPECT_EQ(app.table.ColumnNames.at(1), "vv");
+    });
+}
+
+TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow)
+{
+    Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
+    Open(0, [&](TForm2& form) {
+        form.FieldEdits[0]->setText("a");
+        form.Button7Click();
+        EXPECT_EQ(form.StatusText(), Status(5, 1));
+
+        responder.AnswerInput({"new", "7"});
+        form.Button1Click();
+        EXPECT_EQ(responder.inputs.back().prompts.size(), 2u);
+        EXPECT_EQ(responder.inputs.back().defaults, (TextList{"", "200"}));
+        EXPECT_EQ(form.StatusText(), Status(5, 5));
+        EXPECT_EQ(app.table.ColumnWidths.at(1), "16");
+        EXPECT_EQ(app.table.Cells.at(1), TextList(5));
+
+        // One question only: the columns have no files of their own.
+        Choose(0);
+        responder.AnswerMessage(1);
+        form.Button3Click();
+        EXPECT_EQ(responder.messages.size(), 1u);
+    });
+    const Table stored = OnDisk(0);
+    EXPECT_EQ(stored.ColumnNames, (TextList{"new"}));
+    EXPECT_EQ(stored.RowCount, 5);
+    EXPECT_EQ(LinesOf("t.txt").size(), 6u);
+}
+
+TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
+{
+    Store("t", "3", "0", MakeTable({"#1"}, {{"a"}, {"b"}}, {"60"}));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"typed", "", "70"});
+        form.Button1Click();
+        EXPECT_EQ(app.table.ColumnNames, (TextList{"#1", "#2"}));
+        EXPECT_EQ(app.table.ColumnFiles.at(1), "");
+        EXPECT_EQ(form.FieldLabels.at(1)->text(), "#2");
+
+        // Deleting asks about the (empty) file too; "Нет" keeps every file.
+        Choose(0);
+        responder.AnswerMessage(1);
+        responder.AnswerMessage(2);
+        form.Button3Click();
+        EXPECT_EQ(responder.messages.at(1).text, U("Вы хотите удалить из базы данных \"t\" файл \"\"?"));
+    });
+    const Table stored = OnDisk(0);
+    EXPECT_EQ(stored.ColumnWidths, (TextList{"70"}));
+    EXPECT_EQ(RowsOf(stored), (std::vector<TextList>{{""}, {""}}));
+    EXPECT_NE(LinesOf("t.xml").at(4).find("Name=\"t\""), Text::npos);
+}
+
+TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
+{
+    Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}}));
+    Open(0, [&](TForm2& form) {
+        Choose(0);
+        responder.AnswerMessage(1);
+        form.Button3Click();
+        EXPECT_EQ(app.table.RowCount, 0);
+        EXPECT_FALSE(form.StringGrid1->isVisible());
+        EXPECT_TRUE(form.FieldEdits.empty());
+    });
+    EXPECT_EQ(OnDisk(0).ColumnCount, 0);
+}
+
+TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
+{
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
+    Open(0, [&](TForm2& form) {
+        const TextList before = LinesOf("t.txt");
+        responder.CancelInput();
+        form.Button1Click();
+        responder.AnswerInput({"", "x.txt", "20"});
+        form.Button1Click();
+        Choose(-1);
+        form.Button2Click();
+        Choose(0);
+        responder.AnswerMessage(2);
+        form.Button3Click();
+        Choose(-1);
+        form.Button10Click();
+        EXPECT_EQ(LinesOf("t.txt"), before);
+        EXPECT_TRUE(Exists("k.txt"));
+        EXPECT_EQ(app.database.SortColumn, "0");
+    });
+}
+
+TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
+{
+    Store("t", "2", "-1",
+          MakeTable({"k", "n"}, {{"b", "0"}, {"A", "1"}, {"a", "2"}, {"", "3"}, {"B", "4"}, {"a", "5"}}));
+    Open(0, [&](TForm2& form) {
+        Choose(1);
+        form.Button10Click();
+        ASSERT_EQ(responder.modalWindows.size(), 2u);
+        const auto* chooser = qobject_cast<TForm3*>(responder.modalWindows[1]);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->ListBox1->item(0)->text(), QString::fromUtf8("<Никакой столбец>"));
+        const std::vector<TextList> sorted = {{"", "3"},  {"A", "1"}, {"B", "4"},
+                                              {"a", "2"}, {"a", "5"}, {"b", "0"}};
+        EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
+        EXPECT_EQ(GridRows(form), sorted);
+        EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "0");
+
+        // No column: the order stays, "-1" is recorded.
+        Choose(0);
+        form.Button10Click();
+        EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
+        EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "-1");
+        EXPECT_EQ(app.database.SortColumn, "-1");
+    });
+}
+
+TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
+{
+    Store("t", "2", "-1", MakeTable({"k"}, {{"b"}, {"a"}}));
+    Open(0, [&](TForm2& form) {
+        ASSERT_TRUE(DeleteFile(PathOf("Tabulari.txt")));
+        ASSERT_TRUE(QDir(ToQString(folder)).mkdir("Tabulari.txt"));
+        Choose(1);
+        form.Button10Click();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + "\"!");
+        EXPECT_EQ(GetAttr(app.catalogue.CatalogueLines.at(0), U("База_данных"), U("сорт")), "0");
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
+    });
+}
+
+TEST_F(ColumnCommands, TheChooserFitsItsListAndNeedsASelection)
+{
+    Store("t", "2", "0", MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerModal([](QWidget* window) {
+            auto* chooser = test::As<TForm3>(window);
+            if (chooser == nullptr)
+                return 0;
+            EXPECT_EQ(chooser->windowTitle(), "t");
+            EXPECT_EQ(chooser->Label1->text(), QString::fromUtf8("Выберите столбец:"));
+            EXPECT_EQ(chooser->ListBox1->geometry(), QRect(8, 24, 177, 13 * 3 + 4));
+            EXPECT_EQ(chooser->Button1->geometry(), QRect(16, 75, 75, 25));
+            EXPECT_EQ(chooser->Button2->geometry(), QRect(104, 75, 75, 25));
+            EXPECT_EQ(chooser->size(), QSize(192, 108));
+            EXPECT_TRUE(chooser->Button1->isDefault());
+            // "OK" without a selected item keeps the window open.
+            chooser->Button1Click();
+            EXPECT_TRUE(chooser->isVisible());
+            chooser->close();
+            return 0;
+        });
+        EXPECT_EQ(form.ChooseColumn(false), -1);
+        Choose(-1);
+        EXPECT_EQ(form.ChooseColumn(true), -2);
+        Choose(3);
+        EXPECT_EQ(form.ChooseColumn(true), 2);
+    });
+}
+
+std::string Fixture(const char* name)
+{
+    std::ifstream file(std::string(TABULARI_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
+{
+    const std::string workbook = Fixture("two-sheets.xml");
+    ASSERT_FALSE(workbook.empty());
+    ASSERT_TRUE(SaveLines(SplitLines(workbook), PathOf("book.xml")));
+    AddToCatalogue({"book", "", "3", "0"});
+    Table expected;
+    ReadXmlSheet(expected, SplitLines(workbook), false, [](const TextList&) { return 1; });
+    ASSERT_GT(expected.RowCount, 0);
+
+    responder.AnswerModal([](QWidget* window) {
+        auto* chooser = test::As<TForm3>(window);
+        if (chooser == nullptr)
+            return 0;
+        EXPECT_EQ(chooser->Label1->text(), QString::fromUtf8("Выберите лист Excel (базу данных):"));
+        // The label stays inside the window, on two lines if need be, and the list below it.
+        EXPECT_LE(RightOf(*chooser->Label1), chooser->width() - 8);
+        EXPECT_GE(chooser->Label1->width(), chooser->Label1->fontMetrics().horizontalAdvance(
+                                                QString::fromUtf8("Выберите лист Excel")));
+        EXPECT_GE(chooser->ListBox1->y(), BottomOf(*chooser->Label1) + 3);
+        EXPECT_EQ(chooser->Button1->y(), BottomOf(*chooser->ListBox1) + 8);
+        EXPECT_EQ(chooser->height(), BottomOf(*chooser->Button1) + 8);
+        EXPECT_EQ(chooser->width(), 192);
+        EXPECT_EQ(chooser->windowTitle(), "book");
+        EXPECT_EQ(chooser->ListBox1->count(), 2);
+        chooser->ListBox1->setCurrentRow(1);
+        chooser->ListBox1DblClick();
+        return 0;
+    });
+    // The other worksheet would not survive the first change: "Да" to the question about it.
+    responder.AnswerMessage(1);
+    Open(0, [&](TForm2&) { EXPECT_EQ(RowsOf(app.table), RowsOf(expected)); });
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,261 @@
+// The editor's writes through the write guard: column files typed in the column dialog or named by a
+// header read from disk, and save as. The program folder is "Prog" inside the test's folder, so that a
+// file the guard lets through lands in the test's own folder.
+#include <algorithm>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+#include "testing/editortest.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+namespace {
+
+class EditorGuard : public EditorTest
+{
+protected:
+    EditorGuard()
+    {
+        QDir(dir.path()).mkdir("Prog");
+        QDir(dir.path()).mkdir("Docs");
+        folder = FromQString(dir.path()) + "/Prog";
+        SetProgramFolder(folder);
+    }
+
+    std::string Bytes(const Text& path) const
+    {
+        QFile file(ToQString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+    }
+    void Put(const Text& path, const std::string& bytes) const
+    {
+        QFile file(ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    // The texts of every message shown so far, one after another.
+    Text Infos() const
+    {
+        Text all;
+        for (const auto& info : responder.infos)
+            all += info.text + "\n";
+        return all;
+    }
+    // A header written by another program, naming `files` as the columns' files, before the catalogue.
+    void StoreHeader(const Text& name, const TextList& files)
+    {
+        TextList header;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            header.push_back(HeaderLine("c" + std::to_string(i), files[i], "100"));
+        ASSERT_TRUE(SaveLines(header, PathOf(name + ".txt")));
+        AddToCatalogue({name, "", "1", "0"});
+    }
+};
+
+// Each name leads to a file that holds something else; typed in the column dialog, each is refused with
+// a message and asked again, and nothing is written over.
+TEST_F(EditorGuard, TheColumnDialogRefusesFilesThatHoldSomethingElseUnderAnyForm)
+{
+    Store(U("Контакты"), "1", "0", MakeTable({U("Имя")}, {{U("Иван")}}, {"100"}, {U("имена.txt")}));
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
+    Put(PathOf("tabulari-cli"), "program");
+    struct Case {
+        Text file;
+        Text message;
+    };
+    const Case cases[] = {
+        {"./Tabulari.txt", U("В файле \"./Tabulari.txt\" хранится каталог баз данных!")},
+        {"sub/../TABULARI.TXT", U("В файле \"sub/../TABULARI.TXT\" хранится каталог баз данных!")},
+        {"Tabulari.txt.lock", U("Файл \"Tabulari.txt.lock\" принадлежит самой программе!")},
+        {"tabulari-cli", U("Файл \"tabulari-cli\" принадлежит самой программе!")},
+        {U("Контакты.txt"), U("В файле \"Контакты.txt\" хранится база данных \"Контакты\"!")},
+        {U("./ИМЕНА.txt"), U("В файле \"./ИМЕНА.txt\" хранится столбец базы данных \"Контакты\"!")},
+        {"./T.txt", U("В файле \"./T.txt\" хранится сама база данных!")},
+        {"./K.TXT", U("В файле \"./K.TXT\" хранится столбец \"k\"!")},
+        {U("цены?.txt"), U("Имя файла \"цены?.txt\" содержит знак * или ?!")},
+    };
+    const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
+    const std::string contacts = Bytes(PathOf(U("Контакты.txt")));
+    for (const Case& c : cases) {
+        responder.infos.clear();
+        Open(1, [&](TForm2& form) {
+            responder.AnswerInput({"new", c.file, "50"});
+            responder.CancelInput();
+            form.Button1Click();
+            EXPECT_EQ(app.table.ColumnCount, 1);
+        });
+        ASSERT_EQ(responder.infos.size(), 1u) << c.file;
+        EXPECT_EQ(responder.infos[0].text, c.message + "\r" + U("Введите другое имя файла."));
+        // Asked again with what was typed.
+        EXPECT_EQ(responder.inputs.back().defaults.at(1), c.file);
+    }
+    EXPECT_EQ(Bytes(PathOf("Tabulari.txt")), catalogue);
+    EXPECT_EQ(Bytes(PathOf(U("Контакты.txt"))), contacts);
+    EXPECT_EQ(Bytes(PathOf("tabulari-cli")), "program");
+    EXPECT_EQ(LinesOf(U("имена.txt")), TextList{U("Иван")});
+    EXPECT_EQ(LinesOf("k.txt"), TextList{"a"});
+    EXPECT_FALSE(Exists(U("цены?.txt")));
+}
+
+TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
+{
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
+    Put(PathOf("notes.txt"), "my notes\r\n");
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"new", "./notes.txt", "50"});
+        responder.AnswerMessage(2);
+        responder.CancelInput();
+        form.Button1Click();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_EQ(responder.messages[0].text,
+                  U("Файл \"./notes.txt\" уже существует.") + "\r" + U("Заменить его?"));
+        EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+        EXPECT_EQ(app.table.ColumnCount, 1);
+        EXPECT_EQ(Bytes(PathOf("notes.txt")), "my notes\r\n");
+
+        responder.AnswerInput({"new", "./notes.txt", "50"});
+        responder.AnswerMessage(1);
+        form.Button1Click();
+        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(LinesOf("notes.txt"), TextList{""});
+
+        // The column's own file is rewritten without a question, also under another form of its name.
+        responder.messages.clear();
+        Choose(0);
+        responder.AnswerInput({"kk", "./K.txt", "80"});
+        form.Button2Click();
+        EXPECT_TRUE(responder.messages.empty());
+        EXPECT_EQ(LinesOf("k.txt"), TextList{"a"});
+    });
+}
+
+// A header from disk may name any file: a column whose file is the catalogue, the lock, the table's own
+// main file, the program or another column's file is neither written nor deleted.
+TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
+{
+    Put(PathOf("tabulari"), "program");
+    Put(PathOf("Tabulari.txt.lock"), "lock");
+    StoreHeader("t", {"./Tabulari.txt", "Tabulari.txt.lock", "t.txt", "tabulari", "twin.txt", "./TWIN.TXT",
+                      "ok.txt"});
+    const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
+    Open(0, [&](TForm2& form) {
+        ASSERT_EQ(app.table.ColumnCount, 7);
+        form.FieldEdits[6]->setText("typed");
+        form.Button4Click(); // "Добавить"
+        EXPECT_FALSE(responder.infos.empty());
+
+        // "Да" to deleting the column's file: the catalogue is not the column's to delete.
+        responder.infos.clear();
+        Choose(0);
+        responder.AnswerMessage(1);
+        responder.AnswerMessage(1);
+        form.Button3Click();
+        ASSERT_FALSE(responder.infos.empty());
+        EXPECT_EQ(responder.infos[0].text, U("В файле \"./Tabulari.txt\" хранится каталог баз данных!") + "\r" +
+                                               U("Файл не удален."));
+    });
+    EXPECT_EQ(Bytes(PathOf("Tabulari.txt")), catalogue);
+    EXPECT_EQ(Bytes(PathOf("Tabulari.txt.lock")), "lock");
+    EXPECT_EQ(Bytes(PathOf("tabulari")), "program");
+    EXPECT_FALSE(Exists("twin.txt"));
+    // The one column whose file is its own is written (the other columns' files read as rows).
+    const TextList ok = LinesOf("ok.txt");
+    EXPECT_NE(std::find(ok.begin(), ok.end(), "typed"), ok.end());
+    // The list still reads as it was after a restart.
+    forms.reset();
+    app = Application();
+    forms = std::make_unique<Forms>(app);
+    EXPECT_EQ(forms->Form1.ListBox1->count(), 1);
+    EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "t");
+}
+
+TEST_F(EditorGuard, SaveAsRefusesOtherDatabasesTheCatalogueAndTheProgram)
+{
+    Store(U("Контакты"), "2", "0", MakeTable({U("Имя")}, {{U("Иван")}}));
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
+    Put(PathOf("tabulari-cli"), "program");
+    Put(PathOf("Tabulari.txt.lock"), "lock");
+    const std::string contacts = Bytes(PathOf(U("Контакты.txt")));
+    const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
+    struct Case {
+        Text path;
+        Text message;
+    };
+    const Case cases[] = {
+        {PathOf(U("./контакты.TXT")), U("хранится база данных \"Контакты\"!")},
+        {folder + "/../Prog/Tabulari.txt", U("хранится каталог баз данных!")},
+        {PathOf("Tabulari.txt.lock"), U("принадлежит самой программе!")},
+        {PathOf("tabulari-cli"), U("принадлежит самой программе!")},
+        {PathOf("K.txt"), U("хранится столбец \"k\"!")},
+        {PathOf("a?.xml"), U("содержит знак * или ?!")},
+    };
+    for (const Case& c : cases) {
+        responder.infos.clear();
+        Open(1, [&](TForm2& form) {
+            responder.AnswerSaveFile(c.path);
+            form.Button13Click();
+        });
+        ASSERT_EQ(responder.infos.size(), 1u) << c.path;
+        EXPECT_NE(responder.infos[0].text.find(c.message), Text::npos) << responder.infos[0].text;
+        EXPECT_NE(responder.infos[0].text.find(U("Выберите другое имя файла.")), Text::npos);
+        EXPECT_TRUE(responder.messages.empty());
+    }
+    EXPECT_EQ(Bytes(PathOf(U("Контакты.txt"))), contacts);
+    EXPECT_EQ(Bytes(PathOf("Tabulari.txt")), catalogue);
+    EXPECT_EQ(Bytes(PathOf("tabulari-cli")), "program");
+    EXPECT_EQ(Bytes(PathOf("Tabulari.txt.lock")), "lock");
+    EXPECT_EQ(LinesOf("k.txt"), TextList{"a"});
+}
+
+TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
+{
+    Store("t", "2", "0", MakeTable({"k"}, {{"a"}}));
+    const Text other = FromQString(dir.path()) + "/Docs/report.txt";
+    Put(other, "report\r\n");
+    Open(0, [&](TForm2& form) {
+        responder.AnswerSaveFile(other);
+        responder.AnswerMessage(2);
+        form.Button13Click();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_EQ(responder.messages[0].text, U("Файл \"") + other + U("\" уже существует.") + "\r" +
+                                                  U("Заменить его?"));
+        EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
+
+        responder.AnswerSaveFile(PathOf("T.TXT"));
+        form.Button13Click();
+        EXPECT_EQ(responder.messages.size(), 1u);
+    });
+    EXPECT_EQ(Bytes(other), "report\r\n");
+    EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
+
+    Open(0, [&](TForm2& form) {
+        responder.AnswerSaveFile(other);
+        responder.AnswerMessage(1);
+        form.Button13Click();
+    });
+    EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("файл")), "../Docs/report.txt");
+    EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
+}
+
+// The catalogue points at the new file only once the table was written there.
+TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
+{
+    Store("t", "2", "0", MakeTable({"k"}, {{"a"}}));
+    const TextList catalogue = LinesOf("Tabulari.txt");
+    Open(0, [&](TForm2& form) {
+        responder.AnswerSaveFile(PathOf("missing/new.txt"));
+        form.Button13Click();
+        EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
+        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "t");
+    });
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("missing/new.txt") + "\"!");
+    EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
+    EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
+}
+
+} // namespace
+} // namespace tabulari

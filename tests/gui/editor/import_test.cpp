@@ -1,0 +1,210 @@
+#include <QListWidget>
+#include <QPushButton>
+
+#include "testing/editortest.h"
+#include "text/tagline.h"
+
+namespace tabulari {
+namespace {
+
+using ImportAndSave = EditorTest;
+
+Text Status(int all, int shown)
+{
+    return U("Всего строк: ") + std::to_string(all) + U("; из них выведено: ") + std::to_string(shown);
+}
+
+Text FileValue(const TextList& catalogue)
+{
+    return GetAttr(catalogue.at(0), U("База_данных"), U("файл"));
+}
+
+class ImportFixture : public EditorTest
+{
+protected:
+    ImportFixture()
+    {
+        Store("t", "1", "0",
+              MakeTable({"k", "v"}, {{"a", "1"}, {"c", "3"}}, {"50", "60"}, {"k.txt", "v.txt"}));
+        // Three rows kept in a method 2 file elsewhere.
+        OpenDatabase other;
+        other.Method = "2";
+        other.TablePath = PathOf("rows.txt");
+        Table rows = MakeTable({"x", "y"}, {{"b", "2"}, {"d", "4"}, {"e", "5"}});
+        EXPECT_TRUE(WriteTable(rows, other, "rows").empty());
+    }
+
+    void Import(TForm2& form)
+    {
+        responder.AnswerOpenFile(PathOf("rows.txt"));
+        responder.AnswerInput({"2"});
+        form.Button11Click();
+    }
+
+    const std::vector<TextList> before = {{"a", "1"}, {"c", "3"}};
+    const std::vector<TextList> imported = {{"a", "1"}, {"c", "3"}, {"b", "2"}, {"d", "4"}, {"e", "5"}};
+};
+
+TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
+{
+    Open(0, [&](TForm2& form) {
+        const TextList main = LinesOf("t.txt");
+        Import(form);
+        const auto& question = responder.inputs.back();
+        EXPECT_EQ(question.caption, "Tabulari");
+        EXPECT_EQ(question.prompts, TextList{""});
+        EXPECT_EQ(question.defaults, TextList{"1"});
+        EXPECT_EQ(question.masks, TextList{"9"});
+        EXPECT_EQ(app.database.Method, "1");
+
+        EXPECT_EQ(RowsOf(app.table), imported);
+        EXPECT_EQ(form.StatusText(), Status(5, 5));
+        EXPECT_FALSE(form.Button4->isVisible());
+        EXPECT_FALSE(form.Button1->isVisible());
+        EXPECT_TRUE(form.Button12->isVisible());
+        EXPECT_TRUE(form.Button14->isVisible());
+        // Nothing on disk changes before a save.
+        EXPECT_EQ(LinesOf("t.txt"), main);
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c"}));
+
+        // Cancelling the save-as dialog stays in import mode.
+        responder.AnswerSaveFile("");
+        form.Button13Click();
+        EXPECT_TRUE(form.Button12->isVisible());
+        EXPECT_EQ(app.table.RowCount, 5);
+
+        // The column files are read again: rows changed there since the opening come back as stored.
+        ASSERT_TRUE(SaveLines({"A", "C"}, PathOf("k.txt")));
+        form.Button14Click();
+        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"A", "1"}, {"C", "3"}}));
+        EXPECT_EQ(form.StatusText(), Status(2, 2));
+        EXPECT_TRUE(form.Button4->isVisible());
+        EXPECT_FALSE(form.Button12->isVisible());
+    });
+}
+
+TEST_F(ImportFixture, SaveWritesTheImportedRows)
+{
+    Open(0, [&](TForm2& form) {
+        Import(form);
+        form.Button12Click();
+        EXPECT_TRUE(form.Button4->isVisible());
+        EXPECT_EQ(form.StatusText(), Status(5, 5));
+    });
+    EXPECT_EQ(RowsOf(OnDisk(0)), imported);
+    EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "3", "2", "4", "5"}));
+}
+
+TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
+{
+    Open(0, [&](TForm2& form) {
+        responder.AnswerOpenFile(PathOf("rows.txt"));
+        responder.AnswerInput({"7"});
+        form.Button11Click();
+        // Read as method 1: the header names column files that do not exist, so the rows are empty.
+        EXPECT_EQ(app.database.Method, "1");
+        EXPECT_TRUE(form.Button12->isVisible());
+        form.Button14Click();
+        EXPECT_EQ(RowsOf(app.table), before);
+    });
+}
+
+TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
+{
+    Open(0, [&](TForm2& form) {
+        Import(form);
+        responder.AnswerSaveFile(PathOf("new.txt"));
+        form.Button13Click();
+        EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
+        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "new");
+        EXPECT_EQ(forms->Form1.SelectedIndex(), 0);
+        // The caption keeps the old name for the rest of this opening.
+        EXPECT_EQ(form.windowTitle(), "t");
+        EXPECT_TRUE(form.Button4->isVisible());
+    });
+    const TextList catalogue = LinesOf("Tabulari.txt");
+    EXPECT_EQ(FileValue(catalogue), "new");
+    EXPECT_EQ(GetAttr(catalogue.at(0), U("База_данных"), U("способ")), "1");
+    // The old main file keeps the old rows; the column files hold the new ones.
+    EXPECT_EQ(LinesOf("t.txt"), LinesOf("new.txt"));
+    EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c", "b", "d", "e"}));
+    // The database now opens from new.txt.
+    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+    EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
+}
+
+TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
+{
+    ASSERT_TRUE(QDir(ToQString(folder)).mkdir("sub"));
+    Open(0, [&](TForm2& form) {
+        Import(form);
+        responder.AnswerSaveFile(PathOf("sub/new.txt"));
+        form.Button13Click();
+        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "new");
+    });
+    EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./sub/new.txt");
+    EXPECT_TRUE(Exists("sub/new.txt"));
+    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+    EXPECT_EQ(app.database.TablePath, PathOf("sub/new.txt"));
+}
+
+TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
+{
+    Open(0, [&](TForm2& form) {
+        Import(form);
+        responder.AnswerSaveFile(PathOf("new.dat"));
+        form.Button13Click();
+    });
+    // A bare "new" would lead to new.txt, which was never written.
+    EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./new.dat");
+    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+}
+
+TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
+{
+    Open(0, [&](TForm2& form) {
+        const TextList catalogue = LinesOf("Tabulari.txt");
+        Import(form);
+        responder.AnswerSaveFile(PathOf("Tabulari.txt"));
+        form.Button13Click();
+        responder.AnswerSaveFile(PathOf("V.TXT"));
+        form.Button13Click();
+        ASSERT_EQ(responder.infos.size(), 2u);
+        EXPECT_EQ(responder.infos[0].text,
+                  U("В файле \"") + PathOf("Tabulari.txt") +
+                      U("\" хранится каталог баз данных!\rВыберите другое имя файла."));
+        EXPECT_EQ(responder.infos[1].text, U("В файле \"") + PathOf("V.TXT") +
+                                               U("\" хранится столбец \"v\"!\rВыберите другое имя файла."));
+        EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
+        EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "3"}));
+        EXPECT_TRUE(form.Button12->isVisible());
+    });
+}
+
+TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
+{
+    Open(0, [&](TForm2& form) {
+        responder.AnswerOpenFile(PathOf("missing.txt"));
+        responder.AnswerInput({""});
+        form.Button11Click();
+        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_TRUE(form.Button12->isVisible());
+    });
+}
+
+TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
+{
+    Open(0, [&](TForm2& form) {
+        Import(form);
+        ASSERT_TRUE(DeleteFile(PathOf("v.txt")));
+        ASSERT_TRUE(QDir(ToQString(folder)).mkdir("v.txt"));
+        form.Button12Click();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("v.txt") + "\"!");
+        EXPECT_EQ(RowsOf(app.table), imported);
+        EXPECT_TRUE(form.Button4->isVisible());
+    });
+}
+
+} // namespace
+} // namespace tabulari

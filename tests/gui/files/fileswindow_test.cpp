@@ -1,0 +1,351 @@
+// "Файлы...": the files window lists a database's files and copies them into a folder the user picks.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+
+#include "testing/operationstest.h"
+#include "support/folderpicker.h"
+#include "testing/modalanswer.h"
+#include "testing/temporaryhome.h"
+
+namespace tabulari {
+namespace {
+
+class FilesWindow : public OperationsTest
+{
+protected:
+    // Presses "Файлы..." and lets `drive` work on the files window while it is shown.
+    void ShowFiles(TForm1& form, std::function<void(TForm4&)> drive,
+                   test::ScriptedResponder* answering = nullptr)
+    {
+        (answering != nullptr ? *answering : responder).AnswerModal([drive](QWidget* window) {
+            if (auto* files = test::As<TForm4>(window))
+                drive(*files);
+            return 0;
+        });
+        form.Button5->click();
+    }
+
+    static QStringList Listed(const TForm4& files)
+    {
+        QStringList names;
+        for (int i = 0; i < files.ListBox1->count(); ++i)
+            names << files.ListBox1->item(i)->text();
+        return names;
+    }
+
+    // A method 1 main file naming these column files, one header line each.
+    void WriteColumns(const char* mainFile, const TextList& columnFiles)
+    {
+        TextList lines;
+        for (const Text& name : columnFiles)
+            lines.push_back(HeaderLine("c", name, "64"));
+        Write(mainFile, LinesBytes(lines));
+    }
+
+    QStringList FilesIn(const Text& path) const
+    {
+        return QDir(ToQString(path)).entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name);
+    }
+};
+
+TEST_F(FilesWindow, Methods2And3ListTheirMainFile)
+{
+    MakeFolderBeside("Docs");
+    TForm1& form = StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
+    QStringList listed[2];
+    QString captions[2];
+    for (int row : {0, 1}) {
+        form.ListBox1->setCurrentRow(row);
+        ShowFiles(form, [&](TForm4& files) {
+            listed[row] = Listed(files);
+            captions[row] = files.windowTitle();
+        });
+    }
+    EXPECT_EQ(listed[0], QStringList{Q("Касса.txt")});
+    EXPECT_EQ(listed[1], QStringList{Q("Прайс.xls")});
+    EXPECT_EQ(captions[0], Q("Касса"));
+    EXPECT_EQ(captions[1], Q("Прайс"));
+    EXPECT_EQ(app.database.TablePath, Beside("Docs/Прайс.xls"));
+    EXPECT_EQ(app.database.Method, "3");
+}
+
+TEST_F(FilesWindow, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
+{
+    WriteColumns("a.txt", {"c1.txt", "", "c0.txt", "../out.txt", "/etc/passwd", "sub\\c2.txt"});
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    QStringList listed;
+    QRect list, button1, button2, label;
+    QSize size;
+    ShowFiles(form, [&](TForm4& files) {
+        listed = Listed(files);
+        list = files.ListBox1->geometry();
+        button1 = files.Button1->geometry();
+        button2 = files.Button2->geometry();
+        label = QRect(files.Label1->pos(), QSize());
+        size = files.size();
+        EXPECT_EQ(files.Label1->text(), Q("Список файлов, подключаемых к этой базе данных:"));
+        EXPECT_EQ(files.Button1->text(), Q("Скопировать"));
+        EXPECT_EQ(files.Button2->text(), Q("Скопировать все"));
+        EXPECT_EQ(files.font().pixelSize(), 11);
+    });
+    EXPECT_EQ(listed, (QStringList{"a.txt", "c1.txt", "", "c0.txt", "sub\\c2.txt"}));
+    EXPECT_EQ(label.topLeft(), QPoint(8, 8));
+    EXPECT_EQ(list, QRect(8, 24, 273, 5 * 13 + 4));
+    EXPECT_EQ(button1, QRect(32, 24 + 69 + 8, 105, 25));
+    EXPECT_EQ(button2, QRect(144, 24 + 69 + 8, 105, 25));
+    EXPECT_EQ(size, QSize(290, 101 + 25 + 8));
+}
+
+TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile)
+{
+    TextList forty;
+    for (int i = 0; i < 40; ++i)
+        forty.push_back("c" + std::to_string(i) + ".txt");
+    WriteColumns("a.txt", forty);
+    TForm1& form = StartWith({Entry("a", "", "1", "0"), Entry("empty", "", "1", "0")});
+    int count = 0;
+    int listHeight = 0;
+    int height = 0;
+    ShowFiles(form, [&](TForm4& files) {
+        count = files.ListBox1->count();
+        listHeight = files.ListBox1->height();
+        height = files.height();
+    });
+    EXPECT_EQ(count, 41);
+    EXPECT_EQ(listHeight, 300);
+    EXPECT_EQ(height, 24 + 300 + 8 + 25 + 8);
+
+    // No columns: only the main file, which "Скопировать все" copies.
+    Write("empty.txt", "");
+    MakeFolderBeside("Target");
+    form.ListBox1->setCurrentRow(1);
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [&](TForm4& files) {
+        count = files.ListBox1->count();
+        listHeight = files.ListBox1->height();
+        files.Button2->click();
+    });
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(listHeight, 13 + 4);
+    EXPECT_EQ(responder.folders.size(), 1u);
+    EXPECT_EQ(FilesIn(Beside("Target")), QStringList{"empty.txt"});
+}
+
+TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
+{
+    std::string big(150000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>('a' + i % 23);
+    WriteColumns("a.txt", {"c0.txt", "c1.txt"});
+    Write("c0.txt", "small\r\n");
+    Write("c1.txt", big);
+    MakeFolderBeside("Target");
+    WriteAt(Beside("Target/c1.txt"), "replaced after asking");
+    TForm1& form = StartWith({Entry("a", Scramble(1, "pw", true), "1", "0")});
+    responder.AnswerInput({"pw"});
+    responder.AnswerFolder(Beside("Target"));
+    responder.AnswerMessage(1);
+    ShowFiles(form, [](TForm4& files) {
+        files.Button1->click(); // nothing selected: no folder asked
+        files.ListBox1->setCurrentRow(2);
+        files.Button1->click();
+    });
+
+    EXPECT_EQ(responder.inputs[0].prompts,
+              TextList{U("Введите пароль базы данных \"a\" для показа файлов (и их копирования)")});
+    ASSERT_EQ(responder.folders.size(), 1u);
+    EXPECT_EQ(responder.folders[0].caption, "");
+    EXPECT_EQ(responder.folders[0].text, "");
+    EXPECT_EQ(responder.folders[0].folder, "");
+    EXPECT_TRUE(responder.infos.empty());
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text,
+              U("Файл \"") + Beside("Target/c1.txt") + U("\" уже существует.") + "\r" + U("Заменить его?"));
+    EXPECT_EQ(FilesIn(Beside("Target")), QStringList{"c1.txt"});
+    EXPECT_EQ(BytesAt(Beside("Target/c1.txt")), big);
+}
+
+TEST_F(FilesWindow, ADoubleClickCopiesLikeTheButton)
+{
+    WriteColumns("a.txt", {"c0.txt"});
+    Write("c0.txt", "cells\r\n");
+    MakeFolderBeside("Target");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [](TForm4& files) {
+        QListWidget* list = files.ListBox1;
+        const QPoint centre = list->visualItemRect(list->item(1)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
+    });
+    EXPECT_EQ(BytesAt(Beside("Target/c0.txt")), "cells\r\n");
+}
+
+TEST_F(FilesWindow, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
+{
+    WriteColumns("a.txt", {"c0.txt", "missing.txt", "", "c2.txt"});
+    Write("c0.txt", "zero\r\n");
+    Write("c2.txt", "two\r\n");
+    MakeFolderBeside("Target");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
+
+    EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt", "c2.txt"}));
+    EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("Не удалось скопировать в папку \"") + Beside("Target") + U("\" файлы:\rmissing.txt"));
+}
+
+TEST_F(FilesWindow, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
+{
+    WriteColumns("a.txt", {"c0.txt", "c1.txt"});
+    Write("c0.txt", "zero\r\n");
+    Write("c1.txt", std::string(70000, 'x'));
+    TForm1& form = StartWith({Entry("a", "", "1", "0"), Entry("b", "", "2", "0")});
+    Write("b.txt", "method two\r\n");
+    responder.AnswerFolder(folder);
+    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
+    form.ListBox1->setCurrentRow(1);
+    responder.AnswerFolder(folder);
+    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(Bytes("c0.txt"), "zero\r\n");
+    EXPECT_EQ(Bytes("c1.txt"), std::string(70000, 'x'));
+    EXPECT_EQ(Bytes("b.txt"), "method two\r\n");
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "a.txt", "b.txt", "c0.txt", "c1.txt"}));
+}
+
+TEST_F(FilesWindow, AMainFileOutsideTheProgramFolderIsCopiedFromWhereItLies)
+{
+    MakeFolderBeside("Docs");
+    MakeFolderBeside("Target");
+    WriteAt(Beside("Docs/b.xls"), "the database\r\n");
+    Write("b.xls", "a stranger of the same name\r\n");
+    TForm1& form = StartWith({Entry("../Docs/b.xls", "", "3", "-1")});
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [](TForm4& files) {
+        files.ListBox1->setCurrentRow(0);
+        files.Button1->click();
+    });
+    EXPECT_EQ(BytesAt(Beside("Target/b.xls")), "the database\r\n");
+}
+
+TEST_F(FilesWindow, AnEmptyFolderFromThePickerIsNoFolderToCopyInto)
+{
+    const char* const name = "tabulari-files-window-test.txt";
+    WriteColumns("a.txt", {name});
+    Write(name, "column\r\n");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    responder.AnswerFolder("");
+    responder.AnswerFolder("");
+    ShowFiles(form, [](TForm4& files) {
+        files.ListBox1->setCurrentRow(0);
+        files.Button1->click();
+        files.Button2->click();
+    });
+
+    ASSERT_EQ(responder.infos.size(), 2u);
+    EXPECT_EQ(responder.infos[0].text, U("Папка не выбрана!\rФайлы не скопированы."));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/") + name));
+}
+
+// The folder picker's own window answers; every other question goes to the script.
+class RealPicker : public test::ScriptedResponder
+{
+public:
+    bool PickFolder(const Text& caption, const Text& text, Text& folder) override
+    {
+        asked.push_back("folder");
+        return PickFolderWindow(caption, text, folder);
+    }
+};
+
+TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
+{
+    const char* const name = "tabulari-files-window-test.txt";
+    WriteColumns("a.txt", {name});
+    Write(name, "column\r\n");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    const test::TemporaryHome home(true);
+    RealPicker picker;
+    for (const char* button : {"ok", "cancel"}) {
+        ShowFiles(
+            form,
+            [button](TForm4& files) {
+                test::WhenModal([button](QWidget* window) {
+                    // The picker starts with the desktop selected: the user takes the selection away.
+                    window->findChild<QTreeView*>(QStringLiteral("tree"))->selectionModel()->clear();
+                    auto* pressed = window->findChild<QPushButton*>(QString::fromLatin1(button));
+                    ASSERT_NE(pressed, nullptr);
+                    pressed->click();
+                });
+                files.Button2->click();
+            },
+            &picker);
+    }
+
+    ASSERT_EQ(picker.infos.size(), 1u);
+    EXPECT_EQ(picker.infos[0].text, U("Папка не выбрана!\rФайлы не скопированы."));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/") + name));
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(name)));
+    EXPECT_TRUE(QDir(home.Desktop()).isEmpty());
+}
+
+// The picker starts at the desktop, or at home where there is no desktop: "OK" there copies every file.
+TEST_F(FilesWindow, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
+{
+    WriteColumns("a.txt", {"c0.txt"});
+    Write("c0.txt", "cells\r\n");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    for (const bool withDesktop : {true, false}) {
+        const test::TemporaryHome home(withDesktop);
+        RealPicker picker;
+        ShowFiles(
+            form,
+            [](TForm4& files) {
+                test::WhenModal([](QWidget* window) {
+                    window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
+                });
+                files.Button2->click();
+            },
+            &picker);
+        const Text target = FromQString(withDesktop ? home.Desktop() : home.Path());
+        EXPECT_TRUE(picker.infos.empty()) << withDesktop;
+        EXPECT_EQ(FilesIn(target), (QStringList{"a.txt", "c0.txt"})) << withDesktop;
+        EXPECT_EQ(BytesAt(target + "/a.txt"), Bytes("a.txt"));
+        EXPECT_EQ(BytesAt(target + "/c0.txt"), "cells\r\n");
+    }
+}
+
+// The column file names come from the same reader as the table's: entities decoded, and no name taken
+// from the lines after the header.
+TEST_F(FilesWindow, Method1ListsItsFilesAsTheTableReaderNamesThem)
+{
+    const Text odd = "it's \"x\" & y.txt";
+    Write("a.txt", LinesBytes({HeaderLine("c", odd, "64"), HeaderLine("d", "c1.txt", "64"),
+                               U("<Запись поле000=\"1\">"), HeaderLine("e", "after.txt", "64")}));
+    Write(odd, "odd\r\n");
+    Write("c1.txt", "one\r\n");
+    MakeFolderBeside("Target");
+    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    QStringList listed;
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [&](TForm4& files) {
+        listed = Listed(files);
+        files.Button2->click();
+    });
+    EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(BytesAt(Beside("Target/") + odd), "odd\r\n");
+    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), "1").ColumnFiles, (TextList{odd, "c1.txt"}));
+}
+
+} // namespace
+} // namespace tabulari

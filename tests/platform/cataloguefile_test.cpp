@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "cataloguefile.h"
+#include "testing/nooverride.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+class CatalogueFile : public ::testing::Test
+{
+protected:
+    void Write(const QByteArray& bytes)
+    {
+        QFile file(dir.filePath("Tabulari.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    Text folder = FromQString(dir.path());
+    Catalogue catalogue;
+};
+
+TEST_F(CatalogueFile, ReadingAloneCreatesNothing)
+{
+    EXPECT_TRUE(ReadCatalogue(catalogue, folder));
+    EXPECT_TRUE(catalogue.CatalogueLines.empty());
+    EXPECT_EQ(catalogue.CataloguePath, folder + "/Tabulari.txt");
+    EXPECT_FALSE(QFile::exists(dir.filePath("Tabulari.txt")));
+
+    Write("a\r\nb\nc");
+    EXPECT_TRUE(ReadCatalogue(catalogue, folder));
+    EXPECT_EQ(catalogue.CatalogueLines, (TextList{"a", "b", "c"}));
+}
+
+TEST_F(CatalogueFile, LoadingCreatesAMissingFileEmpty)
+{
+    EXPECT_EQ(LoadCatalogue(catalogue, folder), CatalogueLoad::Read);
+    EXPECT_EQ(QFile(dir.filePath("Tabulari.txt")).size(), 0);
+    EXPECT_TRUE(catalogue.SetAsidePath.empty());
+
+    catalogue.CatalogueLines = {"x", "y"};
+    ASSERT_TRUE(SaveCatalogue(catalogue));
+    QFile file(dir.filePath("Tabulari.txt"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "x\r\ny\r\n");
+}
+
+TEST_F(CatalogueFile, AnUnreadableFileIsKeptAndNeverOverwritten)
+{
+    Write("old\r\n");
+    QFile::setPermissions(dir.filePath("Tabulari.txt"), {});
+    const NoPermissionOverride asUser;
+    Catalogue peek;
+    EXPECT_FALSE(ReadCatalogue(peek, folder));
+    ASSERT_EQ(LoadCatalogue(catalogue, folder), CatalogueLoad::Unreadable);
+    EXPECT_TRUE(catalogue.CatalogueLines.empty());
+    ASSERT_FALSE(catalogue.SetAsidePath.empty());
+
+    // When the file cannot be moved aside, nothing is written over it either.
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+    catalogue.CatalogueLines = {"new"};
+    EXPECT_FALSE(SaveCatalogue(catalogue));
+    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(dir.filePath("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    QFile kept(dir.filePath("Tabulari.txt"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "old\r\n");
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,133 @@
+#include "tableconversion.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "text/cp1251.h"
+#include "storage/tablefile.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
+
+std::string Joined(const TextList& lines)
+{
+    std::string bytes;
+    for (const Text& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+class TableConversion : public ::testing::Test
+{
+protected:
+    TableConversion()
+    {
+        SetProgramFolder(folder_);
+        database_.TablePath = In("Склад.txt");
+    }
+    ~TableConversion() override { SetProgramFolder(""); }
+
+    Text In(const char* utf8) const { return folder_ + "/" + U(utf8); }
+    static void Put(const Text& path, const std::string& bytes)
+    {
+        QFile file(ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    static std::string Bytes(const Text& path)
+    {
+        QFile file(ToQString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+    }
+    QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir_;
+    Text folder_ = FromQString(dir_.path());
+    Table table_;
+    OpenDatabase database_;
+    WriteGuard guard_{folder_, {}, -1};
+};
+
+const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200"), U("<Запись поле000=\"Тула\">")});
+
+TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
+{
+    Put(database_.TablePath, Method2);
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", U("Склад"), guard_, {});
+    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    EXPECT_EQ(Bytes(database_.TablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
+    EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
+    EXPECT_EQ(database_.Method, "1");
+    EXPECT_EQ(database_.TableLines, (TextList{HeaderLine(U("Город"), "c0.txt", "200")}));
+
+    EXPECT_TRUE(UndoConversion(conversion, database_));
+    EXPECT_EQ(Bytes(database_.TablePath), Method2);
+    EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
+}
+
+TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
+{
+    Put(database_.TablePath, Method2);
+    Put(In("c0.txt"), "old column\r\n");
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
+    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    EXPECT_TRUE(conversion.createdFiles.empty());
+    EXPECT_TRUE(UndoConversion(conversion, database_));
+    EXPECT_TRUE(QFile::exists(ToQString(In("c0.txt"))));
+}
+
+TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
+{
+    const Conversion conversion = ConvertTable(table_, database_, "1", "3", U("Склад"), guard_, {});
+    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    EXPECT_FALSE(conversion.mainFileFound);
+    TextList lines;
+    ASSERT_TRUE(LoadLines(lines, database_.TablePath));
+    EXPECT_EQ(WorksheetNames(lines), TextList{U("Склад")});
+    EXPECT_TRUE(UndoConversion(conversion, database_));
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnythingIsWritten)
+{
+    const std::string table = Joined({HeaderLine("a", "a.txt", "50"), HeaderLine("b", "../b.txt", "50"),
+                                      U("<Запись поле000=\"1\" поле001=\"2\">")});
+    Put(database_.TablePath, table);
+    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
+    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Refused);
+    EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
+    EXPECT_EQ(conversion.file, "../b.txt");
+    EXPECT_EQ(Bytes(database_.TablePath), table);
+    EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
+    EXPECT_FALSE(QFile::exists(dir_.filePath("../b.txt")));
+}
+
+TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
+{
+    const std::string workbook =
+        "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"a\">\r\n<Table>\r\n</Table>\r\n"
+        "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
+    Put(database_.TablePath, workbook);
+    TextList offered;
+    const Conversion conversion = ConvertTable(table_, database_, "3", "2", "", guard_, [&](const TextList& names) {
+        offered = names;
+        return -1;
+    });
+    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Cancelled);
+    EXPECT_EQ(offered, (TextList{"a", "b"}));
+    EXPECT_EQ(Bytes(database_.TablePath), workbook);
+}
+
+} // namespace
+} // namespace tabulari

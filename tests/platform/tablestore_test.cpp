@@ -1,0 +1,175 @@
+#include "tablestore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "testing/tabletestutil.h"
+#include "testing/cyrillic.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+class TableStoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir_.isValid());
+        ASSERT_TRUE(QDir(dir_.path()).mkdir("home"));
+        folder_ = FromQString(dir_.filePath("home"));
+        SetProgramFolder(folder_);
+        database_.TablePath = In("table.txt");
+    }
+    void TearDown() override
+    {
+        SetBlockWriter(nullptr);
+        SetProgramFolder("");
+    }
+
+    Text In(const Text& name) const { return folder_ + "/" + name; }
+    static QByteArray Bytes(const Text& path)
+    {
+        QFile file(ToQString(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    static void Put(const Text& path, const QByteArray& bytes)
+    {
+        QFile file(ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir_;
+    Text folder_;
+    OpenDatabase database_;
+};
+
+TEST_F(TableStoreTest, MethodOneWritesColumnFilesInTheProgramFolderAndReadsThemBack)
+{
+    Table table = MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}},
+                            {"200", "120"}, {"", "sub\\phones.txt"});
+    ASSERT_TRUE(QDir(ToQString(folder_)).mkdir("sub"));
+    database_.Method = "1";
+    EXPECT_TRUE(WriteTable(table, database_, "").empty());
+
+    // The first column got a time-stamped name; the file holds its cells, CR LF after each.
+    const Text stamped = table.ColumnFiles[0];
+    EXPECT_EQ(stamped.size(), Text("yyyy mm dd - hh nn ss0.txt").size());
+    EXPECT_TRUE(stamped.ends_with("0.txt"));
+    EXPECT_EQ(Bytes(In(stamped)), QByteArray(W("Тула\r\nОмск\r\n").c_str()));
+    EXPECT_EQ(Bytes(In("sub/phones.txt")), QByteArray("123-45-67\r\n\r\n"));
+    EXPECT_EQ(Bytes(database_.TablePath).count('\n'), 2);
+    EXPECT_EQ(database_.TableLines.size(), 2u);
+
+    Table read;
+    RereadTable(read, database_);
+    ExpectSameCells(read, table);
+    EXPECT_EQ(read.ColumnFiles, table.ColumnFiles);
+}
+
+TEST_F(TableStoreTest, MethodTwoAndThreeWriteOnlyTheMainFile)
+{
+    for (const char* method : {"2", "3"}) {
+        Table table = MakeTable({"a"}, {{"x"}}, {"10"});
+        database_.Method = method;
+        EXPECT_TRUE(WriteTable(table, database_, "sheet").empty());
+        EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList{"table.txt"}) << method;
+        TextList onDisk;
+        ASSERT_TRUE(LoadLines(onDisk, database_.TablePath));
+        EXPECT_EQ(onDisk, database_.TableLines);
+        Table read;
+        RereadTable(read, database_);
+        ExpectSameCells(read, table);
+    }
+}
+
+TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
+{
+    database_.Method = "2";
+    Table table = MakeTable({"a"}, {{"1"}});
+    ASSERT_TRUE(WriteTable(table, database_, "").empty());
+    const PackedLines before = database_.TableLines;
+    ASSERT_TRUE(SaveLines(TextList{database_.TableLines.Unpacked()[0], W("<Запись поле000=\"2\">")},
+                          In("other.txt")));
+
+    AppendTableFile(table, database_, In("other.txt"));
+    AppendTableFile(table, database_, In("missing.txt"));
+    ExpectSameCells(table, MakeTable({""}, {{"1"}, {"2"}}));
+    EXPECT_EQ(database_.TableLines, before);
+    // Rereading drops the appended rows.
+    RereadTable(table, database_);
+    ExpectSameCells(table, MakeTable({""}, {{"1"}}));
+}
+
+QByteArray gFailingName;
+
+qint64 FailForOneFile(QIODevice& device, const char* data, qint64 size)
+{
+    auto* file = dynamic_cast<QFileDevice*>(&device);
+    if (file != nullptr && file->fileName().contains(QString::fromUtf8(gFailingName)))
+        return -1;
+    return device.write(data, size);
+}
+
+TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOnes)
+{
+    database_.Method = "1";
+    Table table = MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}, {}, {"a.txt", "no-folder/b.txt", "c.txt"});
+    Put(In("c.txt"), "old c\r\n");
+    Put(database_.TablePath, "old main\r\n");
+    gFailingName = "c.txt";
+    SetBlockWriter(FailForOneFile);
+
+    const TextList unwritten = WriteTable(table, database_, "");
+    EXPECT_EQ(unwritten, (TextList{In("no-folder/b.txt"), In("c.txt")}));
+    EXPECT_EQ(Bytes(In("a.txt")), QByteArray("1\r\n"));
+    EXPECT_EQ(Bytes(In("c.txt")), QByteArray("old c\r\n"));
+    EXPECT_NE(Bytes(database_.TablePath), QByteArray("old main\r\n"));
+
+    // A main file that cannot be written keeps its old text; the table and TableLines keep the change.
+    gFailingName = "table.txt";
+    table.Cells[0][0] = "changed";
+    database_.Method = "2";
+    const QByteArray main = Bytes(database_.TablePath);
+    EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.TablePath});
+    EXPECT_EQ(Bytes(database_.TablePath), main);
+    EXPECT_NE(database_.TableLines.Unpacked().back().find("changed"), Text::npos);
+}
+
+TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
+{
+    Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
+    database_.Method = "1";
+    Table table =
+        MakeTable({"a", "b"}, {{"x", "y"}}, {}, {"../outside.txt", FromQString(dir_.filePath("abs.txt"))});
+    EXPECT_EQ(WriteTable(table, database_, ""),
+              (TextList{"../outside.txt", FromQString(dir_.filePath("abs.txt"))}));
+    EXPECT_EQ(Bytes(FromQString(dir_.filePath("outside.txt"))), QByteArray("secret\r\n"));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("abs.txt")));
+
+    Table read;
+    RereadTable(read, database_);
+    EXPECT_EQ(read.ColumnCount, 2);
+    EXPECT_EQ(read.RowCount, 0);
+}
+
+TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
+{
+    Put(In("good.txt"), "<a>\r\n");
+    Put(In("empty.txt"), "");
+    Put(In("binary.bin"), QByteArray("PK\x03\x04\x00\x00", 6));
+    EXPECT_EQ(TableFileProblem(In("good.txt")), "");
+    EXPECT_EQ(TableFileProblem(In("empty.txt")), "");
+    EXPECT_EQ(TableFileProblem(In("nothing.txt")), "no such file");
+    EXPECT_EQ(TableFileProblem(folder_), "a folder, not a file");
+    EXPECT_EQ(TableFileProblem(In("binary.bin")), "not a table file (it holds binary data)");
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,203 @@
+#include "writeguard.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/catalogue.h"
+#include "tablestore.h"
+#include "testing/tabletestutil.h"
+#include "testing/cyrillic.h"
+#include "files.h"
+#include "program.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+const char* Name(WriteRefusal refusal)
+{
+    switch (refusal) {
+    case WriteRefusal::None: return "None";
+    case WriteRefusal::WildcardName: return "WildcardName";
+    case WriteRefusal::OutsideFolder: return "OutsideFolder";
+    case WriteRefusal::Catalogue: return "Catalogue";
+    case WriteRefusal::CatalogueLock: return "CatalogueLock";
+    case WriteRefusal::Program: return "Program";
+    case WriteRefusal::OtherDatabase: return "OtherDatabase";
+    case WriteRefusal::OtherDatabaseColumn: return "OtherDatabaseColumn";
+    case WriteRefusal::OwnMainFile: return "OwnMainFile";
+    case WriteRefusal::OtherColumn: return "OtherColumn";
+    }
+    return "?";
+}
+
+// A program folder "Prog" one level inside the test's own folder, so that a file the guard lets through
+// lands in the test's folder; beside it "Docs" with a workbook of the catalogue.
+class WriteGuardTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("Prog/sub"));
+        ASSERT_TRUE(QDir(dir_.path()).mkpath("Docs"));
+        folder_ = FromQString(dir_.filePath("Prog"));
+        SetProgramFolder(folder_);
+        catalogue_ = {CatalogueLine({W("Контакты"), "", "1", "0"}), CatalogueLine({"..\\Docs\\a.xls", "", "3", "-1"}),
+                      CatalogueLine({W("Склад"), "", "2", "0"})};
+        ASSERT_TRUE(SaveLines(catalogue_, In("Tabulari.txt")));
+        ASSERT_TRUE(SaveLines(TextList{HeaderLine(W("Имя"), W("к0.txt"), "200")}, In(W("Контакты.txt"))));
+        for (const Text& name : {W("к0.txt"), Text("tabulari-cli"), Text("Tabulari.txt.lock"), Text("other.txt")})
+            ASSERT_TRUE(SaveLines(TextList{"x"}, In(name)));
+        ASSERT_TRUE(SaveLines(TextList{"x"}, folder_ + "/../Docs/a.xls"));
+    }
+    void TearDown() override { SetProgramFolder(""); }
+
+    Text In(const Text& name) const { return folder_ + "/" + name; }
+
+    QTemporaryDir dir_;
+    Text folder_;
+    TextList catalogue_;
+};
+
+TEST_F(WriteGuardTest, ColumnFilesAreComparedWhereTheyLeadNotAsTyped)
+{
+    const WriteGuard guard(folder_, catalogue_, -1);
+    const Table table = MakeTable({"a", "b"}, {}, {}, {"a.txt", "sub\\b.txt"});
+    struct Case {
+        Text file;
+        int column;
+        WriteRefusal refusal;
+    };
+    const Case cases[] = {
+        {"new.txt", -1, WriteRefusal::None},
+        {"a.txt", 0, WriteRefusal::None},
+        {"other.txt", -1, WriteRefusal::None},
+        {"A.TXT", -1, WriteRefusal::OtherColumn},
+        {"sub/B.txt", 0, WriteRefusal::OtherColumn},
+        {"./sub/../a.txt", 1, WriteRefusal::OtherColumn},
+        {"Tabulari.txt", -1, WriteRefusal::Catalogue},
+        {"./Tabulari.txt", -1, WriteRefusal::Catalogue},
+        {".\\TABULARI.TXT", -1, WriteRefusal::Catalogue},
+        {"sub/../tabulari.txt", -1, WriteRefusal::Catalogue},
+        {"Tabulari.txt.lock", -1, WriteRefusal::CatalogueLock},
+        {"tabulari-cli", -1, WriteRefusal::Program},
+        {"./tabulari", -1, WriteRefusal::Program},
+        {"db.txt", -1, WriteRefusal::OwnMainFile},
+        {"./DB.txt", 0, WriteRefusal::OwnMainFile},
+        {W("Контакты.txt"), -1, WriteRefusal::OtherDatabase},
+        {W("склад.TXT"), -1, WriteRefusal::OtherDatabase},
+        {W("./К0.txt"), -1, WriteRefusal::OtherDatabaseColumn},
+        {"../a.txt", -1, WriteRefusal::OutsideFolder},
+        {"/p/x.txt", -1, WriteRefusal::OutsideFolder},
+        {W("цены?.txt"), -1, WriteRefusal::WildcardName},
+        {"*.txt", -1, WriteRefusal::WildcardName},
+    };
+    for (const Case& c : cases) {
+        const WriteCheck check = guard.CheckColumnFile(table, c.column, c.file, In("db.txt"));
+        EXPECT_STREQ(Name(check.refusal), Name(c.refusal)) << c.file;
+    }
+}
+
+TEST_F(WriteGuardTest, MainFilesOfOtherDatabasesAreKnownUnderAnyForm)
+{
+    const WriteGuard guard(folder_, catalogue_, -1);
+    struct Case {
+        Text path;
+        WriteRefusal refusal;
+        Text holder;
+    };
+    const Case cases[] = {
+        {folder_ + "/../Docs/a.xls", WriteRefusal::OtherDatabase, "a"},
+        {folder_ + "\\..\\Docs\\A.XLS", WriteRefusal::OtherDatabase, "a"},
+        {FromQString(dir_.filePath("Docs/a.xls")), WriteRefusal::OtherDatabase, "a"},
+        {In(W("КОНТАКТЫ.txt")), WriteRefusal::OtherDatabase, W("Контакты")},
+        {In(W("Склад.txt")), WriteRefusal::OtherDatabase, W("Склад")},
+        {In(W("к0.txt")), WriteRefusal::OtherDatabaseColumn, W("Контакты")},
+        {In("Tabulari.txt"), WriteRefusal::Catalogue, ""},
+        {In("other.txt"), WriteRefusal::None, ""},
+        {In(W("Склад.xml")), WriteRefusal::None, ""},
+        {In("a?.xml"), WriteRefusal::WildcardName, ""},
+    };
+    for (const Case& c : cases) {
+        const WriteCheck check = guard.CheckTarget(c.path);
+        EXPECT_STREQ(Name(check.refusal), Name(c.refusal)) << c.path;
+        EXPECT_EQ(check.holder, c.holder) << c.path;
+    }
+}
+
+TEST_F(WriteGuardTest, TheTableBeingWrittenIsNotAnotherDatabase)
+{
+    const Text contacts = In(W("Контакты.txt"));
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(contacts));
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(In(W("к0.txt"))));
+    const WriteGuard fromDisk = WriteGuard::FromCatalogueFile(folder_, In(W("КОНТАКТЫ.TXT")));
+    EXPECT_FALSE(fromDisk.CheckTarget(contacts));
+    EXPECT_EQ(fromDisk.CheckTarget(In(W("Склад.txt"))).refusal, WriteRefusal::OtherDatabase);
+    // Written again in place, a database's own main file passes even when another entry names it too.
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, -1).CheckMainFile(contacts));
+    EXPECT_EQ(WriteGuard(folder_, catalogue_, -1).CheckMainFile(In("./tabulari.TXT")).refusal,
+              WriteRefusal::Catalogue);
+}
+
+TEST_F(WriteGuardTest, ReplacingAskedOnlyForAnExistingFileThatIsNotTheTablesOwn)
+{
+    EXPECT_TRUE(ReplacesAnotherFile(In("other.txt"), In("db.txt")));
+    EXPECT_TRUE(ReplacesAnotherFile(In("./sub/../other.txt"), ""));
+    EXPECT_FALSE(ReplacesAnotherFile(In("other.txt"), In("OTHER.txt")));
+    EXPECT_FALSE(ReplacesAnotherFile(In("missing.txt"), In("db.txt")));
+}
+
+// A header read from disk may name any file: the guard keeps every column whose file holds something
+// else from being written, and writes the others.
+TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
+{
+    const QByteArray catalogueBefore = [&] {
+        QFile file(ToQString(In("Tabulari.txt")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    Table table = MakeTable({"cat", "lock", "main", "twin1", "twin2", "ok", "cli", "other"},
+                            {{"1", "2", "3", "4", "5", "6", "7", "8"}}, {},
+                            {"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt", "ok.txt",
+                             "tabulari-cli", W("К0.txt")});
+    OpenDatabase database;
+    database.Method = "1";
+    database.TablePath = In("t.txt");
+    const TextList unwritten = WriteTable(table, database, "t");
+    EXPECT_EQ(unwritten, (TextList{"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt",
+                                   "tabulari-cli", W("К0.txt")}));
+    QFile catalogue(ToQString(In("Tabulari.txt")));
+    ASSERT_TRUE(catalogue.open(QIODevice::ReadOnly));
+    EXPECT_EQ(catalogue.readAll(), catalogueBefore);
+    TextList lines;
+    for (const Text& name : {Text("Tabulari.txt.lock"), Text("tabulari-cli"), W("к0.txt")}) {
+        ASSERT_TRUE(LoadLines(lines, In(name)));
+        EXPECT_EQ(lines, TextList{"x"}) << name;
+    }
+    EXPECT_FALSE(FileFound(In("twin.txt")));
+    ASSERT_TRUE(LoadLines(lines, In("ok.txt")));
+    EXPECT_EQ(lines, TextList{"6"});
+    ASSERT_TRUE(LoadLines(lines, In("t.txt")));
+    EXPECT_EQ(lines.size(), 8u);
+}
+
+TEST_F(WriteGuardTest, WriteTableNeverPutsATableOverTheCatalogue)
+{
+    const QByteArray before = QByteArray("x\r\n");
+    for (const char* method : {"1", "2", "3"}) {
+        Table table = MakeTable({"a"}, {{"1"}}, {}, {"a.txt"});
+        OpenDatabase database;
+        database.Method = method;
+        database.TablePath = folder_ + "/sub/../TABULARI.txt";
+        EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath}) << method;
+        TextList lines;
+        ASSERT_TRUE(LoadLines(lines, In("Tabulari.txt")));
+        EXPECT_EQ(lines, catalogue_) << method;
+        EXPECT_FALSE(FileFound(In("a.txt"))) << method;
+    }
+}
+
+} // namespace
+} // namespace tabulari

@@ -1,0 +1,150 @@
+// A fresh program folder, catalogue and windows for each editor test, with the dialogs scripted. The
+// test program runs offscreen on an 800 x 600 screen (tests/testing/screen.cpp).
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "catalogue/application.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/forms.h"
+#include "editor/Unit2.h"
+#include "editor/Unit3.h"
+#include "editor/tablegrid.h"
+#include "text/cp1251.h"
+#include "tablestore.h"
+#include "testing/tabletestutil.h"
+#include "files.h"
+#include "testing/modalanswer.h"
+#include "program.h"
+#include "qtext.h"
+#include "testing/scriptedresponder.h"
+#include "testpaths.h"
+
+namespace tabulari {
+
+inline Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
+
+// Every row of a table as one text per column.
+inline std::vector<TextList> RowsOf(const Table& table)
+{
+    std::vector<TextList> rows(table.RowCount);
+    for (int r = 0; r < table.RowCount; ++r) {
+        for (int c = 0; c < table.ColumnCount; ++c)
+            rows[r].push_back(table.Cells[c][r]);
+    }
+    return rows;
+}
+
+// What the grid shows, grid row by grid row.
+inline std::vector<TextList> GridRows(const TForm2& form)
+{
+    const auto* model = static_cast<const TableGridModel*>(form.StringGrid1->model());
+    std::vector<TextList> rows(model->rowCount());
+    for (int r = 0; r < model->rowCount(); ++r) {
+        for (int c = 0; c < model->columnCount(); ++c)
+            rows[r].push_back(model->CellText(c, r));
+    }
+    return rows;
+}
+
+class EditorTest : public ::testing::Test
+{
+protected:
+    EditorTest() : folder(FromQString(dir.path())) { SetProgramFolder(folder); }
+    ~EditorTest() override
+    {
+        forms.reset();
+        SetProgramFolder("");
+    }
+
+    Text PathOf(const Text& name) const { return folder + "/" + name; }
+    bool Exists(const Text& name) const { return QFile::exists(ToQString(PathOf(name))); }
+    TextList LinesOf(const Text& name) const
+    {
+        TextList lines;
+        EXPECT_TRUE(LoadLines(lines, PathOf(name))) << name;
+        return lines;
+    }
+
+    // Adds a database without a password to the catalogue and writes its table in its method.
+    void Store(const Text& name, const Text& method, const Text& sort, Table table)
+    {
+        OpenDatabase database;
+        database.Method = method;
+        database.TablePath = EntryPath(name, method, folder);
+        ASSERT_TRUE(WriteTable(table, database, name).empty());
+        AddToCatalogue({name, "", method, sort});
+    }
+    void AddToCatalogue(const CatalogueEntry& entry)
+    {
+        TextList lines;
+        LoadLines(lines, PathOf("Tabulari.txt"));
+        lines.push_back(CatalogueLine(entry));
+        ASSERT_TRUE(SaveLines(lines, PathOf("Tabulari.txt")));
+    }
+
+    // The table of the catalogue's database `index` as stored on disk now.
+    Table OnDisk(long index) const
+    {
+        TextList catalogue;
+        LoadLines(catalogue, PathOf("Tabulari.txt"));
+        CatalogueEntry entry;
+        EXPECT_TRUE(ReadEntry(catalogue, index, entry));
+        OpenDatabase database;
+        database.Method = entry.method;
+        LoadLines(database.TableLines, EntryPath(entry.file, entry.method, folder));
+        Table table;
+        RereadTable(table, database);
+        return table;
+    }
+
+    // Opens the catalogue's database `index` as the user does; `work` runs while the editor is shown.
+    void Open(long index, const std::function<void(TForm2&)>& work)
+    {
+        if (!forms)
+            forms = std::make_unique<Forms>(app);
+        forms->Form1.ListBox1->setCurrentRow(static_cast<int>(index));
+        responder.AnswerModal([work](QWidget* window) {
+            if (auto* form = test::As<TForm2>(window))
+                work(*form);
+            return 0;
+        });
+        forms->Form1.Button4Click();
+    }
+
+    // Answers the next column chooser with its item `row`; -1 closes it with its close box.
+    void Choose(int row)
+    {
+        responder.AnswerModal([row](QWidget* window) {
+            auto* chooser = test::As<TForm3>(window);
+            if (chooser == nullptr)
+                return 0;
+            if (row < 0) {
+                chooser->close();
+                return 0;
+            }
+            chooser->ListBox1->setCurrentRow(row);
+            chooser->Button1Click();
+            return 0;
+        });
+    }
+
+    QTemporaryDir dir;
+    Text folder;
+    test::ScriptedResponder responder;
+    Application app;
+    std::unique_ptr<Forms> forms;
+};
+
+} // namespace tabulari

@@ -1,0 +1,149 @@
+// Window tests of the operations on one database: a program folder "Prog" with room beside it for files
+// that lie elsewhere, a catalogue written before start, and the new-database dialog answered as a user would.
+#pragma once
+
+#include <functional>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/scramble.h"
+#include "storage/tablefile.h"
+#include "tablestore.h"
+#include "files.h"
+#include "testing/windowtest.h"
+
+namespace tabulari {
+
+// What the new-database dialog showed when it came up.
+struct DialogShown {
+    QString label1, label2, label3;
+    QString name, password, passwordAgain;
+    bool nameEnabled = false;
+    bool passwordsEnabled = false;
+    int method = 0;
+};
+
+// Fills the new-database dialog and presses "OK" (or "Отмена"); a null text leaves its field as shown.
+inline std::function<int(QWidget*)> Answer(const char* name, const char* password, const char* again,
+                                           int method, DialogShown* shown = nullptr, bool ok = true)
+{
+    return [=](QWidget* window) {
+        auto* dialog = dynamic_cast<TForm5*>(window);
+        EXPECT_NE(dialog, nullptr);
+        if (dialog == nullptr)
+            return 0;
+        if (shown != nullptr) {
+            *shown = {dialog->Label1->text(),
+                      dialog->Label2->text(),
+                      dialog->Label3->text(),
+                      dialog->Edit1->text(),
+                      dialog->Edit2->text(),
+                      dialog->Edit3->text(),
+                      dialog->Edit1->isEnabled(),
+                      dialog->Edit2->isEnabled() && dialog->Edit3->isEnabled(),
+                      dialog->RadioButton3->isChecked()   ? 3
+                      : dialog->RadioButton2->isChecked() ? 2
+                                                          : 1};
+        }
+        if (name != nullptr)
+            dialog->Edit1->setText(QString::fromUtf8(name));
+        if (password != nullptr)
+            dialog->Edit2->setText(QString::fromUtf8(password));
+        if (again != nullptr)
+            dialog->Edit3->setText(QString::fromUtf8(again));
+        QRadioButton* radios[] = {dialog->RadioButton1, dialog->RadioButton2, dialog->RadioButton3};
+        radios[method - 1]->setChecked(true);
+        (ok ? dialog->Button1 : dialog->Button2)->click();
+        return 0;
+    };
+}
+
+inline std::string LinesBytes(const TextList& lines)
+{
+    std::string bytes;
+    for (const Text& line : lines)
+        bytes += line + "\r\n";
+    return bytes;
+}
+
+inline Text Entry(const char* file, const Text& pin, const char* method, const char* sort)
+{
+    return CatalogueLine({FromUtf8(file), pin, method, sort});
+}
+
+inline QString Q(const char* utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+class OperationsTest : public WindowTest
+{
+protected:
+    OperationsTest()
+    {
+        QDir(dir.path()).mkdir("Prog");
+        folder = FromQString(dir.path()) + "/Prog";
+        SetProgramFolder(folder);
+    }
+
+    // Starts the program over this catalogue with item `selected` selected (-1: none).
+    TForm1& StartWith(const TextList& catalogue, int selected = 0)
+    {
+        Write("Tabulari.txt", LinesBytes(catalogue));
+        TForm1& form = Start();
+        if (selected >= 0)
+            form.ListBox1->setCurrentRow(selected);
+        return form;
+    }
+
+    // A path beside the program folder, as "../" reaches it.
+    Text Beside(const char* utf8) const { return FromQString(dir.path()) + "/" + FromUtf8(utf8); }
+    void MakeFolderBeside(const char* name) const { QDir(dir.path()).mkpath(QString::fromUtf8(name)); }
+
+    static void WriteAt(const Text& path, const std::string& bytes)
+    {
+        QFile file(ToQString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path;
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    static std::string BytesAt(const Text& path)
+    {
+        QFile file(ToQString(path));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+        return file.readAll().toStdString();
+    }
+    static bool ExistsAt(const Text& path) { return QFile::exists(ToQString(path)); }
+
+    // The program folder's files, sorted by name.
+    QStringList ProgramFiles() const
+    {
+        return QDir(ToQString(folder)).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    std::string Catalogue() const { return Bytes("Tabulari.txt"); }
+
+    // A table as a file of `method` reads back, column files from the program folder.
+    static Table ReadBack(const Text& path, const Text& method)
+    {
+        TextList lines;
+        EXPECT_TRUE(LoadLines(lines, path)) << path;
+        Table table;
+        ReadTableLines(table, lines, method, false, LoadColumnFile, {});
+        return table;
+    }
+
+    // The texts of the catalogue window's list.
+    static QStringList Items(const TForm1& form)
+    {
+        QStringList items;
+        for (int i = 0; i < form.ListBox1->count(); ++i)
+            items << form.ListBox1->item(i)->text();
+        return items;
+    }
+};
+
+} // namespace tabulari

@@ -1,0 +1,75 @@
+// A fresh program folder and application state for each window test, with the dialogs scripted.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "catalogue/application.h"
+#include "catalogue/forms.h"
+#include "text/cp1251.h"
+#include "program.h"
+#include "qtext.h"
+#include "testing/scriptedresponder.h"
+
+namespace tabulari {
+
+inline Text U(const char* utf8)
+{
+    return FromUtf8(utf8);
+}
+
+class WindowTest : public ::testing::Test
+{
+protected:
+    WindowTest()
+    {
+        folder = FromQString(dir.path());
+        SetProgramFolder(folder);
+    }
+    ~WindowTest() override
+    {
+        forms.reset();
+        SetProgramFolder("");
+    }
+
+    // Creates the five windows, as the program does at start.
+    TForm1& Start()
+    {
+        forms = std::make_unique<Forms>(app);
+        return forms->Form1;
+    }
+
+    Text PathOf(const Text& name) const { return folder + "/" + name; }
+    QString NativeOf(const Text& name) const { return ToQString(PathOf(name)); }
+
+    std::string Bytes(const Text& name) const
+    {
+        QFile file(NativeOf(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        return file.readAll().toStdString();
+    }
+    void Write(const Text& name, const std::string& bytes) const
+    {
+        QFile file(NativeOf(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+    bool Exists(const Text& name) const { return QFile::exists(NativeOf(name)); }
+    QStringList FilesInFolder() const
+    {
+        return QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+
+    QTemporaryDir dir;
+    Text folder;
+    test::ScriptedResponder responder;
+    Application app;
+    std::unique_ptr<Forms> forms;
+};
+
+} // namespace tabulari
