@@ -17,10 +17,10 @@ std::int32_t Expected(const Text& text)
     }
     if (digits.size() > 32)
         digits.erase(0, digits.size() - 32);
-    unsigned __int128 number = 0;
+    // Unsigned arithmetic wraps, so this keeps exactly the low 32 bits of the whole number.
+    std::uint32_t low = 0;
     for (char c : digits)
-        number = number * 10 + static_cast<unsigned>(c - '0');
-    std::uint32_t low = static_cast<std::uint32_t>(number);
+        low = low * 10u + static_cast<std::uint32_t>(c - '0');
     if (negative)
         low = 0u - low;
     return static_cast<std::int32_t>(low);

@@ -14,7 +14,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "text/linebuilders.h"
+#include "storage/linebuilders.h"
 #include "text/paths.h"
 #include "qtext.h"
 #include "random.h"

@@ -9,7 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "text/linebuilders.h"
+#include "storage/linebuilders.h"
 #include "storage/packedlines.h"
 #include "text/textlist.h"
 

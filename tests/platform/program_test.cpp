@@ -83,7 +83,7 @@ TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
     const Text dataFolder = folder_ + "/data/Tabulari";
 
     // Folders that Windows-1251 cannot name: the move is told to the user.
-    for (const QString name : {QStringLiteral(u"café"), QStringLiteral(u"日本")}) {
+    for (const QString& name : {QStringLiteral(u"café"), QStringLiteral(u"日本")}) {
         ASSERT_TRUE(QDir(dir_.path()).mkdir(name));
         const FolderChoice choice = ChooseProgramFolder(dir_.filePath(name));
         EXPECT_EQ(choice.folder, dataFolder) << name.toStdString();

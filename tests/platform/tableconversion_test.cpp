@@ -11,14 +11,10 @@
 #include "files.h"
 #include "program.h"
 #include "qtext.h"
+#include "testing/utf8text.h"
 
 namespace tabulari {
 namespace {
-
-Text U(const char* utf8)
-{
-    return FromUtf8(utf8);
-}
 
 std::string Joined(const TextList& lines)
 {

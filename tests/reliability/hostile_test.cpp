@@ -94,16 +94,16 @@ protected:
                  Header("abs", QFile::encodeName(sandbox_->filePath("x"))) +
                      Header("abs-back", QFile::encodeName(sandbox_->filePath("x")).replace('/', '\\')));
         QByteArray rows = Header("n", "million.txt");
-        QByteArray column;
+        QByteArray columnFile;
         QByteArray xmlRows = "<Workbook><Worksheet ss:Name=\"m\"><Table>\r\n";
         for (int row = 0; row < 1000000; ++row) {
             const QByteArray number = QByteArray::number(row);
             rows += kRecordStart + number + "\">\r\n";
-            column += number + "\r\n";
+            columnFile += number + "\r\n";
             xmlRows += "<Row><Cell><Data>" + number + "</Data></Cell></Row>\r\n";
         }
         WriteRaw(Made() + "/million-rows.txt", rows);
-        WriteRaw(Program() + "/million.txt", column);
+        WriteRaw(Program() + "/million.txt", columnFile);
         WriteRaw(Made() + "/million-rows.xml", xmlRows + "</Table></Worksheet></Workbook>");
         QByteArray wide = "<Workbook><Worksheet ss:Name=\"wide\"><Table>";
         for (int column = 0; column < 16384; ++column)

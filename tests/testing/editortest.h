@@ -27,13 +27,9 @@
 #include "qtext.h"
 #include "testing/scriptedresponder.h"
 #include "testpaths.h"
+#include "testing/utf8text.h"
 
 namespace tabulari {
-
-inline Text U(const char* utf8)
-{
-    return FromUtf8(utf8);
-}
 
 // Every row of a table as one text per column.
 inline std::vector<TextList> RowsOf(const Table& table)

@@ -15,13 +15,9 @@
 #include "program.h"
 #include "qtext.h"
 #include "testing/scriptedresponder.h"
+#include "testing/utf8text.h"
 
 namespace tabulari {
-
-inline Text U(const char* utf8)
-{
-    return FromUtf8(utf8);
-}
 
 class WindowTest : public ::testing::Test
 {

@@ -5,11 +5,11 @@
 namespace tabulari {
 namespace {
 
-constexpr std::size_t SetSize = 126;
+constexpr std::size_t kSetSize = 126;
 
 // The members of the set in their order: 0-9, A-Z, a-z, А-Я, а-я.
-constexpr std::array<unsigned char, SetSize> SetMembers = [] {
-    std::array<unsigned char, SetSize> members{};
+constexpr std::array<unsigned char, kSetSize> kSetMembers = [] {
+    std::array<unsigned char, kSetSize> members{};
     std::size_t i = 0;
     for (int c = '0'; c <= '9'; ++c)
         members[i++] = static_cast<unsigned char>(c);
@@ -22,9 +22,9 @@ constexpr std::array<unsigned char, SetSize> SetMembers = [] {
     return members;
 }();
 
-// The image of each member, in the order of SetMembers. Stored catalogues depend on these values:
+// The image of each member, in the order of kSetMembers. Stored catalogues depend on these values:
 // never change them.
-constexpr std::array<unsigned char, SetSize> Images = {
+constexpr std::array<unsigned char, kSetSize> kImages = {
     0xDE, 0x71, 0xE5, 0x69, 0xC4, 0x61, 0xD7, 0xEF, 0xE3, 0xD6,                   // 0-9
     0x34, 0x39, 0xD9, 0x68, 0x76, 0x56, 0x5A, 0x31, 0x44, 0xEA, 0x4F, 0x42, 0xF6, // A-M
     0xF9, 0xE4, 0x57, 0xD4, 0xFA, 0xCC, 0xFC, 0xDD, 0x52, 0xC6, 0xE8, 0x37, 0xCF, // N-Z
@@ -44,28 +44,28 @@ using ByteMap = std::array<unsigned char, 256>;
 constexpr ByteMap MakeMap(bool forward)
 {
     ByteMap map{};
-    for (std::size_t i = 0; i < SetSize; ++i) {
+    for (std::size_t i = 0; i < kSetSize; ++i) {
         if (forward)
-            map[SetMembers[i]] = Images[i];
+            map[kSetMembers[i]] = kImages[i];
         else
-            map[Images[i]] = SetMembers[i];
+            map[kImages[i]] = kSetMembers[i];
     }
     return map;
 }
 
-constexpr ByteMap Forward = MakeMap(true);
-constexpr ByteMap Backward = MakeMap(false);
+constexpr ByteMap kForward = MakeMap(true);
+constexpr ByteMap kBackward = MakeMap(false);
 
 } // namespace
 
 bool InScrambleSet(char c)
 {
-    return Forward[static_cast<unsigned char>(c)] != 0;
+    return kForward[static_cast<unsigned char>(c)] != 0;
 }
 
 Text Scramble(int /*mode*/, const Text& text, bool forward)
 {
-    const ByteMap& map = forward ? Forward : Backward;
+    const ByteMap& map = forward ? kForward : kBackward;
     Text result(text.size(), ' ');
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (unsigned char image = map[static_cast<unsigned char>(text[i])])

@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "storage/xmlsheet.h"
-#include "text/linebuilders.h"
-#include "text/linewindow.h"
+#include "storage/linebuilders.h"
+#include "storage/linewindow.h"
 #include "text/paths.h"
 #include "text/tagline.h"
 

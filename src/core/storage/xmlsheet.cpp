@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "text/cp1251.h"
-#include "text/linebuilders.h"
-#include "text/linewindow.h"
+#include "storage/linebuilders.h"
+#include "storage/linewindow.h"
 #include "text/tagline.h"
 
 namespace tabulari {

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "storage/table.h"
-#include "text/linebuilders.h"
+#include "storage/linebuilders.h"
 #include "storage/packedlines.h"
 
 namespace tabulari {

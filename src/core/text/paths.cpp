@@ -6,12 +6,12 @@ namespace tabulari {
 
 namespace {
 
-constexpr const char* Separators = "\\/";
+constexpr const char* kSeparators = "\\/";
 
 // The separator a path already uses, so that what a result adds matches it; "/" by default.
 char SeparatorOf(const Text& path, char fallback = '/')
 {
-    const auto found = path.find_first_of(Separators);
+    const auto found = path.find_first_of(kSeparators);
     return found == Text::npos ? fallback : path[found];
 }
 
@@ -44,7 +44,7 @@ bool IsFullPath(const Text& path)
 
 PathParts SplitPath(const Text& path)
 {
-    const auto separator = path.find_last_of(Separators);
+    const auto separator = path.find_last_of(kSeparators);
     const std::size_t nameStart = separator == Text::npos ? 0 : separator + 1;
     const auto dot = path.rfind('.');
     const bool hasDot = dot != Text::npos && dot >= nameStart;
@@ -70,7 +70,7 @@ Text FolderOf(const Text& path, bool whole)
     const Text folder = SplitPath(path).folder;
     if (whole)
         return folder;
-    const auto separator = folder.find_last_of(Separators);
+    const auto separator = folder.find_last_of(kSeparators);
     return separator == Text::npos ? folder : folder.substr(separator + 1);
 }
 
@@ -93,8 +93,8 @@ Text RelativeToProgram(const Text& path, const Text& programPath)
     std::string_view target = path;
     std::string_view program = programPath;
     for (;;) {
-        const auto targetSeparator = target.find_first_of(Separators);
-        const auto programSeparator = program.find_first_of(Separators);
+        const auto targetSeparator = target.find_first_of(kSeparators);
+        const auto programSeparator = program.find_first_of(kSeparators);
         if (targetSeparator == Text::npos || programSeparator == Text::npos ||
             target.substr(0, targetSeparator) != program.substr(0, programSeparator))
             break;
@@ -123,7 +123,7 @@ Text ResolveRelativeTo(const Text& path, const Text& base)
 
     Text result = rest;
     while (!rest.empty() && rest[0] == '.') {
-        const auto end = rest.find_first_of(Separators);
+        const auto end = rest.find_first_of(kSeparators);
         const Text step = rest.substr(0, end);
         if (step == "..")
             folder = FolderOf(folder);

@@ -6,7 +6,7 @@ namespace tabulari {
 
 namespace {
 
-constexpr auto NotFound = std::string_view::npos;
+constexpr auto kNotFound = std::string_view::npos;
 
 char QuoteAt(std::string_view text, std::size_t index)
 {
@@ -24,7 +24,7 @@ void DropLeadingSpaces(std::string_view& text)
 std::string_view UpToTagEnd(std::string_view text)
 {
     const auto end = text.find('>');
-    if (end == NotFound)
+    if (end == kNotFound)
         return text;
     return text.substr(0, end > 0 && text[end - 1] == '/' ? end - 1 : end);
 }
@@ -49,14 +49,14 @@ std::optional<FoundAttr> FindAttr(const Text& line, const Text& tagName, const T
     for (;;) {
         DropLeadingSpaces(rest);
         const auto equals = rest.find('=');
-        if (equals == NotFound)
+        if (equals == kNotFound)
             return std::nullopt;
         if (equals == name.size() && StartsBlindToCase(rest, name))
             break;
         const char quote = QuoteAt(rest, equals + 1);
         rest.remove_prefix(equals + 1 + (quote == ' ' ? 0 : 1));
         const auto close = rest.find(quote);
-        if (close == NotFound)
+        if (close == kNotFound)
             return std::nullopt;
         rest.remove_prefix(close + 1);
         if (rest.empty())
@@ -70,8 +70,8 @@ std::optional<FoundAttr> FindAttr(const Text& line, const Text& tagName, const T
     if (quoted)
         rest.remove_prefix(1);
     const auto close = rest.find(found.attr.quote);
-    found.attr.value = Text(close == NotFound ? UpToTagEnd(rest) : rest.substr(0, close));
-    found.closed = !quoted || close != NotFound;
+    found.attr.value = Text(close == kNotFound ? UpToTagEnd(rest) : rest.substr(0, close));
+    found.closed = !quoted || close != kNotFound;
     found.valueEnd = found.valueStart + (quoted ? 1 : 0) + found.attr.value.size() +
                      (quoted && found.closed ? 1 : 0);
     return found;
@@ -82,7 +82,7 @@ std::optional<FoundAttr> FindAttr(const Text& line, const Text& tagName, const T
 std::size_t TagPosFrom(std::string_view tagName, std::string_view line, std::size_t from)
 {
     const Text opening = "<" + Lower(Text(tagName));
-    for (auto at = FindBlindToCase(line, opening, from == 0 ? 0 : from - 1); at != NotFound;
+    for (auto at = FindBlindToCase(line, opening, from == 0 ? 0 : from - 1); at != kNotFound;
          at = FindBlindToCase(line, opening, at + 1)) {
         const std::size_t after = at + opening.size();
         if (after < line.size() && (line[after] == ' ' || line[after] == '>'))

@@ -11,7 +11,7 @@ namespace tabulari {
 
 namespace {
 
-constexpr auto NotFound = std::string_view::npos;
+constexpr auto kNotFound = std::string_view::npos;
 
 struct Position {
     long line = 0;
@@ -57,7 +57,7 @@ void CollectTag(const TextList& lines, TagSpanResult& span)
         }
         const std::size_t from = static_cast<std::size_t>(span.endColumn - 1);
         const auto bracket = line.find_first_of("<>", from);
-        if (bracket == NotFound) {
+        if (bracket == kNotFound) {
             span.text.append(line.substr(from));
             span.endColumn = static_cast<long>(line.size()) + 1;
             continue;
@@ -86,7 +86,7 @@ void CollectContent(const TextList& lines, const Text& closing, TagSpanResult& s
         }
         const std::size_t from = static_cast<std::size_t>(span.endColumn - 1);
         const auto end = FindBlindToCase(line, closing, from);
-        if (end != NotFound) {
+        if (end != kNotFound) {
             span.text.append(line.substr(from, end - from));
             span.endColumn = static_cast<long>(end) + 1;
             return;
@@ -108,7 +108,7 @@ Text ElementText(const Text& line, const Text& tagName)
     const std::string_view rest = std::string_view(line).substr(tagPos - 1);
     const auto tagEnd = rest.find('>');
     // No ">" at all, or the first one closes the tag itself ("/>").
-    if (tagEnd == NotFound || rest[tagEnd - 1] == '/')
+    if (tagEnd == kNotFound || rest[tagEnd - 1] == '/')
         return {};
     const std::string_view content = rest.substr(tagEnd + 1);
     return Text(content.substr(0, FindBlindToCase(content, "</" + tag)));
@@ -165,12 +165,12 @@ TagName NextTagName(const TextList& lines, long startColumn, long startLine)
         if (!WithinLine(line, next.column))
             continue;
         const auto open = line.find('<', static_cast<std::size_t>(next.column - 1));
-        if (open == NotFound)
+        if (open == kNotFound)
             continue;
         next.column = static_cast<long>(open) + 1;
         // The name ends at the first space or ">", whichever comes first.
         const auto end = line.find_first_of(" >", open + 1);
-        if (end != NotFound)
+        if (end != kNotFound)
             next.name = Text(line.substr(open + 1, end - open - 1));
         return next;
     }

@@ -1,4 +1,6 @@
-// Walking tags and elements that run over several lines of a text list.
+// Walking tags and elements that run over several lines of a text list: the plain, slow reference
+// scanner. The program reads workbooks with the streaming reader in storage/xmlsheet.h; this one is the
+// oracle its tests and fuzz target compare it against.
 #pragma once
 
 #include "text/textlist.h"

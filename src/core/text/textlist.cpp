@@ -6,7 +6,7 @@ namespace tabulari {
 
 namespace {
 
-constexpr std::size_t BlockSize = 61440;
+constexpr std::size_t kBlockSize = 61440;
 
 bool HoldsLine(const TextList& lines, long index)
 {
@@ -18,8 +18,8 @@ std::string WithoutZeroTails(const std::string& bytes)
 {
     std::string kept;
     kept.reserve(bytes.size());
-    for (std::size_t start = 0; start < bytes.size(); start += BlockSize) {
-        const std::string_view block = std::string_view(bytes).substr(start, BlockSize);
+    for (std::size_t start = 0; start < bytes.size(); start += kBlockSize) {
+        const std::string_view block = std::string_view(bytes).substr(start, kBlockSize);
         kept.append(block.substr(0, block.find('\0')));
     }
     return kept;

@@ -39,8 +39,8 @@ std::int64_t WallClock()
 
 } // namespace
 
-tFotoAutor::tFotoAutor(const KeyState& keys, Clock clock)
-    : keys(keys), clock(clock ? std::move(clock) : WallClock), lastStep(this->clock())
+tFotoAutor::tFotoAutor(const KeyState& keyState, Clock now)
+    : keys(keyState), clock(now ? std::move(now) : WallClock), lastStep(clock())
 {
     watchTimer.setInterval(10);
     QObject::connect(&watchTimer, &QTimer::timeout, [this] { WatchTick(); });

@@ -45,13 +45,12 @@ QRegion VisiblePart(const QImage& image)
 
 } // namespace
 
-tHint::tHint(const Text& text, std::int32_t left, std::int32_t top, Colour bubbleColour, Colour textColour,
-             std::int32_t fontSize, std::uint8_t tailCorner)
+tHint::tHint(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble, Colour ink,
+             std::int32_t points, std::uint8_t corner)
     : window(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                       Qt::WindowDoesNotAcceptFocus)),
-      text(text), left(left), top(top), fontSize(fontSize > 0 ? fontSize : kDefaultFontSize),
-      bubbleColour(bubbleColour > 0 ? bubbleColour : kYellow), textColour(textColour > 0 ? textColour : 1),
-      tailCorner(tailCorner)
+      text(shownText), left(atLeft), top(atTop), fontSize(points > 0 ? points : kDefaultFontSize),
+      bubbleColour(bubble > 0 ? bubble : kYellow), textColour(ink > 0 ? ink : 1), tailCorner(corner)
 {
     window->setAttribute(Qt::WA_ShowWithoutActivating);
     SetColours(*window, 0, 0);

@@ -3,14 +3,10 @@
 
 #include "catalogue/catalogue.h"
 #include "text/cp1251.h"
+#include "testing/utf8text.h"
 
 namespace tabulari {
 namespace {
-
-Text U(const char* utf8)
-{
-    return FromUtf8(utf8);
-}
 
 const Text Program = "/home/u/Prog/tabulari";
 const Text Folder = "/home/u/Prog";

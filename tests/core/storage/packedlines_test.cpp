@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "text/linebuilders.h"
-#include "text/linewindow.h"
+#include "storage/linebuilders.h"
+#include "storage/linewindow.h"
 #include "storage/packedlines.h"
 
 namespace tabulari {

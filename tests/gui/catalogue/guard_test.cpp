@@ -126,9 +126,9 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
 class CopyGuard : public OperationsTest
 {
 protected:
-    void CopyAll(TForm1& form, const Text& folder)
+    void CopyAll(TForm1& form, const Text& target)
     {
-        responder.AnswerFolder(folder);
+        responder.AnswerFolder(target);
         responder.AnswerModal([](QWidget* window) {
             if (auto* files = test::As<TForm4>(window))
                 files->Button2->click();

@@ -49,9 +49,9 @@ protected:
         Type({code, Qt::ShiftModifier});
         Release({Qt::Key_Shift});
     }
-    void TypeAll(const std::vector<Key>& keys)
+    void TypeAll(const std::vector<Key>& sequence)
     {
-        for (const Key& key : keys) {
+        for (const Key& key : sequence) {
             Type(key);
         }
     }

@@ -1,4 +1,4 @@
-#include "text/linebuilders.h"
+#include "storage/linebuilders.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/linewindow.h"
+#include "storage/linewindow.h"
 
 #include <algorithm>
 
