@@ -5,6 +5,7 @@
 #include <array>
 
 #include "catalogue/catalogue.h"
+#include "catalogue/cataloguenames.h"
 #include "fuzz/fuzzinput.h"
 #include "text/cp1251.h"
 #include "text/tagline.h"
@@ -31,8 +32,9 @@ void CheckAnyLine(const Text& line, const Text& tag, const Text& attr, const Tex
 // back its new value while the others keep theirs, whatever the values' texts imitate.
 void CheckCatalogueLine(std::array<Text, 4> values, const Text& newValue)
 {
-    static const Text tag = FromUtf8("База_данных");
-    static const std::array<Text, 4> names = {FromUtf8("файл"), "PIN", FromUtf8("способ"), FromUtf8("сорт")};
+    using namespace cataloguenames;
+    static const Text tag(kTag);
+    static const std::array<Text, 4> names = {Text(kFile), Text(kPin), Text(kMethod), Text(kSort)};
     for (Text& value : values) {
         if (!ValueQuotable(value))
             std::erase_if(value, [](char c) { return c == '"' || c == '\r' || c == '\n'; });

@@ -33,7 +33,7 @@ int main(int argc, char* argv[])
 
     Application app;
     const CatalogueLock lock(ProgramFolder());
-    if (!CatalogueLockTaken(lock, CataloguePathIn(ProgramFolder())))
+    if (CatalogueInUse(lock, CataloguePathIn(ProgramFolder())))
         return 1;
     TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
     Forms forms(app);

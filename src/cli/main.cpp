@@ -1,7 +1,5 @@
 // tabulari-cli: the table storage and the row filters from the command line, for scripts and checks.
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 #include <cstdio>
 #include <functional>
@@ -110,13 +108,11 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, const Text& met
     if (sheetGiven && method != "3")
         throw UsageError("--sheet picks a worksheet of a workbook (method 3) only");
     const int sheet = sheetGiven ? NumberArgument(sheetOption->second, "--sheet") : 0;
-    if (const Text problem = TableFileProblem(path); !problem.empty())
-        throw Failure(Shown(path) + ": " + Shown(problem));
     OpenDatabase database;
     database.TablePath = path;
     database.Method = method;
-    if (!LoadTableLines(database.TableLines, path, method))
-        throw Failure(Shown(path) + ": cannot be read");
+    if (const Outcome read = LoadTableLines(database.TableLines, path, method, ZeroBytes::Refused); !read)
+        throw Failure(Shown(path) + ": " + Shown(read.Reason()));
     if (sheetGiven) {
         const std::size_t sheets = WorksheetNames(database.TableLines).size();
         if (sheet > 0 && static_cast<std::size_t>(sheet) >= sheets)
@@ -155,8 +151,8 @@ int List(const CommandLine&)
 {
     Catalogue catalogue;
     const Text folder = ProgramFolder();
-    if (!ReadCatalogue(catalogue, folder))
-        throw Failure(Shown(catalogue.CataloguePath) + ": cannot be read");
+    if (const Outcome read = ReadCatalogue(catalogue, folder); !read)
+        throw Failure(Shown(catalogue.CataloguePath) + ": " + Shown(read.Reason()));
     for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i)
         std::cout << Shown(ListingLine(catalogue.CatalogueLines, i, folder)) << "\n";
     std::cout.flush();
@@ -177,22 +173,16 @@ int Dump(const CommandLine& line)
 TextList CatalogueLines()
 {
     Catalogue catalogue;
-    if (!ReadCatalogue(catalogue, ProgramFolder()))
-        throw Failure(Shown(catalogue.CataloguePath) + ": cannot be read, so nothing is written");
+    if (const Outcome read = ReadCatalogue(catalogue, ProgramFolder()); !read)
+        throw Failure(Shown(catalogue.CataloguePath) + ": " + Shown(read.Reason()) + ", so nothing is written");
     return catalogue.CatalogueLines;
 }
 
 // Refuses an output that cannot be a file before anything is written, column files included.
 void CheckOutput(const Text& path)
 {
-    const std::optional<QString> native = NativePath(path);
-    if (!native)
-        throw Failure(Shown(path) + ": the path cannot be used here");
-    const QFileInfo info(*native);
-    if (info.isDir())
-        throw Failure(Shown(path) + ": a folder, not a file");
-    if (!info.dir().exists())
-        throw Failure(Shown(path) + ": no such folder");
+    if (const Outcome place = CanMakeFile(path); !place)
+        throw Failure(Shown(path) + ": " + Shown(place.Reason()));
 }
 
 int Convert(const CommandLine& line)
@@ -226,11 +216,12 @@ int Convert(const CommandLine& line)
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
         }
     }
-    const TextList unwritten = WriteTable(table, database, FileNameOf(out, false), guard);
+    const std::vector<UnwrittenFile> unwritten = WriteTableFiles(table, database, FileNameOf(out, false), guard);
     if (!unwritten.empty()) {
+        // One file to a line, so that scripts can take the paths; each one's reason on the line below it.
         std::string files;
-        for (const Text& file : unwritten)
-            files += "\n  " + Shown(file);
+        for (const UnwrittenFile& file : unwritten)
+            files += "\n  " + Shown(file.path) + "\n    " + Shown(file.reason);
         throw Failure("could not write:" + files);
     }
     return 0;
@@ -289,8 +280,7 @@ void UseFolder(const CommandLine& line)
     if (found == line.options.end())
         return;
     const Text folder = PathArgument(found->second);
-    const std::optional<QString> native = NativePath(folder);
-    if (!native || !QFileInfo(*native).isDir())
+    if (!FolderFound(folder))
         throw Failure(found->second + ": no such folder");
     SetProgramFolder(folder);
 }

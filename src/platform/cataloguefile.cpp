@@ -44,19 +44,22 @@ CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder)
     return CatalogueLoad::Unreadable;
 }
 
-bool ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
+Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
     catalogue.CataloguePath = CataloguePathIn(programFolder);
     catalogue.CatalogueLines.clear();
-    return !FileFound(catalogue.CataloguePath) ||
-           LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
+    if (!FileFound(catalogue.CataloguePath))
+        return Outcome::Done();
+    return LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
 }
 
-bool SaveCatalogue(Catalogue& catalogue)
+Outcome SaveCatalogue(Catalogue& catalogue)
 {
     if (!catalogue.SetAsidePath.empty() && FileFound(catalogue.CataloguePath)) {
-        if (FileFound(catalogue.SetAsidePath) || !RenameFile(catalogue.CataloguePath, catalogue.SetAsidePath))
-            return false;
+        if (FileFound(catalogue.SetAsidePath))
+            return Outcome::Failed("cannot be set aside: " + catalogue.SetAsidePath + " is there already");
+        if (!RenameFile(catalogue.CataloguePath, catalogue.SetAsidePath))
+            return Outcome::Failed("cannot be set aside as " + catalogue.SetAsidePath);
     }
     catalogue.SetAsidePath.clear();
     return SaveLines(catalogue.CatalogueLines, catalogue.CataloguePath);

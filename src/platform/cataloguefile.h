@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "outcome.h"
 
 namespace tabulari {
 
@@ -19,11 +20,11 @@ Text CataloguePathIn(const Text& programFolder);
 CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder);
 
 // Reads the catalogue without creating or changing anything; a missing file is an empty catalogue.
-// False when the file is there but cannot be read.
-bool ReadCatalogue(Catalogue& catalogue, const Text& programFolder);
+// Not done when the file is there but cannot be read.
+Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder);
 
 // Rewrites the whole file from the lines, first moving an unreadable file to its SetAsidePath.
-// False when anything failed; the old file is then untouched or, when only the write failed, set aside.
-bool SaveCatalogue(Catalogue& catalogue);
+// Not done when anything failed; the old file is then untouched or, when only the write failed, set aside.
+Outcome SaveCatalogue(Catalogue& catalogue);
 
 } // namespace tabulari

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <unordered_map>
@@ -187,28 +188,51 @@ bool OpenSafely(QSaveFile& file, int openAttempts)
     return TryOpen([&] { return file.open(QIODevice::WriteOnly); }, openAttempts);
 }
 
+const char* const kUnusablePath = "the path cannot be used here";
+
+// Why no file can be made at `target` whatever its bytes, in the words tabulari-cli prints after the path;
+// empty when one can.
+Text PlaceProblem(const QString& target)
+{
+    const QFileInfo info(target);
+    if (info.isDir())
+        return "a folder, not a file";
+    if (!info.dir().exists())
+        return "no such folder";
+    return {};
+}
+
+// Why a file could not be written at `target`, the file's own `error` when its place is not the reason.
+Text WriteFailure(const QString& target, const QString& error)
+{
+    const Text problem = PlaceProblem(target);
+    return problem.empty() ? "cannot be written: " + FromQString(error) : problem;
+}
+
 // Renames the new file over the target when it was `filled` and every byte reached the disk; otherwise
 // removes it, and the target stays as it was.
-bool FinishSafely(QSaveFile& file, bool filled)
+Outcome FinishSafely(QSaveFile& file, bool filled)
 {
     // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
-    if (!filled || !file.flush() || ::fdatasync(file.handle()) != 0) {
+    const bool flushed = filled && file.flush();
+    if (!flushed || ::fdatasync(file.handle()) != 0) {
+        const QString error = flushed ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
         file.cancelWriting();
         file.commit(); // removes the new file
-        return false;
+        return Outcome::Failed(WriteFailure(file.fileName(), error));
     }
     if (!file.commit())
-        return false;
+        return Outcome::Failed(WriteFailure(file.fileName(), file.errorString()));
     NoteWritten(file.fileName());
-    return true;
+    return Outcome::Done();
 }
 
 // Writes a new file beside `target` and renames it over the target only when every byte reached the disk.
-bool WriteSafely(const QString& target, int openAttempts, const std::function<bool(QSaveFile&)>& fill)
+Outcome WriteSafely(const QString& target, int openAttempts, const std::function<bool(QSaveFile&)>& fill)
 {
     QSaveFile file(target);
     if (!OpenSafely(file, openAttempts))
-        return false;
+        return Outcome::Failed(WriteFailure(target, file.errorString()));
     return FinishSafely(file, fill(file));
 }
 
@@ -290,11 +314,11 @@ template <typename Lines> bool WriteLines(QIODevice& device, const Lines& lines)
     return written && out.Flush();
 }
 
-template <typename Lines> bool SaveAnyLines(const Lines& lines, const Text& path)
+template <typename Lines> Outcome SaveAnyLines(const Lines& lines, const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return false;
+        return Outcome::Failed(kUnusablePath);
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
 }
 
@@ -330,14 +354,30 @@ std::optional<QString> FoundFile(const Text& path)
     return native;
 }
 
+// Why FoundFile found no file at `path`.
+Text NotFound(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return kUnusablePath;
+    return QFileInfo(*native).isDir() ? "a folder, not a file" : "no such file";
+}
+
+Outcome ReadFailure(const QFile& file)
+{
+    return Outcome::Failed("cannot be read: " + FromQString(file.errorString()));
+}
+
 // Opens a file to read, retrying while it is busy.
-bool OpenToRead(QFile& file, const Text& path)
+Outcome OpenToRead(QFile& file, const Text& path)
 {
     const std::optional<QString> native = FoundFile(path);
     if (!native)
-        return false;
+        return Outcome::Failed(NotFound(path));
     file.setFileName(*native);
-    return TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts);
+    if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
+        return ReadFailure(file);
+    return Outcome::Done();
 }
 
 } // namespace
@@ -365,42 +405,64 @@ bool FileFound(const Text& path)
     return FoundFile(path).has_value();
 }
 
-bool LoadLines(TextList& lines, const Text& path)
+bool FolderFound(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    return native && QFileInfo(*native).isDir();
+}
+
+Outcome CanMakeFile(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return Outcome::Failed(kUnusablePath);
+    const Text problem = PlaceProblem(*native);
+    return problem.empty() ? Outcome::Done() : Outcome::Failed(problem);
+}
+
+Outcome LoadLines(TextList& lines, const Text& path)
 {
     QFile file;
-    if (!OpenToRead(file, path))
-        return false;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
     if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block); }))
-        return false;
+        return ReadFailure(file);
     // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
     lines = SplitLines(bytes);
-    return true;
+    return Outcome::Done();
 }
 
-bool LoadLines(PackedLines& lines, const Text& path)
+Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
 {
     QFile file;
-    if (!OpenToRead(file, path))
-        return false;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
     PackedLines read;
     read.SetPacking(lines.Packing());
     LineSplitter splitter(read);
-    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
+    bool binary = false;
+    const bool done = ReadBlocks(file, [&](std::string_view block) {
+        binary = binary || (zeroBytes == ZeroBytes::Refused && block.find('\0') != std::string_view::npos);
+        if (!binary)
+            splitter.Feed(block);
+    });
     splitter.Finish();
     if (!done)
-        return false;
+        return ReadFailure(file);
+    if (binary)
+        return Outcome::Failed("not a table file (it holds binary data)");
     lines.swap(read);
-    return true;
+    return Outcome::Done();
 }
 
-bool SaveLines(const TextList& lines, const Text& path)
+Outcome SaveLines(const TextList& lines, const Text& path)
 {
     return SaveAnyLines(lines, path);
 }
 
-bool SaveLines(const PackedLines& lines, const Text& path)
+Outcome SaveLines(const PackedLines& lines, const Text& path)
 {
     return SaveAnyLines(lines, path);
 }
@@ -429,24 +491,28 @@ void LineFileWriter::Put(std::string_view line)
         output_->good = output_->out.PutLine(line);
 }
 
-bool LineFileWriter::Commit()
+Outcome LineFileWriter::Commit()
 {
-    if (!output_ || !output_->file.isOpen())
-        return false;
+    if (!output_)
+        return Outcome::Failed(kUnusablePath);
+    if (!output_->file.isOpen())
+        return Outcome::Failed(WriteFailure(output_->file.fileName(), output_->file.errorString()));
     return FinishSafely(output_->file, output_->good && output_->out.Flush());
 }
 
-bool CopyFileBlocks(const Text& source, const Text& target)
+Outcome CopyFileBlocks(const Text& source, const Text& target)
 {
     const std::optional<QString> from = FoundFile(source);
+    if (!from)
+        return Outcome::Failed(NotFound(source));
     const std::optional<QString> to = NativePath(target);
-    if (!from || !to)
-        return false;
+    if (!to)
+        return Outcome::Failed(kUnusablePath);
     if (SameFile(*from, *to))
-        return true;
+        return Outcome::Done();
     QFile in(*from);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return false;
+        return ReadFailure(in);
     return WriteSafely(*to, 1, [&](QSaveFile& out) {
         std::vector<char> block(kBlockSize);
         for (;;) {
@@ -528,11 +594,11 @@ std::optional<QByteArray> LoadBytes(const Text& path)
     return bytes;
 }
 
-bool SaveBytes(const QByteArray& bytes, const Text& path)
+Outcome SaveBytes(const QByteArray& bytes, const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return false;
+        return Outcome::Failed(kUnusablePath);
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
         return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
     });

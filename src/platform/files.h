@@ -9,6 +9,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "outcome.h"
 #include "storage/linebuilders.h"
 #include "storage/packedlines.h"
 #include "text/textlist.h"
@@ -42,14 +43,22 @@ private:
 
 // True only for a regular file; a name with "*" or "?" is never found.
 bool FileFound(const Text& path);
+bool FolderFound(const Text& path);
+// Whether a file can be made at `path` at all: the path names a file here, in a folder that is there. Asked
+// before a write of several files begins, so that none is written for a file that could never be; the
+// reason is the one SaveLines would give.
+Outcome CanMakeFile(const Text& path);
 // Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
-bool LoadLines(TextList& lines, const Text& path);
-// The same for a table's main file, split block by block as it is read: the file's bytes are never held
+Outcome LoadLines(TextList& lines, const Text& path);
+// What a zero byte in a table file means: the end of its 61440-byte block's text, as the program has always
+// read it, or a file that is no table file at all (tabulari-cli), which is then not read.
+enum class ZeroBytes { EndBlock, Refused };
+// LoadLines for a table's main file, split block by block as it is read: the file's bytes are never held
 // whole. The lines are packed or not as `lines` were.
-bool LoadLines(PackedLines& lines, const Text& path);
-// Replaces the file atomically; on any failure the old file is untouched and the result is false.
-bool SaveLines(const TextList& lines, const Text& path);
-bool SaveLines(const PackedLines& lines, const Text& path);
+Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes = ZeroBytes::EndBlock);
+// Replaces the file atomically; on any failure the old file is untouched and the outcome says why.
+Outcome SaveLines(const TextList& lines, const Text& path);
+Outcome SaveLines(const PackedLines& lines, const Text& path);
 // Writes lines to a file as they are made, as SaveLines writes them: the file is replaced only by Commit,
 // and only when every byte reached the disk; without Commit, or when anything failed, it stays as it was.
 class LineFileWriter : public LineSink
@@ -61,7 +70,7 @@ public:
     LineFileWriter& operator=(const LineFileWriter&) = delete;
 
     void Put(std::string_view line) override;
-    bool Commit();
+    Outcome Commit();
 
 private:
     struct Output;
@@ -70,7 +79,7 @@ private:
 
 // Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
 // Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
-bool CopyFileBlocks(const Text& source, const Text& target);
+Outcome CopyFileBlocks(const Text& source, const Text& target);
 // Refuses a target name that another file already has, also blind to case; a change of case alone works.
 bool RenameFile(const Text& from, const Text& to);
 // True when something other than the file `from` answers to the name `to`, also blind to case, so that
@@ -99,7 +108,7 @@ bool SamePlace(const Text& a, const Text& b);
 // A file's bytes exactly, for putting them back; nothing when it cannot be read.
 std::optional<QByteArray> LoadBytes(const Text& path);
 // Replaces the file with `bytes` as SaveLines does.
-bool SaveBytes(const QByteArray& bytes, const Text& path);
+Outcome SaveBytes(const QByteArray& bytes, const Text& path);
 
 // Test seam: every block written to disk goes through this function; it returns the bytes written or -1.
 using BlockWriter = qint64 (*)(QIODevice& device, const char* data, qint64 size);

@@ -19,13 +19,14 @@ bool PutColumnFilesBack(const Conversion& conversion)
     return back;
 }
 
-Conversion Failed(Conversion conversion, Conversion::Outcome outcome, const Text& file)
+Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& file, const Text& reason = {})
 {
     PutColumnFilesBack(conversion);
     conversion.createdFiles.clear();
     conversion.replacedFiles.clear();
-    conversion.outcome = outcome;
+    conversion.ending = ending;
     conversion.file = file;
+    conversion.reason = reason;
     return conversion;
 }
 
@@ -39,10 +40,12 @@ bool WriteColumnFiles(const Table& table, Conversion& conversion)
         std::optional<QByteArray> old;
         if (existed && !(old = LoadBytes(path))) {
             conversion.file = path;
+            conversion.reason = "cannot be read to be kept";
             return false;
         }
-        if (!SaveLines(table.Cells[column], path)) {
+        if (const Outcome written = SaveLines(table.Cells[column], path); !written) {
             conversion.file = path;
+            conversion.reason = written.Reason();
             return false;
         }
         if (old)
@@ -75,8 +78,10 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.TablePath);
-    if (conversion.mainFileFound && !LoadTableLines(conversion.oldLines, database.TablePath, oldMethod))
-        return Failed(conversion, Conversion::Outcome::Unreadable, database.TablePath);
+    if (conversion.mainFileFound) {
+        if (const Outcome read = LoadTableLines(conversion.oldLines, database.TablePath, oldMethod); !read)
+            return Failed(conversion, Conversion::Ending::Unreadable, database.TablePath, read.Reason());
+    }
 
     database.Method = oldMethod;
     database.TableLines = conversion.oldLines;
@@ -87,29 +92,30 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
         return chosen;
     });
     if (conversion.reading.tooLarge)
-        return Failed(conversion, Conversion::Outcome::TooLarge, database.TablePath);
+        return Failed(conversion, Conversion::Ending::TooLarge, database.TablePath);
     if (cancelled || (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
-        return Failed(conversion, Conversion::Outcome::Cancelled, Text());
+        return Failed(conversion, Conversion::Ending::Cancelled, Text());
 
     database.Method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
     if (WriteCheck check = RefusedFile(guard, table, database)) {
-        conversion = Failed(conversion, Conversion::Outcome::Refused, check.path);
+        conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check));
         conversion.refusal = check;
         return conversion;
     }
     if (MethodOf(newMethod) == StorageMethod::ColumnFiles && !WriteColumnFiles(table, conversion))
-        return Failed(conversion, Conversion::Outcome::Unwritten, conversion.file);
-    if (!SaveLines(lines, database.TablePath))
-        return Failed(conversion, Conversion::Outcome::Unwritten, database.TablePath);
+        return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason);
+    if (const Outcome written = SaveLines(lines, database.TablePath); !written)
+        return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason());
     database.TableLines = std::move(lines);
     return conversion;
 }
 
 bool UndoConversion(const Conversion& conversion, const OpenDatabase& database)
 {
-    const bool mainFileBack = conversion.mainFileFound ? SaveLines(conversion.oldLines, database.TablePath)
-                                                       : DeleteFile(database.TablePath);
+    const bool mainFileBack = conversion.mainFileFound
+                                  ? static_cast<bool>(SaveLines(conversion.oldLines, database.TablePath))
+                                  : DeleteFile(database.TablePath);
     return PutColumnFilesBack(conversion) && mainFileBack;
 }
 

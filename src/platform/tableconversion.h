@@ -15,7 +15,8 @@
 namespace tabulari {
 
 struct Conversion {
-    enum class Outcome {
+    // How it ended.
+    enum class Ending {
         Done,
         Cancelled,  // no worksheet was chosen, or what the workbook would lose was not accepted
         Unreadable, // the main file is there but could not be read
@@ -23,10 +24,11 @@ struct Conversion {
         Refused,    // the write guard refused a file; nothing was written
         TooLarge,   // the worksheet is too large to read; `reading` tells its size
     };
-    Outcome outcome = Outcome::Done;
+    Ending ending = Ending::Done;
     SheetReading reading;
-    // The file that could not be read or written.
+    // The file that could not be read or written, and why.
     Text file;
+    Text reason;
     // Why the guard refused a file.
     WriteCheck refusal;
     // What UndoConversion needs: the main file's lines before, whether it existed, the column files that

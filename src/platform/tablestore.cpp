@@ -2,9 +2,6 @@
 
 #include <optional>
 
-#include <QFile>
-#include <QFileInfo>
-
 #include "writeguard.h"
 #include "clock.h"
 #include "files.h"
@@ -26,10 +23,10 @@ std::optional<TextList> LoadColumnFile(const Text& fileName)
     return lines;
 }
 
-bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
+Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method, ZeroBytes zeroBytes)
 {
     lines.SetPacking(PacksTableLines(method));
-    return LoadLines(lines, path);
+    return LoadLines(lines, path, zeroBytes);
 }
 
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
@@ -68,18 +65,27 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName, const WriteGuard& guard)
 {
-    TextList unwritten;
+    TextList paths;
+    for (UnwrittenFile& file : WriteTableFiles(table, database, sheetName, guard))
+        paths.push_back(std::move(file.path));
+    return paths;
+}
+
+std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database, const Text& sheetName,
+                                           const WriteGuard& guard)
+{
+    std::vector<UnwrittenFile> unwritten;
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
-    if (guard.CheckMainFile(database.TablePath)) {
-        unwritten.push_back(database.TablePath);
+    if (const WriteCheck check = guard.CheckMainFile(database.TablePath)) {
+        unwritten.push_back({database.TablePath, EnglishRefusal(check)});
         return unwritten;
     }
     if (MethodOf(database.Method) != StorageMethod::ColumnFiles) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);
-        if (!file.Commit())
-            unwritten.push_back(database.TablePath);
+        if (const Outcome written = file.Commit(); !written)
+            unwritten.push_back({database.TablePath, written.Reason()});
         return unwritten;
     }
     // Method 1: the column files first, then the header that names them. A column file that the guard
@@ -90,38 +96,15 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text& fileName = table.ColumnFiles[column];
-        if (checks[column])
-            unwritten.push_back(fileName);
-        else if (!SaveLines(table.Cells[column], ColumnFilePath(fileName)))
-            unwritten.push_back(ColumnFilePath(fileName));
+        if (checks[column]) {
+            unwritten.push_back({fileName, EnglishRefusal(checks[column])});
+        } else if (const Outcome written = SaveLines(table.Cells[column], ColumnFilePath(fileName)); !written) {
+            unwritten.push_back({ColumnFilePath(fileName), written.Reason()});
+        }
     }
-    if (!SaveLines(database.TableLines, database.TablePath))
-        unwritten.push_back(database.TablePath);
+    if (const Outcome written = SaveLines(database.TableLines, database.TablePath); !written)
+        unwritten.push_back({database.TablePath, written.Reason()});
     return unwritten;
-}
-
-Text TableFileProblem(const Text& path)
-{
-    const std::optional<QString> native = NativePath(path);
-    if (!native)
-        return "the path cannot be used here";
-    const QFileInfo info(*native);
-    if (!info.exists())
-        return "no such file";
-    if (info.isDir())
-        return "a folder, not a file";
-    QFile file(*native);
-    if (!file.open(QIODevice::ReadOnly))
-        return "cannot be read: " + FromQString(file.errorString());
-    // Table files are text; a zero byte means some other kind of file.
-    while (!file.atEnd()) {
-        const QByteArray block = file.read(61440);
-        if (block.isEmpty() && file.error() != QFileDevice::NoError)
-            return "cannot be read: " + FromQString(file.errorString());
-        if (block.contains('\0'))
-            return "not a table file (it holds binary data)";
-    }
-    return {};
 }
 
 } // namespace tabulari

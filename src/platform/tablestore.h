@@ -2,6 +2,10 @@
 // in the program folder.
 #pragma once
 
+#include <vector>
+
+#include "files.h"
+#include "outcome.h"
 #include "storage/table.h"
 #include "storage/tablefile.h"
 
@@ -13,7 +17,8 @@ Text ColumnFilePath(const Text& fileName);
 std::optional<TextList> LoadColumnFile(const Text& fileName);
 
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
-bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
+Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method,
+                       ZeroBytes zeroBytes = ZeroBytes::EndBlock);
 
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder. Returns what a workbook's reading met (ReadTableLines).
@@ -30,17 +35,23 @@ Text FileTimeStamp();
 
 class WriteGuard;
 
+// A file that a table's write left as it was, and why.
+struct UnwrittenFile {
+    Text path;
+    Text reason;
+};
+
 // Rebuilds TableLines from the table and writes the column files (method 1) and then the main file.
 // Returns the files that could not be written, in that order; every other file is written all the same
 // and a file that fails keeps its old content. `sheetName` names the worksheet of method 3. Every file
 // passes `guard` first: a refused column file is neither written nor listed as written, and a refused
 // main file stops the whole write.
+[[nodiscard]] std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
+                                                         const Text& sheetName, const WriteGuard& guard);
+// The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);
 // The same with the guard over the catalogue on disk, the table being the database at TablePath.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName);
-
-// Why a file cannot be read as a table (missing, a folder, unreadable, binary), or empty when it can.
-Text TableFileProblem(const Text& path);
 
 } // namespace tabulari

@@ -295,6 +295,21 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     EXPECT_TRUE(Bytes(In("notes.txt")).contains("=\"1\">")) << Bytes(In("notes.txt")).toStdString();
 }
 
+// A file that could not be written is named, and why beneath it.
+TEST_F(Cli, AFileThatCouldNotBeWrittenIsNamedWithItsReason)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog/taken"));
+    Put(In("in.txt"), Cp1251("<Поле название=\"a\" файл=\"taken\" ширина=\"200\">\r\n"
+                             "<Запись поле000=\"1\">\r\n"));
+    const Result result =
+        RunCli({"--folder", In("Prog"), "convert", In("in.txt"), In("out.txt"), "--from", "2", "--to", "1"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.contains("could not write:\n  " + QFile::encodeName(In("Prog/taken")) +
+                                    "\n    a folder, not a file\n"))
+        << result.err.toStdString();
+}
+
 // Workbooks from other programs: a character that Windows-1251 cannot hold prints as "?" and is counted on
 // standard error, and a conversion refuses it unless --lossy; worksheets left unread are told; a sheet too
 // large to read is refused whole.

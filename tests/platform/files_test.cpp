@@ -220,8 +220,8 @@ TEST_F(FilesTest, RelativePathsStartAtTheCurrentFolderWhichStaysAsItWas)
     ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     TextList read;
     const bool found = FileFound("sub\\r.txt");
-    const bool loaded = LoadLines(read, "./sub/r.txt");
-    const bool saved = SaveLines({"x"}, "sub/s.txt");
+    const bool loaded = static_cast<bool>(LoadLines(read, "./sub/r.txt"));
+    const bool saved = static_cast<bool>(SaveLines({"x"}, "sub/s.txt"));
     const QString after = QDir::currentPath();
     QDir::setCurrent(before);
     EXPECT_TRUE(found);
@@ -331,6 +331,34 @@ TEST_F(FilesTest, AFailedWriteLeavesTheOldFileAndNoTemporaryFile)
     }
     SetBlockWriter(nullptr);
     EXPECT_TRUE(SaveLines(LinesOf(3 * kBlock), In("t.txt")));
+}
+
+// What could not be read or written says why, in the words tabulari-cli prints after the path.
+TEST_F(FilesTest, AFailureSaysWhy)
+{
+    QDir(dir_.path()).mkdir("sub");
+    WriteRaw(Native("t.txt"), "old\r\n");
+    TextList lines;
+    PackedLines packed;
+    EXPECT_EQ(SaveLines({"x"}, In("sub")).Reason(), "a folder, not a file");
+    EXPECT_EQ(SaveLines({"x"}, In("nowhere/t.txt")).Reason(), "no such folder");
+    EXPECT_EQ(SaveBytes("x", In("nowhere/t.txt")).Reason(), "no such folder");
+    EXPECT_EQ(LineFileWriter(In("nowhere/t.txt")).Commit().Reason(), "no such folder");
+    EXPECT_EQ(LoadLines(lines, In("none.txt")).Reason(), "no such file");
+    EXPECT_EQ(LoadLines(packed, In("sub")).Reason(), "a folder, not a file");
+    EXPECT_EQ(CopyFileBlocks(In("none.txt"), In("copy.txt")).Reason(), "no such file");
+    EXPECT_EQ(CanMakeFile(In("sub")).Reason(), "a folder, not a file");
+    EXPECT_EQ(CanMakeFile(In("nowhere/t.txt")).Reason(), "no such folder");
+    SetBlockWriter(&FailSecondBlock);
+    const Outcome failed = SaveLines(LinesOf(3 * kBlock), In("t.txt"));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(failed.Reason().rfind("cannot be written: ", 0), 0u) << failed.Reason();
+    SetBlockWriter(nullptr);
+    for (const Outcome& done : {SaveLines({"x"}, In("t.txt")), LoadLines(lines, In("t.txt")),
+                                CanMakeFile(In("t.txt")), CanMakeFile(In("new.txt"))}) {
+        EXPECT_TRUE(done);
+        EXPECT_EQ(done.Reason(), "");
+    }
 }
 
 // A table file written as its lines are made: the bytes SaveLines writes, and the old file until Commit.

@@ -61,7 +61,7 @@ TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
 {
     Put(database_.TablePath, Method2);
     const Conversion conversion = ConvertTable(table_, database_, "2", "1", U("Склад"), guard_, {});
-    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_EQ(Bytes(database_.TablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
     EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
     EXPECT_EQ(database_.Method, "1");
@@ -77,7 +77,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
     Put(database_.TablePath, Method2);
     Put(In("c0.txt"), "old column\r\n");
     const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
-    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_TRUE(conversion.createdFiles.empty());
     EXPECT_TRUE(UndoConversion(conversion, database_));
     EXPECT_TRUE(QFile::exists(ToQString(In("c0.txt"))));
@@ -86,7 +86,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
 {
     const Conversion conversion = ConvertTable(table_, database_, "1", "3", U("Склад"), guard_, {});
-    ASSERT_EQ(conversion.outcome, Conversion::Outcome::Done);
+    ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_FALSE(conversion.mainFileFound);
     TextList lines;
     ASSERT_TRUE(LoadLines(lines, database_.TablePath));
@@ -101,7 +101,7 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
                                       U("<Запись поле000=\"1\" поле001=\"2\">")});
     Put(database_.TablePath, table);
     const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
-    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Refused);
+    EXPECT_EQ(conversion.ending, Conversion::Ending::Refused);
     EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
     EXPECT_EQ(conversion.file, "../b.txt");
     EXPECT_EQ(Bytes(database_.TablePath), table);
@@ -120,7 +120,7 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
         offered = names;
         return -1;
     });
-    EXPECT_EQ(conversion.outcome, Conversion::Outcome::Cancelled);
+    EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
     EXPECT_EQ(offered, (TextList{"a", "b"}));
     EXPECT_EQ(Bytes(database_.TablePath), workbook);
 }

@@ -159,6 +159,13 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     EXPECT_EQ(read.RowCount, 0);
 }
 
+// Why tabulari-cli could not read a file as a table; empty when it could.
+Text TableFileProblem(const Text& path)
+{
+    PackedLines lines;
+    return LoadTableLines(lines, path, "1", ZeroBytes::Refused).Reason();
+}
+
 TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
 {
     Put(In("good.txt"), "<a>\r\n");
@@ -169,6 +176,10 @@ TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
     EXPECT_EQ(TableFileProblem(In("nothing.txt")), "no such file");
     EXPECT_EQ(TableFileProblem(folder_), "a folder, not a file");
     EXPECT_EQ(TableFileProblem(In("binary.bin")), "not a table file (it holds binary data)");
+    // The windows read such a file as they always have: up to its first zero byte.
+    PackedLines lines;
+    ASSERT_TRUE(LoadTableLines(lines, In("binary.bin"), "1"));
+    EXPECT_EQ(lines.size(), 1u);
 }
 
 } // namespace

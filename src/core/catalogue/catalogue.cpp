@@ -1,28 +1,24 @@
 #include "catalogue/catalogue.h"
 
-#include "text/cp1251.h"
-#include "text/format.h"
+#include <utility>
+
+#include "catalogue/cataloguenames.h"
 #include "text/paths.h"
 #include "text/tagline.h"
 
 namespace tabulari {
 namespace {
 
-const Text& Tag()
-{
-    static const Text tag = FromUtf8("База_данных");
-    return tag;
-}
+using namespace cataloguenames;
 
-const Text& FileAttr()
+Text Value(const Text& line, std::string_view attribute)
 {
-    static const Text name = FromUtf8("файл");
-    return name;
+    return GetAttr(line, Text(kTag), Text(attribute));
 }
 
 Text StoredFile(const TextList& lines, long index)
 {
-    return GetAttr(GetLine(lines, index), Tag(), FileAttr());
+    return Value(GetLine(lines, index), kFile);
 }
 
 } // namespace
@@ -30,9 +26,11 @@ Text StoredFile(const TextList& lines, long index)
 Text CatalogueLine(const CatalogueEntry& entry)
 {
     // A value without a double quote goes between double quotes, exactly as the catalogue has always held it.
-    static const Text pattern = FromUtf8("<База_данных файл=%s PIN=%s способ=%s сорт=%s>");
-    return FormatText(pattern, {QuotedValue(entry.file), QuotedValue(entry.pin), QuotedValue(entry.method),
-                                QuotedValue(entry.sort)});
+    Text line = "<" + Text(kTag);
+    for (const auto& [name, value] : {std::pair{kFile, &entry.file}, std::pair{kPin, &entry.pin},
+                                      std::pair{kMethod, &entry.method}, std::pair{kSort, &entry.sort}})
+        line += " " + Text(name) + "=" + QuotedValue(*value);
+    return line + ">";
 }
 
 bool ReadEntry(const TextList& lines, long index, CatalogueEntry& entry)
@@ -40,11 +38,16 @@ bool ReadEntry(const TextList& lines, long index, CatalogueEntry& entry)
     if (index < 0 || index >= static_cast<long>(lines.size()))
         return false;
     const Text& line = lines[index];
-    entry.file = GetAttr(line, Tag(), FileAttr());
-    entry.pin = GetAttr(line, Tag(), "PIN");
-    entry.method = GetAttr(line, Tag(), FromUtf8("способ"));
-    entry.sort = GetAttr(line, Tag(), FromUtf8("сорт"));
+    entry.file = Value(line, kFile);
+    entry.pin = Value(line, kPin);
+    entry.method = Value(line, kMethod);
+    entry.sort = Value(line, kSort);
     return true;
+}
+
+void SetEntryValue(TextList& lines, long index, std::string_view name, const Text& value)
+{
+    SetLine(lines, index, SetAttr(GetLine(lines, index), Text(kTag), Text(name), value));
 }
 
 Text DisplayName(const TextList& lines, long index)

@@ -29,6 +29,10 @@ Text CatalogueLine(const CatalogueEntry& entry);
 // False, and `entry` untouched, when `index` is not a line of `lines`.
 bool ReadEntry(const TextList& lines, long index, CatalogueEntry& entry);
 
+// Sets the attribute `name` (one of cataloguenames) of line `index` to `value`, quoted as CatalogueLine
+// quotes it; the rest of the line stays as it was (see SetAttr and SetLine).
+void SetEntryValue(TextList& lines, long index, std::string_view name, const Text& value);
+
 // The name a database is shown by: its file name without folder and extension.
 Text DisplayName(const TextList& lines, long index);
 

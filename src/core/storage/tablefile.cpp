@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "storage/tablenames.h"
 #include "storage/xmlsheet.h"
 #include "storage/linebuilders.h"
 #include "storage/linewindow.h"
@@ -14,14 +15,7 @@ namespace tabulari {
 
 namespace {
 
-// Windows-1251 spellings of the tag and attribute names of the table files.
-constexpr std::string_view kFieldTag = "\xCF\xEE\xEB\xE5";                 // Поле
-constexpr std::string_view kNameAttr = "\xED\xE0\xE7\xE2\xE0\xED\xE8\xE5"; // название
-constexpr std::string_view kFileAttr = "\xF4\xE0\xE9\xEB";                 // файл
-constexpr std::string_view kWidthAttr = "\xF8\xE8\xF0\xE8\xED\xE0";        // ширина
-constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";   // <Запись
-constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC";   // запись
-constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";         // поле
+using namespace tablenames;
 
 struct AttributeView {
     std::string_view name;  // as written, spaces before "=" included

@@ -93,13 +93,13 @@ void DeleteMainFile(const Text& path)
         Tell("Не удалось удалить файл \"%s\"!", {path});
 }
 
-bool CatalogueLockTaken(const CatalogueLock& lock, const Text& cataloguePath)
+bool CatalogueInUse(const CatalogueLock& lock, const Text& cataloguePath)
 {
     if (!lock.HeldElsewhere())
-        return true;
+        return false;
     Tell("Каталог \"%s\" уже открыт другой копией программы!%sЭта копия будет закрыта.",
          {cataloguePath, "\r"});
-    return false;
+    return true;
 }
 
 } // namespace tabulari

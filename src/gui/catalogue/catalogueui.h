@@ -37,7 +37,7 @@ void ReportMainFileMissing(const Text& path, const Text& shownName);
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);
 
-// False, after telling the user, when another running copy of the program holds the lock.
-bool CatalogueLockTaken(const CatalogueLock& lock, const Text& cataloguePath);
+// True, after telling the user, when another running copy of the program holds the lock.
+bool CatalogueInUse(const CatalogueLock& lock, const Text& cataloguePath);
 
 } // namespace tabulari

@@ -20,23 +20,24 @@ void Refuse(const char* utf8Reason, const TextList& arguments, const Text& datab
 
 bool Converted(const Conversion& conversion, const MainFileChange& change)
 {
-    switch (conversion.outcome) {
-    case Conversion::Outcome::Done:
+    switch (conversion.ending) {
+    case Conversion::Ending::Done:
         return true;
-    case Conversion::Outcome::Cancelled:
+    case Conversion::Ending::Cancelled:
         return false;
-    case Conversion::Outcome::Unreadable:
+    case Conversion::Ending::Unreadable:
         Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
         return false;
-    case Conversion::Outcome::Refused:
+    case Conversion::Ending::Refused:
         InfoBox("", RefusalText(conversion.refusal) + "\r" +
                         FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
-    case Conversion::Outcome::TooLarge:
+        return false;
+    case Conversion::Ending::TooLarge:
         InfoBox("",
                 SheetTooLargeText(conversion.file, conversion.reading) +
                     FormatText(FromUtf8("%sБаза данных \"%s\" не изменена."), {"\r", change.databaseName}));
         return false;
-    case Conversion::Outcome::Unwritten:
+    case Conversion::Ending::Unwritten:
         break;
     }
     Refuse("Не удалось записать файл \"%s\"!", {conversion.file}, change.databaseName);

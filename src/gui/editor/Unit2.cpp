@@ -27,7 +27,6 @@
 #include "text/format.h"
 #include "program.h"
 #include "qtext.h"
-#include "text/tagline.h"
 
 namespace tabulari {
 namespace {
@@ -405,11 +404,10 @@ Text TForm2::DialogCaption() const
     return ApplicationTitle() + ": " + Caption();
 }
 
-void TForm2::RecordInCatalogue(const Text& attribute, const Text& value)
+void TForm2::RecordInCatalogue(std::string_view attribute, const Text& value)
 {
     const long index = forms_.Form1.SelectedIndex();
-    TextList& lines = app_.catalogue.CatalogueLines;
-    SetLine(lines, index, SetAttr(GetLine(lines, index), FromUtf8("База_данных"), attribute, value));
+    SetEntryValue(app_.catalogue.CatalogueLines, index, attribute, value);
     WriteCatalogue(app_.catalogue);
 }
 

@@ -150,7 +150,7 @@ private:
     // True, after telling the user, when a typed text cannot be kept in the table's header line.
     bool HeaderTextsRefused(const ColumnAnswer& answer) const;
     // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
-    void RecordInCatalogue(const Text& attribute, const Text& value);
+    void RecordInCatalogue(std::string_view attribute, const Text& value);
 
     Application& app_;
     Forms& forms_;

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "catalogue/application.h"
+#include "catalogue/cataloguenames.h"
 #include "catalogue/forms.h"
 #include "support/textrefusal.h"
 #include "editor/Unit2.h"
@@ -199,7 +200,7 @@ void TForm2::Button10Click()
         unwritten = WriteTable();
         ShowRows();
     }
-    RecordInCatalogue(FromUtf8("сорт"), app_.database.SortColumn);
+    RecordInCatalogue(cataloguenames::kSort, app_.database.SortColumn);
     TellUnwritten(unwritten);
 }
 

@@ -9,7 +9,8 @@
 #include "support/textrefusal.h"
 #include "support/workbookloss.h"
 #include "editor/Unit2.h"
-#include "catalogue/filevalue.h"
+#include "catalogue/catalogue.h"
+#include "catalogue/cataloguenames.h"
 #include "text/cp1251.h"
 #include "storage/tablefile.h"
 #include "tablestore.h"
@@ -65,7 +66,7 @@ void TForm2::Button13Click()
     if (path.empty())
         return;
     OpenDatabase& database = app_.database;
-    const Text value = CatalogueFileValue(path, database.Method, ProgramFolder(), ProgramPath());
+    const Text value = StoredFileValue(path, database.Method, ProgramPath());
     if (TextRefused(value, KeptIn::Catalogue))
         return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
@@ -86,7 +87,7 @@ void TForm2::Button13Click()
         EndWrite(unwritten);
         return;
     }
-    RecordInCatalogue(FromUtf8("файл"), value);
+    RecordInCatalogue(cataloguenames::kFile, value);
     const long index = forms_.Form1.SelectedIndex();
     if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
         item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));

@@ -164,7 +164,7 @@ bool TForm4::CopyListedFile(const Text& folder, int index)
     const Text target = folder + "/" + file.name;
     // A file copied onto itself stays as it is.
     if (SamePlace(file.source, target))
-        return CopyFileBlocks(file.source, target);
+        return static_cast<bool>(CopyFileBlocks(file.source, target));
     const WriteGuard guard = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.TablePath);
     if (const WriteCheck check = guard.CheckTarget(target)) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не скопирован."));
@@ -173,7 +173,7 @@ bool TForm4::CopyListedFile(const Text& folder, int index)
     if (ReplacesAnotherFile(target, file.source) &&
         MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
         return true;
-    return CopyFileBlocks(file.source, target);
+    return static_cast<bool>(CopyFileBlocks(file.source, target));
 }
 
 } // namespace tabulari

@@ -1,5 +1,6 @@
 #include "support/textrefusal.h"
 
+#include "storage/tablenames.h"
 #include "text/cp1251.h"
 #include "support/dialogs.h"
 #include "text/format.h"
@@ -19,7 +20,7 @@ const char* MessageFor(TextFault fault)
         return "Текст \"%s\" содержит и кавычки (\"), и апостроф (')!%sТакой текст нельзя сохранить в списке "
                "баз данных. Введите или выберите другой.";
     case TextFault::RecordOpening:
-        return "Текст \"%s\" содержит \"<Запись\"!%sТак в файле базы данных начинаются строки таблицы, поэтому "
+        return "Текст \"%s\" содержит \"%s\"!%sТак в файле базы данных начинаются строки таблицы, поэтому "
                "такой текст нельзя сохранить в описании столбца. Введите другой.";
     }
     return nullptr;
@@ -29,10 +30,14 @@ const char* MessageFor(TextFault fault)
 
 bool TextRefused(const Text& text, KeptIn where)
 {
-    const char* message = MessageFor(StoredTextFault(text, where));
+    const TextFault fault = StoredTextFault(text, where);
+    const char* message = MessageFor(fault);
     if (message == nullptr)
         return false;
-    InfoBox("", FormatText(FromUtf8(message), {text, "\r"}));
+    TextList arguments = {text, "\r"};
+    if (fault == TextFault::RecordOpening)
+        arguments.insert(arguments.begin() + 1, Text(tablenames::kRecordOpening));
+    InfoBox("", FormatText(FromUtf8(message), arguments));
     return true;
 }
 

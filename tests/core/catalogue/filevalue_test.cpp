@@ -43,6 +43,37 @@ TEST(StoredFileValue, KeepsWhatFindsTheFileAgain)
     }
 }
 
+// Save as stores the same value as registering: a bare name only where it leads back to the file, and in the
+// program folder a name with its extension where the method's own would lead elsewhere.
+TEST(StoredFileValue, SaveAsBareNameOnlyWhereItLeadsBackToTheFile)
+{
+    struct Case {
+        Text path, method, value;
+    };
+    const Case cases[] = {
+        {"/p/new.txt", "1", "new"},
+        {"/p/new.txt", "2", "new"},
+        {"/p/new.xml", "3", "new"},
+        {"/p/sub/new.txt", "1", "./sub/new.txt"},
+        {"/q/new.txt", "1", "../q/new.txt"},
+        // A bare name would lead to new.txt or new.xml instead of the file saved.
+        {"/p/new.xls", "3", "new.xls"},
+        {"/p/new.txt", "3", "new.txt"},
+        {"/p/new", "1", "./new"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(StoredFileValue(c.path, c.method, "/p/tabulari"), c.value) << c.path;
+        EXPECT_EQ(EntryPath(c.value, c.method, "/p"), c.path) << c.path;
+    }
+}
+
+// What save as stores keeps the file's extension through a later rename, as a registered file's does.
+TEST(RenamedFileValue, KeepsTheExtensionASaveAsStored)
+{
+    const Text stored = StoredFileValue("/p/new.dat", "1", "/p/tabulari");
+    EXPECT_EQ(RenamedFileValue(stored, "1", "other", "/p"), "other.dat");
+}
+
 TEST(RenamedFileValue, KeepsFolderAndExtensionOfAValueThatHasThem)
 {
     struct Case {

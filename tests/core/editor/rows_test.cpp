@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/filevalue.h"
 #include "testing/tabletestutil.h"
 
 namespace tabulari {
@@ -100,26 +99,6 @@ TEST(Columns, AddGivesEmptyCellsAndDeletingTheLastDropsEveryRow)
     EXPECT_EQ(table.ColumnCount, 0);
     EXPECT_EQ(table.RowCount, 0);
     EXPECT_TRUE(table.Shown.empty());
-}
-
-TEST(CatalogueFileValue, BareNameOnlyWhereItLeadsBackToTheFile)
-{
-    struct Case {
-        Text path, method, value;
-    };
-    const Case cases[] = {
-        {"/p/new.txt", "1", "new"},
-        {"/p/new.txt", "2", "new"},
-        {"/p/new.xml", "3", "new"},
-        {"/p/sub/new.txt", "1", "./sub/new.txt"},
-        {"/q/new.txt", "1", "../q/new.txt"},
-        // A bare name would lead to new.txt or new.xml instead of the file saved.
-        {"/p/new.xls", "3", "./new.xls"},
-        {"/p/new.txt", "3", "./new.txt"},
-        {"/p/new", "1", "./new"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(CatalogueFileValue(c.path, c.method, "/p", "/p/tabulari"), c.value) << c.path;
 }
 
 } // namespace

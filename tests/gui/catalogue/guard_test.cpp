@@ -123,6 +123,23 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 }
 
+// A change of method whose column file the guard refuses says so once, and nothing else.
+TEST_F(CatalogueGuard, AConversionRefusedByTheGuardIsToldOnce)
+{
+    const std::string old = LinesBytes({HeaderLine(U("Город"), "Tabulari.txt", "200"), U("<Запись поле000=\"Тула\">")});
+    Write("Old.txt", old);
+    const TextList catalogue = {Entry("Old", "", "2", "0")};
+    TForm1& form = StartWith(catalogue);
+    responder.AnswerModal(Answer("Old", nullptr, nullptr, 1));
+    form.Button2->click();
+
+    ASSERT_EQ(responder.infos.size(), 1u);
+    const Text unchanged = "\r" + U("База данных \"Old\" не изменена.");
+    EXPECT_EQ(responder.infos[0].text.substr(responder.infos[0].text.size() - unchanged.size()), unchanged);
+    EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
 class CopyGuard : public OperationsTest
 {
 protected:

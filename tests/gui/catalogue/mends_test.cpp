@@ -98,12 +98,12 @@ TEST_F(CatalogueFileTrouble, ASecondCopyOverTheSameFolderIsToldAndStops)
 {
     const CatalogueLock first(folder);
     ASSERT_FALSE(first.HeldElsewhere());
-    EXPECT_TRUE(CatalogueLockTaken(first, CataloguePathIn(folder)));
+    EXPECT_FALSE(CatalogueInUse(first, CataloguePathIn(folder)));
     EXPECT_TRUE(responder.infos.empty());
 
     const CatalogueLock second(folder);
     EXPECT_TRUE(second.HeldElsewhere());
-    EXPECT_FALSE(CatalogueLockTaken(second, CataloguePathIn(folder)));
+    EXPECT_TRUE(CatalogueInUse(second, CataloguePathIn(folder)));
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Каталог \"") + PathOf("Tabulari.txt") +

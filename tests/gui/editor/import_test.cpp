@@ -155,8 +155,9 @@ TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
         responder.AnswerSaveFile(PathOf("new.dat"));
         form.Button13Click();
     });
-    // A bare "new" would lead to new.txt, which was never written.
-    EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./new.dat");
+    // A bare "new" would lead to new.txt, which was never written. The name keeps its extension, as a
+    // registered file's does, so that a later rename keeps it too.
+    EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "new.dat");
     Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
 }
 
