@@ -395,6 +395,18 @@ bool LoadLines(PackedLines& lines, const Text& path)
     return true;
 }
 
+bool ReadLinesAsRead(const Text& path, const LineCutter::Take& take)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return false;
+    LineCutter cutter(take);
+    if (!ReadBlocks(file, [&](std::string_view block) { cutter.Feed(block); }))
+        return false;
+    cutter.Finish();
+    return true;
+}
+
 bool SaveLines(const TextList& lines, const Text& path)
 {
     return SaveAnyLines(lines, path);

@@ -47,6 +47,9 @@ bool LoadLines(TextList& lines, const Text& path);
 // The same for a table's main file, split block by block as it is read: the file's bytes are never held
 // whole. The lines are packed or not as `lines` were.
 bool LoadLines(PackedLines& lines, const Text& path);
+// The same lines each given to `take` as soon as its block is read, none of them kept: false when the
+// file cannot be opened or a read fails (the lines before the failure were given).
+bool ReadLinesAsRead(const Text& path, const LineCutter::Take& take);
 // Replaces the file atomically; on any failure the old file is untouched and the result is false.
 bool SaveLines(const TextList& lines, const Text& path);
 bool SaveLines(const PackedLines& lines, const Text& path);

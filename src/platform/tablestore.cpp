@@ -32,6 +32,20 @@ bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
     return LoadLines(lines, path);
 }
 
+bool ReadsRowsAsRead(const Text& method)
+{
+    return MethodOf(method) == StorageMethod::OneFile;
+}
+
+bool ReadTagLineFile(const Text& path, const TableRows& rows)
+{
+    TagLineRows reader(rows);
+    if (!ReadLinesAsRead(path, [&](std::string_view line) { reader.Line(line); }))
+        return false;
+    reader.Finish();
+    return true;
+}
+
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                        const ChooseSheet& chooseSheet)
 {

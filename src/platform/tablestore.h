@@ -15,6 +15,12 @@ std::optional<TextList> LoadColumnFile(const Text& fileName);
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
 bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
 
+// Whether a table file of `method` can be read row by row as the file is read: a file of tag lines.
+bool ReadsRowsAsRead(const Text& method);
+// Gives the rows of a method 2 main file to `rows` as its lines are read (TagLineRows): the file is never
+// held whole. False when it cannot be opened or read.
+bool ReadTagLineFile(const Text& path, const TableRows& rows);
+
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder. Returns what a workbook's reading met (ReadTableLines).
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
