@@ -3,7 +3,7 @@
 
 Each pair of commands runs in turn, A B A B ..., after one warm-up run of each, so that both see the
 machine in the same state; every figure is printed as min, median and max, and each ratio is taken pair
-by pair. Peak memory is the largest resident size of the process (wait4).
+by pair. Peak memory is the largest resident size of the process (GNU time's, or else wait4's).
 
     bench/compare.py [--build DIR] [--data DIR] [--rows N,N] [--runs N] [--skip-soffice]
 
@@ -25,17 +25,24 @@ import time
 RECORD = r"\307\340\357\350\361\374"
 
 
+# A child's peak resident size starts from its parent's size at the fork, which is this script's (large
+# once it has read a CSV); a small program between them, GNU time, gives the command's own.
+GNU_TIME = "/usr/bin/time" if os.access("/usr/bin/time", os.X_OK) else None
+
+
 def run_once(command, stdout_path=os.devnull):
     """Wall seconds, user+sys seconds and peak resident KiB of one run."""
-    with open(stdout_path, "wb") as out:
+    with open(stdout_path, "wb") as out, tempfile.NamedTemporaryFile("r") as peak:
+        wrapped = [GNU_TIME, "-f", "%M", "-o", peak.name] + command if GNU_TIME else command
         start = time.perf_counter()
-        process = subprocess.Popen(command, stdout=out, stderr=subprocess.DEVNULL)
+        process = subprocess.Popen(wrapped, stdout=out, stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(process.pid, 0)
         wall = time.perf_counter() - start
+        kib = int(peak.read().split()[-1]) if GNU_TIME else usage.ru_maxrss
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         raise SystemExit(f"failed ({process.returncode}): {' '.join(command)}")
-    return wall, usage.ru_utime + usage.ru_stime, usage.ru_maxrss
+    return wall, usage.ru_utime + usage.ru_stime, kib
 
 
 def spread(values):

@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/filters.h"
+#include "benchmain.h"
 #include "ratios.h"
 #include "text/cp1251.h"
 #include "tablestore.h"
@@ -200,17 +201,8 @@ void PrintHelp()
 int main(int argc, char** argv)
 {
     using namespace tabulari;
-    const BenchOptions options = TakeBenchOptions(argc, argv);
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    QDir().mkpath(QString::fromLocal8Bit(options.data));
-    const Text data = FromQString(QDir(QString::fromLocal8Bit(options.data)).absolutePath());
-    std::vector<RatioCheck> checks;
-    Register(data, checks);
-    TimingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(std::cout, reporter, checks);
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv, PrintHelp, [](BenchRun& run) {
+        Register(run.data, run.checks);
+        return true;
+    });
 }

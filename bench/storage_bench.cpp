@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "benchmain.h"
 #include "ratios.h"
 #include "reffiles.h"
 #include "reftable.h"
@@ -279,30 +280,25 @@ void PrintHelp()
 int main(int argc, char** argv)
 {
     using namespace tabulari;
-    const BenchOptions options = TakeBenchOptions(argc, argv);
-    benchmark::Initialize(&argc, argv, PrintHelp);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 2;
-    QDir().mkpath(QString::fromLocal8Bit(options.data));
-    const Text folder = FromQString(QDir(QString::fromLocal8Bit(options.data)).absolutePath());
-    std::vector<RatioCheck> checks;
     int errors = 0;
-    for (int rows : options.rows) {
-        if (const TextList unwritten = WriteReferenceFiles(folder, rows); !unwritten.empty()) {
-            std::cerr << "cannot write the reference files in " << options.data << "\n";
-            return 1;
-        }
-        errors += RegisterCases(folder, rows, checks, options.targetRows);
-    }
-    TimingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    PrintRatios(std::cout, reporter, checks);
-    std::cout.flush();
-    for (int rows : options.rows) {
-        if (rows == options.targetRows)
-            PrintPeakMemory(folder, rows);
-    }
-    benchmark::Shutdown();
-    // Targets missed are figures to read; a file that reads back other cells is a fault.
-    return errors == 0 ? 0 : 1;
+    return RunBenchmarks(
+        argc, argv, PrintHelp,
+        [&](BenchRun& run) {
+            for (int rows : run.options.rows) {
+                if (const TextList unwritten = WriteReferenceFiles(run.data, rows); !unwritten.empty()) {
+                    std::cerr << "cannot write the reference files in " << run.options.data << "\n";
+                    return false;
+                }
+                errors += RegisterCases(run.data, rows, run.checks, run.options.targetRows);
+            }
+            return true;
+        },
+        [&](const BenchRun& run) {
+            for (int rows : run.options.rows) {
+                if (rows == run.options.targetRows)
+                    PrintPeakMemory(run.data, rows);
+            }
+            // Targets missed are figures to read; a file that reads back other cells is a fault.
+            return errors == 0 ? 0 : 1;
+        });
 }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <optional>
 
 #include "catalogue/catalogue.h"
 #include "cataloguefile.h"
@@ -135,16 +136,28 @@ Table TableToShow(const CommandLine& line, const Text& path, const Text& method)
     return std::move(loaded.table);
 }
 
-void PrintCsv(const Table& table, bool shownOnly)
+void WriteOut(std::string_view piece)
 {
-    // Written as it is made: the output of a large table is never held whole.
-    WriteCsv(table, shownOnly, [](std::string_view piece) {
-        if (!std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())))
-            throw Failure("the output could not be written");
-    });
+    if (!std::cout.write(piece.data(), static_cast<std::streamsize>(piece.size())))
+        throw Failure("the output could not be written");
+}
+
+void FlushOut()
+{
     std::cout.flush();
     if (!std::cout)
         throw Failure("the output could not be written");
+}
+
+// Gives the table file's rows to `rows`: a file of tag lines as it is read, any other read whole first.
+void ReadRows(const CommandLine& line, const Text& path, const Text& method, const TableRows& rows)
+{
+    if (!ReadsRowsAsRead(method) || line.options.contains("sheet")) {
+        GiveRows(TableToShow(line, path, method), rows);
+        return;
+    }
+    if (const Outcome read = ReadTagLineFile(path, rows); !read)
+        throw Failure(Shown(path) + ": " + Shown(read.Reason()));
 }
 
 int List(const CommandLine&)
@@ -164,7 +177,12 @@ int List(const CommandLine&)
 int Dump(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    PrintCsv(TableToShow(line, path, MethodOption(line, "method", path)), false);
+    CsvWriter csv(WriteOut);
+    ReadRows(line, path, MethodOption(line, "method", path),
+             {[&](const Table& table) { csv.Columns(table); },
+              [&](const Table& table, int row) { csv.Row(table, row); }});
+    csv.Finish();
+    FlushOut();
     return 0;
 }
 
@@ -230,15 +248,25 @@ int Convert(const CommandLine& line)
 int Find(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    Table table = TableToShow(line, path, MethodOption(line, "method", path));
     TextList patterns;
     for (std::size_t i = 1; i < line.arguments.size(); ++i)
         patterns.push_back(FromUtf8(line.arguments[i]));
-    if (patterns.size() > static_cast<std::size_t>(table.ColumnCount))
-        throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
-                      std::to_string(table.ColumnCount) + " columns");
-    FindRows(table, patterns);
-    PrintCsv(table, true);
+    CsvWriter csv(WriteOut);
+    std::optional<RowFinder> finder;
+    ReadRows(line, path, MethodOption(line, "method", path),
+             {[&](const Table& table) {
+                  if (patterns.size() > static_cast<std::size_t>(table.ColumnCount))
+                      throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
+                                    std::to_string(table.ColumnCount) + " columns");
+                  finder.emplace(patterns, table.ColumnCount);
+                  csv.Columns(table);
+              },
+              [&](const Table& table, int row) {
+                  if (finder->Matches(table, row))
+                      csv.Row(table, row);
+              }});
+    csv.Finish();
+    FlushOut();
     return 0;
 }
 
@@ -246,12 +274,24 @@ int Dups(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
     const int column = NumberArgument(line.arguments[1], "COLUMN");
-    Table table = TableToShow(line, path, MethodOption(line, "method", path));
-    if (column >= table.ColumnCount)
-        throw Failure(Shown(path) + ": no column " + std::to_string(column) + " (the table has " +
-                      std::to_string(table.ColumnCount) + ")");
-    ShowDuplicates(table, column);
-    PrintCsv(table, true);
+    const Text method = MethodOption(line, "method", path);
+    CsvWriter csv(WriteOut);
+    const TableRows shown{[&](const Table& table) {
+                              if (column >= table.ColumnCount)
+                                  throw Failure(Shown(path) + ": no column " + std::to_string(column) +
+                                                " (the table has " + std::to_string(table.ColumnCount) + ")");
+                              csv.Columns(table);
+                          },
+                          [&](const Table& table, int row) { csv.Row(table, row); }};
+    if (ReadsRowsAsRead(method) && !line.options.contains("sheet")) {
+        // A file of tag lines is read twice as awk would, never held: its rows counted, then picked.
+        GiveDuplicateRows([&](const TableRows& rows) { ReadRows(line, path, method, rows); }, column, shown);
+    } else {
+        const Table table = TableToShow(line, path, method);
+        GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column, shown);
+    }
+    csv.Finish();
+    FlushOut();
     return 0;
 }
 

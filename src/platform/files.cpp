@@ -457,6 +457,31 @@ Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
     return Outcome::Done();
 }
 
+Outcome CheckTextFile(const Text& path)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    bool binary = false;
+    if (!ReadBlocks(file, [&](std::string_view block) {
+            binary = binary || block.find('\0') != std::string_view::npos;
+        }))
+        return ReadFailure(file);
+    return binary ? Outcome::Failed("not a table file (it holds binary data)") : Outcome::Done();
+}
+
+Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    LineCutter cutter(take);
+    if (!ReadBlocks(file, [&](std::string_view block) { cutter.Feed(block); }))
+        return ReadFailure(file);
+    cutter.Finish();
+    return Outcome::Done();
+}
+
 Outcome SaveLines(const TextList& lines, const Text& path)
 {
     return SaveAnyLines(lines, path);

@@ -56,6 +56,12 @@ enum class ZeroBytes { EndBlock, Refused };
 // LoadLines for a table's main file, split block by block as it is read: the file's bytes are never held
 // whole. The lines are packed or not as `lines` were.
 Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes = ZeroBytes::EndBlock);
+// The same lines each given to `take` as soon as its block is read, none of them kept; fails when the
+// file cannot be opened or a read fails (the lines before the failure were given).
+Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take);
+// Reads the file through once: fails when it cannot be read or holds a zero byte (no table file is binary),
+// so that a command that prints rows as it reads them refuses such a file before printing any.
+Outcome CheckTextFile(const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the outcome says why.
 Outcome SaveLines(const TextList& lines, const Text& path);
 Outcome SaveLines(const PackedLines& lines, const Text& path);

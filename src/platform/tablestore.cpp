@@ -29,6 +29,22 @@ Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method,
     return LoadLines(lines, path, zeroBytes);
 }
 
+bool ReadsRowsAsRead(const Text& method)
+{
+    return MethodOf(method) == StorageMethod::OneFile;
+}
+
+Outcome ReadTagLineFile(const Text& path, const TableRows& rows)
+{
+    if (Outcome text = CheckTextFile(path); !text)
+        return text;
+    TagLineRows reader(rows);
+    if (Outcome read = ReadLinesAsRead(path, [&](std::string_view line) { reader.Line(line); }); !read)
+        return read;
+    reader.Finish();
+    return Outcome::Done();
+}
+
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                        const ChooseSheet& chooseSheet)
 {

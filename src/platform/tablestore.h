@@ -20,6 +20,12 @@ std::optional<TextList> LoadColumnFile(const Text& fileName);
 Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method,
                        ZeroBytes zeroBytes = ZeroBytes::EndBlock);
 
+// Whether a table file of `method` can be read row by row as the file is read: a file of tag lines.
+bool ReadsRowsAsRead(const Text& method);
+// Gives the rows of a method 2 main file to `rows` as its lines are read (TagLineRows): the file is never
+// held whole. A file that cannot be read or is no text file fails before any row is given.
+Outcome ReadTagLineFile(const Text& path, const TableRows& rows);
+
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder. Returns what a workbook's reading met (ReadTableLines).
 SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,

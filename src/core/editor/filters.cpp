@@ -54,18 +54,28 @@ void FindRows(Table& table, const TextList& patterns)
     if (table.ColumnCount == 0)
         return;
     ShowAllRows(table);
-    for (int column = 0; column < table.ColumnCount; ++column) {
+    const RowFinder finder(patterns, table.ColumnCount);
+    for (int row = 0; row < table.RowCount; ++row)
+        table.Shown[row] = finder.Matches(table, row);
+}
+
+RowFinder::RowFinder(const TextList& patterns, int columnCount)
+{
+    for (int column = 0; column < columnCount; ++column) {
         const Text pattern = GetLine(patterns, column);
         // An empty pattern stands for "*", which every text matches.
-        if (pattern.empty())
-            continue;
-        const WildcardPattern prepared(pattern);
-        const TextList& cells = table.Cells[column];
-        for (int row = 0; row < table.RowCount; ++row) {
-            if (table.Shown[row] && !prepared.Matches(cells[row]))
-                table.Shown[row] = false;
-        }
+        if (!pattern.empty())
+            patterns_.emplace_back(column, WildcardPattern(pattern));
     }
+}
+
+bool RowFinder::Matches(const Table& table, int row) const
+{
+    for (const auto& [column, pattern] : patterns_) {
+        if (!pattern.Matches(table.Cells[column][row]))
+            return false;
+    }
+    return true;
 }
 
 void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now)
@@ -91,6 +101,36 @@ void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress
     }
     for (int row = 0; row < table.RowCount; ++row)
         table.Shown[row] = *countOfRow[row] > 1;
+}
+
+void DuplicateCounts::Count(const Table& table, int row)
+{
+    if (column_ < 0 || column_ >= table.ColumnCount)
+        return;
+    const Text& text = table.Cells[column_][row];
+    if (const auto found = counts_.find(std::string_view(text)); found != counts_.end())
+        ++found->second;
+    else
+        counts_.emplace(text, 1);
+}
+
+bool DuplicateCounts::Repeated(const Table& table, int row) const
+{
+    if (column_ < 0 || column_ >= table.ColumnCount)
+        return false;
+    const auto found = counts_.find(std::string_view(table.Cells[column_][row]));
+    return found != counts_.end() && found->second > 1;
+}
+
+void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int column, const TableRows& shown)
+{
+    DuplicateCounts counts(column);
+    give({shown.columns, [&](const Table& table, int row) { counts.Count(table, row); }});
+    give({[](const Table&) {},
+          [&](const Table& table, int row) {
+              if (counts.Repeated(table, row))
+                  shown.row(table, row);
+          }});
 }
 
 void SortRows(Table& table, int column)

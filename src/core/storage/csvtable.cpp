@@ -1,5 +1,7 @@
 #include "storage/csvtable.h"
 
+#include <algorithm>
+
 #include "text/cp1251.h"
 
 namespace tabulari {
@@ -8,10 +10,16 @@ namespace {
 
 constexpr std::size_t kPieceBytes = 64 * 1024;
 
+// Whether the text holds a character that calls for quotes: ASCII, the same in both code pages. Looked for
+// in one pass; find_first_of would look each of the four up once for every byte.
+bool NeedsQuotes(std::string_view text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+}
+
 void AppendField(std::string& csv, const Text& text)
 {
-    // The characters that call for quotes are ASCII, the same in both code pages.
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
+    if (!NeedsQuotes(text)) {
         AppendUtf8Text(csv, text);
         return;
     }
@@ -38,21 +46,45 @@ void AppendLine(std::string& csv, int columnCount, const auto& fieldOf)
 
 void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write)
 {
-    std::string piece;
-    piece.reserve(kPieceBytes + kPieceBytes / 4);
-    AppendLine(piece, table.ColumnCount, [&](int column) -> const Text& { return table.ColumnNames[column]; });
+    CsvWriter csv(write);
+    csv.Columns(table);
     for (int row = 0; row < table.RowCount; ++row) {
-        if (shownOnly && !table.Shown[row])
-            continue;
-        AppendLine(piece, table.ColumnCount,
-                   [&](int column) -> const Text& { return table.Cells[column][row]; });
-        if (piece.size() >= kPieceBytes) {
-            write(piece);
-            piece.clear();
-        }
+        if (!shownOnly || table.Shown[row])
+            csv.Row(table, row);
     }
-    if (!piece.empty())
-        write(piece);
+    csv.Finish();
+}
+
+CsvWriter::CsvWriter(Write write) : write_(std::move(write))
+{
+    piece_.reserve(kPieceBytes + kPieceBytes / 4);
+}
+
+void CsvWriter::Columns(const Table& table)
+{
+    AppendLine(piece_, table.ColumnCount, [&](int column) -> const Text& { return table.ColumnNames[column]; });
+    Flush();
+}
+
+void CsvWriter::Row(const Table& table, int row)
+{
+    AppendLine(piece_, table.ColumnCount, [&](int column) -> const Text& { return table.Cells[column][row]; });
+    Flush();
+}
+
+void CsvWriter::Finish()
+{
+    if (!piece_.empty())
+        write_(piece_);
+    piece_.clear();
+}
+
+void CsvWriter::Flush()
+{
+    if (piece_.size() >= kPieceBytes) {
+        write_(piece_);
+        piece_.clear();
+    }
 }
 
 std::string CsvOfTable(const Table& table, bool shownOnly)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "storage/table.h"
@@ -14,5 +15,23 @@ std::string CsvOfTable(const Table& table, bool shownOnly);
 // The same text given to `write` piece by piece, whole lines of about 64 KB each, as the lines are made:
 // a large table is never held a second time as text.
 void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write);
+
+// The same text row by row, for rows given as they are read: the column names, then each row added.
+class CsvWriter
+{
+public:
+    using Write = std::function<void(std::string_view)>;
+    explicit CsvWriter(Write write);
+    void Columns(const Table& table);
+    void Row(const Table& table, int row);
+    // Writes what is left; nothing is written after it.
+    void Finish();
+
+private:
+    void Flush();
+
+    Write write_;
+    std::string piece_;
+};
 
 } // namespace tabulari

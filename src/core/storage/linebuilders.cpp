@@ -1,6 +1,44 @@
 #include "storage/linebuilders.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace tabulari {
+
+namespace {
+
+// Where the next CR and the next LF lie, each found by memchr and kept until it is passed: find_first_of
+// of the two would look both up once for every byte of a line.
+class LineEnds
+{
+public:
+    explicit LineEnds(std::string_view text) : text_(text), cr_(Find('\r', 0)), lf_(Find('\n', 0)) {}
+    // The first line end at or after `from`, or npos.
+    std::size_t Next(std::size_t from)
+    {
+        if (cr_ < from)
+            cr_ = Find('\r', from);
+        if (lf_ < from)
+            lf_ = Find('\n', from);
+        return std::min(cr_, lf_);
+    }
+
+private:
+    std::size_t Find(char c, std::size_t from) const
+    {
+        if (from >= text_.size())
+            return std::string_view::npos;
+        const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : std::string_view::npos;
+    }
+
+    std::string_view text_;
+    std::size_t cr_;
+    std::size_t lf_;
+};
+
+} // namespace
+
 
 LinePacker::LinePacker(PackedLines& lines, LineSink* sink) : lines_(lines), sink_(sink), aside_(lines)
 {
@@ -38,16 +76,17 @@ void LineSplitter::Feed(std::string_view block)
         text.remove_prefix(1);
     if (!text.empty())
         afterCr_ = false;
-    while (!text.empty()) {
-        const std::size_t end = text.find_first_of("\r\n");
+    LineEnds ends(text);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ends.Next(start);
         if (end == std::string_view::npos) {
-            Keep(text);
+            Keep(text.substr(start));
             return;
         }
-        EndLineWith(text.substr(0, end));
+        EndLineWith(text.substr(start, end - start));
         const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
         afterCr_ = text[end] == '\r' && end + 1 == text.size();
-        text.remove_prefix(end + (crLf ? 2 : 1));
+        start = end + (crLf ? 2 : 1);
     }
 }
 
@@ -93,6 +132,46 @@ void LineSplitter::Finish()
     partial_.clear();
     afterCr_ = false;
     aside_.Finish();
+}
+
+void LineCutter::Feed(std::string_view block)
+{
+    std::string_view text = block.substr(0, block.find('\0'));
+    if (afterCr_ && !text.empty() && text.front() == '\n')
+        text.remove_prefix(1);
+    if (!text.empty())
+        afterCr_ = false;
+    LineEnds ends(text);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ends.Next(start);
+        if (end == std::string_view::npos) {
+            partial_.append(text.substr(start));
+            return;
+        }
+        EndLineWith(text.substr(start, end - start));
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        afterCr_ = text[end] == '\r' && end + 1 == text.size();
+        start = end + (crLf ? 2 : 1);
+    }
+}
+
+void LineCutter::EndLineWith(std::string_view rest)
+{
+    if (partial_.empty()) {
+        take_(rest);
+        return;
+    }
+    partial_.append(rest);
+    take_(partial_);
+    partial_.clear();
+}
+
+void LineCutter::Finish()
+{
+    if (!partial_.empty())
+        take_(partial_);
+    partial_.clear();
+    afterCr_ = false;
 }
 
 } // namespace tabulari

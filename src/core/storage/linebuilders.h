@@ -2,6 +2,7 @@
 // and split from a file's blocks as they are read.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "storage/packedlines.h"
@@ -65,6 +66,25 @@ private:
     PackingAside aside_;
     std::string partial_;
     bool inParts_ = false;
+    bool afterCr_ = false;
+};
+
+// The same splitting, each line handed to `take` as soon as it ends and kept nowhere: rows are read while
+// the file is, and only the line not yet ended is held.
+class LineCutter
+{
+public:
+    using Take = std::function<void(std::string_view line)>;
+    explicit LineCutter(Take take) : take_(std::move(take)) {}
+    void Feed(std::string_view block);
+    // Hands on the last line when the bytes did not end with a line end.
+    void Finish();
+
+private:
+    void EndLineWith(std::string_view rest);
+
+    Take take_;
+    std::string partial_;
     bool afterCr_ = false;
 };
 

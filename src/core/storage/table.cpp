@@ -33,4 +33,11 @@ void ShowAllRows(Table& table)
     table.Shown.assign(table.RowCount, true);
 }
 
+void GiveRows(const Table& table, const TableRows& rows)
+{
+    rows.columns(table);
+    for (int row = 0; row < table.RowCount; ++row)
+        rows.row(table, row);
+}
+
 } // namespace tabulari

@@ -1,6 +1,7 @@
 // The one table in memory and what the program knows of the database it came from.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "storage/packedlines.h"
@@ -33,6 +34,18 @@ struct OpenDatabase {
     // The main file's lines as last loaded or written.
     PackedLines TableLines;
 };
+
+// A table given row by row as it is read: its columns first, then each row at once, so that a large file
+// need not be held whole to be printed or searched.
+struct TableRows {
+    // The table's columns (names, files, widths), before any row.
+    std::function<void(const Table& table)> columns;
+    // Row `row` of `table`, in table.Cells[c][row]; the cells may change once the call returns.
+    std::function<void(const Table& table, int row)> row;
+};
+
+// Gives a table in memory to `rows`, as a reader gives a table it reads.
+void GiveRows(const Table& table, const TableRows& rows);
 
 // Empties the table: no columns, no rows.
 void ClearTable(Table& table);

@@ -1,5 +1,6 @@
 #include "storage/tablefile.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
@@ -208,7 +209,12 @@ void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& 
         // The first attribute of a name counts, as GetAttr reads it.
         if (column >= 0 && column < table.ColumnCount && seenInRow[column] != row) {
             seenInRow[column] = row;
-            table.Cells[column][row] = AttributeText(attr.value, attr.quote);
+            // Assigned in place: a row read again and again keeps its cells' room.
+            Text& cell = table.Cells[column][row];
+            if (attr.quote != '\'' || !HoldsEntity(attr.value))
+                cell.assign(attr.value);
+            else
+                cell = AttributeText(attr.value, attr.quote);
             --cellsLeft;
         }
         return cellsLeft > 0;
@@ -395,6 +401,44 @@ void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method,
         for (int row = 0; row < table.RowCount; ++row)
             AppendRecordLine(out.Next(), table, row, fieldNames);
     }
+}
+
+void TagLineRows::Line(std::string_view line)
+{
+    if (!inRecords_) {
+        if (line.find(kRecordOpening) == std::string_view::npos) {
+            header_.emplace_back(line);
+            return;
+        }
+        StartRecords();
+    }
+    for (TextList& cells : table_.Cells)
+        cells[0].clear();
+    std::fill(seenInRow_.begin(), seenInRow_.end(), -1);
+    ReadRecord(table_, line, 0, seenInRow_);
+    rows_.row(table_, 0);
+}
+
+void TagLineRows::Finish()
+{
+    if (!inRecords_)
+        StartRecords();
+}
+
+void TagLineRows::StartRecords()
+{
+    inRecords_ = true;
+    ReadHeader(table_, header_);
+    seenInRow_.assign(table_.ColumnCount, -1);
+    rows_.columns(table_);
+    GrowRows(table_, 1);
+}
+
+void GiveTagLineRows(const PackedLines& lines, const TableRows& rows)
+{
+    TagLineRows reader(rows);
+    lines.ForEach([&](std::string_view line) { reader.Line(line); });
+    reader.Finish();
 }
 
 } // namespace tabulari

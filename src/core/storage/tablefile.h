@@ -50,6 +50,30 @@ Text RecordLine(const Table& table, int row);
 SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
+// Reads the lines of a method 2 main file as they come, as ReadTableLines reads them all: the header lines
+// up to the first record line, then one row per line, each given to `rows` at once and then forgotten.
+class TagLineRows
+{
+public:
+    explicit TagLineRows(TableRows rows) : rows_(std::move(rows)) {}
+    void Line(std::string_view line);
+    // Gives the columns when no record line came.
+    void Finish();
+
+private:
+    void StartRecords();
+
+    TableRows rows_;
+    TextList header_;
+    // The columns and the one row being read.
+    Table table_;
+    std::vector<int> seenInRow_;
+    bool inRecords_ = false;
+};
+
+// Gives the rows of a method 2 main file's lines to `rows`, one line at a time.
+void GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
+
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
 // worksheet of method 3.

@@ -153,6 +153,8 @@ bool TForm2::ReadTableToShow()
 
 void TForm2::FormShow()
 {
+    // The catalogue may have changed while the window was closed.
+    guard_.reset();
     SetCommandMode(true);
     FieldArea->ScrollBar()->setValue(0);
     BuildFields(!std::exchange(tableRead_, false));
@@ -164,6 +166,7 @@ void TForm2::FormShow()
 
 void TForm2::FormClose()
 {
+    guard_.reset();
     FreeFields();
 }
 
@@ -372,9 +375,11 @@ TextList TForm2::WriteTable()
     return tabulari::WriteTable(app_.table, app_.database, Caption(), Guard());
 }
 
-WriteGuard TForm2::Guard() const
+const WriteGuard& TForm2::Guard() const
 {
-    return WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, forms_.Form1.SelectedIndex());
+    if (!guard_)
+        guard_.emplace(ProgramFolder(), app_.catalogue.CatalogueLines, forms_.Form1.SelectedIndex());
+    return *guard_;
 }
 
 void TForm2::TellUnwritten(const TextList& files)
@@ -409,6 +414,7 @@ void TForm2::RecordInCatalogue(std::string_view attribute, const Text& value)
     const long index = forms_.Form1.SelectedIndex();
     SetEntryValue(app_.catalogue.CatalogueLines, index, attribute, value);
     WriteCatalogue(app_.catalogue);
+    guard_.reset();
 }
 
 } // namespace tabulari

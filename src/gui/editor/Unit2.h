@@ -1,6 +1,7 @@
 // The editor window (TForm2): one table in a grid, with an entry field per column.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QDialog>
@@ -129,7 +130,9 @@ private:
     // Writes the table in its method; returns the files that could not be written.
     TextList WriteTable();
     // The check every file this window writes or deletes passes: the open database is the selected entry.
-    WriteGuard Guard() const;
+    // Built once per opening, and again after the catalogue changes: building it reads the header of
+    // every other method 1 database.
+    const WriteGuard& Guard() const;
     void TellUnwritten(const TextList& files);
     // After saving: the table read back when everything was written, otherwise kept as it is; then the
     // files that could not be written are told.
@@ -156,6 +159,7 @@ private:
     Forms& forms_;
     TableGridModel* model_;
     SteadyNow clock_;
+    mutable std::optional<WriteGuard> guard_;
     // The table was read for the next showing (ReadTableToShow).
     bool tableRead_ = false;
 };

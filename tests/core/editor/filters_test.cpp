@@ -153,6 +153,30 @@ TEST(ShowDuplicates, GivesWhatThePairwiseScanGives)
     }
 }
 
+// Rows read twice rather than held: the same rows as ShowDuplicates shows, in their order.
+TEST(GiveDuplicateRows, GivesTheRowsShowDuplicatesShows)
+{
+    std::mt19937 random(6);
+    for (int i = 0; i < 300; ++i) {
+        const Table table = RandomTable(random, static_cast<int>(random() % 40), 2);
+        const int column = static_cast<int>(random() % 2);
+        Table shown = table;
+        ShowDuplicates(shown, column);
+        std::vector<int> expected;
+        for (int r = 0; r < shown.RowCount; ++r) {
+            if (shown.Shown[r])
+                expected.push_back(r);
+        }
+        std::vector<int> given;
+        int columnsGiven = 0;
+        GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column,
+                          {[&](const Table&) { ++columnsGiven; },
+                           [&](const Table&, int row) { given.push_back(row); }});
+        ASSERT_EQ(given, expected);
+        ASSERT_EQ(columnsGiven, 1);
+    }
+}
+
 TEST(ShowDuplicates, FewRowsHideAllAndNoColumnChangesNothing)
 {
     Table one = TableOf({{"a"}});

@@ -207,6 +207,44 @@ TEST(LineSplitter, SplitsBlockByBlockAsSplitLinesDoes)
         EXPECT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes));
 }
 
+// The lines of bytes fed in blocks of `block` bytes, collected as they are handed on.
+TextList CutInBlocks(const std::string& bytes, std::size_t block)
+{
+    TextList lines;
+    LineCutter cutter([&](std::string_view line) { lines.emplace_back(line); });
+    for (std::size_t at = 0; at < bytes.size(); at += block)
+        cutter.Feed(std::string_view(bytes).substr(at, block));
+    cutter.Finish();
+    return lines;
+}
+
+TEST(LineCutter, HandsOnTheLinesSplitLinesGives)
+{
+    std::mt19937 random(13);
+    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        const std::size_t size = random() % (3 * kBlock + 10);
+        while (bytes.size() < size) {
+            if (random() % 3 == 0)
+                bytes += std::string(random() % 20000, 'z');
+            bytes += pieces[random() % 7];
+        }
+        if (round % 3 == 0 && bytes.size() > kBlock + 1) {
+            bytes[kBlock - 1] = '\r';
+            bytes[kBlock] = round % 2 ? '\n' : '\0';
+        }
+        ASSERT_EQ(CutInBlocks(bytes, kBlock), SplitLines(bytes)) << "round " << round;
+    }
+    // A file read a byte at a time: every line end falls on a boundary (no zero bytes: SplitLines cuts
+    // those by the file's blocks).
+    for (const std::string& bytes : std::vector<std::string>{"", "\r\n", "a", "a\r", "\r\r", "a\r\nb\n\rc\r",
+                                                             "\n\n", std::string(70000, 'a') + "\r\nb"}) {
+        EXPECT_EQ(CutInBlocks(bytes, kBlock), SplitLines(bytes));
+        EXPECT_EQ(CutInBlocks(bytes, 1), SplitLines(bytes));
+    }
+}
+
 TEST(LineSplitter, HandsALongLineOnInPartsAndKeepsItWhole)
 {
     std::mt19937 random(23);

@@ -312,5 +312,67 @@ TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
     }
 }
 
+// The table TagLineRows gives, put together: its columns, then each row as it came.
+Table ReadRowByRow(const TextList& lines)
+{
+    Table read;
+    bool columnsGiven = false;
+    TagLineRows reader({[&](const Table& table) {
+                            EXPECT_FALSE(columnsGiven);
+                            EXPECT_EQ(table.RowCount, 0);
+                            columnsGiven = true;
+                            read = table;
+                        },
+                        [&](const Table& table, int row) {
+                            EXPECT_TRUE(columnsGiven);
+                            GrowRows(read, read.RowCount + 1);
+                            for (int c = 0; c < read.ColumnCount; ++c)
+                                read.Cells[c][read.RowCount - 1] = table.Cells[c][row];
+                        }});
+    for (const Text& line : lines)
+        reader.Line(line);
+    reader.Finish();
+    EXPECT_TRUE(columnsGiven);
+    ShowAllRows(read);
+    return read;
+}
+
+// Read line by line, a method 2 file gives the table that reading it whole gives; the cells of a row
+// never carry over into the next.
+TEST(TagLineRows, GiveWhatReadingTheWholeFileGives)
+{
+    const std::vector<TextList> files = {
+        {},
+        {HeaderLine("A", "a.txt", "10"), HeaderLine(W("Б"), "", "")},
+        {W("<Запись>"), W("<Запись>")},
+        {HeaderLine("A", "", ""), W("<запись поле000=\"header\">"),
+         W("<Запись ПОЛЕ001=\"b\" поле000=\"a\" поле000=\"second a\">"), "", HeaderLine("late", "", ""),
+         W("<Запись поле001=\"b\" поле002=\"beyond\" поле000=\"a\">"), W("<Запись поле001=\"only b\">")},
+        {HeaderLine("A", "", ""), HeaderLine(W("x<Запись"), "", ""), W("<Запись поле000=\"r\">")},
+        {HeaderLine("q", "", ""), W("<Запись поле000='say \"&amp;&apos;\"'>"), W("<Запись поле000='\"a'>"),
+         W("<Запись поле000=\"&amp;\">")},
+    };
+    for (const TextList& lines : files) {
+        Table whole;
+        ReadTableLines(whole, lines, "2", false, {}, {});
+        const Table rows = ReadRowByRow(lines);
+        EXPECT_EQ(rows.ColumnNames, whole.ColumnNames);
+        EXPECT_EQ(rows.ColumnFiles, whole.ColumnFiles);
+        EXPECT_EQ(rows.ColumnWidths, whole.ColumnWidths);
+        EXPECT_EQ(rows.RowCount, whole.RowCount);
+        ExpectSameCells(rows, whole);
+
+        Table fromPacked;
+        GiveTagLineRows(PackedLines(lines), {[&](const Table& table) { fromPacked = table; },
+                                             [&](const Table& table, int row) {
+                                                 GrowRows(fromPacked, fromPacked.RowCount + 1);
+                                                 for (int c = 0; c < table.ColumnCount; ++c)
+                                                     fromPacked.Cells[c].back() = table.Cells[c][row];
+                                             }});
+        ShowAllRows(fromPacked);
+        ExpectSameCells(fromPacked, whole);
+    }
+}
+
 } // namespace
 } // namespace tabulari

@@ -100,6 +100,36 @@ TEST_F(EditorGuard, TheColumnDialogRefusesFilesThatHoldSomethingElseUnderAnyForm
     EXPECT_FALSE(Exists(U("цены?.txt")));
 }
 
+// The files of the other databases are read once per opening of the editor, not for every write: with
+// many databases each write would read every other header again. The catalogue does not change while the
+// editor is open, so a header that another program changes meanwhile is seen at the next opening.
+TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
+{
+    Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
+    StoreHeader("other", {"x.txt"});
+    const Text refused = U("В файле \"v.txt\" хранится столбец базы данных \"other\"!") + "\r" +
+                         U("Введите другое имя файла.");
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"n1", "n1.txt", "50"});
+        form.Button1Click();
+        ASSERT_EQ(app.table.ColumnCount, 2);
+        ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "y.txt", "100")}, PathOf("other.txt")));
+        responder.AnswerInput({"n2", "y.txt", "50"});
+        form.Button1Click();
+        EXPECT_EQ(app.table.ColumnCount, 3);
+    });
+    EXPECT_TRUE(responder.infos.empty()) << Infos();
+    ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "v.txt", "100")}, PathOf("other.txt")));
+    Open(0, [&](TForm2& form) {
+        responder.AnswerInput({"n3", "v.txt", "50"});
+        responder.CancelInput();
+        form.Button1Click();
+        EXPECT_EQ(app.table.ColumnCount, 3);
+    });
+    ASSERT_EQ(responder.infos.size(), 1u) << Infos();
+    EXPECT_EQ(responder.infos[0].text, refused);
+}
+
 TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
 {
     Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
