@@ -26,7 +26,7 @@ std::optional<TextList> LoadColumnFile(const Text& fileName)
     return lines;
 }
 
-bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method)
+bool LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method)
 {
     lines.SetPacking(PacksTableLines(method));
     return LoadLines(lines, path);
@@ -37,7 +37,7 @@ SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedL
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
     std::optional<FolderListings> listings;
-    if (MethodOf(database.Method) == StorageMethod::ColumnFiles)
+    if (KeepsColumnFiles(database.Method))
         listings.emplace();
     return ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
@@ -74,7 +74,7 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
         unwritten.push_back(database.TablePath);
         return unwritten;
     }
-    if (MethodOf(database.Method) != StorageMethod::ColumnFiles) {
+    if (!KeepsColumnFiles(database.Method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);

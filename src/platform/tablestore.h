@@ -2,6 +2,7 @@
 // in the program folder.
 #pragma once
 
+#include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "storage/tablefile.h"
 
@@ -13,7 +14,7 @@ Text ColumnFilePath(const Text& fileName);
 std::optional<TextList> LoadColumnFile(const Text& fileName);
 
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
-bool LoadTableLines(PackedLines& lines, const Text& path, const Text& method);
+bool LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method);
 
 // Reads `lines` into the table by the database's method (load or append mode); column files come
 // from the program folder. Returns what a workbook's reading met (ReadTableLines).

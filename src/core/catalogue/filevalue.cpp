@@ -5,7 +5,7 @@
 
 namespace tabulari {
 
-Text CatalogueFileValue(const Text& path, const Text& method, const Text& programFolder,
+Text CatalogueFileValue(const Text& path, StorageMethod method, const Text& programFolder,
                         const Text& programPath)
 {
     if (FolderOf(path) == programFolder) {

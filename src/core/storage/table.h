@@ -1,9 +1,8 @@
-// The one table in memory and what the program knows of the database it came from.
+// The one table in memory: named columns and rows of text cells.
 #pragma once
 
 #include <vector>
 
-#include "storage/packedlines.h"
 #include "text/textlist.h"
 
 namespace tabulari {
@@ -20,18 +19,6 @@ struct Table {
     std::vector<TextList> Cells;
     // Rows that pass the current filter; view state only, never stored.
     std::vector<char> Shown;
-};
-
-// The open database. Filled by opening, converting and the files window before they use the table.
-struct OpenDatabase {
-    // The main file.
-    Text TablePath;
-    // "3" XML Spreadsheet, "2" one file of tag lines, any other text one file per column.
-    Text Method;
-    // Index of the sort column as text; negative: none, empty: the first column.
-    Text SortColumn;
-    // The main file's lines as last loaded or written.
-    PackedLines TableLines;
 };
 
 // Empties the table: no columns, no rows.

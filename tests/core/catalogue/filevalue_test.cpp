@@ -41,9 +41,9 @@ TEST(StoredFileValue, KeepsWhatFindsTheFileAgain)
         {"/home/u/Prog/README", "1", "./README"},
     };
     for (const Case& c : cases) {
-        const Text value = StoredFileValue(U(c.path), c.method, Program);
+        const Text value = StoredFileValue(U(c.path), MethodOf(c.method), Program);
         EXPECT_EQ(value, U(c.value)) << c.path << " " << c.method;
-        EXPECT_EQ(EntryPath(value, c.method, Folder), U(c.path)) << c.path << " " << c.method;
+        EXPECT_EQ(EntryPath(value, MethodOf(c.method), Folder), U(c.path)) << c.path << " " << c.method;
     }
 }
 
@@ -70,7 +70,7 @@ TEST(RenamedFileValue, KeepsFolderAndExtensionOfAValueThatHasThem)
         {".\\a.xls", "3", "Новая"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RenamedFileValue(U(c.file), c.method, U("Новая"), Folder), U(c.value)) << c.file;
+        EXPECT_EQ(RenamedFileValue(U(c.file), MethodOf(c.method), U("Новая"), Folder), U(c.value)) << c.file;
 }
 
 } // namespace

@@ -119,7 +119,7 @@ TEST(CatalogueFileValue, BareNameOnlyWhereItLeadsBackToTheFile)
         {"/p/new", "1", "./new"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(CatalogueFileValue(c.path, c.method, "/p", "/p/tabulari"), c.value) << c.path;
+        EXPECT_EQ(CatalogueFileValue(c.path, MethodOf(c.method), "/p", "/p/tabulari"), c.value) << c.path;
 }
 
 } // namespace
