@@ -87,8 +87,8 @@ void Measure(const Table& generated, const Text& method, const Text& folder)
                 method.c_str());
     const Text name = "bench";
     OpenDatabase stored;
-    stored.Method = method;
-    stored.TablePath = EntryPath(name, method, folder);
+    stored.Method = MethodOf(method);
+    stored.TablePath = EntryPath(name, stored.Method, folder);
     Table table = generated;
     const double write = Seconds([&] { (void)WriteTable(table, stored, name); });
     Line("write the files once", write);

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
         SetProgramFolder(text(argv[3]));
     OpenDatabase database;
     database.TablePath = text(argv[1]);
-    database.Method = argv[2];
+    database.Method = MethodOf(argv[2]);
     Table table;
 
     malloc_trim(0);

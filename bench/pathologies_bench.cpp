@@ -82,9 +82,9 @@ Table ReadWorkbook(const Text& path)
 {
     OpenDatabase database;
     database.TablePath = path;
-    database.Method = "3";
+    database.Method = StorageMethod::Workbook;
     Table table;
-    LoadTableLines(database.TableLines, path, "3");
+    LoadTableLines(database.TableLines, path, StorageMethod::Workbook);
     RereadTable(table, database);
     return table;
 }
@@ -124,7 +124,7 @@ void WriteColumnsCase(benchmark::State& state, const Text& data, int columns)
         QDir().mkpath(folder);
         SetProgramFolder(FromQString(folder));
         OpenDatabase database;
-        database.Method = "1";
+        database.Method = StorageMethod::ColumnFiles;
         database.TablePath = FromQString(folder) + "/many.txt";
         state.ResumeTiming();
         if (!WriteTable(table, database, "S").empty())

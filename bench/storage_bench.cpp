@@ -51,9 +51,9 @@ std::string CheckReadsBack(const Text& path, const Text& method, const Table& ex
 {
     OpenDatabase database;
     database.TablePath = path;
-    database.Method = method;
+    database.Method = MethodOf(method);
     Table table;
-    if (!LoadTableLines(database.TableLines, path, method))
+    if (!LoadTableLines(database.TableLines, path, database.Method))
         return "cannot read " + ToQString(path).toStdString();
     RereadTable(table, database);
     return SameCells(table, expected) ? "" : ToQString(path).toStdString() + " reads back other cells";
@@ -65,10 +65,10 @@ void ReadTableFile(benchmark::State& state, const Text& path, const Text& method
         state.SkipWithError(error.c_str());
     OpenDatabase database;
     database.TablePath = path;
-    database.Method = method;
+    database.Method = MethodOf(method);
     Table table;
     for (auto _ : state) {
-        LoadTableLines(database.TableLines, path, method);
+        LoadTableLines(database.TableLines, path, database.Method);
         RereadTable(table, database);
         benchmark::DoNotOptimize(table.RowCount);
         state.PauseTiming();
@@ -118,8 +118,8 @@ void WriteTableFiles(benchmark::State& state, const Text& folder, int rows, cons
     Table table = TableToWrite(rows);
     OpenDatabase database;
     database.TablePath = WrittenFile(folder, rows, method);
-    database.Method = method;
-    LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), method);
+    database.Method = MethodOf(method);
+    LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), database.Method);
     for (auto _ : state) {
         if (!WriteTable(table, database, SheetName(rows)).empty()) {
             state.SkipWithError("a file could not be written");
@@ -143,7 +143,7 @@ std::vector<FileBytes> BytesToWrite(const Text& folder, int rows, const Text& me
             files.push_back({*NativePath(folder + "/" + table.ColumnFiles[c]), JoinLines(table.Cells[c])});
     }
     files.push_back({*NativePath(WrittenFile(folder, rows, method)),
-                     JoinLines(TableFileLines(table, method, "", SheetName(rows)).Unpacked())});
+                     JoinLines(TableFileLines(table, MethodOf(method), "", SheetName(rows)).Unpacked())});
     return files;
 }
 

@@ -45,7 +45,7 @@ TextList ThroughDisk(const TextList& lines)
 }
 
 // What the written table can be expected to read back as; texts it cannot hold end the check.
-bool RoundTripHolds(const Table& table, const Text& method)
+bool RoundTripHolds(const Table& table, StorageMethod method)
 {
     for (int column = 0; column < table.ColumnCount; ++column) {
         // A header line holding the record opening is read as the first record, which is how the format is.
@@ -54,7 +54,7 @@ bool RoundTripHolds(const Table& table, const Text& method)
             if (text->find(kRecord) != Text::npos)
                 return false;
     }
-    if (MethodOf(method) != StorageMethod::ColumnFiles)
+    if (!KeepsColumnFiles(method))
         return true;
     // Method 1 keeps rows only in column files: one per column, each inside the program folder.
     if (table.ColumnCount == 0 && table.RowCount > 0)
@@ -66,7 +66,7 @@ bool RoundTripHolds(const Table& table, const Text& method)
     return true;
 }
 
-void CheckRoundTrip(Table table, const Text& method)
+void CheckRoundTrip(Table table, StorageMethod method)
 {
     const TextList lines =
         ThroughDisk(TableFileLines(table, method, "2024 03 07 - 09 05 31", "Sheet").Unpacked());
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0)
         return 0;
     static const Text kMethods[] = {"1", "2", "", "x"};
-    const Text method = kMethods[data[0] % 4];
+    const StorageMethod method = MethodOf(kMethods[data[0] % 4]);
     const bool append = (data[0] & 4) != 0;
     const auto parts = fuzz::SplitInput(data + 1, size - 1, 64, '\x1E');
     std::size_t asked = 0;
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         ReadTableLines(table,
                        SplitLines("<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"a\">\r\n" + kRecord +
                                   " \xEF\xEE\xEB\xE5\x30\x30\x30=\"1\">"),
-                       "2", false, {}, {});
+                       StorageMethod::TagLines, false, {}, {});
     }
     ReadTableLines(table, SplitLines(parts[0]), method, append, loader, {});
     fuzz::CheckTableShape(table);

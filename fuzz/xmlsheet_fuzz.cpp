@@ -29,8 +29,8 @@ void CheckRoundTrip(const Table& table)
     if (!RoundTripHolds(table))
         return;
     Table again;
-    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet").Unpacked())), "3", false, {},
-                   {});
+    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet").Unpacked())),
+                   StorageMethod::Workbook, false, {}, {});
     fuzz::CheckTableShape(again);
     FUZZ_CHECK(fuzz::SameTable(table, again, false));
 }
@@ -50,9 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Table table;
     if (append)
         ReadTableLines(table,
-                       SplitLines("<Workbook><Worksheet><Table><Row><Cell><Data>a</Data></Cell></Row>"), "3",
-                       false, {}, {});
-    ReadTableLines(table, lines, "3", append, {}, [&](const TextList& names) {
+                       SplitLines("<Workbook><Worksheet><Table><Row><Cell><Data>a</Data></Cell></Row>"),
+                       StorageMethod::Workbook, false, {}, {});
+    ReadTableLines(table, lines, StorageMethod::Workbook, append, {}, [&](const TextList& names) {
         FUZZ_CHECK(names.size() >= 2);
         return choice;
     });

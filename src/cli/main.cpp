@@ -72,14 +72,14 @@ int NumberArgument(const std::string& word, const std::string& what)
     return std::stoi(word);
 }
 
-Text MethodArgument(const std::string& word)
+StorageMethod MethodArgument(const std::string& word)
 {
     if (word != "1" && word != "2" && word != "3")
         throw UsageError("unknown storage method \"" + word + "\" (1, 2 or 3)");
-    return word;
+    return MethodOf(word);
 }
 
-Text MethodOption(const CommandLine& line, const std::string& option, const Text& path)
+StorageMethod MethodOption(const CommandLine& line, const std::string& option, const Text& path)
 {
     const auto found = line.options.find(option);
     return found == line.options.end() ? MethodForFileName(path) : MethodArgument(found->second);
@@ -102,11 +102,11 @@ struct LoadedTable {
     SheetReading reading;
 };
 
-LoadedTable LoadTable(const CommandLine& line, const Text& path, const Text& method)
+LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod method)
 {
     const auto sheetOption = line.options.find("sheet");
     const bool sheetGiven = sheetOption != line.options.end();
-    if (sheetGiven && method != "3")
+    if (sheetGiven && method != StorageMethod::Workbook)
         throw UsageError("--sheet picks a worksheet of a workbook (method 3) only");
     const int sheet = sheetGiven ? NumberArgument(sheetOption->second, "--sheet") : 0;
     OpenDatabase database;
@@ -127,7 +127,7 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, const Text& met
 }
 
 // A table to print: characters read as "?" are only told.
-Table TableToShow(const CommandLine& line, const Text& path, const Text& method)
+Table TableToShow(const CommandLine& line, const Text& path, StorageMethod method)
 {
     LoadedTable loaded = LoadTable(line, path, method);
     if (loaded.reading.replaced > 0)
@@ -150,7 +150,7 @@ void FlushOut()
 }
 
 // Gives the table file's rows to `rows`: a file of tag lines as it is read, any other read whole first.
-void ReadRows(const CommandLine& line, const Text& path, const Text& method, const TableRows& rows)
+void ReadRows(const CommandLine& line, const Text& path, StorageMethod method, const TableRows& rows)
 {
     if (!ReadsRowsAsRead(method) || line.options.contains("sheet")) {
         GiveRows(TableToShow(line, path, method), rows);
@@ -208,7 +208,7 @@ int Convert(const CommandLine& line)
     const Text in = PathArgument(line.arguments[0]);
     const Text out = PathArgument(line.arguments[1]);
     CheckOutput(out);
-    const Text from = MethodArgument(line.options.at("from"));
+    const StorageMethod from = MethodArgument(line.options.at("from"));
     OpenDatabase database;
     database.Method = MethodArgument(line.options.at("to"));
     database.TablePath = out;
@@ -227,7 +227,7 @@ int Convert(const CommandLine& line)
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
     if (!line.flags.contains("replace") && ReplacesAnotherFile(out, in))
         throw Failure(Shown(out) + ": the file exists and is not the input; --replace replaces it");
-    if (MethodOf(database.Method) == StorageMethod::ColumnFiles) {
+    if (KeepsColumnFiles(database.Method)) {
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
             if (check)
@@ -274,7 +274,7 @@ int Dups(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
     const int column = NumberArgument(line.arguments[1], "COLUMN");
-    const Text method = MethodOption(line, "method", path);
+    const StorageMethod method = MethodOption(line, "method", path);
     CsvWriter csv(WriteOut);
     const TableRows shown{[&](const Table& table) {
                               if (column >= table.ColumnCount)

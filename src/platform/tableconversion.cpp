@@ -61,7 +61,7 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
 {
     if (WriteCheck check = guard.CheckMainFile(database.TablePath))
         return check;
-    if (MethodOf(database.Method) != StorageMethod::ColumnFiles)
+    if (!KeepsColumnFiles(database.Method))
         return {};
     for (const WriteCheck& check : guard.CheckColumnFiles(table, database.TablePath)) {
         if (check)
@@ -72,9 +72,9 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
 
 } // namespace
 
-Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet,
-                        const LossQuestion& acceptLoss)
+Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
+                        StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
+                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.TablePath);
@@ -103,7 +103,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMet
         conversion.refusal = check;
         return conversion;
     }
-    if (MethodOf(newMethod) == StorageMethod::ColumnFiles && !WriteColumnFiles(table, conversion))
+    if (KeepsColumnFiles(newMethod) && !WriteColumnFiles(table, conversion))
         return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason);
     if (const Outcome written = SaveLines(lines, database.TablePath); !written)
         return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason());

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 
+#include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "writeguard.h"
 #include "storage/xmlsheet.h"
@@ -48,9 +49,9 @@ struct Conversion {
 // `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
 // not keep all of it (SheetReading::Lossy) may be converted; false cancels.
 using LossQuestion = std::function<bool(const SheetReading& reading)>;
-Conversion ConvertTable(Table& table, OpenDatabase& database, const Text& oldMethod, const Text& newMethod,
-                        const Text& sheetName, const WriteGuard& guard, const ChooseSheet& chooseSheet,
-                        const LossQuestion& acceptLoss = {});
+Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
+                        StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
+                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
 
 // Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none),
 // none of the column files it created and the old bytes of those it replaced. False when that could not be

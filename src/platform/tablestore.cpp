@@ -23,15 +23,15 @@ std::optional<TextList> LoadColumnFile(const Text& fileName)
     return lines;
 }
 
-Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method, ZeroBytes zeroBytes)
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method, ZeroBytes zeroBytes)
 {
     lines.SetPacking(PacksTableLines(method));
     return LoadLines(lines, path, zeroBytes);
 }
 
-bool ReadsRowsAsRead(const Text& method)
+bool ReadsRowsAsRead(StorageMethod method)
 {
-    return MethodOf(method) == StorageMethod::OneFile;
+    return method == StorageMethod::TagLines;
 }
 
 Outcome ReadTagLineFile(const Text& path, const TableRows& rows)
@@ -50,7 +50,7 @@ SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedL
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
     std::optional<FolderListings> listings;
-    if (MethodOf(database.Method) == StorageMethod::ColumnFiles)
+    if (KeepsColumnFiles(database.Method))
         listings.emplace();
     return ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
 }
@@ -96,7 +96,7 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
         unwritten.push_back({database.TablePath, EnglishRefusal(check)});
         return unwritten;
     }
-    if (MethodOf(database.Method) != StorageMethod::ColumnFiles) {
+    if (!KeepsColumnFiles(database.Method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);

@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "outcome.h"
+#include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "storage/tablefile.h"
 
@@ -17,11 +18,11 @@ Text ColumnFilePath(const Text& fileName);
 std::optional<TextList> LoadColumnFile(const Text& fileName);
 
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
-Outcome LoadTableLines(PackedLines& lines, const Text& path, const Text& method,
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
                        ZeroBytes zeroBytes = ZeroBytes::EndBlock);
 
 // Whether a table file of `method` can be read row by row as the file is read: a file of tag lines.
-bool ReadsRowsAsRead(const Text& method);
+bool ReadsRowsAsRead(StorageMethod method);
 // Gives the rows of a method 2 main file to `rows` as its lines are read (TagLineRows): the file is never
 // held whole. A file that cannot be read or is no text file fails before any row is given.
 Outcome ReadTagLineFile(const Text& path, const TableRows& rows);

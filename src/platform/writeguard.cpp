@@ -25,10 +25,10 @@ TextList ColumnFilesOf(const Text& mainFile)
     if (!native || !QFileInfo(*native).isFile() || QFileInfo(*native).size() > kLargestHeader)
         return {};
     PackedLines lines;
-    if (!LoadTableLines(lines, mainFile, "1"))
+    if (!LoadTableLines(lines, mainFile, StorageMethod::ColumnFiles))
         return {};
     Table table;
-    ReadTableLines(table, lines, "1", false, {}, {});
+    ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, {}, {});
     return TextList(table.ColumnFiles.begin(), table.ColumnFiles.begin() + table.ColumnCount);
 }
 
@@ -56,9 +56,10 @@ WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines
         if (i == current || !ReadEntry(catalogueLines, i, entry) || entry.file.empty())
             continue;
         const Text name = DisplayName(catalogueLines, i);
-        const Text path = EntryPath(entry.file, entry.method, programFolder);
+        const StorageMethod method = MethodOf(entry.method);
+        const Text path = EntryPath(entry.file, method, programFolder);
         databases_.push_back({FilePlace(path), WriteRefusal::OtherDatabase, name});
-        if (MethodOf(entry.method) != StorageMethod::ColumnFiles)
+        if (!KeepsColumnFiles(method))
             continue;
         for (const Text& file : ColumnFilesOf(path)) {
             if (!file.empty() && ColumnFileStaysHome(file))
@@ -77,7 +78,7 @@ WriteGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& 
     for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i) {
         CatalogueEntry entry;
         ReadEntry(catalogue.CatalogueLines, i, entry);
-        if (!own.SameAs(FilePlace(EntryPath(entry.file, entry.method, programFolder))))
+        if (!own.SameAs(FilePlace(EntryPath(entry.file, MethodOf(entry.method), programFolder))))
             others.push_back(catalogue.CatalogueLines[i]);
     }
     return WriteGuard(programFolder, others, -1);
@@ -109,11 +110,11 @@ WriteCheck WriteGuard::CheckTarget(const Text& path) const
     return Find(databases_, place, path);
 }
 
-WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, const Text& method) const
+WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, StorageMethod method) const
 {
     if (WriteCheck check = CheckTarget(path))
         return check;
-    if (MethodOf(method) != StorageMethod::ColumnFiles)
+    if (!KeepsColumnFiles(method))
         return {};
     const FilePlace place(path);
     const std::vector<FilePlace> columns = ColumnPlaces(table);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "storage/storagemethod.h"
 #include "storage/table.h"
 #include "files.h"
 #include "text/textlist.h"
@@ -52,7 +53,7 @@ public:
     WriteCheck CheckMainFile(const Text& path) const;
     // A new main file for `table` (save as, a conversion's output): CheckTarget, and under method 1 none of
     // the table's own column files.
-    WriteCheck CheckNewMainFile(const Text& path, const Table& table, const Text& method) const;
+    WriteCheck CheckNewMainFile(const Text& path, const Table& table, StorageMethod method) const;
     // The method 1 file `fileName` of column `column` (-1: a new column) of a table whose main file is
     // `mainFile`: it stays in the program folder, passes CheckTarget, and is neither the main file nor the
     // file of another column.

@@ -60,11 +60,12 @@ const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200")
 TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
 {
     Put(database_.TablePath, Method2);
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", U("Склад"), guard_, {});
+    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::TagLines,
+                                               StorageMethod::ColumnFiles, U("Склад"), guard_, {});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_EQ(Bytes(database_.TablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
     EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
-    EXPECT_EQ(database_.Method, "1");
+    EXPECT_EQ(database_.Method, StorageMethod::ColumnFiles);
     EXPECT_EQ(database_.TableLines, (TextList{HeaderLine(U("Город"), "c0.txt", "200")}));
 
     EXPECT_TRUE(UndoConversion(conversion, database_));
@@ -76,7 +77,8 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 {
     Put(database_.TablePath, Method2);
     Put(In("c0.txt"), "old column\r\n");
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
+    const Conversion conversion =
+        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_TRUE(conversion.createdFiles.empty());
     EXPECT_TRUE(UndoConversion(conversion, database_));
@@ -85,7 +87,8 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
 {
-    const Conversion conversion = ConvertTable(table_, database_, "1", "3", U("Склад"), guard_, {});
+    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::ColumnFiles,
+                                               StorageMethod::Workbook, U("Склад"), guard_, {});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_FALSE(conversion.mainFileFound);
     TextList lines;
@@ -100,7 +103,8 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
     const std::string table = Joined({HeaderLine("a", "a.txt", "50"), HeaderLine("b", "../b.txt", "50"),
                                       U("<Запись поле000=\"1\" поле001=\"2\">")});
     Put(database_.TablePath, table);
-    const Conversion conversion = ConvertTable(table_, database_, "2", "1", "", guard_, {});
+    const Conversion conversion =
+        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
     EXPECT_EQ(conversion.ending, Conversion::Ending::Refused);
     EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
     EXPECT_EQ(conversion.file, "../b.txt");
@@ -116,10 +120,12 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
         "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
     Put(database_.TablePath, workbook);
     TextList offered;
-    const Conversion conversion = ConvertTable(table_, database_, "3", "2", "", guard_, [&](const TextList& names) {
-        offered = names;
-        return -1;
-    });
+    const Conversion conversion =
+        ConvertTable(table_, database_, StorageMethod::Workbook, StorageMethod::TagLines, "", guard_,
+                     [&](const TextList& names) {
+                         offered = names;
+                         return -1;
+                     });
     EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
     EXPECT_EQ(offered, (TextList{"a", "b"}));
     EXPECT_EQ(Bytes(database_.TablePath), workbook);

@@ -55,7 +55,7 @@ TEST_F(TableStoreTest, MethodOneWritesColumnFilesInTheProgramFolderAndReadsThemB
     Table table = MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}},
                             {"200", "120"}, {"", "sub\\phones.txt"});
     ASSERT_TRUE(QDir(ToQString(folder_)).mkdir("sub"));
-    database_.Method = "1";
+    database_.Method = StorageMethod::ColumnFiles;
     EXPECT_TRUE(WriteTable(table, database_, "").empty());
 
     // The first column got a time-stamped name; the file holds its cells, CR LF after each.
@@ -75,11 +75,12 @@ TEST_F(TableStoreTest, MethodOneWritesColumnFilesInTheProgramFolderAndReadsThemB
 
 TEST_F(TableStoreTest, MethodTwoAndThreeWriteOnlyTheMainFile)
 {
-    for (const char* method : {"2", "3"}) {
+    for (const StorageMethod method : {StorageMethod::TagLines, StorageMethod::Workbook}) {
         Table table = MakeTable({"a"}, {{"x"}}, {"10"});
         database_.Method = method;
         EXPECT_TRUE(WriteTable(table, database_, "sheet").empty());
-        EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList{"table.txt"}) << method;
+        EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList{"table.txt"})
+            << MethodText(method);
         TextList onDisk;
         ASSERT_TRUE(LoadLines(onDisk, database_.TablePath));
         EXPECT_EQ(onDisk, database_.TableLines);
@@ -91,7 +92,7 @@ TEST_F(TableStoreTest, MethodTwoAndThreeWriteOnlyTheMainFile)
 
 TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
 {
-    database_.Method = "2";
+    database_.Method = StorageMethod::TagLines;
     Table table = MakeTable({"a"}, {{"1"}});
     ASSERT_TRUE(WriteTable(table, database_, "").empty());
     const PackedLines before = database_.TableLines;
@@ -119,7 +120,7 @@ qint64 FailForOneFile(QIODevice& device, const char* data, qint64 size)
 
 TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOnes)
 {
-    database_.Method = "1";
+    database_.Method = StorageMethod::ColumnFiles;
     Table table = MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}, {}, {"a.txt", "no-folder/b.txt", "c.txt"});
     Put(In("c.txt"), "old c\r\n");
     Put(database_.TablePath, "old main\r\n");
@@ -135,7 +136,7 @@ TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOn
     // A main file that cannot be written keeps its old text; the table and TableLines keep the change.
     gFailingName = "table.txt";
     table.Cells[0][0] = "changed";
-    database_.Method = "2";
+    database_.Method = StorageMethod::TagLines;
     const QByteArray main = Bytes(database_.TablePath);
     EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.TablePath});
     EXPECT_EQ(Bytes(database_.TablePath), main);
@@ -145,7 +146,7 @@ TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOn
 TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
 {
     Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
-    database_.Method = "1";
+    database_.Method = StorageMethod::ColumnFiles;
     Table table =
         MakeTable({"a", "b"}, {{"x", "y"}}, {}, {"../outside.txt", FromQString(dir_.filePath("abs.txt"))});
     EXPECT_EQ(WriteTable(table, database_, ""),
@@ -163,7 +164,7 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
 Text TableFileProblem(const Text& path)
 {
     PackedLines lines;
-    return LoadTableLines(lines, path, "1", ZeroBytes::Refused).Reason();
+    return LoadTableLines(lines, path, StorageMethod::ColumnFiles, ZeroBytes::Refused).Reason();
 }
 
 TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
@@ -178,7 +179,7 @@ TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
     EXPECT_EQ(TableFileProblem(In("binary.bin")), "not a table file (it holds binary data)");
     // The windows read such a file as they always have: up to its first zero byte.
     PackedLines lines;
-    ASSERT_TRUE(LoadTableLines(lines, In("binary.bin"), "1"));
+    ASSERT_TRUE(LoadTableLines(lines, In("binary.bin"), StorageMethod::ColumnFiles));
     EXPECT_EQ(lines.size(), 1u);
 }
 

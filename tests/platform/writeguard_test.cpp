@@ -163,7 +163,7 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
                             {"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt", "ok.txt",
                              "tabulari-cli", W("К0.txt")});
     OpenDatabase database;
-    database.Method = "1";
+    database.Method = StorageMethod::ColumnFiles;
     database.TablePath = In("t.txt");
     const TextList unwritten = WriteTable(table, database, "t");
     EXPECT_EQ(unwritten, (TextList{"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt",
@@ -186,16 +186,17 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
 TEST_F(WriteGuardTest, WriteTableNeverPutsATableOverTheCatalogue)
 {
     const QByteArray before = QByteArray("x\r\n");
-    for (const char* method : {"1", "2", "3"}) {
+    for (const StorageMethod method : kEveryMethod) {
+        SCOPED_TRACE(MethodText(method));
         Table table = MakeTable({"a"}, {{"1"}}, {}, {"a.txt"});
         OpenDatabase database;
         database.Method = method;
         database.TablePath = folder_ + "/sub/../TABULARI.txt";
-        EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath}) << method;
+        EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath});
         TextList lines;
         ASSERT_TRUE(LoadLines(lines, In("Tabulari.txt")));
-        EXPECT_EQ(lines, catalogue_) << method;
-        EXPECT_FALSE(FileFound(In("a.txt"))) << method;
+        EXPECT_EQ(lines, catalogue_);
+        EXPECT_FALSE(FileFound(In("a.txt")));
     }
 }
 

@@ -171,7 +171,7 @@ TEST_F(HostileTest, EveryReaderTakesEveryFileInEveryMethod)
                 path.section('/', -1).toStdString() + " as method " + method.toStdString();
             OpenDatabase database;
             database.TablePath = FromQString(path);
-            database.Method = FromQString(method);
+            database.Method = MethodOf(FromQString(method));
             ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath)) << what;
             // Every worksheet choice the chooser can make: first, second, far beyond, cancelled.
             for (const int sheet : Big(path) ? QList<int>{0} : QList<int>{0, 1, 7, -1}) {
@@ -194,7 +194,7 @@ TEST_F(HostileTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
         const QString path = QFile::exists(Made() + "/" + name) ? Made() + "/" + name
                                                                 : TABULARI_TEST_DATA_DIR "/hostile/" + name;
         OpenDatabase database;
-        database.Method = "1";
+        database.Method = StorageMethod::ColumnFiles;
         ASSERT_TRUE(LoadLines(database.TableLines, FromQString(path)));
         Table table;
         RereadTable(table, database);
@@ -224,22 +224,25 @@ TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
         "<Row><Cell><Data>a&#13;&#10;b&#xD;</Data></Cell><Cell><Data>y</Data></Cell></Row>",
         "</Table></Worksheet></Workbook>"};
     Table read;
-    ReadTableLines(read, workbook, "3", false, {}, {});
+    ReadTableLines(read, workbook, StorageMethod::Workbook, false, {}, {});
     ASSERT_EQ(read.RowCount, 2);
     EXPECT_EQ(read.Cells[0], (TextList{"first second", "a  b "}));
     EXPECT_EQ(read.ColumnWidths[0], "1 2");
-    for (const Text method : {"1", "2", "3"}) {
+    for (const StorageMethod method :
+         {StorageMethod::ColumnFiles, StorageMethod::TagLines, StorageMethod::Workbook}) {
+        SCOPED_TRACE(MethodText(method));
         Table table = read;
         OpenDatabase database;
         database.Method = method;
-        database.TablePath = FromQString(Program()) + "/lines." + (method == "3" ? "xml" : "txt");
+        database.TablePath =
+            FromQString(Program()) + "/lines." + (method == StorageMethod::Workbook ? "xml" : "txt");
         ASSERT_TRUE(WriteTable(table, database, "s").empty());
         ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath));
         Table again;
         RereadTable(again, database);
-        EXPECT_EQ(again.RowCount, 2) << method;
-        EXPECT_EQ(again.Cells, read.Cells) << method;
-        EXPECT_EQ(again.ColumnWidths, read.ColumnWidths) << method;
+        EXPECT_EQ(again.RowCount, 2);
+        EXPECT_EQ(again.Cells, read.Cells);
+        EXPECT_EQ(again.ColumnWidths, read.ColumnWidths);
     }
 }
 

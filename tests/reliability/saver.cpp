@@ -53,11 +53,12 @@ Write CopyWrite(const Text& folder, const std::string& content)
     return [target, content] { return CopyFileBlocks(content, target) ? TextList{} : TextList{target}; };
 }
 
-Write TableWrite(const Text& folder, const std::string& content, const Text& method)
+Write TableWrite(const Text& folder, const std::string& content, StorageMethod method)
 {
     auto table = std::make_shared<Table>();
-    ReadTableLines(*table, SplitLines(ReadBytes(content)), "2", false, {}, {});
-    return [table, method, path = folder + (method == "3" ? "/table.xml" : "/table.txt")] {
+    ReadTableLines(*table, SplitLines(ReadBytes(content)), StorageMethod::TagLines, false, {}, {});
+    const Text path = folder + (method == StorageMethod::Workbook ? "/table.xml" : "/table.txt");
+    return [table, method, path] {
         OpenDatabase database;
         database.TablePath = path;
         database.Method = method;
@@ -83,7 +84,7 @@ Write WriterFor(const std::string& writer, const Text& folder, const std::string
     if (writer == "copy")
         return CopyWrite(folder, content);
     if (writer == "table1" || writer == "table2" || writer == "table3")
-        return TableWrite(folder, content, writer.substr(5));
+        return TableWrite(folder, content, MethodOf(writer.substr(5)));
     if (writer == "catalogue")
         return CatalogueWrite(folder, content);
     return {};

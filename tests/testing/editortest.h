@@ -77,8 +77,8 @@ protected:
     void Store(const Text& name, const Text& method, const Text& sort, Table table)
     {
         OpenDatabase database;
-        database.Method = method;
-        database.TablePath = EntryPath(name, method, folder);
+        database.Method = MethodOf(method);
+        database.TablePath = EntryPath(name, database.Method, folder);
         ASSERT_TRUE(WriteTable(table, database, name).empty());
         AddToCatalogue({name, "", method, sort});
     }
@@ -98,8 +98,8 @@ protected:
         CatalogueEntry entry;
         EXPECT_TRUE(ReadEntry(catalogue, index, entry));
         OpenDatabase database;
-        database.Method = entry.method;
-        LoadLines(database.TableLines, EntryPath(entry.file, entry.method, folder));
+        database.Method = MethodOf(entry.method);
+        LoadLines(database.TableLines, EntryPath(entry.file, database.Method, folder));
         Table table;
         RereadTable(table, database);
         return table;

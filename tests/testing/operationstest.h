@@ -127,7 +127,7 @@ protected:
     std::string Catalogue() const { return Bytes("Tabulari.txt"); }
 
     // A table as a file of `method` reads back, column files from the program folder.
-    static Table ReadBack(const Text& path, const Text& method)
+    static Table ReadBack(const Text& path, StorageMethod method)
     {
         TextList lines;
         EXPECT_TRUE(LoadLines(lines, path)) << path;

@@ -11,6 +11,10 @@
 
 namespace tabulari {
 
+// Every storage method, for the tests that go through them all.
+inline constexpr StorageMethod kEveryMethod[] = {StorageMethod::ColumnFiles, StorageMethod::TagLines,
+                                                 StorageMethod::Workbook};
+
 // A table from its column names and its rows (each row one text per column); every row shown.
 inline Table MakeTable(const TextList& names, const std::vector<TextList>& rows, const TextList& widths = {},
                        const TextList& files = {})

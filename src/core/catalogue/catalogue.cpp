@@ -61,15 +61,22 @@ Text ListingLine(const TextList& lines, long index, const Text& programFolder)
     ReadEntry(lines, index, entry);
     const char* protection = entry.pin.empty() ? "open" : "protected";
     return DisplayName(lines, index) + "\t" + entry.method + "\t" + entry.sort + "\t" + protection + "\t" +
-           EntryPath(entry.file, entry.method, programFolder);
+           EntryPath(entry.file, MethodOf(entry.method), programFolder);
 }
 
-Text MainFileExtension(const Text& method)
+Text MainFileExtension(StorageMethod method)
 {
-    return method == "3" ? "xml" : "txt";
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+    case StorageMethod::TagLines:
+        return "txt";
+    case StorageMethod::Workbook:
+        return "xml";
+    }
+    return "txt";
 }
 
-Text EntryPath(const Text& file, const Text& method, const Text& programFolder)
+Text EntryPath(const Text& file, StorageMethod method, const Text& programFolder)
 {
     if (file.empty())
         return Text();
@@ -83,7 +90,7 @@ Text EntryPath(const Text& file, const Text& method, const Text& programFolder)
     return programFolder + "/" + name;
 }
 
-Text StoredFileValue(const Text& path, const Text& method, const Text& programPath)
+Text StoredFileValue(const Text& path, StorageMethod method, const Text& programPath)
 {
     const Text programFolder = FolderOf(programPath);
     if (FolderOf(path) != programFolder)
@@ -97,7 +104,7 @@ Text StoredFileValue(const Text& path, const Text& method, const Text& programPa
     return RelativeToProgram(path, programPath);
 }
 
-Text RenamedFileValue(const Text& file, const Text& method, const Text& name, const Text& programFolder)
+Text RenamedFileValue(const Text& file, StorageMethod method, const Text& name, const Text& programFolder)
 {
     const bool elsewhere = FolderOf(EntryPath(file, method, programFolder)) != programFolder;
     const bool withExtension = !file.empty() && file.front() != '.' && !ExtensionOf(file).empty();

@@ -1,6 +1,7 @@
 // The catalogue of databases: one tag line per database, as Tabulari.txt holds them, and what a line says.
 #pragma once
 
+#include "storage/storagemethod.h"
 #include "text/textlist.h"
 
 namespace tabulari {
@@ -18,7 +19,7 @@ struct Catalogue {
 struct CatalogueEntry {
     Text file;   // файл: a bare name, a path starting with a dot, or a full path
     Text pin;    // PIN: the scrambled password, empty without one
-    Text method; // способ: "1", "2" or "3"
+    Text method; // способ as stored: MethodOf reads it; any text but "2" and "3" is method 1
     Text sort;   // сорт: the sort column's index as text, "-1" for none
 };
 
@@ -37,7 +38,7 @@ void SetEntryValue(TextList& lines, long index, std::string_view name, const Tex
 Text DisplayName(const TextList& lines, long index);
 
 // Full path of an entry's main file; a bare name lives in `programFolder` with the method's extension.
-Text EntryPath(const Text& file, const Text& method, const Text& programFolder);
+Text EntryPath(const Text& file, StorageMethod method, const Text& programFolder);
 
 // One entry as tabulari-cli lists it: shown name, method, sort, "protected" or "open" and the main file's
 // path, separated by tabs. The PIN never shows.
@@ -46,14 +47,14 @@ Text ListingLine(const TextList& lines, long index, const Text& programFolder);
 // The файл value of a table file at `path` kept under `method`, for the program at `programPath`. A file in
 // the program folder is stored by its bare name when that name finds it again, otherwise with its extension
 // (a.csv, or a.txt under method 3), so that it opens again as itself; any other file as RelativeToProgram.
-Text StoredFileValue(const Text& path, const Text& method, const Text& programPath);
+Text StoredFileValue(const Text& path, StorageMethod method, const Text& programPath);
 
 // The файл value `file` of an entry given the name `name`: a value whose main file lies outside the program
 // folder keeps its folder and extension, and so does a name stored with its extension; otherwise the name.
-Text RenamedFileValue(const Text& file, const Text& method, const Text& name, const Text& programFolder);
+Text RenamedFileValue(const Text& file, StorageMethod method, const Text& name, const Text& programFolder);
 
 // "xml" for method 3, "txt" for any other.
-Text MainFileExtension(const Text& method);
+Text MainFileExtension(StorageMethod method);
 
 // Index of the first line other than `except` whose stored file value is `name`, blind to letter case;
 // -1 when there is none.

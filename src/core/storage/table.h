@@ -1,10 +1,9 @@
-// The one table in memory and what the program knows of the database it came from.
+// The one table in memory: named columns and rows of text cells.
 #pragma once
 
 #include <functional>
 #include <vector>
 
-#include "storage/packedlines.h"
 #include "text/textlist.h"
 
 namespace tabulari {
@@ -21,18 +20,6 @@ struct Table {
     std::vector<TextList> Cells;
     // Rows that pass the current filter; view state only, never stored.
     std::vector<char> Shown;
-};
-
-// The open database. Filled by opening, converting and the files window before they use the table.
-struct OpenDatabase {
-    // The main file.
-    Text TablePath;
-    // "3" XML Spreadsheet, "2" one file of tag lines, any other text one file per column.
-    Text Method;
-    // Index of the sort column as text; negative: none, empty: the first column.
-    Text SortColumn;
-    // The main file's lines as last loaded or written.
-    PackedLines TableLines;
 };
 
 // A table given row by row as it is read: its columns first, then each row at once, so that a large file

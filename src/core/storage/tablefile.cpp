@@ -258,26 +258,46 @@ void AppendRecordLine(Text& line, const Table& table, int row, const std::vector
     line += '>';
 }
 
+// The header of methods 1 and 2: load mode takes the columns from it; the rows follow from `firstRecord` on.
+TextList TakeHeader(Table& table, const PackedLines& lines, std::size_t firstRecord, bool append)
+{
+    TextList header = HeaderLines(lines, firstRecord);
+    if (!append)
+        ReadHeader(table, header);
+    return header;
+}
+
+// The lines of methods 1 and 2: one header line per column, and under method 2 one record line per row.
+// A column without a file name is given `timeStamp` plus its number and ".txt" first.
+void RewriteTagLines(PackedLines& lines, Table& table, const Text& timeStamp, bool withRecords,
+                     LineSink* sink)
+{
+    LinePacker out(lines, sink);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        Text& file = table.ColumnFiles[column];
+        if (file.empty())
+            file = timeStamp + std::to_string(column) + ".txt";
+        out.Add(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
+    }
+    if (!withRecords)
+        return;
+    const std::vector<Text> fieldNames = FieldNames(table.ColumnCount);
+    for (int row = 0; row < table.RowCount; ++row)
+        AppendRecordLine(out.Next(), table, row, fieldNames);
+}
+
 } // namespace
 
-StorageMethod MethodOf(const Text& method)
+bool PacksTableLines(StorageMethod method)
 {
-    if (method == "3")
-        return StorageMethod::XmlSheet;
-    if (method == "2")
-        return StorageMethod::OneFile;
-    return StorageMethod::ColumnFiles;
-}
-
-bool PacksTableLines(const Text& method)
-{
-    return MethodOf(method) == StorageMethod::XmlSheet;
-}
-
-Text MethodForFileName(const Text& path)
-{
-    const Text extension = Lower(ExtensionOf(path));
-    return extension == "xml" || extension == "xls" ? "3" : "1";
+    switch (method) {
+    case StorageMethod::Workbook:
+        return true;
+    case StorageMethod::ColumnFiles:
+    case StorageMethod::TagLines:
+        return false;
+    }
+    return false;
 }
 
 Text ColumnFieldName(int column)
@@ -349,57 +369,53 @@ Text RecordLine(const Table& table, int row)
     return line;
 }
 
-SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
 {
     if (!append)
         ClearTable(table);
     const int baseRow = table.RowCount;
-    const StorageMethod storage = MethodOf(method);
     SheetReading reading;
-    if (storage == StorageMethod::XmlSheet) {
-        reading = ReadXmlSheet(table, lines, append, chooseSheet);
-    } else {
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+        ReadColumnFiles(table, TakeHeader(table, lines, FirstRecordLine(lines), append), baseRow,
+                        loadColumnFile);
+        break;
+    case StorageMethod::TagLines: {
         const std::size_t firstRecord = FirstRecordLine(lines);
-        const TextList header = HeaderLines(lines, firstRecord);
-        if (!append)
-            ReadHeader(table, header);
-        if (storage == StorageMethod::OneFile)
-            ReadRecords(table, lines, firstRecord, baseRow);
-        else
-            ReadColumnFiles(table, header, baseRow, loadColumnFile);
+        TakeHeader(table, lines, firstRecord, append);
+        ReadRecords(table, lines, firstRecord, baseRow);
+        break;
+    }
+    case StorageMethod::Workbook:
+        reading = ReadXmlSheet(table, lines, append, chooseSheet);
+        break;
     }
     ShowAllRows(table);
     return reading;
 }
 
-PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName)
+PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName)
 {
     PackedLines lines;
     RewriteTableFileLines(lines, table, method, timeStamp, sheetName);
     return lines;
 }
 
-void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
+void RewriteTableFileLines(PackedLines& lines, Table& table, StorageMethod method, const Text& timeStamp,
                            const Text& sheetName, LineSink* sink)
 {
-    const StorageMethod storage = MethodOf(method);
     lines.SetPacking(PacksTableLines(method));
-    if (storage == StorageMethod::XmlSheet) {
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+        RewriteTagLines(lines, table, timeStamp, false, sink);
+        break;
+    case StorageMethod::TagLines:
+        RewriteTagLines(lines, table, timeStamp, true, sink);
+        break;
+    case StorageMethod::Workbook:
         RewriteXmlSheetLines(lines, table, sheetName, sink);
-        return;
-    }
-    LinePacker out(lines, sink);
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        Text& file = table.ColumnFiles[column];
-        if (file.empty())
-            file = timeStamp + std::to_string(column) + ".txt";
-        out.Add(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
-    }
-    if (storage == StorageMethod::OneFile) {
-        const std::vector<Text> fieldNames = FieldNames(table.ColumnCount);
-        for (int row = 0; row < table.RowCount; ++row)
-            AppendRecordLine(out.Next(), table, row, fieldNames);
+        break;
     }
 }
 

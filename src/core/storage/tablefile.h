@@ -5,21 +5,17 @@
 #include <functional>
 #include <optional>
 
+#include "storage/packedlines.h"
+#include "storage/storagemethod.h"
 #include "storage/table.h"
 #include "storage/xmlsheet.h"
 #include "text/datetime.h"
 
 namespace tabulari {
 
-enum class StorageMethod { ColumnFiles, OneFile, XmlSheet };
-
-// "3" and "2" by their exact text; any other text is method 1.
-StorageMethod MethodOf(const Text& method);
 // Whether a table file's lines are held packed in memory: a workbook's text is several times the size of
 // its table; a file of tag lines is about its size, and packing it would only slow down every write.
-bool PacksTableLines(const Text& method);
-// The method a file's extension implies: "3" for xml and xls in any letter case, otherwise "1".
-Text MethodForFileName(const Text& path);
+bool PacksTableLines(StorageMethod method);
 
 // A method 1 column file's lines by its name as the header gives it, or nothing when the file is
 // missing or cannot be read.
@@ -47,7 +43,7 @@ Text RecordLine(const Table& table, int row);
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
 // and puts the rows read after its own. Every row is shown afterwards. What a workbook's reading met is
 // returned; methods 1 and 2 meet nothing of it.
-SheetReading ReadTableLines(Table& table, const PackedLines& lines, const Text& method, bool append,
+SheetReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
 // Reads the lines of a method 2 main file as they come, as ReadTableLines reads them all: the header lines
@@ -77,10 +73,10 @@ void GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
 // worksheet of method 3.
-PackedLines TableFileLines(Table& table, const Text& method, const Text& timeStamp, const Text& sheetName);
+PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held: WriteTable rebuilds TableLines this way.
 // Each line also goes to `sink`, when there is one.
-void RewriteTableFileLines(PackedLines& lines, Table& table, const Text& method, const Text& timeStamp,
+void RewriteTableFileLines(PackedLines& lines, Table& table, StorageMethod method, const Text& timeStamp,
                            const Text& sheetName, LineSink* sink = nullptr);
 
 } // namespace tabulari

@@ -133,7 +133,7 @@ void TForm1::Button1Click()
         .name = "",
         .password = "",
         .passwordAgain = "",
-        .method = "1",
+        .method = StorageMethod::ColumnFiles,
     });
     app_.database.Method = answer.method;
     if (!answer.confirmed || answer.name.empty())
@@ -156,7 +156,7 @@ void TForm1::Button1Click()
         return;
     }
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({answer.name, Scramble(1, password, true), answer.method, "0"}));
+        CatalogueLine({answer.name, Scramble(1, password, true), MethodText(answer.method), "0"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(answer.name));
     FitCatalogueWindow();
@@ -175,7 +175,7 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
     if (!ReadEntry(lines, index, entry))
         return;
     OpenDatabase& database = app_.database;
-    database.Method = entry.method;
+    database.Method = MethodOf(entry.method);
     database.SortColumn = entry.sort;
     if (!CheckPassword(entry, purpose))
         return;
@@ -240,6 +240,7 @@ void TForm1::Button2Click()
         return;
     const Text programFolder = ProgramFolder();
     const Text oldName = FileNameOf(entry.file, false);
+    const StorageMethod oldMethod = MethodOf(entry.method);
     const Text password = Scramble(1, entry.pin, false);
     const DatabaseAnswer answer = forms_.Form5.AskDatabase({
         .label1 = FromUtf8("Введите новое название базы данных:"),
@@ -248,7 +249,7 @@ void TForm1::Button2Click()
         .name = oldName,
         .password = password,
         .passwordAgain = password,
-        .method = entry.method,
+        .method = oldMethod,
     });
     app_.database.Method = answer.method;
     if (!answer.confirmed || answer.name.empty())
@@ -256,7 +257,7 @@ void TForm1::Button2Click()
     // A name kept as it was passes even when it would not do for a new database.
     if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(app_.catalogue, answer.name, index))
         return;
-    const Text file = RenamedFileValue(entry.file, entry.method, answer.name, programFolder);
+    const Text file = RenamedFileValue(entry.file, oldMethod, answer.name, programFolder);
     if (TextRefused(file, KeptIn::Catalogue))
         return;
     if (answer.password != answer.passwordAgain) {
@@ -270,9 +271,9 @@ void TForm1::Button2Click()
         return;
 
     const MainFileChange change = {
-        .oldPath = EntryPath(entry.file, entry.method, programFolder),
+        .oldPath = EntryPath(entry.file, oldMethod, programFolder),
         .newPath = EntryPath(file, answer.method, programFolder),
-        .oldMethod = entry.method,
+        .oldMethod = oldMethod,
         .newMethod = answer.method,
         .sheetName = FileNameOf(file, false),
         .databaseName = DisplayName(lines, index),
@@ -281,8 +282,10 @@ void TForm1::Button2Click()
     const WriteGuard guard(programFolder, lines, index);
     if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet))
         return;
+    // A method kept as it was keeps the text the line had.
     SetLine(lines, index,
-            CatalogueLine({file, Scramble(1, answer.password, true), answer.method, entry.sort}));
+            CatalogueLine({file, Scramble(1, answer.password, true),
+                           KeptMethodText(answer.method, entry.method), entry.sort}));
     WriteCatalogue(app_.catalogue);
     ListBox1->item(static_cast<int>(index))->setText(ToQString(FileNameOf(file, false)));
 }
@@ -299,7 +302,7 @@ void TForm1::Button3Click()
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    app_.database.Method = entry.method;
+    app_.database.Method = MethodOf(entry.method);
     app_.database.SortColumn = entry.sort;
     if (!CheckPassword(entry, PasswordFor::Delete))
         return;
@@ -309,7 +312,7 @@ void TForm1::Button3Click()
     if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", 3) != 1)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
-    const Text path = EntryPath(entry.file, entry.method, ProgramFolder());
+    const Text path = EntryPath(entry.file, app_.database.Method, ProgramFolder());
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
     if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", 3) == 1)
         DeleteMainFile(path);
@@ -356,7 +359,7 @@ void TForm1::Button6Click()
         return;
 
     app_.catalogue.CatalogueLines.push_back(
-        CatalogueLine({file, Scramble(1, password, true), answer.method, "-1"}));
+        CatalogueLine({file, Scramble(1, password, true), MethodText(answer.method), "-1"}));
     WriteCatalogue(app_.catalogue);
     ListBox1->addItem(ToQString(FileNameOf(file, false)));
     FitCatalogueWindow();

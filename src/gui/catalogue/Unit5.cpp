@@ -88,11 +88,7 @@ DatabaseAnswer TForm5::AskDatabase(const DatabaseQuestion& question)
     Edit1->setText(ToQString(question.name));
     Edit2->setText(ToQString(question.password));
     Edit3->setText(ToQString(question.passwordAgain));
-    RadioButton1->setChecked(true);
-    if (question.method == "2")
-        RadioButton2->setChecked(true);
-    if (question.method == "3")
-        RadioButton3->setChecked(true);
+    MethodButton(question.method)->setChecked(true);
     Edit1->setEnabled(question.nameEnabled);
     Edit2->setEnabled(question.passwordEnabled);
     Edit3->setEnabled(question.passwordAgainEnabled);
@@ -103,9 +99,31 @@ DatabaseAnswer TForm5::AskDatabase(const DatabaseQuestion& question)
     answer.name = FromQString(Edit1->text());
     answer.password = FromQString(Edit2->text());
     answer.passwordAgain = FromQString(Edit3->text());
-    answer.method = Text(1, RadioButton3->isChecked() ? '3' : RadioButton2->isChecked() ? '2' : '1');
+    answer.method = CheckedMethod();
     answer.confirmed = DialogConfirmed;
     return answer;
+}
+
+QRadioButton* TForm5::MethodButton(StorageMethod method) const
+{
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+        return RadioButton1;
+    case StorageMethod::TagLines:
+        return RadioButton2;
+    case StorageMethod::Workbook:
+        return RadioButton3;
+    }
+    return RadioButton1;
+}
+
+StorageMethod TForm5::CheckedMethod() const
+{
+    for (const StorageMethod method : {StorageMethod::Workbook, StorageMethod::TagLines}) {
+        if (MethodButton(method)->isChecked())
+            return method;
+    }
+    return StorageMethod::ColumnFiles;
 }
 
 void TForm5::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+#include "storage/storagemethod.h"
 #include "text/text.h"
 
 class QLabel;
@@ -15,14 +16,14 @@ namespace tabulari {
 struct DatabaseQuestion {
     Text label1, label2, label3;
     Text name, password, passwordAgain;
-    Text method = "1";
+    StorageMethod method = StorageMethod::ColumnFiles;
     bool nameEnabled = true, passwordEnabled = true, passwordAgainEnabled = true;
 };
 
 struct DatabaseAnswer {
     bool confirmed = false;
     Text name, password, passwordAgain;
-    Text method;
+    StorageMethod method = StorageMethod::ColumnFiles;
 };
 
 class TForm5 : public QDialog
@@ -56,6 +57,9 @@ protected:
 private:
     void Button1Click();
     void Button2Click();
+    // The radio button that offers `method`, and the method whose button is checked.
+    QRadioButton* MethodButton(StorageMethod method) const;
+    StorageMethod CheckedMethod() const;
 };
 
 } // namespace tabulari

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "text/textlist.h"
 

@@ -2,6 +2,7 @@
 // new name. All or nothing; whatever stops it is told to the user.
 #pragma once
 
+#include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "writeguard.h"
 #include "storage/xmlsheet.h"
@@ -11,8 +12,8 @@ namespace tabulari {
 struct MainFileChange {
     Text oldPath;
     Text newPath;
-    Text oldMethod;
-    Text newMethod;
+    StorageMethod oldMethod = StorageMethod::ColumnFiles;
+    StorageMethod newMethod = StorageMethod::ColumnFiles;
     // The worksheet's name when the table is converted into method 3.
     Text sheetName;
     // The database as the messages name it.

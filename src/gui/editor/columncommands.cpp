@@ -27,6 +27,34 @@ Text NewColumnFile()
     return FileTimeStamp() + ".txt";
 }
 
+// Whether the column dialog asks for a column's file name, and deleting a column offers to delete that
+// file: under method 2 the names are the writer's to give.
+bool AsksColumnFile(StorageMethod method)
+{
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+    case StorageMethod::Workbook:
+        return true;
+    case StorageMethod::TagLines:
+        return false;
+    }
+    return true;
+}
+
+// Whether a column's name, file name and width are kept in a header line that must give them back: a
+// workbook keeps neither names nor file names.
+bool KeepsHeaderLines(StorageMethod method)
+{
+    switch (method) {
+    case StorageMethod::ColumnFiles:
+    case StorageMethod::TagLines:
+        return true;
+    case StorageMethod::Workbook:
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int TForm2::ChooseColumn(bool allowNone)
@@ -44,11 +72,11 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
                                   const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
                                   const Text& defaultWidth, int column)
 {
-    const Text& method = app_.database.Method;
-    const bool oneFile = method == "2";
+    const StorageMethod method = app_.database.Method;
+    const bool fileAsked = AsksColumnFile(method);
     TextList prompts = {namePrompt, filePrompt, widthPrompt};
     TextList defaults = {defaultName, defaultFile.empty() ? NewColumnFile() : defaultFile, defaultWidth};
-    if (oneFile) {
+    if (!fileAsked) {
         prompts.erase(prompts.begin() + 1);
         defaults.erase(defaults.begin() + 1);
     }
@@ -56,11 +84,11 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
     for (;;) {
         InputDialog(DialogCaption(), prompts, defaults, {}, {}, answers);
         ColumnAnswer answer{GetLine(answers, 0), GetLine(answers, 1), GetLine(answers, 2)};
-        if (oneFile) {
+        if (!fileAsked) {
             answer.file.clear();
             answer.width = GetLine(answers, 1);
         }
-        if ((method == "1" || method.empty()) && answer.file.empty())
+        if (KeepsColumnFiles(method) && answer.file.empty())
             answer.file = NewColumnFile();
         if (answer.width.empty())
             answer.width = fallbackWidth;
@@ -71,7 +99,7 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
             defaults = answers;
             continue;
         }
-        if (answer.name.empty() || MethodOf(method) != StorageMethod::ColumnFiles)
+        if (answer.name.empty() || !KeepsColumnFiles(method))
             return answer;
         // A column file of its own, in the program folder; another name is asked for with what was typed.
         const Text refusal = ColumnFileRefusal(answer.file, column);
@@ -85,8 +113,7 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
 
 bool TForm2::HeaderTextsRefused(const ColumnAnswer& answer) const
 {
-    // Under method 3 the workbook keeps neither names nor file names.
-    if (MethodOf(app_.database.Method) == StorageMethod::XmlSheet)
+    if (!KeepsHeaderLines(app_.database.Method))
         return false;
     return TextRefused(answer.name, KeptIn::TableHeader) || TextRefused(answer.file, KeptIn::TableHeader) ||
            TextRefused(answer.width, KeptIn::TableHeader);
@@ -166,7 +193,7 @@ void TForm2::Button3Click()
                        {Caption(), table.ColumnNames[column]}),
             FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) != kYes)
         return;
-    if (app_.database.Method != "2" &&
+    if (AsksColumnFile(app_.database.Method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),

@@ -28,10 +28,11 @@ void TForm2::Button11Click()
     if (path.empty())
         return;
     OpenDatabase& database = app_.database;
-    const Text ownMethod = database.Method;
-    const Text answer = InputDialog("", "", ownMethod, "9", 0);
+    const StorageMethod ownMethod = database.Method;
+    const Text answer = InputDialog("", "", MethodText(ownMethod), "9", 0);
+    // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
-        database.Method = answer;
+        database.Method = MethodOf(answer);
     const SheetReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
     database.Method = ownMethod;
     if (reading.tooLarge) {

@@ -76,7 +76,7 @@ void TForm4::FormShow()
     // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
     // too: without it the column files are of no use elsewhere.
     AddFile(FileNameOf(database_.TablePath), database_.TablePath);
-    if (MethodOf(database_.Method) == StorageMethod::ColumnFiles) {
+    if (KeepsColumnFiles(database_.Method)) {
         for (const Text& name : ColumnFileNames(database_.TableLines)) {
             // A column file named outside the program folder is not the database's to hand out.
             if (ColumnFileStaysHome(name))

@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "storage/table.h"
+#include "storage/opendatabase.h"
 
 class QLabel;
 class QListWidget;

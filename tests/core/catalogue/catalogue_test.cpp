@@ -103,7 +103,8 @@ TEST(EntryPath, DerivesTheMainFileFromTheThreeForms)
         {"", "1", ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(EntryPath(U(c.file), c.method, "/home/prog"), U(c.expected)) << c.file << " " << c.method;
+        EXPECT_EQ(EntryPath(U(c.file), MethodOf(c.method), "/home/prog"), U(c.expected))
+            << c.file << " " << c.method;
 }
 
 TEST(ListingLine, ShowsEverythingButThePin)

@@ -37,9 +37,9 @@ TEST(StoredFileValue, KeepsWhatFindsTheFileAgain)
         {"/home/u/Prog/README", "1", "./README"},
     };
     for (const Case& c : cases) {
-        const Text value = StoredFileValue(U(c.path), c.method, Program);
+        const Text value = StoredFileValue(U(c.path), MethodOf(c.method), Program);
         EXPECT_EQ(value, U(c.value)) << c.path << " " << c.method;
-        EXPECT_EQ(EntryPath(value, c.method, Folder), U(c.path)) << c.path << " " << c.method;
+        EXPECT_EQ(EntryPath(value, MethodOf(c.method), Folder), U(c.path)) << c.path << " " << c.method;
     }
 }
 
@@ -62,16 +62,16 @@ TEST(StoredFileValue, SaveAsBareNameOnlyWhereItLeadsBackToTheFile)
         {"/p/new", "1", "./new"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(StoredFileValue(c.path, c.method, "/p/tabulari"), c.value) << c.path;
-        EXPECT_EQ(EntryPath(c.value, c.method, "/p"), c.path) << c.path;
+        EXPECT_EQ(StoredFileValue(c.path, MethodOf(c.method), "/p/tabulari"), c.value) << c.path;
+        EXPECT_EQ(EntryPath(c.value, MethodOf(c.method), "/p"), c.path) << c.path;
     }
 }
 
 // What save as stores keeps the file's extension through a later rename, as a registered file's does.
 TEST(RenamedFileValue, KeepsTheExtensionASaveAsStored)
 {
-    const Text stored = StoredFileValue("/p/new.dat", "1", "/p/tabulari");
-    EXPECT_EQ(RenamedFileValue(stored, "1", "other", "/p"), "other.dat");
+    const Text stored = StoredFileValue("/p/new.dat", StorageMethod::ColumnFiles, "/p/tabulari");
+    EXPECT_EQ(RenamedFileValue(stored, StorageMethod::ColumnFiles, "other", "/p"), "other.dat");
 }
 
 TEST(RenamedFileValue, KeepsFolderAndExtensionOfAValueThatHasThem)
@@ -97,7 +97,7 @@ TEST(RenamedFileValue, KeepsFolderAndExtensionOfAValueThatHasThem)
         {".\\a.xls", "3", "Новая"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(RenamedFileValue(U(c.file), c.method, U("Новая"), Folder), U(c.value)) << c.file;
+        EXPECT_EQ(RenamedFileValue(U(c.file), MethodOf(c.method), U("Новая"), Folder), U(c.value)) << c.file;
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "storage/opendatabase.h"
+
 namespace tabulari {
 namespace {
 
@@ -11,7 +13,9 @@ TEST(Table, StartsEmpty)
     EXPECT_EQ(table.ColumnCount, 0);
     EXPECT_EQ(table.RowCount, 0);
     const OpenDatabase database;
-    EXPECT_TRUE(database.TablePath.empty() && database.Method.empty() && database.SortColumn.empty());
+    EXPECT_TRUE(database.TablePath.empty() && database.SortColumn.empty());
+    // As an empty method text reads.
+    EXPECT_EQ(database.Method, StorageMethod::ColumnFiles);
     EXPECT_TRUE(database.TableLines.empty());
 }
 

@@ -35,7 +35,8 @@ TEST(ColumnFieldName, PadsToThreeDigits)
 TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 {
     Table table = CityTable();
-    const TextList lines = TableFileLines(table, "2", FileTimeStamp(kMorning), "").Unpacked();
+    const TextList lines =
+        TableFileLines(table, StorageMethod::TagLines, FileTimeStamp(kMorning), "").Unpacked();
     const Text expected =
         W("<Поле название=\"Город\" файл=\"2024 03 07 - 09 05 310.txt\" ширина=\"200\">\r\n"
           "<Поле название=\"Телефон\" файл=\"2024 03 07 - 09 05 311.txt\" ширина=\"120\">\r\n"
@@ -47,7 +48,7 @@ TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 
     // Method 1: the same header lines; the cells go to the column files.
     Table columns = CityTable();
-    EXPECT_EQ(TableFileLines(columns, "1", FileTimeStamp(kMorning), "").Unpacked(),
+    EXPECT_EQ(TableFileLines(columns, StorageMethod::ColumnFiles, FileTimeStamp(kMorning), "").Unpacked(),
               TextList(lines.begin(), lines.begin() + 2));
     EXPECT_EQ(JoinLines(columns.Cells[1]), "123-45-67\r\n\r\n");
 }
@@ -55,11 +56,11 @@ TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
 TEST(TableFileLines, KeepsGivenFileNamesAndNamesOnlyEmptyOnes)
 {
     Table table = MakeTable({"a", "b", "c"}, {}, {}, {"keep.txt", "", "sub\\c.txt"});
-    TableFileLines(table, "x", FileTimeStamp(kMorning), "");
+    TableFileLines(table, MethodOf("x"), FileTimeStamp(kMorning), "");
     EXPECT_EQ(table.ColumnFiles, (TextList{"keep.txt", "2024 03 07 - 09 05 311.txt", "sub\\c.txt"}));
     // Method 3 stores no file names and leaves them alone.
     Table sheet = MakeTable({"a"}, {});
-    TableFileLines(sheet, "3", FileTimeStamp(kMorning), "");
+    TableFileLines(sheet, StorageMethod::Workbook, FileTimeStamp(kMorning), "");
     EXPECT_EQ(sheet.ColumnFiles, TextList{""});
 }
 
@@ -69,18 +70,19 @@ TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
     Table wide = MakeTable({W("Город"), "b", "c"}, {{W("Тула"), "x\"y", "R&D <1>"}, {"", "", W("Омск")}},
                            {"200", "50", "75"}, {"a.txt", "b.txt", "c.txt"});
     const TextList olds[] = {{}, TextList(40, "a long old line that the new one reuses"), {Text(10000, 'w')}};
-    for (const Text method : {"1", "2", "3"}) {
+    for (const StorageMethod method : kEveryMethod) {
         const TextList fresh = TableFileLines(wide, method, "", "sheet").Unpacked();
         for (const TextList& old : olds) {
             PackedLines lines = old;
             RewriteTableFileLines(lines, wide, method, "", "sheet");
-            EXPECT_EQ(lines.Unpacked(), fresh) << "method " << method << ", " << old.size() << " old lines";
+            EXPECT_EQ(lines.Unpacked(), fresh)
+                << "method " << MethodText(method) << ", " << old.size() << " old lines";
         }
     }
 }
 
 // Reads `table` back after writing it in `method`, method 1 column files served from memory.
-Table RoundTrip(Table table, const Text& method)
+Table RoundTrip(Table table, StorageMethod method)
 {
     const PackedLines lines = TableFileLines(table, method, "stamp", "sheet");
     MemoryFolder folder;
@@ -118,9 +120,9 @@ std::vector<RoundTripCase> RoundTripCases()
 
 TEST(TableFiles, MethodsOneAndTwoReadBackWhatTheyWrote)
 {
-    for (const char* method : {"1", "2"}) {
+    for (const StorageMethod method : {StorageMethod::ColumnFiles, StorageMethod::TagLines}) {
         for (const RoundTripCase& test : RoundTripCases()) {
-            SCOPED_TRACE(std::string(test.what) + ", method " + method);
+            SCOPED_TRACE(std::string(test.what) + ", method " + MethodText(method));
             const Table read = RoundTrip(test.table, method);
             ExpectSameCells(read, test.table);
             EXPECT_EQ(read.ColumnNames, test.table.ColumnNames);
@@ -148,7 +150,7 @@ TEST(ReadTableLines, AnEmptyMainFileIsAnEmptyTableInEveryMethod)
 {
     for (const char* method : {"1", "2", "3", ""}) {
         Table table = CityTable();
-        ReadTableLines(table, {}, method, false, MemoryFolder().Loader(), {});
+        ReadTableLines(table, {}, MethodOf(method), false, MemoryFolder().Loader(), {});
         EXPECT_EQ(table.ColumnCount, 0) << method;
         EXPECT_EQ(table.RowCount, 0) << method;
         EXPECT_TRUE(table.Cells.empty() && table.Shown.empty() && table.ColumnNames.empty()) << method;
@@ -162,7 +164,7 @@ TEST(ReadTableLines, MethodOneTakesColumnFilesByTheHeaderNames)
     folder.files["b.txt"] = {"x"};
     const TextList lines = {HeaderLine("A", "a.txt", "50"), "", HeaderLine("B", "b.txt", "60")};
     Table table;
-    ReadTableLines(table, lines, "1", false, folder.Loader(), {});
+    ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, folder.Loader(), {});
     // The blank header line is a column with no name, file or width, and empty cells.
     EXPECT_EQ(table.ColumnNames, (TextList{"A", "", "B"}));
     EXPECT_EQ(table.ColumnFiles, (TextList{"a.txt", "", "b.txt"}));
@@ -182,7 +184,7 @@ TEST(ReadTableLines, ColumnFilesOutsideTheProgramFolderAreNeverAsked)
     for (const auto& [name, cells] : folder.files)
         lines.push_back(HeaderLine("c", name, "1"));
     Table table;
-    ReadTableLines(table, lines, "1", false, folder.Loader(), {});
+    ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, folder.Loader(), {});
     EXPECT_EQ(folder.asked, TextList{"sub/../in.txt"});
     EXPECT_EQ(table.RowCount, 1);
 }
@@ -207,7 +209,7 @@ TEST(ReadTableLines, MethodTwoRowsStartAtTheFirstRecordLine)
         W("<Запись поле001=\"b\" поле002=\"beyond the columns\" поле000=\"a\">"),
     };
     Table table;
-    ReadTableLines(table, lines, "2", false, {}, {});
+    ReadTableLines(table, lines, StorageMethod::TagLines, false, {}, {});
     EXPECT_EQ(table.ColumnNames, (TextList{"A", ""}));
     ExpectSameCells(table, MakeTable({"", ""}, {{"a", "b"}, {"", ""}, {"", ""}, {"a", "b"}}));
 }
@@ -217,7 +219,7 @@ TEST(ReadTableLines, ANameHoldingTheRecordTagEndsTheHeader)
     const TextList lines = {HeaderLine("A", "", ""), HeaderLine(W("x<Запись"), "", ""),
                             W("<Запись поле000=\"r\">")};
     Table table;
-    ReadTableLines(table, lines, "2", false, {}, {});
+    ReadTableLines(table, lines, StorageMethod::TagLines, false, {}, {});
     EXPECT_EQ(table.ColumnCount, 1);
     EXPECT_EQ(table.RowCount, 2);
 }
@@ -226,11 +228,12 @@ TEST(ReadTableLines, WithoutColumnsMethodTwoCountsRecordsAndMethodOneHasNoRows)
 {
     const TextList records = {W("<Запись>"), W("<Запись>"), W("<Запись>")};
     Table table;
-    ReadTableLines(table, records, "2", false, {}, {});
+    ReadTableLines(table, records, StorageMethod::TagLines, false, {}, {});
     EXPECT_EQ(table.RowCount, 3);
     EXPECT_EQ(table.Shown.size(), 3u);
     Table none;
-    ReadTableLines(none, TableFileLines(table, "1", "", ""), "1", false, {}, {});
+    ReadTableLines(none, TableFileLines(table, StorageMethod::ColumnFiles, "", ""),
+                   StorageMethod::ColumnFiles, false, {}, {});
     EXPECT_EQ(none.RowCount, 0);
 }
 
@@ -242,14 +245,14 @@ TEST(ReadTableLines, ColumnsBeyondAThousandUseLongerNames)
     rows[1][1001] = "y";
     const Table table = MakeTable(names, rows);
     EXPECT_NE(RecordLine(table, 0).find(W("поле1000=\"x\"")), Text::npos);
-    ExpectSameCells(RoundTrip(table, "2"), table);
+    ExpectSameCells(RoundTrip(table, StorageMethod::TagLines), table);
 }
 
 TEST(ReadTableLines, AnyOtherMethodTextIsMethodOne)
 {
     for (const char* method : {"", "0", "4", "1 ", "two"}) {
         const Table table = CityTable();
-        const Table read = RoundTrip(table, method);
+        const Table read = RoundTrip(table, MethodOf(method));
         ExpectSameCells(read, table);
     }
 }
@@ -261,8 +264,8 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
     MemoryFolder folder;
     folder.files["only.txt"] = {W("Тверь"), W("Псков")};
     // One header line for a table of two columns: the second column gets empty cells.
-    ReadTableLines(table, TextList{HeaderLine("other name", "only.txt", "9")}, "1", true, folder.Loader(),
-                   {});
+    ReadTableLines(table, TextList{HeaderLine("other name", "only.txt", "9")}, StorageMethod::ColumnFiles,
+                   true, folder.Loader(), {});
     EXPECT_EQ(table.ColumnNames, (TextList{W("Город"), W("Телефон")}));
     EXPECT_EQ(table.ColumnWidths, (TextList{"200", "120"}));
     ExpectSameCells(
@@ -272,7 +275,7 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
     Table two = CityTable();
     ReadTableLines(two,
                    TextList{HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
-                   "2", true, {}, {});
+                   StorageMethod::TagLines, true, {}, {});
     EXPECT_EQ(two.ColumnCount, 2);
     ExpectSameCells(two, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {"1", "2"}}));
 }
@@ -305,7 +308,7 @@ TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
         Table table;
         ReadTableLines(
             table, TextList{HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line},
-            "2", false, {}, {});
+            StorageMethod::TagLines, false, {}, {});
         for (int c = 0; c < 3; ++c)
             ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
                 << line << " column " << c;
@@ -354,7 +357,7 @@ TEST(TagLineRows, GiveWhatReadingTheWholeFileGives)
     };
     for (const TextList& lines : files) {
         Table whole;
-        ReadTableLines(whole, lines, "2", false, {}, {});
+        ReadTableLines(whole, lines, StorageMethod::TagLines, false, {}, {});
         const Table rows = ReadRowByRow(lines);
         EXPECT_EQ(rows.ColumnNames, whole.ColumnNames);
         EXPECT_EQ(rows.ColumnFiles, whole.ColumnFiles);

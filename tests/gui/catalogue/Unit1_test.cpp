@@ -184,7 +184,7 @@ TEST_F(CatalogueWindow, AddsADatabaseInMethod3)
     EXPECT_EQ(form.ListBox1->item(0)->text(), QString::fromUtf8("Опись"));
     EXPECT_EQ(form.ListBox1->height(), 17);
     EXPECT_EQ(form.height(), 99);
-    EXPECT_EQ(app.database.Method, "3");
+    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
 }
 
 TEST_F(CatalogueWindow, AddsProtectedDatabasesBehindTheEarlierOnes)
@@ -216,9 +216,9 @@ TEST_F(CatalogueWindow, CancelOrAnEmptyNameAddsNothingButKeepsTheMethod)
     responder.AnswerModal(Answer("Склад", "a", "a", 2, false));
     responder.AnswerModal(Answer("", "a", "a", 3));
     form.Button1->click();
-    EXPECT_EQ(app.database.Method, "2");
+    EXPECT_EQ(app.database.Method, StorageMethod::TagLines);
     form.Button1->click();
-    EXPECT_EQ(app.database.Method, "3");
+    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});

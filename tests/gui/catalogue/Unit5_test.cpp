@@ -51,7 +51,8 @@ TEST_F(NewDatabaseDialog, PresetsTheFieldsAndReadsThemBackHoweverItCloses)
                           {"3", &TForm5::RadioButton3, "3"},
                           {"x", &TForm5::RadioButton1, "1"}};
     for (const Case& c : cases) {
-        DatabaseQuestion question{"l1", "l2", "l3", "name", "pw", "pw2", c.method, false, true, false};
+        DatabaseQuestion question{"l1",  "l2", "l3", "name", "pw", "pw2", MethodOf(c.method),
+                                  false, true, false};
         responder.AnswerModal([&](QWidget*) {
             EXPECT_TRUE((form.*c.checked)->isChecked()) << c.method;
             EXPECT_EQ(form.windowTitle(), "Tabulari");
@@ -69,7 +70,7 @@ TEST_F(NewDatabaseDialog, PresetsTheFieldsAndReadsThemBackHoweverItCloses)
         EXPECT_EQ(answer.name, "name");
         EXPECT_EQ(answer.password, "changed");
         EXPECT_EQ(answer.passwordAgain, "pw2");
-        EXPECT_EQ(answer.method, c.read);
+        EXPECT_EQ(MethodText(answer.method), c.read);
     }
 }
 

@@ -97,6 +97,33 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     EXPECT_EQ(app.database.SortColumn, "3");
 }
 
+// A method text other than the three (written by hand, or by an earlier version) reads as method 1: "OK"
+// with method 1 keeps it and converts nothing; another method replaces it with that method's number.
+TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
+{
+    WriteMethod1Table("Old.txt");
+    const std::string main = Bytes("Old.txt");
+    TForm1& form = StartWith({Entry("Old", "", "0", "0"), Entry("Blank", "", "", "-1")});
+    for (const int row : {0, 1}) {
+        form.ListBox1->setCurrentRow(row);
+        DialogShown shown;
+        responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, &shown));
+        form.Button2->click();
+        EXPECT_EQ(shown.method, 1) << row;
+    }
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "0", "0"), Entry("Blank", "", "", "-1")}));
+    EXPECT_EQ(Bytes("Old.txt"), main);
+    EXPECT_FALSE(ExistsAt(PathOf("Blank.txt")));
+
+    form.ListBox1->setCurrentRow(0);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
+    form.Button2->click();
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0"), Entry("Blank", "", "", "-1")}));
+    ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::TagLines));
+}
+
 TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
 {
     WriteMethod1Table("Склад.txt");
@@ -107,12 +134,12 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", "c1.txt", Q("Склад.xml")}));
     EXPECT_EQ(Bytes("c0.txt"), LinesBytes({U("Тула"), U("Омск")}));
-    ExpectTheTable(ReadBack(PathOf(U("Склад.xml")), "3"));
+    ExpectTheTable(ReadBack(PathOf(U("Склад.xml")), StorageMethod::Workbook));
     TextList workbook;
     ASSERT_TRUE(LoadLines(workbook, PathOf(U("Склад.xml"))));
     EXPECT_EQ(WorksheetNames(workbook), TextList{U("Склад")});
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "3", "1")}));
-    EXPECT_EQ(app.database.Method, "3");
+    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
 }
 
 TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderTheNewName)
@@ -126,7 +153,7 @@ TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderT
     EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
     EXPECT_EQ(Bytes("New.txt"), LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"),
                                             HeaderLine(U("Телефон"), "c1.txt", "120")}));
-    ExpectTheTable(ReadBack(PathOf("New.txt"), "1"));
+    ExpectTheTable(ReadBack(PathOf("New.txt"), StorageMethod::ColumnFiles));
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("New", Scramble(1, "pw", true), "1", "0")}));
     EXPECT_EQ(Items(form), QStringList{"New"});
 }
@@ -345,7 +372,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     form.Button2->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
-    const Table converted = ReadBack(PathOf(U("Книга.txt")), "2");
+    const Table converted = ReadBack(PathOf(U("Книга.txt")), StorageMethod::TagLines);
     EXPECT_EQ(converted.RowCount, 8);
     EXPECT_EQ(converted.Cells[0][3], U("Рога & копыта"));
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Книга", "", "2", "0")}));

@@ -84,7 +84,7 @@ TEST_F(RegisterFile, AFileInTheProgramFolderOpensAgainAsItself)
         form.Button6->click();
         const Text method = c.method == 3 ? "3" : "1";
         expected.push_back(Entry(c.value, "", method.c_str(), "-1"));
-        EXPECT_EQ(EntryPath(U(c.value), method, folder), PathOf(U(c.name)));
+        EXPECT_EQ(EntryPath(U(c.value), MethodOf(method), folder), PathOf(U(c.name)));
     }
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Catalogue(), LinesBytes(expected));

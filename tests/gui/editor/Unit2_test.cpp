@@ -46,7 +46,7 @@ TEST_F(EditorWindow, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWithoutP
     });
     EXPECT_TRUE(responder.inputs.empty());
     EXPECT_EQ(app.database.TablePath, PathOf(U("Склад.txt")));
-    EXPECT_EQ(app.database.Method, "2");
+    EXPECT_EQ(app.database.Method, StorageMethod::TagLines);
     EXPECT_EQ(app.database.SortColumn, "0");
     // Closing the window destroys the entry fields.
     EXPECT_TRUE(forms->Form2.FieldEdits.empty());

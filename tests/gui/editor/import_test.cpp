@@ -28,7 +28,7 @@ protected:
               MakeTable({"k", "v"}, {{"a", "1"}, {"c", "3"}}, {"50", "60"}, {"k.txt", "v.txt"}));
         // Three rows kept in a method 2 file elsewhere.
         OpenDatabase other;
-        other.Method = "2";
+        other.Method = StorageMethod::TagLines;
         other.TablePath = PathOf("rows.txt");
         Table rows = MakeTable({"x", "y"}, {{"b", "2"}, {"d", "4"}, {"e", "5"}});
         EXPECT_TRUE(WriteTable(rows, other, "rows").empty());
@@ -55,7 +55,7 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         EXPECT_EQ(question.prompts, TextList{""});
         EXPECT_EQ(question.defaults, TextList{"1"});
         EXPECT_EQ(question.masks, TextList{"9"});
-        EXPECT_EQ(app.database.Method, "1");
+        EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
 
         EXPECT_EQ(RowsOf(app.table), imported);
         EXPECT_EQ(form.StatusText(), Status(5, 5));
@@ -102,7 +102,7 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
         responder.AnswerInput({"7"});
         form.Button11Click();
         // Read as method 1: the header names column files that do not exist, so the rows are empty.
-        EXPECT_EQ(app.database.Method, "1");
+        EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
         EXPECT_TRUE(form.Button12->isVisible());
         form.Button14Click();
         EXPECT_EQ(RowsOf(app.table), before);

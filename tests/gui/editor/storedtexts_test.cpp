@@ -105,13 +105,13 @@ protected:
     {
         // A protected database: its PIN follows the file value in the catalogue line.
         OpenDatabase database;
-        database.Method = "2";
+        database.Method = StorageMethod::TagLines;
         database.TablePath = PathOf("t.txt");
         Table table = MakeTable({"k"}, {{"a"}});
         EXPECT_TRUE(WriteTable(table, database, "t").empty());
         AddToCatalogue({"t", Scramble(1, "pw", true), "2", "0"});
         OpenDatabase other;
-        other.Method = "2";
+        other.Method = StorageMethod::TagLines;
         other.TablePath = PathOf("rows.txt");
         Table rows = MakeTable({"x"}, {{"b"}});
         EXPECT_TRUE(WriteTable(rows, other, "rows").empty());

@@ -70,7 +70,7 @@ TEST_F(FilesWindow, Methods2And3ListTheirMainFile)
     EXPECT_EQ(captions[0], Q("Касса"));
     EXPECT_EQ(captions[1], Q("Прайс"));
     EXPECT_EQ(app.database.TablePath, Beside("Docs/Прайс.xls"));
-    EXPECT_EQ(app.database.Method, "3");
+    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
 }
 
 TEST_F(FilesWindow, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
@@ -344,7 +344,8 @@ TEST_F(FilesWindow, Method1ListsItsFilesAsTheTableReaderNamesThem)
     EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(BytesAt(Beside("Target/") + odd), "odd\r\n");
-    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), "1").ColumnFiles, (TextList{odd, "c1.txt"}));
+    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), StorageMethod::ColumnFiles).ColumnFiles,
+              (TextList{odd, "c1.txt"}));
 }
 
 } // namespace

@@ -1,0 +1,21 @@
+// What the program knows of the database whose table is in memory: where its main file is, how it is kept,
+// its sort column and the main file's lines.
+#pragma once
+
+#include "storage/packedlines.h"
+#include "storage/storagemethod.h"
+
+namespace tabulari {
+
+// Filled by opening, converting and the files window before they use the table.
+struct OpenDatabase {
+    // The main file.
+    Text TablePath;
+    StorageMethod Method = StorageMethod::ColumnFiles;
+    // Index of the sort column as text; negative: none, empty: the first column.
+    Text SortColumn;
+    // The main file's lines as last loaded or written.
+    PackedLines TableLines;
+};
+
+} // namespace tabulari
