@@ -15,9 +15,10 @@
 
 #include "catalogue/application.h"
 #include "catalogue/catalogueui.h"
-#include "catalogue/forms.h"
+#include "catalogue/openentry.h"
 #include "support/workbookloss.h"
 #include "editor/fieldstrip.h"
+#include "editor/Unit3.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
 #include "text/cp1251.h"
@@ -27,7 +28,6 @@
 #include "text/format.h"
 #include "program.h"
 #include "qtext.h"
-#include "text/tagline.h"
 
 namespace tabulari {
 namespace {
@@ -45,17 +45,15 @@ int WorkAreaHeight(const QWidget& window)
 
 } // namespace
 
-TForm2::TForm2(Application& app, Forms& forms) : app_(app), forms_(forms)
+TForm2::TForm2(Application& app, TForm3& chooser, const QWidget& framedLike)
+    : app_(app), chooser_(chooser), framedLike_(framedLike)
 {
     CreateControls();
 }
 
 void TForm2::CreateControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
-    setWindowTitle(QStringLiteral("Form2"));
+    SetUpDialog(*this, "Form2");
     FieldArea = new FieldStrip(this);
 
     Label1 = new QLabel(QString::fromUtf8("Операции со столбцами:"), this);
@@ -134,6 +132,17 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm2::ShowDatabase(const Text& caption, OpenEntry& entry)
+{
+    setWindowTitle(ToQString(caption));
+    // The table is read before the window shows, so that a workbook it cannot keep whole opens nothing.
+    if (!ReadTableToShow())
+        return;
+    entry_ = &entry;
+    ShowModal(this);
+    entry_ = nullptr;
 }
 
 bool TForm2::ReadTableToShow()
@@ -281,7 +290,7 @@ void TForm2::LayoutWindow()
         clientHeight = gridBottom + kMargin + barHeight + kStatusBarHeight;
         Button9->show();
     }
-    setFixedSize(clientWidth, clientHeight);
+    SetClientSize(*this, clientWidth, clientHeight);
     StatusBar1->setGeometry(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
     if (table.ColumnCount > 0)
         ShowRows();
@@ -295,10 +304,10 @@ void TForm2::LayoutWindow()
 
 int TForm2::WidestClient() const
 {
-    // Before the window is first shown its frame is unknown: the catalogue window's has the same border.
+    // Before the window is first shown its frame is unknown: the window it is framed like stands in.
     const QWidget* framed = this;
     if (frameGeometry().size() == size())
-        framed = &forms_.Form1;
+        framed = &framedLike_;
     const int frame = framed->frameGeometry().width() - framed->width();
     return screen()->availableGeometry().width() - frame;
 }
@@ -375,7 +384,7 @@ TextList TForm2::WriteTable()
 
 WriteGuard TForm2::Guard() const
 {
-    return WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, forms_.Form1.SelectedIndex());
+    return entry_->Guard();
 }
 
 void TForm2::TellUnwritten(const TextList& files)
@@ -392,7 +401,7 @@ void TForm2::TellUnwritten(const TextList& files)
 
 ChooseSheet TForm2::SheetChooser()
 {
-    return [this](const TextList& names) { return forms_.Form3.ChooseSheet(names); };
+    return [this](const TextList& names) { return chooser_.ChooseSheet(names); };
 }
 
 Text TForm2::Caption() const
@@ -403,14 +412,6 @@ Text TForm2::Caption() const
 Text TForm2::DialogCaption() const
 {
     return ApplicationTitle() + ": " + Caption();
-}
-
-void TForm2::RecordInCatalogue(const Text& attribute, const Text& value)
-{
-    const long index = forms_.Form1.SelectedIndex();
-    TextList& lines = app_.catalogue.CatalogueLines;
-    SetLine(lines, index, SetAttr(GetLine(lines, index), FromUtf8("База_данных"), attribute, value));
-    WriteCatalogue(app_.catalogue);
 }
 
 } // namespace tabulari
