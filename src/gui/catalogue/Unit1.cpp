@@ -7,8 +7,9 @@
 
 #include "catalogue/application.h"
 #include "catalogue/catalogueui.h"
-#include "catalogue/forms.h"
+#include "catalogue/Unit5.h"
 #include "catalogue/mainfilechange.h"
+#include "catalogue/openentry.h"
 #include "catalogue/password.h"
 #include "catalogue/scramble.h"
 #include "support/textrefusal.h"
@@ -18,6 +19,9 @@
 #include "writeguard.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
+#include "editor/Unit2.h"
+#include "editor/Unit3.h"
+#include "files/Unit4.h"
 #include "files.h"
 #include "text/format.h"
 #include "text/paths.h"
@@ -60,7 +64,7 @@ int CatalogueListHeight(int items, int workAreaHeight)
     return MinOf({ItemHeight * items + 4, workAreaHeight / 2});
 }
 
-TForm1::TForm1(Application& app, Forms& forms) : app_(app), forms_(forms)
+TForm1::TForm1(Application& app, const OpenedFromCatalogue& windows) : app_(app), windows_(windows)
 {
     CreateControls();
     FormCreate();
@@ -68,17 +72,9 @@ TForm1::TForm1(Application& app, Forms& forms) : app_(app), forms_(forms)
 
 void TForm1::CreateControls()
 {
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    SetUpWindow(*this, Qt::Window, TitleButtons::MinimiseAndClose);
 
-    ListBox1 = new QListWidget(this);
-    FixItemHeightAndCut(*ListBox1, ItemHeight);
-    ListBox1->setUniformItemSizes(true);
-    // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
-    ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ListBox1->setLineWidth(2);
-    ListBox1->setGeometry(Margin, Margin, 353, 4);
+    ListBox1 = AddItemList(*this, QRect(Margin, Margin, 353, 4), ItemHeight, LongItems::Cut);
     ListBox1->viewport()->installEventFilter(this);
 
     Button1 = AddRowButton(this, "Добавить", 8, 75);
@@ -121,12 +117,12 @@ void TForm1::FitCatalogueWindow()
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6})
         button->move(button->x(), firstRow);
     Button5->move(Button5->x(), firstRow + ButtonHeight + Margin);
-    setFixedSize(ClientWidth, Button5->y() + ButtonHeight + Margin);
+    SetClientSize(*this, ClientWidth, Button5->y() + ButtonHeight + Margin);
 }
 
 void TForm1::Button1Click()
 {
-    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
         .label1 = FromUtf8("Введите название новой базы данных:"),
         .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
         .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
@@ -164,10 +160,13 @@ void TForm1::Button1Click()
 
 void TForm1::Button4Click()
 {
-    ShowSelectedDatabase(PasswordFor::Open, forms_.Form2);
+    ShowSelectedDatabase(PasswordFor::Open, [this](const Text& shownName, long index) {
+        OpenEntry entry(app_.catalogue, index, [this, index](const Text& name) { ShowName(index, name); });
+        windows_.editor.ShowDatabase(shownName, entry);
+    });
 }
 
-void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
+void TForm1::ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show)
 {
     const long index = SelectedIndex();
     const TextList& lines = app_.catalogue.CatalogueLines;
@@ -185,11 +184,13 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, QWidget& window)
         if (purpose == PasswordFor::Open)
             ReportMainFileMissing(database.TablePath, DisplayName(lines, index));
     }
-    window.setWindowTitle(ToQString(DisplayName(lines, index)));
-    // The editor reads the table before it shows, so that a workbook it cannot keep whole opens nothing.
-    if (purpose == PasswordFor::Open && !forms_.Form2.ReadTableToShow())
-        return;
-    ShowModal(&window);
+    show(DisplayName(lines, index), index);
+}
+
+void TForm1::ShowName(long index, const Text& name)
+{
+    if (QListWidgetItem* item = ListBox1->item(static_cast<int>(index)))
+        item->setText(ToQString(name));
 }
 
 void TForm1::ListBox1DblClick()
@@ -242,7 +243,7 @@ void TForm1::Button2Click()
     const Text oldName = FileNameOf(entry.file, false);
     const StorageMethod oldMethod = MethodOf(entry.method);
     const Text password = Scramble(1, entry.pin, false);
-    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
         .label1 = FromUtf8("Введите новое название базы данных:"),
         .label2 = FromUtf8("Введите новый пароль этой базы данных для изменения:"),
         .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
@@ -292,7 +293,7 @@ void TForm1::Button2Click()
 
 int TForm1::ChooseSheetToConvert(const TextList& names)
 {
-    return forms_.Form3.ChooseSheet(names);
+    return windows_.sheetChooser.ChooseSheet(names);
 }
 
 void TForm1::Button3Click()
@@ -324,7 +325,8 @@ void TForm1::Button3Click()
 
 void TForm1::Button5Click()
 {
-    ShowSelectedDatabase(PasswordFor::Files, forms_.Form4);
+    ShowSelectedDatabase(PasswordFor::Files,
+                         [this](const Text& shownName, long) { windows_.filesWindow.ShowDatabase(shownName); });
 }
 
 void TForm1::Button6Click()
@@ -333,7 +335,7 @@ void TForm1::Button6Click()
     if (path.empty())
         return;
     app_.database.Method = MethodForFileName(path);
-    const DatabaseAnswer answer = forms_.Form5.AskDatabase({
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
         .label1 = FromUtf8("Введите название новой базы данных:"),
         .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
         .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),

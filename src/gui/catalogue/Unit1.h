@@ -1,6 +1,8 @@
 // The catalogue window (TForm1): the list of databases and the buttons of the catalogue operations.
 #pragma once
 
+#include <functional>
+
 #include <QWidget>
 
 #include "catalogue/password.h"
@@ -12,7 +14,19 @@ class QPushButton;
 namespace tabulari {
 
 struct Application;
-struct Forms;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+
+// The windows the catalogue window opens, each modal over it. Their owner creates them after the catalogue
+// window, which loads the catalogue before they exist.
+struct OpenedFromCatalogue {
+    TForm2& editor;
+    TForm3& sheetChooser;
+    TForm4& filesWindow;
+    TForm5& databaseDialog;
+};
 
 // Height of a list of `items` on a screen whose work area is `workAreaHeight` high: all items, but never
 // more than half the work area.
@@ -24,7 +38,7 @@ class TForm1 : public QWidget
 
 public:
     // Creating the window loads the catalogue (FormCreate); the other windows need not exist yet.
-    TForm1(Application& app, Forms& forms);
+    TForm1(Application& app, const OpenedFromCatalogue& windows);
 
     QListWidget* ListBox1;
     QPushButton* Button1; // Добавить
@@ -59,11 +73,14 @@ private:
     void FormCreate();
     // The worksheet that a change of storage method reads from a workbook with several; -1 cancels.
     int ChooseSheetToConvert(const TextList& names);
-    // Fills the open database from the selected entry after its password, then shows `window` modally.
-    void ShowSelectedDatabase(PasswordFor purpose, QWidget& window);
+    // Fills the open database from the selected entry after its password, then hands `show` the entry's
+    // shown name and index.
+    void ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show);
+    // Shows entry `index` of the list by `name`.
+    void ShowName(long index, const Text& name);
 
     Application& app_;
-    Forms& forms_;
+    OpenedFromCatalogue windows_;
     bool centred_ = false;
 };
 

@@ -54,9 +54,8 @@ void SetLabel(QLabel* label, const Text& text)
 
 TForm5::TForm5()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFont(DialogFont());
-    setFixedSize(335, 232);
+    SetUpWindow(*this, Qt::Dialog, TitleButtons::None);
+    SetClientSize(*this, 335, 232);
 
     Label1 = AddLabel(this, 8);
     Edit1 = AddEdit(this, 24, false);

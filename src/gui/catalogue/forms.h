@@ -1,4 +1,5 @@
-// The program's five windows, created once, in their fixed order, over one application state.
+// The program's five windows, created once, in their fixed order, over one application state. Each window
+// gets only what it works with: the catalogue window the windows it opens, the editor its chooser.
 #pragma once
 
 #include "catalogue/Unit1.h"
@@ -12,9 +13,7 @@ namespace tabulari {
 
 struct Forms {
     // Creating the catalogue window loads the catalogue before the other windows exist.
-    explicit Forms(Application& app) : Form1(app, *this), Form2(app, *this), Form3(*this), Form4(app.database)
-    {
-    }
+    explicit Forms(Application& app);
 
     TForm1 Form1;
     TForm2 Form2;

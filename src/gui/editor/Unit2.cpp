@@ -15,9 +15,10 @@
 
 #include "catalogue/application.h"
 #include "catalogue/catalogueui.h"
-#include "catalogue/forms.h"
+#include "catalogue/openentry.h"
 #include "support/workbookloss.h"
 #include "editor/fieldstrip.h"
+#include "editor/Unit3.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"
 #include "text/cp1251.h"
@@ -44,17 +45,15 @@ int WorkAreaHeight(const QWidget& window)
 
 } // namespace
 
-TForm2::TForm2(Application& app, Forms& forms) : app_(app), forms_(forms)
+TForm2::TForm2(Application& app, TForm3& chooser, const QWidget& framedLike)
+    : app_(app), chooser_(chooser), framedLike_(framedLike)
 {
     CreateControls();
 }
 
 void TForm2::CreateControls()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
-    setWindowTitle(QStringLiteral("Form2"));
+    SetUpDialog(*this, "Form2");
     FieldArea = new FieldStrip(this);
 
     Label1 = new QLabel(QString::fromUtf8("Операции со столбцами:"), this);
@@ -133,6 +132,17 @@ void TForm2::keyPressEvent(QKeyEvent* event)
         return;
     }
     QDialog::keyPressEvent(event);
+}
+
+void TForm2::ShowDatabase(const Text& caption, OpenEntry& entry)
+{
+    setWindowTitle(ToQString(caption));
+    // The table is read before the window shows, so that a workbook it cannot keep whole opens nothing.
+    if (!ReadTableToShow())
+        return;
+    entry_ = &entry;
+    ShowModal(this);
+    entry_ = nullptr;
 }
 
 bool TForm2::ReadTableToShow()
@@ -283,7 +293,7 @@ void TForm2::LayoutWindow()
         clientHeight = gridBottom + kMargin + barHeight + kStatusBarHeight;
         Button9->show();
     }
-    setFixedSize(clientWidth, clientHeight);
+    SetClientSize(*this, clientWidth, clientHeight);
     StatusBar1->setGeometry(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
     if (table.ColumnCount > 0)
         ShowRows();
@@ -297,10 +307,10 @@ void TForm2::LayoutWindow()
 
 int TForm2::WidestClient() const
 {
-    // Before the window is first shown its frame is unknown: the catalogue window's has the same border.
+    // Before the window is first shown its frame is unknown: the window it is framed like stands in.
     const QWidget* framed = this;
     if (frameGeometry().size() == size())
-        framed = &forms_.Form1;
+        framed = &framedLike_;
     const int frame = framed->frameGeometry().width() - framed->width();
     return screen()->availableGeometry().width() - frame;
 }
@@ -378,7 +388,7 @@ TextList TForm2::WriteTable()
 const WriteGuard& TForm2::Guard() const
 {
     if (!guard_)
-        guard_.emplace(ProgramFolder(), app_.catalogue.CatalogueLines, forms_.Form1.SelectedIndex());
+        guard_.emplace(entry_->Guard());
     return *guard_;
 }
 
@@ -396,7 +406,7 @@ void TForm2::TellUnwritten(const TextList& files)
 
 ChooseSheet TForm2::SheetChooser()
 {
-    return [this](const TextList& names) { return forms_.Form3.ChooseSheet(names); };
+    return [this](const TextList& names) { return chooser_.ChooseSheet(names); };
 }
 
 Text TForm2::Caption() const
@@ -407,14 +417,6 @@ Text TForm2::Caption() const
 Text TForm2::DialogCaption() const
 {
     return ApplicationTitle() + ": " + Caption();
-}
-
-void TForm2::RecordInCatalogue(std::string_view attribute, const Text& value)
-{
-    const long index = forms_.Form1.SelectedIndex();
-    SetEntryValue(app_.catalogue.CatalogueLines, index, attribute, value);
-    WriteCatalogue(app_.catalogue);
-    guard_.reset();
 }
 
 } // namespace tabulari

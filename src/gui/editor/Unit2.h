@@ -18,8 +18,9 @@ class QStatusBar;
 namespace tabulari {
 
 struct Application;
-struct Forms;
 class FieldStrip;
+class OpenEntry;
+class TForm3;
 class TableGrid;
 class TableGridModel;
 
@@ -35,7 +36,9 @@ class TForm2 : public QDialog
     Q_OBJECT
 
 public:
-    TForm2(Application& app, Forms& forms);
+    // `chooser` picks columns and worksheets; before the editor is first shown, `framedLike` (a window with
+    // the same border) stands in for its frame.
+    TForm2(Application& app, TForm3& chooser, const QWidget& framedLike);
 
     QLabel* Label1;
     QPushButton* Button1;  // add column
@@ -61,6 +64,9 @@ public:
     std::vector<QLabel*> FieldLabels;
     std::vector<QLineEdit*> FieldEdits;
 
+    // Shows the open database modally under `caption` (its shown name) when ReadTableToShow lets it; while
+    // shown, the editor records in and checks against the catalogue through `entry`.
+    void ShowDatabase(const Text& caption, OpenEntry& entry);
     // Reads the open database's table before the window is shown: a sheet too large to read is refused,
     // and a workbook whose first write would not keep all of it asks first. False when the window is not
     // to be shown; the table is then left empty. The showing that follows shows the table as read here.
@@ -129,14 +135,16 @@ private:
     void SetStatus(const Text& text);
     // Writes the table in its method; returns the files that could not be written.
     TextList WriteTable();
-    // The check every file this window writes or deletes passes: the open database is the selected entry.
-    // Built once per opening, and again after the catalogue changes: building it reads the header of
-    // every other method 1 database.
+    // The check every file this window writes or deletes passes, given by the open database's entry. Built
+    // once per opening, and again after a save as: building it reads the header of every other method 1
+    // database.
     const WriteGuard& Guard() const;
     void TellUnwritten(const TextList& files);
     // After saving: the table read back when everything was written, otherwise kept as it is; then the
     // files that could not be written are told.
     void EndWrite(const TextList& unwritten);
+    // Shows the table as its files hold it, with the commands of the window instead of those of an import.
+    void ShowStoredTable();
     ChooseSheet SheetChooser();
     // The client width the window may take: the screen's work area less the window's frame.
     int WidestClient() const;
@@ -152,11 +160,12 @@ private:
     bool ColumnFileMayReplace(const Text& file, int column) const;
     // True, after telling the user, when a typed text cannot be kept in the table's header line.
     bool HeaderTextsRefused(const ColumnAnswer& answer) const;
-    // Sets an attribute of the open database's catalogue line and rewrites the catalogue.
-    void RecordInCatalogue(std::string_view attribute, const Text& value);
 
     Application& app_;
-    Forms& forms_;
+    TForm3& chooser_;
+    const QWidget& framedLike_;
+    // The catalogue entry of the open database, while the window is shown.
+    OpenEntry* entry_ = nullptr;
     TableGridModel* model_;
     SteadyNow clock_;
     mutable std::optional<WriteGuard> guard_;

@@ -6,7 +6,6 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "catalogue/forms.h"
 #include "text/cp1251.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
@@ -22,23 +21,15 @@ constexpr int kListTop = 24;
 
 } // namespace
 
-TForm3::TForm3(Forms& forms) : forms_(forms)
+TForm3::TForm3()
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     Label1 = new QLabel(QString::fromUtf8("Выберите столбец:"), this);
     Label1->move(kMargin, kMargin);
     Label1->setTextFormat(Qt::PlainText);
     Label1->setWordWrap(true);
-    ListBox1 = new QListWidget(this);
-    FixItemHeight(*ListBox1, kItemHeight);
-    ListBox1->setUniformItemSizes(true);
-    // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
-    ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ListBox1->setLineWidth(2);
-    ListBox1->setGeometry(kMargin, kListTop, 177, 4);
+    ListBox1 = AddItemList(*this, QRect(kMargin, kListTop, 177, 4), kItemHeight, LongItems::Scroll);
     Button1 = new QPushButton(QStringLiteral("OK"), this);
     Button1->setGeometry(16, 0, 75, 25);
     Button1->setDefault(true);
@@ -77,7 +68,6 @@ void TForm3::showEvent(QShowEvent* event)
 
 void TForm3::FormShow()
 {
-    setWindowTitle(forms_.Form2.windowTitle());
     const int listHeight =
         std::min(kItemHeight * ListBox1->count() + 4, screen()->availableGeometry().height() / 2);
     const int extraLines = Label1->height() - Label1->heightForWidth(QWIDGETSIZE_MAX);
@@ -85,11 +75,16 @@ void TForm3::FormShow()
     const int buttonTop = ListBox1->y() + listHeight + kMargin;
     Button1->move(Button1->x(), buttonTop);
     Button2->move(Button2->x(), buttonTop);
-    setFixedSize(kClientWidth, buttonTop + Button1->height() + kMargin);
+    SetClientSize(*this, kClientWidth, buttonTop + Button1->height() + kMargin);
     CentreOnScreen(*this);
 }
 
 void TForm3::Button1Click()
+{
+    ConfirmSelection();
+}
+
+void TForm3::ConfirmSelection()
 {
     ChooserResult = static_cast<int>(SelectedRow(*ListBox1));
     if (ChooserResult >= 0)
@@ -103,7 +98,7 @@ void TForm3::Button2Click()
 
 void TForm3::ListBox1DblClick()
 {
-    Button1Click();
+    ConfirmSelection();
 }
 
 } // namespace tabulari

@@ -11,14 +11,13 @@ class QPushButton;
 
 namespace tabulari {
 
-struct Forms;
-
+// Its caption follows the editor's: the owner of both windows connects them.
 class TForm3 : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TForm3(Forms& forms);
+    TForm3();
 
     QLabel* Label1;
     QListWidget* ListBox1;
@@ -42,7 +41,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    Forms& forms_;
+    // Takes the selected item as the result and closes, or stays open when no item is selected.
+    void ConfirmSelection();
 };
 
 } // namespace tabulari

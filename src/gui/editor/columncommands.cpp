@@ -2,10 +2,10 @@
 #include <string>
 
 #include "catalogue/application.h"
-#include "catalogue/cataloguenames.h"
-#include "catalogue/forms.h"
+#include "catalogue/openentry.h"
 #include "support/textrefusal.h"
 #include "editor/Unit2.h"
+#include "editor/Unit3.h"
 #include "editor/filters.h"
 #include "editor/rows.h"
 #include "text/cp1251.h"
@@ -64,7 +64,7 @@ int TForm2::ChooseColumn(bool allowNone)
         items.push_back(FromUtf8("<Никакой столбец>"));
     const Table& table = app_.table;
     items.insert(items.end(), table.ColumnNames.begin(), table.ColumnNames.begin() + table.ColumnCount);
-    const int chosen = forms_.Form3.Choose(FromUtf8("Выберите столбец:"), items);
+    const int chosen = chooser_.Choose(FromUtf8("Выберите столбец:"), items);
     return allowNone ? chosen - 1 : chosen;
 }
 
@@ -227,7 +227,7 @@ void TForm2::Button10Click()
         unwritten = WriteTable();
         ShowRows();
     }
-    RecordInCatalogue(cataloguenames::kSort, app_.database.SortColumn);
+    entry_->RecordSortColumn(app_.database.SortColumn);
     TellUnwritten(unwritten);
 }
 

@@ -1,11 +1,8 @@
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
 
-#include <QListWidget>
-
 #include "catalogue/application.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/forms.h"
+#include "catalogue/openentry.h"
 #include "support/textrefusal.h"
 #include "support/workbookloss.h"
 #include "editor/Unit2.h"
@@ -53,7 +50,7 @@ void TForm2::EndWrite(const TextList& unwritten)
 {
     // What could not be written stays in memory and on screen rather than being read back without it.
     if (unwritten.empty()) {
-        Button14Click();
+        ShowStoredTable();
     } else {
         LayoutWindow();
         SetCommandMode(true);
@@ -88,14 +85,18 @@ void TForm2::Button13Click()
         EndWrite(unwritten);
         return;
     }
-    RecordInCatalogue(cataloguenames::kFile, value);
-    const long index = forms_.Form1.SelectedIndex();
-    if (QListWidgetItem* item = forms_.Form1.ListBox1->item(static_cast<int>(index)))
-        item->setText(ToQString(DisplayName(app_.catalogue.CatalogueLines, index)));
+    entry_->RecordMainFile(value);
+    // The table's own main file changed: the guard must know it.
+    guard_.reset();
     EndWrite(unwritten);
 }
 
 void TForm2::Button14Click()
+{
+    ShowStoredTable();
+}
+
+void TForm2::ShowStoredTable()
 {
     RereadTable(app_.table, app_.database, SheetChooser());
     LayoutWindow();

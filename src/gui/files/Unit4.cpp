@@ -37,29 +37,27 @@ QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 
 TForm4::TForm4(const OpenDatabase& database) : database_(database)
 {
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setFont(DialogFont());
+    SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     Label1 = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
     Label1->move(Gap, Gap);
     Label1->adjustSize();
 
-    ListBox1 = new QListWidget(this);
-    FixItemHeight(*ListBox1, ItemHeight);
-    ListBox1->setUniformItemSizes(true);
-    // A two-pixel sunken border: the height 13 * n + 4 then shows exactly n items.
-    ListBox1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    ListBox1->setLineWidth(2);
-    ListBox1->setGeometry(Gap, ListTop, 273, 136);
+    ListBox1 = AddItemList(*this, QRect(Gap, ListTop, 273, 136), ItemHeight, LongItems::Scroll);
 
     Button1 = AddCopyButton(this, "Скопировать", 32);
     Button2 = AddCopyButton(this, "Скопировать все", 144);
-    setFixedSize(ClientWidth, 200);
+    SetClientSize(*this, ClientWidth, 200);
 
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TForm4::ListBox1DblClick);
+}
+
+void TForm4::ShowDatabase(const Text& caption)
+{
+    setWindowTitle(ToQString(caption));
+    ShowModal(this);
 }
 
 void TForm4::showEvent(QShowEvent* event)
@@ -99,10 +97,15 @@ void TForm4::FitToList()
     ListBox1->resize(ListBox1->width(), height);
     Button1->move(Button1->x(), ListTop + height + Gap);
     Button2->move(Button2->x(), Button1->y());
-    setFixedSize(ClientWidth, Button1->y() + kButtonHeight + Gap);
+    SetClientSize(*this, ClientWidth, Button1->y() + kButtonHeight + Gap);
 }
 
 void TForm4::Button1Click()
+{
+    CopySelectedFile();
+}
+
+void TForm4::CopySelectedFile()
 {
     const QList<QListWidgetItem*> selected = ListBox1->selectedItems();
     if (selected.isEmpty())
@@ -115,7 +118,7 @@ void TForm4::Button1Click()
 
 void TForm4::ListBox1DblClick()
 {
-    Button1Click();
+    CopySelectedFile();
 }
 
 void TForm4::Button2Click()

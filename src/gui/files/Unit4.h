@@ -19,6 +19,9 @@ public:
     // The window lists the files of `database` as the caller has filled it before showing the window.
     explicit TForm4(const OpenDatabase& database);
 
+    // Shows the window modally under `caption`, the database's shown name.
+    void ShowDatabase(const Text& caption);
+
     QLabel* Label1;
     QListWidget* ListBox1;
     QPushButton* Button1; // Скопировать
@@ -46,6 +49,8 @@ private:
     void FitToList();
     // The folder to copy into; false when the user cancelled or chose none.
     bool AskFolder(Text& folder);
+    // Copies the selected file into a folder the user picks; nothing without a selection.
+    void CopySelectedFile();
     void CopyFiles(const Text& folder, const std::vector<int>& indexes);
 
     const OpenDatabase& database_;

@@ -61,12 +61,21 @@ QString WindowCaption(const Text& caption)
     return ToQString(caption.empty() ? ApplicationTitle() : caption);
 }
 
+void SetUpWindow(QWidget& window, Qt::WindowType kind, TitleButtons buttons)
+{
+    Qt::WindowFlags flags = kind | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (buttons != TitleButtons::None)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (buttons == TitleButtons::MinimiseAndClose)
+        flags |= Qt::WindowMinimizeButtonHint;
+    window.setWindowFlags(flags);
+    window.setFont(DialogFont());
+}
+
 void SetUpDialog(QDialog& window, const Text& caption)
 {
-    window.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    SetUpWindow(window, Qt::Dialog, TitleButtons::Close);
     window.setWindowTitle(WindowCaption(caption));
-    window.setFont(DialogFont());
 }
 
 void SetClientSize(QWidget& window, int width, int height)
@@ -144,6 +153,20 @@ void FixItemHeightAndCut(QAbstractItemView& view, int height)
     view.setItemDelegate(new FixedRowDelegate(height, true, &view));
     view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.setTextElideMode(Qt::ElideRight);
+}
+
+QListWidget* AddItemList(QWidget& parent, const QRect& geometry, int itemHeight, LongItems longItems)
+{
+    auto* list = new QListWidget(&parent);
+    if (longItems == LongItems::Cut)
+        FixItemHeightAndCut(*list, itemHeight);
+    else
+        FixItemHeight(*list, itemHeight);
+    list->setUniformItemSizes(true);
+    list->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    list->setLineWidth(2);
+    list->setGeometry(geometry);
+    return list;
 }
 
 long SelectedRow(const QListWidget& list)

@@ -28,6 +28,11 @@ QString WindowText(const Text& text);
 // The caption a window shows: `caption`, or the application title when it is empty.
 QString WindowCaption(const Text& caption);
 
+// What a window's title bar holds beside its caption; the system menu comes with the boxes.
+enum class TitleButtons { None, Close, MinimiseAndClose };
+
+// A window of fixed size in the dialogs' font whose title bar holds only `buttons`: never a maximise box.
+void SetUpWindow(QWidget& window, Qt::WindowType kind, TitleButtons buttons);
 // Fixed-size dialog with a close box and no minimise or maximise box, in the dialogs' font.
 void SetUpDialog(QDialog& window, const Text& caption);
 void SetClientSize(QWidget& window, int width, int height);
@@ -49,6 +54,13 @@ void FixItemHeight(QAbstractItemView& view, int height);
 // The same for a list whose items are never wider than the list: a long text ends in "…" at the list's
 // edge and no horizontal scroll bar ever shows.
 void FixItemHeightAndCut(QAbstractItemView& view, int height);
+
+// How a list shows an item wider than itself.
+enum class LongItems { Scroll, Cut };
+
+// A list at `geometry` whose items are exactly `itemHeight` high, in a two-pixel sunken border: a height of
+// itemHeight * n + 4 then shows exactly n items.
+QListWidget* AddItemList(QWidget& parent, const QRect& geometry, int itemHeight, LongItems longItems);
 
 // The index of the list's selected item, or -1 when no item is selected.
 long SelectedRow(const QListWidget& list);

@@ -1,0 +1,38 @@
+#include "catalogue/openentry.h"
+
+#include <utility>
+
+#include "catalogue/cataloguenames.h"
+#include "catalogue/catalogueui.h"
+#include "program.h"
+
+namespace tabulari {
+
+OpenEntry::OpenEntry(Catalogue& catalogue, long index, std::function<void(const Text&)> renamed)
+    : catalogue_(catalogue), index_(index), renamed_(std::move(renamed))
+{
+}
+
+WriteGuard OpenEntry::Guard() const
+{
+    return WriteGuard(ProgramFolder(), catalogue_.CatalogueLines, index_);
+}
+
+void OpenEntry::RecordSortColumn(const Text& sort)
+{
+    Record(cataloguenames::kSort, sort);
+}
+
+void OpenEntry::RecordMainFile(const Text& file)
+{
+    Record(cataloguenames::kFile, file);
+    renamed_(DisplayName(catalogue_.CatalogueLines, index_));
+}
+
+void OpenEntry::Record(std::string_view attribute, const Text& value)
+{
+    SetEntryValue(catalogue_.CatalogueLines, index_, attribute, value);
+    WriteCatalogue(catalogue_);
+}
+
+} // namespace tabulari

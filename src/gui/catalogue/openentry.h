@@ -1,0 +1,35 @@
+// The catalogue entry of the database the editor has open, handed to the editor by the catalogue window
+// that opened it: the editor records its sort column and a new main file through it, and checks the files it
+// writes against the catalogue, without knowing how the catalogue keeps its lines or shows them.
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include "catalogue/catalogue.h"
+#include "writeguard.h"
+
+namespace tabulari {
+
+class OpenEntry
+{
+public:
+    // Entry `index` of `catalogue`; `renamed` is told the entry's shown name when its main file changes.
+    OpenEntry(Catalogue& catalogue, long index, std::function<void(const Text& shownName)> renamed);
+
+    // The check every file written or deleted for the open table passes: the entry is that table.
+    WriteGuard Guard() const;
+
+    // Each sets its attribute of the entry's line and rewrites the catalogue file.
+    void RecordSortColumn(const Text& sort);
+    void RecordMainFile(const Text& file);
+
+private:
+    void Record(std::string_view attribute, const Text& value);
+
+    Catalogue& catalogue_;
+    long index_;
+    std::function<void(const Text&)> renamed_;
+};
+
+} // namespace tabulari
