@@ -14,7 +14,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/forms.h"
 #include "bench/tablegen.h"

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <iostream>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "cataloguefile.h"
 #include "cataloguelock.h"
-#include "catalogue/catalogueui.h"
+#include "support/catalogueui.h"
 #include "catalogue/forms.h"
 #include "support/dialogs.h"
 #include "program.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/forms.h"
 #include "editor/Unit2.h"

@@ -9,7 +9,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "catalogue/forms.h"
 #include "text/cp1251.h"
 #include "program.h"

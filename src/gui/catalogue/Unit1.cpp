@@ -5,11 +5,11 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "catalogue/application.h"
-#include "catalogue/catalogueui.h"
+#include "support/application.h"
+#include "support/catalogueui.h"
 #include "catalogue/Unit5.h"
 #include "catalogue/mainfilechange.h"
-#include "catalogue/openentry.h"
+#include "support/openentry.h"
 #include "catalogue/password.h"
 #include "catalogue/scramble.h"
 #include "support/textrefusal.h"
@@ -31,15 +31,14 @@
 namespace tabulari {
 namespace {
 
-constexpr int ItemHeight = 13;
-constexpr int ButtonHeight = 25;
-constexpr int Margin = 8;
-constexpr int ClientWidth = 368;
+constexpr int kItemHeight = 13;
+constexpr int kMargin = 8;
+constexpr int kClientWidth = 368;
 
 QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
 {
     auto* button = new QPushButton(QString::fromUtf8(caption), parent);
-    button->setGeometry(left, 0, width, ButtonHeight);
+    button->setGeometry(left, 0, width, kButtonHeight);
     // Enter presses the button that has the focus, as on the platform the window was designed for.
     button->setAutoDefault(true);
     return button;
@@ -61,7 +60,7 @@ Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Te
 
 int CatalogueListHeight(int items, int workAreaHeight)
 {
-    return MinOf({ItemHeight * items + 4, workAreaHeight / 2});
+    return MinOf({kItemHeight * items + 4, workAreaHeight / 2});
 }
 
 TForm1::TForm1(Application& app, const OpenedFromCatalogue& windows) : app_(app), windows_(windows)
@@ -74,7 +73,7 @@ void TForm1::CreateControls()
 {
     SetUpWindow(*this, Qt::Window, TitleButtons::MinimiseAndClose);
 
-    ListBox1 = AddItemList(*this, QRect(Margin, Margin, 353, 4), ItemHeight, LongItems::Cut);
+    ListBox1 = AddItemList(*this, QRect(kMargin, kMargin, 353, 4), kItemHeight, LongItems::Cut);
     ListBox1->viewport()->installEventFilter(this);
 
     Button1 = AddRowButton(this, "Добавить", 8, 75);
@@ -106,18 +105,17 @@ void TForm1::FormCreate()
         ListBox1->addItem(ToQString(DisplayName(lines, i)));
     FitCatalogueWindow();
     app_.database.TableLines.clear();
-    app_.ColumnFileLines.clear();
 }
 
 void TForm1::FitCatalogueWindow()
 {
     const int listHeight = CatalogueListHeight(ListBox1->count(), screen()->availableGeometry().height());
     ListBox1->resize(ListBox1->width(), listHeight);
-    const int firstRow = Margin + listHeight + Margin;
+    const int firstRow = kMargin + listHeight + kMargin;
     for (QPushButton* button : {Button1, Button2, Button3, Button4, Button6})
         button->move(button->x(), firstRow);
-    Button5->move(Button5->x(), firstRow + ButtonHeight + Margin);
-    SetClientSize(*this, ClientWidth, Button5->y() + ButtonHeight + Margin);
+    Button5->move(Button5->x(), firstRow + kButtonHeight + kMargin);
+    SetClientSize(*this, kClientWidth, Button5->y() + kButtonHeight + kMargin);
 }
 
 void TForm1::Button1Click()
@@ -310,12 +308,12 @@ void TForm1::Button3Click()
     const Text yes = FromUtf8("Да");
     const Text no = FromUtf8("Нет");
     const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
-    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", 3) != 1)
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) != kFirstButton)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
     const Text path = EntryPath(entry.file, app_.database.Method, ProgramFolder());
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
-    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", 3) == 1)
+    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
         DeleteMainFile(path);
     DeleteLine(lines, index);
     WriteCatalogue(app_.catalogue);

@@ -4,7 +4,7 @@
 
 #include "catalogue/Unit1.h"
 #include "catalogue/Unit5.h"
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "editor/Unit2.h"
 #include "editor/Unit3.h"
 #include "files/Unit4.h"

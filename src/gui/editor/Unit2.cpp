@@ -13,9 +13,9 @@
 
 #include <utility>
 
-#include "catalogue/application.h"
-#include "catalogue/catalogueui.h"
-#include "catalogue/openentry.h"
+#include "support/application.h"
+#include "support/catalogueui.h"
+#include "support/openentry.h"
 #include "support/workbookloss.h"
 #include "editor/fieldstrip.h"
 #include "editor/Unit3.h"

@@ -1,8 +1,8 @@
 // The editor's column commands: add, change, delete and sort, and the dialogs they share.
 #include <string>
 
-#include "catalogue/application.h"
-#include "catalogue/openentry.h"
+#include "support/application.h"
+#include "support/openentry.h"
 #include "support/textrefusal.h"
 #include "editor/Unit2.h"
 #include "editor/Unit3.h"
@@ -19,8 +19,6 @@
 namespace tabulari {
 namespace {
 
-constexpr int kYesNoKind = 3;
-constexpr int kYes = 1;
 
 Text NewColumnFile()
 {
@@ -140,7 +138,7 @@ bool TForm2::ColumnFileMayReplace(const Text& file, int column) const
     if (!ReplacesAnotherFile(path, own))
         return true;
     return MessageDialog(DialogCaption(), ReplaceQuestion(file), FromUtf8("Да"), FromUtf8("Нет"), "",
-                         kYesNoKind) == kYes;
+                         kQuestionKind) == kFirstButton;
 }
 
 void TForm2::Button1Click()
@@ -191,13 +189,13 @@ void TForm2::Button3Click()
             caption,
             FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
                        {Caption(), table.ColumnNames[column]}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) != kYes)
+            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
     if (AsksColumnFile(app_.database.Method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kYesNoKind) == kYes) {
+            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton) {
         // A file that the guard refuses (outside the program folder, the catalogue, another column's or
         // database's file) is never the column's to delete.
         const WriteCheck check = Guard().CheckColumnFile(table, column, file, app_.database.TablePath);

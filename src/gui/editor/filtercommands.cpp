@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "editor/Unit2.h"
 #include "editor/filters.h"
 #include "text/cp1251.h"

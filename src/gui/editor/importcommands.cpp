@@ -1,8 +1,8 @@
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
 
-#include "catalogue/application.h"
-#include "catalogue/openentry.h"
+#include "support/application.h"
+#include "support/openentry.h"
 #include "support/textrefusal.h"
 #include "support/workbookloss.h"
 #include "editor/Unit2.h"
@@ -74,7 +74,7 @@ void TForm2::Button13Click()
         return;
     }
     if (ReplacesAnotherFile(path, database.TablePath) &&
-        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
+        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
     // The catalogue is pointed at the new file only once the table is written there.
     const Text oldPath = database.TablePath;

@@ -1,7 +1,7 @@
 // The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
 #include <QLineEdit>
 
-#include "catalogue/application.h"
+#include "support/application.h"
 #include "editor/Unit2.h"
 #include "editor/rows.h"
 #include "editor/tablegrid.h"

@@ -20,10 +20,10 @@
 namespace tabulari {
 namespace {
 
-constexpr int ItemHeight = 13;
-constexpr int ListTop = 24;
-constexpr int ClientWidth = 290;
-constexpr int Gap = 8;
+constexpr int kItemHeight = 13;
+constexpr int kListTop = 24;
+constexpr int kClientWidth = 290;
+constexpr int kGap = 8;
 
 QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 {
@@ -40,14 +40,14 @@ TForm4::TForm4(const OpenDatabase& database) : database_(database)
     SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     Label1 = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
-    Label1->move(Gap, Gap);
+    Label1->move(kGap, kGap);
     Label1->adjustSize();
 
-    ListBox1 = AddItemList(*this, QRect(Gap, ListTop, 273, 136), ItemHeight, LongItems::Scroll);
+    ListBox1 = AddItemList(*this, QRect(kGap, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
 
     Button1 = AddCopyButton(this, "Скопировать", 32);
     Button2 = AddCopyButton(this, "Скопировать все", 144);
-    SetClientSize(*this, ClientWidth, 200);
+    SetClientSize(*this, kClientWidth, 200);
 
     connect(Button1, &QPushButton::clicked, this, &TForm4::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm4::Button2Click);
@@ -93,11 +93,11 @@ void TForm4::AddFile(const Text& name, const Text& source)
 void TForm4::FitToList()
 {
     const int entries = ListBox1->count();
-    const int height = MinOf({entries * ItemHeight + 4, screen()->availableGeometry().height() / 2});
+    const int height = MinOf({entries * kItemHeight + 4, screen()->availableGeometry().height() / 2});
     ListBox1->resize(ListBox1->width(), height);
-    Button1->move(Button1->x(), ListTop + height + Gap);
+    Button1->move(Button1->x(), kListTop + height + kGap);
     Button2->move(Button2->x(), Button1->y());
-    SetClientSize(*this, ClientWidth, Button1->y() + kButtonHeight + Gap);
+    SetClientSize(*this, kClientWidth, Button1->y() + kButtonHeight + kGap);
 }
 
 void TForm4::Button1Click()
@@ -174,7 +174,7 @@ bool TForm4::CopyListedFile(const Text& folder, int index)
         return true;
     }
     if (ReplacesAnotherFile(target, file.source) &&
-        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", 3) != 1)
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return true;
     return static_cast<bool>(CopyFileBlocks(file.source, target));
 }

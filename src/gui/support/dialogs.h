@@ -62,7 +62,16 @@ void InputDialog(const Text& caption, const TextList& prompts, const TextList& d
                  const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
                  TextList& results);
 
-// kind picks the picture and the sound (see the message kinds of the message box).
+// The message kinds: each picks the picture and the sound of a message box.
+inline constexpr int kErrorKind = 0;
+inline constexpr int kWarningKind = 1;
+inline constexpr int kInformationKind = 2;
+inline constexpr int kQuestionKind = 3;
+// A message box answers with the number of the button pressed, 1 to 3 ("Да" is the first of every
+// question the program asks); 0 when it was closed.
+inline constexpr int kFirstButton = 1;
+
+// kind picks the picture and the sound (one of the message kinds above).
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind);
 void InfoBox(const Text& caption, const Text& text);

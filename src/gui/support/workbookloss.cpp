@@ -31,7 +31,7 @@ bool AcceptLoss(const Text& file, const SheetReading& reading)
         FromUtf8("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
                  "останется:%s%sПродолжить?");
     return MessageDialog("", FormatText(question, {file, lost, "\r"}), FromUtf8("Да"), FromUtf8("Нет"), "",
-                         3) == 1;
+                         kQuestionKind) == kFirstButton;
 }
 
 } // namespace tabulari

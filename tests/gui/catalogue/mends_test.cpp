@@ -8,7 +8,7 @@
 
 #include "cataloguefile.h"
 #include "cataloguelock.h"
-#include "catalogue/catalogueui.h"
+#include "support/catalogueui.h"
 #include "testing/nooverride.h"
 #include "text/paths.h"
 #include "testing/windowtest.h"

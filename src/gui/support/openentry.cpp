@@ -1,9 +1,9 @@
-#include "catalogue/openentry.h"
+#include "support/openentry.h"
 
 #include <utility>
 
 #include "catalogue/cataloguenames.h"
-#include "catalogue/catalogueui.h"
+#include "support/catalogueui.h"
 #include "program.h"
 
 namespace tabulari {

@@ -15,8 +15,6 @@ struct Application {
     // The one table in memory and the database it belongs to.
     Table table;
     OpenDatabase database;
-    // The lines of a method 1 column file, as last read or written.
-    TextList ColumnFileLines;
 };
 
 } // namespace tabulari

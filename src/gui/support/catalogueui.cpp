@@ -1,4 +1,4 @@
-#include "catalogue/catalogueui.h"
+#include "support/catalogueui.h"
 
 #include "cataloguefile.h"
 #include "cataloguelock.h"
