@@ -44,19 +44,34 @@ std::string_view RawNameOf(std::string_view tagText)
     return tagText.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
 }
 
-// The name the reader compares: small letters, without the "ss:" prefix ("/ss:Row" is "/row").
-Text ComparedName(std::string_view raw)
+// The name the reader compares: small letters, without the "ss:" prefix ("/ss:Row" is "/row"). Held in
+// place, as every tag of a sheet gets one.
+class ComparedName
 {
-    // Longer than any name the reader looks for: some other tag.
-    if (raw.size() > 16)
-        return "-";
-    Text name(raw.size(), ' ');
-    std::transform(raw.begin(), raw.end(), name.begin(), LowerChar);
-    const std::size_t start = !name.empty() && name[0] == '/' ? 1 : 0;
-    if (name.compare(start, 3, "ss:") == 0)
-        name.erase(start, 3);
-    return name;
-}
+public:
+    explicit ComparedName(std::string_view raw)
+    {
+        // Longer than any name the reader looks for: some other tag.
+        if (raw.size() > kLongest) {
+            chars_[0] = '-';
+            size_ = 1;
+            return;
+        }
+        std::transform(raw.begin(), raw.end(), chars_.begin(), LowerChar);
+        size_ = raw.size();
+        const std::size_t start = size_ > 0 && chars_[0] == '/' ? 1 : 0;
+        if (std::string_view(chars_.data() + start, size_ - start).starts_with("ss:")) {
+            std::copy(chars_.begin() + start + 3, chars_.begin() + size_, chars_.begin() + start);
+            size_ -= 3;
+        }
+    }
+    bool operator==(std::string_view name) const { return std::string_view(chars_.data(), size_) == name; }
+
+private:
+    static constexpr std::size_t kLongest = 16;
+    std::array<char, kLongest> chars_{};
+    std::size_t size_ = 0;
+};
 
 bool ClosesItself(const Text& tagText)
 {
@@ -351,7 +366,7 @@ public:
 private:
     struct Tag {
         Position at;
-        Text name;
+        ComparedName name;
     };
 
     int ChosenSheet(const ChooseSheet& chooseSheet)
@@ -427,11 +442,12 @@ private:
         long long merge = 0;
         for (;;) {
             Position from = After(tag.at);
-            const Text& name = tag.name;
+            const ComparedName& name = tag.name;
             if (step == Step::Row) {
                 if (name == "row") {
                     // Rows are read one after another: the lines of those read are not needed again.
                     scan_.ReleaseBefore(tag.at.line);
+                    MakeRoomAhead(tag.at.line);
                     Position end;
                     const Text text = scan_.SpanAt(tag.at, end);
                     from = After(end);
@@ -576,6 +592,36 @@ private:
             table_.ColumnWidths[column] = width;
     }
 
+    // Cells come a row at a time. Growing every column by doubling moved them again and again and then
+    // once more to give back the spare room: a third of reading a large sheet. So at the first row past
+    // each of a few points in the file the rows to come are guessed from the lines the rows so far took,
+    // and room is made for them once.
+    void MakeRoomAhead(std::size_t line)
+    {
+        if (line < nextGuessLine_)
+            return;
+        nextGuessLine_ = line * 2;
+        const long long rowsRead = table_.RowCount - baseRow_;
+        if (rowsRead <= 0 || table_.ColumnCount == 0)
+            return;
+        const long double perLine = static_cast<long double>(rowsRead) / static_cast<long double>(line);
+        const long double guess = perLine * static_cast<long double>(window_.size()) * 1.05L + 16;
+        const long long budgetRows = cellBudget_ / table_.ColumnCount;
+        const long long room = std::min<long long>(
+            {static_cast<long long>(guess), budgetRows, static_cast<long long>(INT32_MAX)});
+        const auto capacity = static_cast<std::size_t>(baseRow_ + room);
+        for (TextList& cells : table_.Cells)
+            cells.reserve(capacity);
+        table_.Shown.reserve(capacity);
+    }
+
+    // Spare room is given back only where it is a good part of a column.
+    static void TrimRoom(TextList& cells)
+    {
+        if (cells.capacity() - cells.size() > cells.size() / 8)
+            cells.shrink_to_fit();
+    }
+
     // A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.
     void PutBack()
     {
@@ -595,7 +641,7 @@ private:
     {
         // Rows came one at a time; the room the columns grew by beyond them goes.
         for (TextList& cells : table_.Cells)
-            cells.shrink_to_fit();
+            TrimRoom(cells);
         for (int column = 0; column < table_.ColumnCount; ++column) {
             table_.ColumnNames[column] = "#" + std::to_string(column + 1);
             if (table_.ColumnWidths[column].empty())
@@ -615,6 +661,7 @@ private:
     bool closingSearched_ = false;
     Position closingFrom_;
     std::optional<Position> closingFound_;
+    std::size_t nextGuessLine_ = std::max<std::size_t>(1, window_.size() / 64);
 };
 
 void AppendEscaped(Text& line, std::string_view text)
