@@ -127,7 +127,8 @@ def main():
                     compare(f"dump of the {name} beside soffice converting it to CSV", [cli, "dump", book],
                             soffice_csv(book, folder), options.runs, 20, speedup=True)
         else:
-            print("\n(soffice not found: dump beside soffice left out)")
+            why = "--skip-soffice" if options.skip_soffice else "soffice not found"
+            print(f"\n({why}: dump beside soffice left out)")
         # The same match on the method 2 file's rows: a mobile number and an address at list.ru.
         find = [cli, "find", tags, "--method", "2", "", "", "", "+7 9", "list.ru"]
         awk_find = ["awk", "-F", '"', f'/^<{RECORD}/ && index($8, "+7 9") && index($10, "list.ru")', tags]

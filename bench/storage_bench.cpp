@@ -181,8 +181,10 @@ int RegisterCases(const Text& folder, int rows, std::vector<RatioCheck>& checks,
 {
     int errors = 0;
     const Table expected = ReferenceTable(rows);
-    const double readTarget = rows == targetRows ? 4 : 0;
-    const double writeTarget = rows == targetRows ? 3 : 0;
+    // Reading within twice the time of splitting the same bytes into lines, writing within 2.5 times one
+    // safe write of the same bytes.
+    const double readTarget = rows == targetRows ? 2 : 0;
+    const double writeTarget = rows == targetRows ? 2.5 : 0;
     for (const Text& method : kMethods) {
         const Text path = ReferenceFile(folder, rows, method);
         const std::string error = CheckReadsBack(path, method, expected);
