@@ -1,5 +1,6 @@
 #include "files.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,8 @@ namespace {
 
 constexpr int kAttempts = 300;
 constexpr qint64 kBlockSize = 61440;
+// How much of a file being written is handed to the disk at a time while the rest is still being made.
+constexpr qint64 kWritebackBytes = 4 << 20;
 
 BlockWriter g_blockWriter = nullptr;
 
@@ -281,16 +284,35 @@ public:
         stopped_ = zero != nullptr;
         const auto size = static_cast<qint64>(stopped_ ? zero - block_.data() : used_);
         used_ = 0;
-        return size == 0 || WriteBlock(device_, block_.data(), size) == size;
+        if (size > 0 && WriteBlock(device_, block_.data(), size) != size)
+            return false;
+        written_ += size;
+        if (written_ - writebackFrom_ >= kWritebackBytes)
+            StartWriteback();
+        return true;
     }
 
     bool Stopped() const { return stopped_; }
 
 private:
+    // Starts the disk writing what is written so far, without waiting: a large file is then mostly on the
+    // disk by the time the save waits for all of it (fdatasync), instead of all of it being written then.
+    void StartWriteback()
+    {
+        auto* file = qobject_cast<QFileDevice*>(&device_);
+        if (file == nullptr || file->handle() < 0 || !file->flush())
+            return;
+        // Only a hint: the save's own sync still waits for every byte and reports any failure.
+        ::sync_file_range(file->handle(), writebackFrom_, written_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = written_;
+    }
+
     QIODevice& device_;
     std::vector<char> block_;
     std::size_t used_ = 0;
     bool stopped_ = false;
+    qint64 written_ = 0;
+    qint64 writebackFrom_ = 0;
 };
 
 // Calls `visit` with each line of a text list or of packed lines, in order.

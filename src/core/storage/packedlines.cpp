@@ -188,7 +188,7 @@ void PackedLines::swap(PackedLines& other) noexcept
     long_.swap(other.long_);
 }
 
-void PackedLines::Add(std::string_view line)
+void PackedLines::AddLine(std::string_view line)
 {
     ++lineCount_;
     byteCount_ += line.size() + 1;

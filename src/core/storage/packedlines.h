@@ -56,7 +56,20 @@ public:
     void SetPacking(bool packing) { packing_ = packing; }
     bool Packing() const { return packing_; }
 
-    void Add(std::string_view line);
+    void Add(std::string_view line)
+    {
+        // Most lines are shorter than 128 bytes: their length is one byte, and they go on the open block here.
+        if (line.size() >= 0x80) {
+            AddLine(line);
+            return;
+        }
+        ++lineCount_;
+        byteCount_ += line.size() + 1;
+        open_ += static_cast<char>(line.size());
+        open_.append(line);
+        if (open_.size() >= kBlockBytes)
+            SealOpen();
+    }
     // A line given in parts, as a file is read: a line far longer than a block is packed as it comes in
     // rather than held whole. Nothing else is added until EndLine.
     void AddPart(std::string_view part);
@@ -83,6 +96,8 @@ private:
         bool oneLine = false;
     };
 
+    // Add for any line.
+    void AddLine(std::string_view line);
     void SealOpen();
     // Adds a block of `raw`; `owned`, when given, holds those bytes and may be handed on to be packed.
     void Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned = nullptr);

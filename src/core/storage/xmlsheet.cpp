@@ -707,15 +707,17 @@ std::size_t EscapedExtra(std::string_view text, bool& ascii)
     return extra;
 }
 
-// `before`, the text escaped (and in UTF-8 when `utf8` is set) and `after`, appended to `line` with room
-// made for all of it at once: a workbook has such a line for every cell, and TableLines keeps them.
+// `before`, the text escaped (and in UTF-8 when `utf8` is set) and `after`, appended to `line`: a workbook
+// has such a line for every cell.
 void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
 {
     bool ascii = true;
     const std::size_t extra = EscapedExtra(text, ascii);
     // ASCII text is its own UTF-8 form.
     utf8 = utf8 && !ascii;
-    line.reserve(line.size() + before.size() + (utf8 ? Utf8Size(text) : text.size()) + extra + after.size());
+    // The line is reused from one cell to the next, so room for the text's own bytes is enough: the UTF-8
+    // form's longer length would cost a further pass over the text.
+    line.reserve(line.size() + before.size() + text.size() + extra + after.size());
     line += before;
     // Markup characters are ASCII, the same in both code pages.
     if (extra > 0)

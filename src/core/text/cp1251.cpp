@@ -1,6 +1,7 @@
 #include "text/cp1251.h"
 
 #include <array>
+#include <cstring>
 
 namespace tabulari {
 
@@ -149,17 +150,17 @@ void AppendUtf8Text(Text& out, std::string_view text)
         out += text; // ASCII only: its own UTF-8 form
         return;
     }
-    out.resize(start + size);
+    // Every form is copied whole, four bytes with its count, and the next one starts where its bytes end:
+    // no branch on the length. The last copy needs three bytes past the text, taken off again after.
+    static_assert(sizeof(Utf8Form) == 4);
+    out.resize(start + size + 3);
     char* at = out.data() + start;
     for (const char c : text) {
         const Utf8Form& form = kForms[static_cast<unsigned char>(c)];
-        *at++ = form.bytes[0];
-        if (form.size > 1) {
-            *at++ = form.bytes[1];
-            if (form.size > 2)
-                *at++ = form.bytes[2];
-        }
+        std::memcpy(at, &form, sizeof form);
+        at += form.size;
     }
+    out.resize(start + size);
 }
 
 namespace {
