@@ -37,6 +37,31 @@ private:
     std::size_t lf_;
 };
 
+// Cuts a file block into lines as SplitLines would: `endLine` gets the rest of each line the block ends,
+// `keep` the part of a line it leaves unended. `afterCr` carries a CR that ended the block before, so
+// that a CR LF cut by the boundary ends one line.
+template <typename EndLine, typename Keep>
+void CutBlock(std::string_view block, bool& afterCr, EndLine endLine, Keep keep)
+{
+    std::string_view text = block.substr(0, block.find('\0'));
+    if (afterCr && !text.empty() && text.front() == '\n')
+        text.remove_prefix(1);
+    if (!text.empty())
+        afterCr = false;
+    LineEnds ends(text);
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = ends.Next(start);
+        if (end == std::string_view::npos) {
+            keep(text.substr(start));
+            return;
+        }
+        endLine(text.substr(start, end - start));
+        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        afterCr = text[end] == '\r' && end + 1 == text.size();
+        start = end + (crLf ? 2 : 1);
+    }
+}
+
 } // namespace
 
 
@@ -71,23 +96,9 @@ void LinePacker::Flush()
 
 void LineSplitter::Feed(std::string_view block)
 {
-    std::string_view text = block.substr(0, block.find('\0'));
-    if (afterCr_ && !text.empty() && text.front() == '\n')
-        text.remove_prefix(1);
-    if (!text.empty())
-        afterCr_ = false;
-    LineEnds ends(text);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = ends.Next(start);
-        if (end == std::string_view::npos) {
-            Keep(text.substr(start));
-            return;
-        }
-        EndLineWith(text.substr(start, end - start));
-        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        afterCr_ = text[end] == '\r' && end + 1 == text.size();
-        start = end + (crLf ? 2 : 1);
-    }
+    CutBlock(
+        block, afterCr_, [this](std::string_view line) { EndLineWith(line); },
+        [this](std::string_view part) { Keep(part); });
 }
 
 void LineSplitter::Keep(std::string_view part)
@@ -136,23 +147,9 @@ void LineSplitter::Finish()
 
 void LineCutter::Feed(std::string_view block)
 {
-    std::string_view text = block.substr(0, block.find('\0'));
-    if (afterCr_ && !text.empty() && text.front() == '\n')
-        text.remove_prefix(1);
-    if (!text.empty())
-        afterCr_ = false;
-    LineEnds ends(text);
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = ends.Next(start);
-        if (end == std::string_view::npos) {
-            partial_.append(text.substr(start));
-            return;
-        }
-        EndLineWith(text.substr(start, end - start));
-        const bool crLf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        afterCr_ = text[end] == '\r' && end + 1 == text.size();
-        start = end + (crLf ? 2 : 1);
-    }
+    CutBlock(
+        block, afterCr_, [this](std::string_view line) { EndLineWith(line); },
+        [this](std::string_view part) { partial_.append(part); });
 }
 
 void LineCutter::EndLineWith(std::string_view rest)

@@ -170,6 +170,25 @@ TEST(LineWindow, ASegmentedWindowCutsALongLineBetweenTwoTagsOnly)
     EXPECT_EQ(joined, lines);
 }
 
+// Up to three blocks of line ends, zero bytes and long runs, placed on and around block boundaries; in every
+// third round a line end or a zero byte right at the first boundary.
+std::string RandomFileBytes(std::mt19937& random, int round)
+{
+    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
+    std::string bytes;
+    const std::size_t size = random() % (3 * kBlock + 10);
+    while (bytes.size() < size) {
+        if (random() % 3 == 0)
+            bytes += std::string(random() % 20000, 'z');
+        bytes += pieces[random() % 7];
+    }
+    if (round % 3 == 0 && bytes.size() > kBlock + 1) {
+        bytes[kBlock - 1] = '\r';
+        bytes[kBlock] = round % 2 ? '\n' : '\0';
+    }
+    return bytes;
+}
+
 // The bytes split in file blocks as the file is read: the same lines as splitting them all at once.
 PackedLines SplitInBlocks(const std::string& bytes, bool packing = true)
 {
@@ -184,22 +203,9 @@ PackedLines SplitInBlocks(const std::string& bytes, bool packing = true)
 
 TEST(LineSplitter, SplitsBlockByBlockAsSplitLinesDoes)
 {
-    // Line ends, zero bytes and long runs placed on and around block boundaries.
     std::mt19937 random(11);
-    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
     for (int round = 0; round < 300; ++round) {
-        std::string bytes;
-        const std::size_t size = random() % (3 * kBlock + 10);
-        while (bytes.size() < size) {
-            if (random() % 3 == 0)
-                bytes += std::string(random() % 20000, 'z');
-            bytes += pieces[random() % 7];
-        }
-        // Now and then a line end or a zero byte right at a boundary.
-        if (round % 3 == 0 && bytes.size() > kBlock + 1) {
-            bytes[kBlock - 1] = '\r';
-            bytes[kBlock] = round % 2 ? '\n' : '\0';
-        }
+        const std::string bytes = RandomFileBytes(random, round);
         ASSERT_EQ(SplitInBlocks(bytes).Unpacked(), SplitLines(bytes)) << "round " << round;
     }
     for (const std::string& bytes :
@@ -221,19 +227,8 @@ TextList CutInBlocks(const std::string& bytes, std::size_t block)
 TEST(LineCutter, HandsOnTheLinesSplitLinesGives)
 {
     std::mt19937 random(13);
-    const std::string pieces[] = {"\r\n", "\r", "\n", std::string("\0", 1), "ab", "\xC0", "\r\r\n\n"};
     for (int round = 0; round < 300; ++round) {
-        std::string bytes;
-        const std::size_t size = random() % (3 * kBlock + 10);
-        while (bytes.size() < size) {
-            if (random() % 3 == 0)
-                bytes += std::string(random() % 20000, 'z');
-            bytes += pieces[random() % 7];
-        }
-        if (round % 3 == 0 && bytes.size() > kBlock + 1) {
-            bytes[kBlock - 1] = '\r';
-            bytes[kBlock] = round % 2 ? '\n' : '\0';
-        }
+        const std::string bytes = RandomFileBytes(random, round);
         ASSERT_EQ(CutInBlocks(bytes, kBlock), SplitLines(bytes)) << "round " << round;
     }
     // A file read a byte at a time: every line end falls on a boundary (no zero bytes: SplitLines cuts
