@@ -109,6 +109,15 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
     if (sheetGiven && method != StorageMethod::Workbook)
         throw UsageError("--sheet picks a worksheet of a workbook (method 3) only");
     const int sheet = sheetGiven ? NumberArgument(sheetOption->second, "--sheet") : 0;
+    LoadedTable loaded;
+    // Most workbooks are read straight from their bytes; the others through their lines.
+    if (method == StorageMethod::Workbook && !sheetGiven) {
+        if (const std::optional<SheetReading> reading = ReadWorkbookInOnePass(loaded.table, path)) {
+            loaded.reading = *reading;
+            TellReading(path, loaded.reading);
+            return loaded;
+        }
+    }
     OpenDatabase database;
     database.TablePath = path;
     database.Method = method;
@@ -120,7 +129,6 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
             throw Failure(Shown(path) + ": no worksheet " + std::to_string(sheet) + " (the workbook names " +
                           std::to_string(sheets) + ")");
     }
-    LoadedTable loaded;
     loaded.reading = RereadTable(loaded.table, database, [sheet](const TextList&) { return sheet; });
     TellReading(path, loaded.reading);
     return loaded;

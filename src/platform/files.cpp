@@ -479,6 +479,21 @@ Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
     return Outcome::Done();
 }
 
+Outcome ReadFileBytes(const Text& path, const std::function<void(const ByteSource& source, std::uint64_t size)>& read)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    bool failed = false;
+    const ByteSource source = [&](char* into, std::size_t room) -> std::size_t {
+        const qint64 got = failed ? 0 : file.read(into, static_cast<qint64>(room));
+        failed = failed || got < 0;
+        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    };
+    read(source, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
+    return failed ? ReadFailure(file) : Outcome::Done();
+}
+
 Outcome CheckTextFile(const Text& path)
 {
     QFile file;

@@ -29,6 +29,21 @@ Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod metho
     return LoadLines(lines, path, zeroBytes);
 }
 
+std::optional<SheetReading> ReadWorkbookInOnePass(Table& table, const Text& path)
+{
+    ClearTable(table);
+    std::optional<SheetReading> reading;
+    const Outcome read = ReadFileBytes(path, [&](const ByteSource& source, std::uint64_t size) {
+        reading = ReadXmlSheetBytes(table, source, size);
+    });
+    if (!read || !reading) {
+        ClearTable(table);
+        return std::nullopt;
+    }
+    ShowAllRows(table);
+    return reading;
+}
+
 bool ReadsRowsAsRead(StorageMethod method)
 {
     return method == StorageMethod::TagLines;

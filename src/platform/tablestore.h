@@ -21,6 +21,11 @@ std::optional<TextList> LoadColumnFile(const Text& fileName);
 Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
                        ZeroBytes zeroBytes = ZeroBytes::EndBlock);
 
+// Reads a workbook file (method 3) into the table in one pass over its bytes, with no lines kept
+// (ReadXmlSheetBytes), when that reads it as LoadTableLines and ReadTable would; nothing when it cannot or
+// the file cannot be read, the table then empty.
+std::optional<SheetReading> ReadWorkbookInOnePass(Table& table, const Text& path);
+
 // Whether a table file of `method` can be read row by row as the file is read: a file of tag lines.
 bool ReadsRowsAsRead(StorageMethod method);
 // Gives the rows of a method 2 main file to `rows` as its lines are read (TagLineRows): the file is never

@@ -8,6 +8,9 @@
 #include "text/cp1251.h"
 #include "storage/linebuilders.h"
 #include "storage/linewindow.h"
+#include "storage/sheetcells.h"
+#include "storage/sheetsteps.h"
+#include "storage/xmlparts.h"
 #include "text/tagline.h"
 
 namespace tabulari {
@@ -36,47 +39,6 @@ constexpr ElementName kWorkbook{"workbook", "ss:workbook"};
 constexpr ElementName kWorksheet{"worksheet", "ss:worksheet"};
 constexpr ElementName kTable{"table", "ss:table"};
 constexpr ElementName kDataEnd{"/data", "/ss:data"};
-
-// The name of a start tag's text: after "<" up to the first blank or ">".
-std::string_view RawNameOf(std::string_view tagText)
-{
-    const std::size_t end = tagText.find_first_of(" >", 1);
-    return tagText.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
-}
-
-// The name the reader compares: small letters, without the "ss:" prefix ("/ss:Row" is "/row"). Held in
-// place, as every tag of a sheet gets one.
-class ComparedName
-{
-public:
-    explicit ComparedName(std::string_view raw)
-    {
-        // Longer than any name the reader looks for: some other tag.
-        if (raw.size() > kLongest) {
-            chars_[0] = '-';
-            size_ = 1;
-            return;
-        }
-        std::transform(raw.begin(), raw.end(), chars_.begin(), LowerChar);
-        size_ = raw.size();
-        const std::size_t start = size_ > 0 && chars_[0] == '/' ? 1 : 0;
-        if (std::string_view(chars_.data() + start, size_ - start).starts_with("ss:")) {
-            std::copy(chars_.begin() + start + 3, chars_.begin() + size_, chars_.begin() + start);
-            size_ -= 3;
-        }
-    }
-    bool operator==(std::string_view name) const { return std::string_view(chars_.data(), size_) == name; }
-
-private:
-    static constexpr std::size_t kLongest = 16;
-    std::array<char, kLongest> chars_{};
-    std::size_t size_ = 0;
-};
-
-bool ClosesItself(const Text& tagText)
-{
-    return tagText.size() >= 2 && tagText.compare(tagText.size() - 2, 2, "/>") == 0;
-}
 
 // The opening of a tag at the "<" at `at`, as TagPos finds it: the name, blind to case, then a blank or ">".
 bool OpensAt(std::string_view text, std::size_t at, std::string_view lowerName)
@@ -250,70 +212,6 @@ private:
     std::size_t stop_ = Text::npos;
 };
 
-// References decoded. A line break given as one ("&#10;", as spreadsheet programs write breaks within a cell)
-// becomes a space, like a line end in the document itself: the table files hold a cell, a row or a column's
-// header on one line.
-Text DecodedOnOneLine(std::string_view text)
-{
-    Text decoded = DecodeXmlText(text);
-    std::replace_if(
-        decoded.begin(), decoded.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
-    return decoded;
-}
-
-Text AttributeOf(const Text& tagText, const char* attribute)
-{
-    // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
-    // the tag holds in some letter case when it has it.
-    if (tagText.find('=') == Text::npos || FindBlindToCase(tagText, Lower(attribute)) == Text::npos)
-        return {};
-    return DecodedOnOneLine(GetAttr(tagText, Text(RawNameOf(tagText)), attribute));
-}
-
-// The namespace in which spreadsheet programs write rich text: a Data element that declares it holds markup.
-constexpr std::string_view kHtmlNamespace = "http://www.w3.org/TR/REC-html40";
-
-bool DeclaresHtml(const Text& startTag)
-{
-    return AttributeOf(startTag, "xmlns") == kHtmlNamespace;
-}
-
-// Text inside the element without inner markup: rich text reads as its plain text.
-std::string WithoutMarkup(std::string_view text)
-{
-    std::string plain;
-    plain.reserve(text.size());
-    std::size_t from = 0;
-    while (from < text.size()) {
-        const std::size_t open = text.find('<', from);
-        plain.append(text.substr(from, open - from));
-        if (open == std::string_view::npos)
-            break;
-        const std::size_t close = text.find('>', open);
-        if (close == std::string_view::npos) {
-            plain.append(text.substr(open));
-            break;
-        }
-        from = close + 1;
-    }
-    return plain;
-}
-
-// A Data element's content as the program's text: references decoded, from UTF-8, and without inner
-// markup when it is rich text; anywhere else "<" and ">" are the cell's own text, as a writer that does not
-// escape them leaves them. Characters the code page cannot hold are counted in `replaced`.
-Text PlainText(std::string_view content, bool richText, std::size_t& replaced)
-{
-    if (content.find('<') == std::string_view::npos && content.find('&') == std::string_view::npos)
-        return FromUtf8Replacing(content, replaced);
-    std::string text(content);
-    if (richText && text.find('<') != Text::npos)
-        text = WithoutMarkup(text);
-    if (text.find('&') != Text::npos)
-        text = DecodedOnOneLine(text);
-    return FromUtf8Replacing(text, replaced);
-}
-
 // The text between a Data element's start tag and its closing tag.
 std::string_view ElementContent(std::string_view element)
 {
@@ -328,51 +226,77 @@ std::string_view ElementContent(std::string_view element)
     return rest;
 }
 
-constexpr long long kFarAway = 1LL << 40;
-
-// Row and column counters move by numbers read from the file; they stop far outside any table.
-long long Moved(long long counter, long long by)
-{
-    return std::clamp(counter + by, -kFarAway, kFarAway);
-}
-
 // Reads one worksheet, the steps of the method 3 reader: columns, then rows with their cells.
 class SheetReader
 {
 public:
     SheetReader(Table& table, const PackedLines& lines, bool append)
-        : table_(table), lines_(lines), window_(lines, true), scan_(window_), append_(append),
-          baseRow_(table.RowCount), widthsBefore_(table.ColumnWidths)
+        : lines_(lines), window_(lines, true), scan_(window_),
+          cells_(table, append, lines.ByteCount(), window_.size())
     {
-        // A dense table of empty cells can be far larger than the file that places one cell far away;
-        // beyond this budget the sheet is refused whole instead of exhausting memory.
-        const long long bytes = static_cast<long long>(table.ColumnCount) * table.RowCount +
-                                static_cast<long long>(lines.ByteCount());
-        cellBudget_ = std::max(bytes, kSheetCellFloor);
     }
 
     SheetReading Read(const ChooseSheet& chooseSheet)
     {
         if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet))) {
             scan_.ReleaseBefore(table->line);
-            ReadColumns(*table);
+            if (const std::optional<Tag> tag = NextTag(*table))
+                SheetSteps(*this, cells_).Read(*tag);
         }
-        if (reading_.tooLarge)
-            PutBack();
-        Finish();
-        return reading_;
+        return cells_.Finish();
     }
 
-private:
+    // The walk over the lines that the steps of reading the table take.
+    using Place = Position;
     struct Tag {
         Position at;
         ComparedName name;
     };
 
+    // The next tag from `from`; nothing when no "<" is left or its name is empty, which ends the reading.
+    std::optional<Tag> NextTag(Position from)
+    {
+        const std::optional<Position> at = scan_.NextOpening(from);
+        if (!at)
+            return std::nullopt;
+        const std::string_view raw = scan_.NameAt(*at);
+        if (raw.empty())
+            return std::nullopt;
+        return Tag{*at, ComparedName(raw)};
+    }
+
+    static Position After(const Tag& tag) { return After(tag.at); }
+    static Position After(Position at) { return tabulari::After(at); }
+
+    Text StartTagText(const Tag& tag, Position& from)
+    {
+        Position end;
+        Text text = scan_.SpanAt(tag.at, end);
+        from = tabulari::After(end);
+        return text;
+    }
+
+    Text DataText(const Tag& tag, Position& from)
+    {
+        Position end;
+        Text text = DataText(tag.at, end);
+        from = tabulari::After(end);
+        return text;
+    }
+
+    // Rows are read one after another: the lines of those read are not needed again.
+    void RowBegins(const Tag& tag)
+    {
+        scan_.ReleaseBefore(tag.at.line);
+        cells_.MakeRoomAhead(tag.at.line);
+    }
+
+private:
+
     int ChosenSheet(const ChooseSheet& chooseSheet)
     {
         TextList names;
-        reading_.sheets = CountWorksheets(lines_, &names);
+        cells_.Reading().sheets = CountWorksheets(lines_, &names);
         if (names.size() < 2)
             return 0;
         const int index = chooseSheet ? chooseSheet(names) : -1;
@@ -391,108 +315,10 @@ private:
         }
         if (!sheet)
             return std::nullopt;
-        reading_.sheetFound = true;
+        cells_.Reading().sheetFound = true;
         Position end;
         scan_.SpanAt(*sheet, end);
         return scan_.FindOpening(end, kTable);
-    }
-
-    // The next tag from `from`; nothing when no "<" is left or its name is empty, which ends the reading.
-    std::optional<Tag> NextTag(Position from)
-    {
-        const std::optional<Position> at = scan_.NextOpening(from);
-        if (!at)
-            return std::nullopt;
-        const std::string_view raw = scan_.NameAt(*at);
-        if (raw.empty())
-            return std::nullopt;
-        return Tag{*at, ComparedName(raw)};
-    }
-
-    void ReadColumns(Position tableAt)
-    {
-        long long column = -1;
-        Position from = tableAt;
-        while (const std::optional<Tag> tag = NextTag(from)) {
-            if (tag->name == "row") {
-                ReadRows(*tag);
-                return;
-            }
-            if (tag->name == "/table")
-                return;
-            from = After(tag->at);
-            if (tag->name != "column")
-                continue;
-            Position end;
-            const Text text = scan_.SpanAt(tag->at, end);
-            from = After(end);
-            const Text index = AttributeOf(text, "ss:Index");
-            column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
-            const Text width = AttributeOf(text, "ss:Width");
-            if (!width.empty())
-                SetColumnWidth(column, width.substr(0, width.find('.')));
-        }
-    }
-
-    void ReadRows(Tag tag)
-    {
-        enum class Step { Row, Cell, Data } step = Step::Row;
-        long long row = -1;
-        long long column = -1;
-        long long merge = 0;
-        for (;;) {
-            Position from = After(tag.at);
-            const ComparedName& name = tag.name;
-            if (step == Step::Row) {
-                if (name == "row") {
-                    // Rows are read one after another: the lines of those read are not needed again.
-                    scan_.ReleaseBefore(tag.at.line);
-                    MakeRoomAhead(tag.at.line);
-                    Position end;
-                    const Text text = scan_.SpanAt(tag.at, end);
-                    from = After(end);
-                    const Text index = AttributeOf(text, "ss:Index");
-                    row = index.empty() ? Moved(row, 1) : Moved(NumberOf(index), -1);
-                    column = -1;
-                    step = ClosesItself(text) ? Step::Row : Step::Cell;
-                } else if (name == "row/") {
-                    row = Moved(row, 1);
-                } else if (name == "/table") {
-                    return;
-                }
-            } else if (name == "/row") {
-                step = Step::Row;
-            } else if (step == Step::Cell) {
-                if (name == "cell") {
-                    Position end;
-                    const Text text = scan_.SpanAt(tag.at, end);
-                    from = After(end);
-                    const Text index = AttributeOf(text, "ss:Index");
-                    column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
-                    merge = NumberOf(AttributeOf(text, "ss:MergeAcross"));
-                    if (ClosesItself(text))
-                        column = Moved(column, merge);
-                    else
-                        step = Step::Data;
-                } else if (name == "cell/") {
-                    column = Moved(column, 1);
-                }
-            } else if (name == "data") {
-                Position end;
-                Text text = DataText(tag.at, end);
-                from = After(end);
-                SetCell(column, Moved(baseRow_, row), std::move(text));
-                column = Moved(column, merge);
-                step = Step::Cell;
-            } else if (name == "/cell") {
-                column = Moved(column, merge);
-                step = Step::Cell;
-            }
-            std::optional<Tag> next = NextTag(from);
-            if (!next)
-                return;
-            tag = std::move(*next);
-        }
     }
 
     // A Data element's text, in the program's code page; `end` gets the end of the element.
@@ -520,9 +346,9 @@ private:
             if (text.find('<') != std::string_view::npos) {
                 const std::string marked(text);
                 Position unused;
-                return PlainText(marked, DeclaresHtml(scan_.SpanAt(at, unused)), reading_.replaced);
+                return PlainText(marked, DeclaresHtml(scan_.SpanAt(at, unused)), cells_.Reading().replaced);
             }
-            return PlainText(text, false, reading_.replaced);
+            return PlainText(text, false, cells_.Reading().replaced);
         }
         const Text element = scan_.SpanAt(at, end);
         const Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
@@ -531,7 +357,7 @@ private:
         if (const std::optional<Position> closing = ClosingTagFrom(stop))
             closingTag = scan_.SpanAt(*closing, end);
         return PlainText(ElementContent(element + content + closingTag), DeclaresHtml(element),
-                         reading_.replaced);
+                         cells_.Reading().replaced);
     }
 
     // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
@@ -546,122 +372,13 @@ private:
         return closingFound_;
     }
 
-    bool WithinBudget(long long columns, long long rows) const
-    {
-        if (columns > INT32_MAX || rows > INT32_MAX)
-            return false;
-        // A column costs its name, file and width even without rows: a Column far away is a placement too.
-        constexpr long long kColumnCost = 4;
-        return rows + kColumnCost <= cellBudget_ / std::max(columns, 1LL);
-    }
-
-    // Whether the table may grow to this size. Once it may not, the sheet is refused, and the rest of it is
-    // only measured, so that the refusal can name its whole size.
-    bool Fits(long long column, long long sheetRow, long long columns, long long rows)
-    {
-        reading_.columns = std::max(reading_.columns, column + 1);
-        reading_.rows = std::max(reading_.rows, sheetRow + 1);
-        reading_.tooLarge = reading_.tooLarge || !WithinBudget(columns, rows);
-        return !reading_.tooLarge;
-    }
-
-    void SetCell(long long column, long long row, Text text)
-    {
-        const long long columns =
-            append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
-        const long long rows = std::max<long long>(table_.RowCount, row + 1);
-        if (!Fits(column, row - baseRow_, columns, rows))
-            return;
-        GrowColumns(table_, static_cast<int>(columns));
-        GrowRows(table_, static_cast<int>(rows));
-        if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
-            table_.Cells[column][row] = std::move(text);
-    }
-
-    void SetColumnWidth(long long column, const Text& width)
-    {
-        if (!append_) {
-            const long long columns = std::max<long long>(table_.ColumnCount, column + 1);
-            if (!Fits(column, -1, columns, table_.RowCount))
-                return;
-            GrowColumns(table_, static_cast<int>(columns));
-        } else if (reading_.tooLarge) {
-            return;
-        }
-        if (column >= 0 && column < table_.ColumnCount)
-            table_.ColumnWidths[column] = width;
-    }
-
-    // Cells come a row at a time. Growing every column by doubling moved them again and again and then
-    // once more to give back the spare room: a third of reading a large sheet. So at the first row past
-    // each of a few points in the file the rows to come are guessed from the lines the rows so far took,
-    // and room is made for them once.
-    void MakeRoomAhead(std::size_t line)
-    {
-        if (line < nextGuessLine_)
-            return;
-        nextGuessLine_ = line * 2;
-        const long long rowsRead = table_.RowCount - baseRow_;
-        if (rowsRead <= 0 || table_.ColumnCount == 0)
-            return;
-        const long double perLine = static_cast<long double>(rowsRead) / static_cast<long double>(line);
-        const long double guess = perLine * static_cast<long double>(window_.size()) * 1.05L + 16;
-        const long long budgetRows = cellBudget_ / table_.ColumnCount;
-        const long long room = std::min<long long>(
-            {static_cast<long long>(guess), budgetRows, static_cast<long long>(INT32_MAX)});
-        const auto capacity = static_cast<std::size_t>(baseRow_ + room);
-        for (TextList& cells : table_.Cells)
-            cells.reserve(capacity);
-        table_.Shown.reserve(capacity);
-    }
-
-    // Spare room is given back only where it is a good part of a column.
-    static void TrimRoom(TextList& cells)
-    {
-        if (cells.capacity() - cells.size() > cells.size() / 8)
-            cells.shrink_to_fit();
-    }
-
-    // A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.
-    void PutBack()
-    {
-        if (!append_) {
-            ClearTable(table_);
-            return;
-        }
-        for (TextList& cells : table_.Cells)
-            cells.resize(static_cast<std::size_t>(baseRow_));
-        table_.Shown.resize(static_cast<std::size_t>(baseRow_));
-        table_.RowCount = static_cast<int>(baseRow_);
-        table_.ColumnWidths = widthsBefore_;
-    }
-
-    // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
-    void Finish()
-    {
-        // Rows came one at a time; the room the columns grew by beyond them goes.
-        for (TextList& cells : table_.Cells)
-            TrimRoom(cells);
-        for (int column = 0; column < table_.ColumnCount; ++column) {
-            table_.ColumnNames[column] = "#" + std::to_string(column + 1);
-            if (table_.ColumnWidths[column].empty())
-                table_.ColumnWidths[column] = "48";
-        }
-    }
-
-    Table& table_;
     const PackedLines& lines_;
     LineWindow window_;
     Scanner scan_;
-    bool append_;
-    long long baseRow_;
-    TextList widthsBefore_;
-    long long cellBudget_ = 0;
-    SheetReading reading_;
+    SheetCells cells_;
     bool closingSearched_ = false;
     Position closingFrom_;
     std::optional<Position> closingFound_;
-    std::size_t nextGuessLine_ = std::max<std::size_t>(1, window_.size() / 64);
 };
 
 void AppendEscaped(Text& line, std::string_view text)

@@ -1,0 +1,145 @@
+#include "storage/sheetcells.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tabulari {
+
+namespace {
+
+// Spare room is given back only where it is a good part of a column.
+void TrimRoom(TextList& cells)
+{
+    if (cells.capacity() - cells.size() > cells.size() / 8)
+        cells.shrink_to_fit();
+}
+
+} // namespace
+
+SheetCells::SheetCells(Table& table, bool append, std::uint64_t fileBytes, std::uint64_t extent)
+    : table_(table), append_(append), baseRow_(table.RowCount), widthsBefore_(table.ColumnWidths),
+      extent_(extent), nextGuess_(std::max<std::uint64_t>(1, extent / 64))
+{
+    cellBudget_ = Budget(static_cast<long long>(table.ColumnCount) * table.RowCount, fileBytes);
+}
+
+// A dense table of empty cells can be far larger than the file that places one cell far away; beyond this
+// budget the sheet is refused whole instead of exhausting memory.
+long long SheetCells::Budget(long long tableCells, std::uint64_t fileBytes)
+{
+    return std::max(tableCells + static_cast<long long>(fileBytes), kSheetCellFloor);
+}
+
+bool SheetCells::WithinBudget(long long budget, long long columns, long long rows)
+{
+    if (columns > INT32_MAX || rows > INT32_MAX)
+        return false;
+    // A column costs its name, file and width even without rows: a Column far away is a placement too.
+    constexpr long long kColumnCost = 4;
+    return rows + kColumnCost <= budget / std::max(columns, 1LL);
+}
+
+// Every size the table was checked at is within its final one, and the check only grows harder with the
+// size: the final size alone tells whether a smaller budget would have refused the sheet. A larger one
+// could have let a refused sheet through, which only reading it again can tell.
+bool SheetCells::SameWithBudgetOf(std::uint64_t fileBytes) const
+{
+    const long long budget = Budget(0, fileBytes);
+    if (budget == cellBudget_ || !checked_)
+        return true;
+    if (reading_.tooLarge)
+        return budget < cellBudget_;
+    return WithinBudget(budget, table_.ColumnCount, table_.RowCount);
+}
+
+// Whether the table may grow to this size. Once it may not, the sheet is refused, and the rest of it is
+// only measured, so that the refusal can name its whole size.
+bool SheetCells::Fits(long long column, long long sheetRow, long long columns, long long rows)
+{
+    reading_.columns = std::max(reading_.columns, column + 1);
+    reading_.rows = std::max(reading_.rows, sheetRow + 1);
+    checked_ = true;
+    reading_.tooLarge = reading_.tooLarge || !WithinBudget(cellBudget_, columns, rows);
+    return !reading_.tooLarge;
+}
+
+void SheetCells::SetCell(long long column, long long row, Text text)
+{
+    const long long columns = append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
+    const long long rows = std::max<long long>(table_.RowCount, row + 1);
+    if (!Fits(column, row - baseRow_, columns, rows))
+        return;
+    GrowColumns(table_, static_cast<int>(columns));
+    GrowRows(table_, static_cast<int>(rows));
+    if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+        table_.Cells[column][row] = std::move(text);
+}
+
+void SheetCells::SetColumnWidth(long long column, const Text& width)
+{
+    if (!append_) {
+        const long long columns = std::max<long long>(table_.ColumnCount, column + 1);
+        if (!Fits(column, -1, columns, table_.RowCount))
+            return;
+        GrowColumns(table_, static_cast<int>(columns));
+    } else if (reading_.tooLarge) {
+        return;
+    }
+    if (column >= 0 && column < table_.ColumnCount)
+        table_.ColumnWidths[column] = width;
+}
+
+// Cells come a row at a time. Growing every column by doubling moved them again and again and then
+// once more to give back the spare room: a third of reading a large sheet. So at the first row past
+// each of a few points in the file the rows to come are guessed from the part of the file the rows so far
+// took, and room is made for them once.
+void SheetCells::MakeRoomAhead(std::uint64_t done)
+{
+    if (done < nextGuess_)
+        return;
+    nextGuess_ = done * 2;
+    const long long rowsRead = table_.RowCount - baseRow_;
+    if (rowsRead <= 0 || table_.ColumnCount == 0)
+        return;
+    const long double perUnit = static_cast<long double>(rowsRead) / static_cast<long double>(done);
+    const long double guess = perUnit * static_cast<long double>(extent_) * 1.05L + 16;
+    const long long budgetRows = cellBudget_ / table_.ColumnCount;
+    const long long room =
+        std::min<long long>({static_cast<long long>(guess), budgetRows, static_cast<long long>(INT32_MAX)});
+    const auto capacity = static_cast<std::size_t>(baseRow_ + room);
+    for (TextList& cells : table_.Cells)
+        cells.reserve(capacity);
+    table_.Shown.reserve(capacity);
+}
+
+// A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.
+void SheetCells::PutBack()
+{
+    if (!append_) {
+        ClearTable(table_);
+        return;
+    }
+    for (TextList& cells : table_.Cells)
+        cells.resize(static_cast<std::size_t>(baseRow_));
+    table_.Shown.resize(static_cast<std::size_t>(baseRow_));
+    table_.RowCount = static_cast<int>(baseRow_);
+    table_.ColumnWidths = widthsBefore_;
+}
+
+// The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
+SheetReading SheetCells::Finish()
+{
+    if (reading_.tooLarge)
+        PutBack();
+    // Rows came one at a time; the room the columns grew by beyond them goes.
+    for (TextList& cells : table_.Cells)
+        TrimRoom(cells);
+    for (int column = 0; column < table_.ColumnCount; ++column) {
+        table_.ColumnNames[column] = "#" + std::to_string(column + 1);
+        if (table_.ColumnWidths[column].empty())
+            table_.ColumnWidths[column] = "48";
+    }
+    return reading_;
+}
+
+} // namespace tabulari

@@ -1,0 +1,51 @@
+// The table a worksheet's reader fills, cell by cell as the file places them, within a budget that keeps a
+// sheet of far-apart cells from exhausting memory.
+#pragma once
+
+#include <cstdint>
+
+#include "storage/table.h"
+#include "storage/xmlsheet.h"
+
+namespace tabulari {
+
+class SheetCells
+{
+public:
+    // `fileBytes` counts the file's lines with one byte for each line end. `extent` measures the file in the
+    // units that MakeRoomAhead is given (lines or bytes).
+    SheetCells(Table& table, bool append, std::uint64_t fileBytes, std::uint64_t extent);
+
+    long long BaseRow() const { return baseRow_; }
+    SheetReading& Reading() { return reading_; }
+
+    void SetCell(long long column, long long row, Text text);
+    void SetColumnWidth(long long column, const Text& width);
+    // Makes room, at a few points of the reading, for the rows still to come; `done` is how far the
+    // reading has come in the file.
+    void MakeRoomAhead(std::uint64_t done);
+    // Whether the reading so far gives the same table as it would with the budget of a file of
+    // `fileBytes` bytes, read from an empty table: the budget is known before the file has been read
+    // through only as far as the file's size tells it.
+    bool SameWithBudgetOf(std::uint64_t fileBytes) const;
+    // What the reading ends with: a refused sheet put back, columns named and given their widths.
+    SheetReading Finish();
+
+private:
+    static long long Budget(long long tableCells, std::uint64_t fileBytes);
+    static bool WithinBudget(long long budget, long long columns, long long rows);
+    bool Fits(long long column, long long sheetRow, long long columns, long long rows);
+    void PutBack();
+
+    Table& table_;
+    bool append_;
+    long long baseRow_;
+    TextList widthsBefore_;
+    long long cellBudget_ = 0;
+    std::uint64_t extent_;
+    std::uint64_t nextGuess_;
+    SheetReading reading_;
+    bool checked_ = false;
+};
+
+} // namespace tabulari

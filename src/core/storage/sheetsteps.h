@@ -1,0 +1,111 @@
+// The steps of reading a worksheet's table, columns first, then rows with their cells, over either way of
+// walking a workbook's tags: its lines or its bytes.
+#pragma once
+
+#include <optional>
+#include <utility>
+
+#include "storage/sheetcells.h"
+#include "storage/xmlparts.h"
+#include "text/text.h"
+
+namespace tabulari {
+
+// A walker gives its Tag (with `name`, a ComparedName) and Place, and:
+//   std::optional<Tag> NextTag(Place from)   the next tag; nothing at the end or at a tag without a name
+//   Place After(const Tag&)                  just past the tag's "<"
+//   StartTagText(const Tag&, Place& from)    a start tag's text, `from` past its end
+//   Text DataText(const Tag&, Place& from)   a Data element's text, `from` past the element
+//   void RowBegins(const Tag&)               the rows before this one are done with
+template <typename Walker>
+class SheetSteps
+{
+public:
+    using Tag = typename Walker::Tag;
+    using Place = typename Walker::Place;
+
+    SheetSteps(Walker& walk, SheetCells& cells) : walk_(walk), cells_(cells) {}
+
+    // Reads from the Table start tag on.
+    void Read(const Tag& table)
+    {
+        long long column = -1;
+        for (std::optional<Tag> tag = table; tag;) {
+            if (tag->name == "row") {
+                ReadRows(std::move(*tag));
+                return;
+            }
+            if (tag->name == "/table")
+                return;
+            Place from = walk_.After(*tag);
+            if (tag->name == "column") {
+                const auto text = walk_.StartTagText(*tag, from);
+                const Text index = AttributeOf(text, "ss:Index");
+                column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
+                const Text width = AttributeOf(text, "ss:Width");
+                if (!width.empty())
+                    cells_.SetColumnWidth(column, width.substr(0, width.find('.')));
+            }
+            tag = walk_.NextTag(from);
+        }
+    }
+
+private:
+    void ReadRows(Tag tag)
+    {
+        enum class Step { Row, Cell, Data } step = Step::Row;
+        long long row = -1;
+        long long column = -1;
+        long long merge = 0;
+        for (;;) {
+            Place from = walk_.After(tag);
+            const ComparedName& name = tag.name;
+            if (step == Step::Row) {
+                if (name == "row") {
+                    walk_.RowBegins(tag);
+                    const auto text = walk_.StartTagText(tag, from);
+                    const Text index = AttributeOf(text, "ss:Index");
+                    row = index.empty() ? Moved(row, 1) : Moved(NumberOf(index), -1);
+                    column = -1;
+                    step = ClosesItself(text) ? Step::Row : Step::Cell;
+                } else if (name == "row/") {
+                    row = Moved(row, 1);
+                } else if (name == "/table") {
+                    return;
+                }
+            } else if (name == "/row") {
+                step = Step::Row;
+            } else if (step == Step::Cell) {
+                if (name == "cell") {
+                    const auto text = walk_.StartTagText(tag, from);
+                    const Text index = AttributeOf(text, "ss:Index");
+                    column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
+                    merge = NumberOf(AttributeOf(text, "ss:MergeAcross"));
+                    if (ClosesItself(text))
+                        column = Moved(column, merge);
+                    else
+                        step = Step::Data;
+                } else if (name == "cell/") {
+                    column = Moved(column, 1);
+                }
+            } else if (name == "data") {
+                Text text = walk_.DataText(tag, from);
+                cells_.SetCell(column, Moved(cells_.BaseRow(), row), std::move(text));
+                column = Moved(column, merge);
+                step = Step::Cell;
+            } else if (name == "/cell") {
+                column = Moved(column, merge);
+                step = Step::Cell;
+            }
+            std::optional<Tag> next = walk_.NextTag(from);
+            if (!next)
+                return;
+            tag = std::move(*next);
+        }
+    }
+
+    Walker& walk_;
+    SheetCells& cells_;
+};
+
+} // namespace tabulari

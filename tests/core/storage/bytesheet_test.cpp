@@ -1,0 +1,197 @@
+#include "storage/bytesheet.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "storage/linebuilders.h"
+#include "testing/cyrillic.h"
+#include "testing/tabletestutil.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+// What the line reader reads from the file's bytes, split into lines as a file is read.
+struct LineRead {
+    Table table;
+    SheetReading reading;
+};
+
+LineRead ReadThroughLines(const std::string& bytes)
+{
+    PackedLines lines;
+    lines.SetPacking(true);
+    LineSplitter splitter(lines);
+    splitter.Feed(bytes);
+    splitter.Finish();
+    LineRead read;
+    read.reading = ReadXmlSheet(read.table, lines, false, {});
+    return read;
+}
+
+// The bytes handed over `block` bytes at a time, so that tags and cells are cut between reads.
+std::optional<SheetReading> ReadInBlocks(Table& table, const std::string& bytes, std::size_t block)
+{
+    std::size_t at = 0;
+    const ByteSource source = [&](char* into, std::size_t room) {
+        const std::size_t got = bytes.copy(into, std::min(room, block), at);
+        at += got;
+        return got;
+    };
+    return ReadXmlSheetBytes(table, source, bytes.size());
+}
+
+// Reads the bytes in one pass, whole and in blocks of several sizes: each read either refuses the file
+// or gives what the line reader gives. Returns whether the one pass read it.
+bool ExpectSameAsLines(const std::string& bytes)
+{
+    const LineRead expected = ReadThroughLines(bytes);
+    bool accepted = false;
+    for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, bytes.size() + 1}) {
+        Table table;
+        const std::optional<SheetReading> reading = ReadInBlocks(table, bytes, block);
+        if (block == 1)
+            accepted = reading.has_value();
+        EXPECT_EQ(reading.has_value(), accepted) << "block " << block << "\n" << bytes;
+        if (!reading) {
+            EXPECT_EQ(table.ColumnCount, 0);
+            EXPECT_EQ(table.RowCount, 0);
+            continue;
+        }
+        EXPECT_EQ(table.ColumnCount, expected.table.ColumnCount) << bytes;
+        EXPECT_EQ(table.RowCount, expected.table.RowCount) << bytes;
+        EXPECT_EQ(table.Cells, expected.table.Cells) << bytes;
+        EXPECT_EQ(table.ColumnNames, expected.table.ColumnNames) << bytes;
+        EXPECT_EQ(table.ColumnWidths, expected.table.ColumnWidths) << bytes;
+        EXPECT_EQ(reading->sheets, expected.reading.sheets) << bytes;
+        EXPECT_EQ(reading->sheetFound, expected.reading.sheetFound) << bytes;
+        EXPECT_EQ(reading->replaced, expected.reading.replaced) << bytes;
+        EXPECT_EQ(reading->tooLarge, expected.reading.tooLarge) << bytes;
+        EXPECT_EQ(reading->rows, expected.reading.rows) << bytes;
+        EXPECT_EQ(reading->columns, expected.reading.columns) << bytes;
+    }
+    return accepted;
+}
+
+std::string Joined(const TextList& lines, const std::string& lineEnd)
+{
+    std::string text;
+    for (const Text& line : lines)
+        text += line + lineEnd;
+    return text;
+}
+
+std::string Workbook(const std::string& table, const std::string& after = "")
+{
+    return "<?xml version=\"1.0\"?>\n<Workbook>\n<Worksheet ss:Name=\"S\">\n<Table>\n" + table +
+           "</Table>\n</Worksheet>\n" + after + "</Workbook>\n";
+}
+
+std::string FixtureBytes(const std::string& name)
+{
+    std::ifstream in(std::string(TABULARI_FIXTURES_DIR) + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The program's own workbooks, with either line end, and the forms spreadsheet programs write: read in one
+// pass, the same as through lines.
+TEST(XmlSheetBytes, ReadsCommonWorkbooksAsTheLineReaderDoes)
+{
+    const Table table = MakeTable({"a", "b", "c"},
+                                  {{W("Тула"), "R&D <x>", ""},
+                                   {"", "\"q\"", W("ёлка") + "\x98"},
+                                   {"tab\there", "a  b", "last"}},
+                                  {"200", "12.5", "7"});
+    const TextList own = XmlSheetLines(table, W("Лист")).Unpacked();
+    const std::string spreadsheet =
+        "<?xml version=\"1.0\"?><ss:Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+        "<ss:Styles><ss:Style ss:ID=\"s\"/></ss:Styles><ss:Worksheet ss:Name=\"A\"><ss:Table ss:ExpandedColumnCount=\"4\">"
+        "<ss:Column ss:Width=\"40.5\"/><ss:Column ss:Index=\"3\" ss:Width=\"9\"/>"
+        "<ss:Row ss:AutoFitHeight=\"0\"><ss:Cell><ss:Data ss:Type=\"String\">one</ss:Data></ss:Cell>"
+        "<ss:Cell ss:Index=\"3\" ss:MergeAcross=\"1\"><ss:Data ss:Type=\"Number\">2</ss:Data></ss:Cell>"
+        "<ss:Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>bold</B> &amp; "
+        "plain</ss:Data></ss:Cell></ss:Row><ss:Row ss:Index=\"4\"/><ss:Row><ss:Cell/><ss:Cell>"
+        "<ss:Data ss:Type=\"String\">&#10;broken&#x41;</ss:Data></ss:Cell></ss:Row>"
+        "</ss:Table><x:WorksheetOptions/></ss:Worksheet></ss:Workbook>";
+    for (const std::string& bytes : {Joined(own, "\n"), Joined(own, "\r\n"), Joined(own, "\r"), spreadsheet,
+                                     spreadsheet + "\r\n", FixtureBytes("rich-text.xml"),
+                                     FixtureBytes("other-scripts.xml")})
+        EXPECT_TRUE(ExpectSameAsLines(bytes)) << bytes;
+}
+
+// What one pass cannot read as the line reader does is left to it: nothing is read, and nothing half.
+TEST(XmlSheetBytes, LeavesToTheLineReaderWhatOnePassCannotReadTheSame)
+{
+    const std::string row = "<Row><Cell><Data>a</Data></Cell></Row>\n";
+    const std::vector<std::string> refused = {
+        FixtureBytes("two-sheets.xml"),
+        Workbook(row, "<Worksheet ss:Name=\"T\"><Table>" + row + "</Table></Worksheet>\n"),
+        Workbook("<Row ss:Index=\"2\"\n><Cell><Data>a</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>two\nlines</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>1 < 2</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</Data></Cell></Row>\n<Row><Cell><Data>unclosed</Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</DataX></Data></Cell></Row>\n"),
+        Workbook(row + std::string("<Row><Cell><Data>x\0y</Data></Cell></Row>\n", 41)),
+        Workbook(row + "<Row><Cell><Data>no end"),
+    };
+    for (const std::string& bytes : refused)
+        EXPECT_FALSE(ExpectSameAsLines(bytes)) << bytes;
+}
+
+// Sheets whose reading ends early, places cells far away or is refused as too large read the same.
+TEST(XmlSheetBytes, ReadsOddButPlainSheetsAsTheLineReaderDoes)
+{
+    const std::vector<std::string> plain = {
+        Workbook(""),
+        "<Workbook><Table><Row><Cell><Data>before any sheet</Data></Cell></Row></Table></Workbook>",
+        "<Workbook><Worksheet>no table</Worksheet></Workbook>",
+        Workbook("<Row><Cell><Data>a</Data></Cell>< Row><Cell><Data>after an unnamed tag</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</Data></Cell><Cell\n><Data>b</Data></Cell></Row>\n"),
+        Workbook("<Column/><Column ss:Index=\"3\"/><Column ss:Width=\"&#51;0\"/>\n<Row/><Row><Cell/><Cell>"
+                 "<Data/></Cell><Cell><Data ss:Type=\"String\"/></Cell></Row>\n<Row ss:Index=\"0\"><Cell "
+                 "ss:Index=\"-2\"><Data>neg</Data></Cell></Row>\n<Row><Cell><Data>a</Data></Table></Cell></Row>"
+                 "<Row><Cell><Data>b</Data></Cell></Row>\n"),
+        Workbook("<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"16384\"><Data>XFD</Data></Cell></Row>\n"
+                 "<Row ss:Index=\"3000\"><Cell><Data>z</Data></Cell></Row>\n"),
+        Workbook("<!-- a comment --><Row><Cell><Data><![CDATA[kept as text]]></Data></Cell></Row>\n"),
+    };
+    for (const std::string& bytes : plain)
+        EXPECT_TRUE(ExpectSameAsLines(bytes)) << bytes;
+}
+
+// Workbooks broken at random places: whatever the one pass reads, it reads as the line reader does.
+TEST(XmlSheetBytes, ReadsBrokenWorkbooksAsTheLineReaderDoesOrNotAtAll)
+{
+    const std::string base =
+        Workbook("<Column ss:Width=\"30\"/>\n<Row ss:Index=\"2\"><Cell ss:MergeAcross=\"1\"><Data>a&amp;b</Data>"
+                 "</Cell><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>c</B></Data></Cell></Row>\n"
+                 "<Row><Cell ss:Index=\"4\"><ss:Data>" + W("ж") + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
+    const std::vector<std::string> pieces = {"<", ">", "/", " ", "\n", "\r\n", "\"", "=", "&", "<Row>",
+                                             "</Row>", "<Cell>", "</Cell>", "<Data>", "</Data>",
+                                             "<Worksheet>", "</Table>", "<Row/>", "ss:Index=\"3\"",
+                                             std::string(1, '\0')};
+    std::mt19937 random(20261215);
+    int accepted = 0;
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes = base;
+        for (int change = 0; change < 3; ++change) {
+            const std::size_t at = random() % (bytes.size() + 1);
+            if (random() % 2)
+                bytes.insert(at, pieces[random() % pieces.size()]);
+            else
+                bytes.erase(at, 1 + random() % 3);
+        }
+        accepted += ExpectSameAsLines(bytes) ? 1 : 0;
+    }
+    // The comparison means something only if many of them were read in one pass.
+    EXPECT_GT(accepted, 50);
+}
+
+} // namespace
+} // namespace tabulari
