@@ -7,6 +7,7 @@
 #include "storage/sheetcells.h"
 #include "storage/sheetsteps.h"
 #include "storage/xmlparts.h"
+#include "text/cp1251.h"
 #include "text/text.h"
 
 namespace tabulari {
@@ -21,18 +22,13 @@ inline bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// find_first_of would call memchr once for every byte of a short text.
-bool HoldsLineEnd(std::string_view text)
-{
-    return std::any_of(text.begin(), text.end(), [](char c) { return IsLineEnd(c); });
-}
-
 // One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
 // name, up to the first blank or ">"; a name cut by a line end, or none at all, ends the reading.
 struct ByteTag {
     std::size_t at = 0;
     std::size_t end = 0;
     bool named = false;
+    bool holdsLineEnd = false;
     ComparedName name{std::string_view()};
 };
 
@@ -55,10 +51,29 @@ public:
     {
         return FindFirst([c](char byte) { return byte == c; }, c, from, to);
     }
-    // The first "<" or ">" at or after `from`.
-    std::size_t FindAngle(std::size_t from)
+
+    // The end of a tag whose "<" is just before `from`: the first ">" or "<" from there, npos when there is
+    // none. `nameStop` gets the first blank, line end or either of them, the end of the tag's name;
+    // `lineEnd` whether the tag holds a line end. Each byte is looked at once.
+    std::size_t TagEnd(std::size_t from, std::size_t& nameStop, bool& lineEnd)
     {
-        return FindFirst([](char byte) { return byte == '<' || byte == '>'; }, '\0', from);
+        nameStop = std::string_view::npos;
+        lineEnd = false;
+        for (std::size_t at = from;;) {
+            for (const std::size_t end = base_ + buffer_.size(); at < end; ++at) {
+                const char c = buffer_[at - base_];
+                if (c == '>' || c == '<') {
+                    nameStop = std::min(nameStop, at);
+                    return at;
+                }
+                if (c == ' ' || IsLineEnd(c)) {
+                    nameStop = std::min(nameStop, at);
+                    lineEnd = lineEnd || IsLineEnd(c);
+                }
+            }
+            if (!More())
+                return std::string_view::npos;
+        }
     }
 
     // Nothing before `at` is asked for again.
@@ -148,12 +163,22 @@ class ByteSheetReader
 public:
     // The budget the line reader gives the table is known only once the file has been read through; a
     // file the size of `size` plus a last line end is taken till then.
-    ByteSheetReader(Table& table, const ByteSource& source, std::uint64_t size)
-        : bytes_(source), cells_(table, false, size + 1, size)
+    ByteSheetReader(Table& table, const ByteSource& source, std::uint64_t size, bool append)
+        : bytes_(source), cells_(table, append, size + 1, size)
     {
     }
 
-    SheetReading Read()
+    std::optional<SheetReading> Read()
+    {
+        try {
+            return ReadWhole();
+        } catch (const NotInOnePass&) {
+            cells_.Abandon();
+            return std::nullopt;
+        }
+    }
+
+    SheetReading ReadWhole()
     {
         std::optional<ByteTag> tag = TagFrom(0);
         while (tag && !Opens(*tag, "worksheet"))
@@ -188,12 +213,10 @@ public:
             return std::nullopt;
         ByteTag tag;
         tag.at = at;
-        tag.end = bytes_.FindAngle(at + 1);
+        std::size_t stop = 0;
+        tag.end = bytes_.TagEnd(at + 1, stop, tag.holdsLineEnd);
         if (tag.end == std::string_view::npos || bytes_[tag.end] == '<')
             throw NotInOnePass();
-        std::size_t stop = at + 1;
-        while (bytes_[stop] != ' ' && bytes_[stop] != '>' && !IsLineEnd(bytes_[stop]))
-            ++stop;
         tag.named = !IsLineEnd(bytes_[stop]) && stop > at + 1;
         if (tag.named)
             tag.name = ComparedName(bytes_.View(at + 1, stop));
@@ -206,10 +229,9 @@ public:
     // The text of a start tag whose attributes are read; one cut by a line end is left to the line reader.
     std::string_view OneLineText(const ByteTag& tag) const
     {
-        const std::string_view text = bytes_.View(tag.at, tag.end + 1);
-        if (HoldsLineEnd(text))
+        if (tag.holdsLineEnd)
             throw NotInOnePass();
-        return text;
+        return bytes_.View(tag.at, tag.end + 1);
     }
 
     // The tag after `tag`, for the reading: nothing at the end of the file or at a tag without a name.
@@ -249,11 +271,19 @@ public:
         if (!closing || !Opens(*closing, "/data"))
             throw NotInOnePass();
         const std::string_view content = bytes_.View(contentAt, closing->at);
-        if (HoldsLineEnd(content))
-            throw NotInOnePass();
+        bool marked = false;
+        bool references = false;
+        for (const char c : content) {
+            if (IsLineEnd(c))
+                throw NotInOnePass();
+            marked = marked || c == '<';
+            references = references || c == '&';
+        }
         from = closing->end + 1;
-        const bool marked = content.find('<') != std::string_view::npos;
-        return PlainText(content, marked && DeclaresHtml(Text(OneLineText(start))), cells_.Reading().replaced);
+        std::size_t& replaced = cells_.Reading().replaced;
+        if (!marked && !references)
+            return FromUtf8Replacing(content, replaced);
+        return PlainText(content, marked && DeclaresHtml(Text(OneLineText(start))), replaced);
     }
 
     bool BeginsDataClosing(const ByteTag& tag) const
@@ -270,24 +300,20 @@ public:
 
 } // namespace
 
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size)
+std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size,
+                                              bool append)
 {
-    try {
-        return ByteSheetReader(table, source, size).Read();
-    } catch (const NotInOnePass&) {
-        ClearTable(table);
-        return std::nullopt;
-    }
+    return ByteSheetReader(table, source, size, append).Read();
 }
 
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes)
+std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append)
 {
     const ByteSource source = [bytes](char* into, std::size_t room) mutable {
         const std::size_t got = bytes.copy(into, room);
         bytes.remove_prefix(got);
         return got;
     };
-    return ReadXmlSheetBytes(table, source, bytes.size());
+    return ReadXmlSheetBytes(table, source, bytes.size(), append);
 }
 
 } // namespace tabulari

@@ -20,7 +20,8 @@ SheetCells::SheetCells(Table& table, bool append, std::uint64_t fileBytes, std::
     : table_(table), append_(append), baseRow_(table.RowCount), widthsBefore_(table.ColumnWidths),
       extent_(extent), nextGuess_(std::max<std::uint64_t>(1, extent / 64))
 {
-    cellBudget_ = Budget(static_cast<long long>(table.ColumnCount) * table.RowCount, fileBytes);
+    tableCells_ = static_cast<long long>(table.ColumnCount) * table.RowCount;
+    cellBudget_ = Budget(tableCells_, fileBytes);
 }
 
 // A dense table of empty cells can be far larger than the file that places one cell far away; beyond this
@@ -44,7 +45,7 @@ bool SheetCells::WithinBudget(long long budget, long long columns, long long row
 // could have let a refused sheet through, which only reading it again can tell.
 bool SheetCells::SameWithBudgetOf(std::uint64_t fileBytes) const
 {
-    const long long budget = Budget(0, fileBytes);
+    const long long budget = Budget(tableCells_, fileBytes);
     if (budget == cellBudget_ || !checked_)
         return true;
     if (reading_.tooLarge)

@@ -25,9 +25,11 @@ public:
     // reading has come in the file.
     void MakeRoomAhead(std::uint64_t done);
     // Whether the reading so far gives the same table as it would with the budget of a file of
-    // `fileBytes` bytes, read from an empty table: the budget is known before the file has been read
-    // through only as far as the file's size tells it.
+    // `fileBytes` bytes: the budget is known before the file has been read through only as far as the
+    // file's size tells it.
     bool SameWithBudgetOf(std::uint64_t fileBytes) const;
+    // The table put back as it was before the reading, which another reader is to do again.
+    void Abandon() { PutBack(); }
     // What the reading ends with: a refused sheet put back, columns named and given their widths.
     SheetReading Finish();
 
@@ -41,6 +43,7 @@ private:
     bool append_;
     long long baseRow_;
     TextList widthsBefore_;
+    long long tableCells_ = 0;
     long long cellBudget_ = 0;
     std::uint64_t extent_;
     std::uint64_t nextGuess_;

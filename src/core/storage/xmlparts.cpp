@@ -49,26 +49,6 @@ constexpr long long kFarAway = 1LL << 40;
 
 } // namespace
 
-ComparedName::ComparedName(std::string_view raw)
-{
-    // Longer than any name the readers look for: some other tag.
-    if (raw.size() > kLongest) {
-        chars_[0] = '-';
-        size_ = 1;
-        return;
-    }
-    // ASCII letters, as the names looked for are, lowered here without a call for each.
-    std::transform(raw.begin(), raw.end(), chars_.begin(), [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : (c & 0x80) ? LowerChar(c) : c;
-    });
-    size_ = raw.size();
-    const std::size_t start = size_ > 0 && chars_[0] == '/' ? 1 : 0;
-    if (std::string_view(chars_.data() + start, size_ - start).starts_with("ss:")) {
-        std::copy(chars_.begin() + start + 3, chars_.begin() + size_, chars_.begin() + start);
-        size_ -= 3;
-    }
-}
-
 std::string_view RawNameOf(std::string_view tagText)
 {
     const std::size_t end = tagText.find_first_of(" >", 1);

@@ -2,6 +2,7 @@
 // are compared, attributes, a cell's text and the counters the file moves.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -14,7 +15,27 @@ namespace tabulari {
 class ComparedName
 {
 public:
-    explicit ComparedName(std::string_view raw);
+    // Made for every tag read, so kept inline.
+    explicit ComparedName(std::string_view raw)
+    {
+        // Longer than any name the readers look for: some other tag.
+        if (raw.size() > kLongest) {
+            chars_[0] = '-';
+            size_ = 1;
+            return;
+        }
+        size_ = raw.size();
+        for (std::size_t i = 0; i < size_; ++i) {
+            const char c = raw[i];
+            // The names looked for are ASCII: other letters are lowered only to be told apart from them.
+            chars_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : (c & 0x80) ? LowerChar(c) : c;
+        }
+        const std::size_t start = size_ > 0 && chars_[0] == '/' ? 1 : 0;
+        if (size_ >= start + 3 && chars_[start] == 's' && chars_[start + 1] == 's' && chars_[start + 2] == ':') {
+            std::copy(chars_.begin() + start + 3, chars_.begin() + size_, chars_.begin() + start);
+            size_ -= 3;
+        }
+    }
     bool operator==(std::string_view name) const { return std::string_view(chars_.data(), size_) == name; }
 
 private:

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
 #include "text/cp1251.h"
 #include "storage/linebuilders.h"
+#include "storage/bytesheet.h"
 #include "storage/linewindow.h"
 #include "storage/sheetcells.h"
 #include "storage/sheetsteps.h"
@@ -510,6 +512,45 @@ bool AppendReference(std::string& text, std::string_view name)
     return true;
 }
 
+// The lines as the bytes of a file, each ended by a line feed, for the one-pass reader: splitting them
+// into lines again gives the same lines, a long line's segments joined as they were.
+class LinesAsBytes
+{
+public:
+    explicit LinesAsBytes(const PackedLines& lines) : window_(lines, true) {}
+
+    ByteSource Source()
+    {
+        return [this](char* into, std::size_t room) { return Fill(into, room); };
+    }
+
+private:
+    std::size_t Fill(char* into, std::size_t room)
+    {
+        std::size_t filled = 0;
+        while (filled < room && line_ < window_.size()) {
+            const std::string_view text = window_[line_];
+            if (at_ < text.size()) {
+                const std::size_t part = std::min(room - filled, text.size() - at_);
+                std::memcpy(into + filled, text.data() + at_, part);
+                filled += part;
+                at_ += part;
+                continue;
+            }
+            const bool continued = window_.Continues(line_ + 1);
+            if (!continued)
+                into[filled++] = '\n';
+            window_.ReleaseBefore(++line_);
+            at_ = 0;
+        }
+        return filled;
+    }
+
+    LineWindow window_;
+    std::size_t line_ = 0;
+    std::size_t at_ = 0;
+};
+
 } // namespace
 
 std::string DecodeXmlText(std::string_view text)
@@ -603,9 +644,21 @@ TextList WorksheetNames(const PackedLines& lines)
     return names;
 }
 
-SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
+SheetReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
+                                    const ChooseSheet& chooseSheet)
 {
     return SheetReader(table, lines, append).Read(chooseSheet);
+}
+
+SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
+{
+    if (append || (table.ColumnCount == 0 && table.RowCount == 0)) {
+        LinesAsBytes bytes(lines);
+        if (const std::optional<SheetReading> reading =
+                ReadXmlSheetBytes(table, bytes.Source(), lines.ByteCount(), append))
+            return *reading;
+    }
+    return ReadXmlSheetLineByLine(table, lines, append, chooseSheet);
 }
 
 } // namespace tabulari

@@ -57,6 +57,10 @@ std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr)
 // Shown is left to the caller. A worksheet is read whole or, when too large, not at all.
 SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
                           const ChooseSheet& chooseSheet);
+// The same, tag by tag through the lines: the reader of every workbook, which ReadXmlSheet leaves to it
+// only what a single pass over the bytes cannot read the same way (ReadXmlSheetBytes).
+SheetReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
+                                    const ChooseSheet& chooseSheet);
 
 // XML text with the predefined entities and character references decoded; anything that is not a
 // well-formed reference stays as written.

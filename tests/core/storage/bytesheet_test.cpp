@@ -28,7 +28,7 @@ LineRead ReadThroughLines(const std::string& bytes)
     splitter.Feed(bytes);
     splitter.Finish();
     LineRead read;
-    read.reading = ReadXmlSheet(read.table, lines, false, {});
+    read.reading = ReadXmlSheetLineByLine(read.table, lines, false, {});
     return read;
 }
 
@@ -72,6 +72,27 @@ bool ExpectSameAsLines(const std::string& bytes)
         EXPECT_EQ(reading->tooLarge, expected.reading.tooLarge) << bytes;
         EXPECT_EQ(reading->rows, expected.reading.rows) << bytes;
         EXPECT_EQ(reading->columns, expected.reading.columns) << bytes;
+    }
+    // Imported into a table: the same rows added, or the same refusal.
+    const Table base = MakeTable({"x", "y"}, {{"1", "2"}}, {"5", ""});
+    Table byLines = base;
+    PackedLines lines;
+    LineSplitter splitter(lines);
+    splitter.Feed(bytes);
+    splitter.Finish();
+    const SheetReading linesReading = ReadXmlSheetLineByLine(byLines, lines, true, {});
+    Table inOnePass = base;
+    const std::optional<SheetReading> reading = ReadXmlSheetBytes(inOnePass, bytes, true);
+    EXPECT_EQ(reading.has_value(), accepted) << bytes;
+    if (reading) {
+        EXPECT_EQ(inOnePass.RowCount, byLines.RowCount) << bytes;
+        EXPECT_EQ(inOnePass.Cells, byLines.Cells) << bytes;
+        EXPECT_EQ(inOnePass.ColumnWidths, byLines.ColumnWidths) << bytes;
+        EXPECT_EQ(reading->tooLarge, linesReading.tooLarge) << bytes;
+        EXPECT_EQ(reading->replaced, linesReading.replaced) << bytes;
+    } else {
+        EXPECT_EQ(inOnePass.Cells, base.Cells) << bytes;
+        EXPECT_EQ(inOnePass.ColumnWidths, base.ColumnWidths) << bytes;
     }
     return accepted;
 }
