@@ -24,12 +24,52 @@ inline bool IsLineEnd(char c)
 
 // One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
 // name, up to the first blank or ">"; a name cut by a line end, or none at all, ends the reading.
+// A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
+// file cost more than reading the tag.
+class NameInPlace
+{
+public:
+    NameInPlace() = default;
+    explicit NameInPlace(std::string_view raw)
+    {
+        if (raw.size() > kLongest) {
+            closing_ = true;
+            rest_ = "-";
+            return;
+        }
+        closing_ = !raw.empty() && raw.front() == '/';
+        rest_ = raw.substr(closing_ ? 1 : 0);
+        if (rest_.size() >= 3 && (rest_[0] | 0x20) == 's' && (rest_[1] | 0x20) == 's' && rest_[2] == ':')
+            rest_.remove_prefix(3);
+    }
+
+    bool operator==(std::string_view name) const
+    {
+        const bool closing = !name.empty() && name.front() == '/';
+        if (closing != closing_ || name.size() - (closing ? 1 : 0) != rest_.size())
+            return false;
+        name.remove_prefix(closing ? 1 : 0);
+        for (std::size_t i = 0; i < rest_.size(); ++i) {
+            const char c = rest_[i];
+            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i])
+                return false;
+        }
+        return true;
+    }
+
+private:
+    // The names compared are ASCII, in small letters, and no longer than this.
+    static constexpr std::size_t kLongest = 16;
+    bool closing_ = false;
+    std::string_view rest_;
+};
+
 struct ByteTag {
     std::size_t at = 0;
     std::size_t end = 0;
     bool named = false;
     bool holdsLineEnd = false;
-    ComparedName name{std::string_view()};
+    NameInPlace name;
 };
 
 // The file's bytes from the place the reading has reached on, read block by block as the reading asks
@@ -180,19 +220,20 @@ public:
 
     SheetReading ReadWhole()
     {
-        std::optional<ByteTag> tag = TagFrom(0);
-        while (tag && !Opens(*tag, "worksheet"))
-            tag = TagFrom(tag->end + 1);
-        if (tag) {
+        ByteTag& tag = current_;
+        bool found = ReadTag(0, tag);
+        while (found && !Opens(tag, "worksheet"))
+            found = ReadTag(tag.end + 1, tag);
+        if (found) {
             cells_.Reading().sheetFound = true;
             do
-                tag = TagFrom(tag->end + 1);
-            while (tag && !Opens(*tag, "table"));
-            if (tag)
-                SheetSteps(*this, cells_).Read(*tag);
+                found = ReadTag(tag.end + 1, tag);
+            while (found && !Opens(tag, "table"));
+            if (found)
+                SheetSteps(*this, cells_).Read(tag);
         }
         // The rest of the file is only looked through for further worksheets.
-        while (TagFrom(next_))
+        while (ReadTag(next_, tag))
             ;
         cells_.Reading().sheets = worksheets_;
         if (!cells_.SameWithBudgetOf(bytes_.LineBytes()))
@@ -202,28 +243,27 @@ public:
 
     static bool Opens(const ByteTag& tag, std::string_view name) { return tag.named && tag.name == name; }
 
-    // The tag at the first "<" at or after `from`; nothing past the last one. Every "<" of the file is
-    // passed here once, in order. Unless `dropBefore` is false, the bytes before `from` may go.
-    std::optional<ByteTag> TagFrom(std::size_t from, bool dropBefore = true)
+    // Reads into `tag` the tag at the first "<" at or after `from`; false past the last one. Every "<" of
+    // the file is passed here once, in order. Unless `dropBefore` is false, the bytes before `from` may go.
+    // Filled in place: a tag built and then copied was read back before its bytes had been stored.
+    bool ReadTag(std::size_t from, ByteTag& tag, bool dropBefore = true)
     {
         if (dropBefore)
             bytes_.Drop(from);
         const std::size_t at = bytes_.Find('<', from);
         if (at == std::string_view::npos)
-            return std::nullopt;
-        ByteTag tag;
+            return false;
         tag.at = at;
         std::size_t stop = 0;
         tag.end = bytes_.TagEnd(at + 1, stop, tag.holdsLineEnd);
         if (tag.end == std::string_view::npos || bytes_[tag.end] == '<')
             throw NotInOnePass();
         tag.named = !IsLineEnd(bytes_[stop]) && stop > at + 1;
-        if (tag.named)
-            tag.name = ComparedName(bytes_.View(at + 1, stop));
+        tag.name = tag.named ? NameInPlace(bytes_.View(at + 1, stop)) : NameInPlace();
         if (Opens(tag, "worksheet") && ++worksheets_ > 1)
             throw NotInOnePass();
         next_ = tag.end + 1;
-        return tag;
+        return true;
     }
 
     // The text of a start tag whose attributes are read; one cut by a line end is left to the line reader.
@@ -235,12 +275,9 @@ public:
     }
 
     // The tag after `tag`, for the reading: nothing at the end of the file or at a tag without a name.
-    std::optional<ByteTag> NextTag(std::size_t from)
+    const ByteTag* NextTag(std::size_t from)
     {
-        std::optional<ByteTag> tag = TagFrom(from);
-        if (tag && !tag->named)
-            return std::nullopt;
-        return tag;
+        return ReadTag(from, current_) && current_.named ? &current_ : nullptr;
     }
 
     // The walk over the bytes that the steps of reading the table take.
@@ -263,14 +300,16 @@ public:
     {
         if (ClosesItself(OneLineText(start)))
             return {};
+        const std::size_t startAt = start.at;
         const std::size_t contentAt = start.end + 1;
         // Nothing from the start tag on goes until the content has been read.
-        std::optional<ByteTag> closing = TagFrom(contentAt, false);
-        while (closing && !BeginsDataClosing(*closing))
-            closing = TagFrom(closing->end + 1, false);
-        if (!closing || !Opens(*closing, "/data"))
+        ByteTag closing;
+        bool found = ReadTag(contentAt, closing, false);
+        while (found && !BeginsDataClosing(closing))
+            found = ReadTag(closing.end + 1, closing, false);
+        if (!found || !Opens(closing, "/data"))
             throw NotInOnePass();
-        const std::string_view content = bytes_.View(contentAt, closing->at);
+        const std::string_view content = bytes_.View(contentAt, closing.at);
         bool marked = false;
         bool references = false;
         for (const char c : content) {
@@ -279,11 +318,12 @@ public:
             marked = marked || c == '<';
             references = references || c == '&';
         }
-        from = closing->end + 1;
+        from = closing.end + 1;
         std::size_t& replaced = cells_.Reading().replaced;
         if (!marked && !references)
             return FromUtf8Replacing(content, replaced);
-        return PlainText(content, marked && DeclaresHtml(Text(OneLineText(start))), replaced);
+        const bool richText = marked && DeclaresHtml(Text(bytes_.View(startAt, contentAt)));
+        return PlainText(content, richText, replaced);
     }
 
     bool BeginsDataClosing(const ByteTag& tag) const
@@ -294,6 +334,7 @@ public:
 
     ByteWindow bytes_;
     SheetCells cells_;
+    ByteTag current_;
     std::size_t next_ = 0;
     std::size_t worksheets_ = 0;
 };

@@ -2,8 +2,6 @@
 // walking a workbook's tags: its lines or its bytes.
 #pragma once
 
-#include <optional>
-#include <utility>
 
 #include "storage/sheetcells.h"
 #include "storage/xmlparts.h"
@@ -11,8 +9,9 @@
 
 namespace tabulari {
 
-// A walker gives its Tag (with `name`, a ComparedName) and Place, and:
-//   std::optional<Tag> NextTag(Place from)   the next tag; nothing at the end or at a tag without a name
+// A walker gives its Tag (with `name`, compared as a ComparedName) and Place, and:
+//   const Tag* NextTag(Place from)           the next tag, valid until the next call; null at the end or
+//                                            at a tag without a name
 //   Place After(const Tag&)                  just past the tag's "<"
 //   StartTagText(const Tag&, Place& from)    a start tag's text, `from` past its end
 //   Text DataText(const Tag&, Place& from)   a Data element's text, `from` past the element
@@ -30,9 +29,9 @@ public:
     void Read(const Tag& table)
     {
         long long column = -1;
-        for (std::optional<Tag> tag = table; tag;) {
+        for (const Tag* tag = &table; tag;) {
             if (tag->name == "row") {
-                ReadRows(std::move(*tag));
+                ReadRows(tag);
                 return;
             }
             if (tag->name == "/table")
@@ -51,15 +50,16 @@ public:
     }
 
 private:
-    void ReadRows(Tag tag)
+    void ReadRows(const Tag* at)
     {
         enum class Step { Row, Cell, Data } step = Step::Row;
         long long row = -1;
         long long column = -1;
         long long merge = 0;
         for (;;) {
+            const Tag& tag = *at;
             Place from = walk_.After(tag);
-            const ComparedName& name = tag.name;
+            const auto& name = tag.name;
             if (step == Step::Row) {
                 if (name == "row") {
                     walk_.RowBegins(tag);
@@ -97,10 +97,9 @@ private:
                 column = Moved(column, merge);
                 step = Step::Cell;
             }
-            std::optional<Tag> next = walk_.NextTag(from);
-            if (!next)
+            at = walk_.NextTag(from);
+            if (!at)
                 return;
-            tag = std::move(*next);
         }
     }
 

@@ -242,7 +242,7 @@ public:
     {
         if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet))) {
             scan_.ReleaseBefore(table->line);
-            if (const std::optional<Tag> tag = NextTag(*table))
+            if (const Tag* tag = NextTag(*table))
                 SheetSteps(*this, cells_).Read(*tag);
         }
         return cells_.Finish();
@@ -256,15 +256,16 @@ public:
     };
 
     // The next tag from `from`; nothing when no "<" is left or its name is empty, which ends the reading.
-    std::optional<Tag> NextTag(Position from)
+    const Tag* NextTag(Position from)
     {
         const std::optional<Position> at = scan_.NextOpening(from);
         if (!at)
-            return std::nullopt;
+            return nullptr;
         const std::string_view raw = scan_.NameAt(*at);
         if (raw.empty())
-            return std::nullopt;
-        return Tag{*at, ComparedName(raw)};
+            return nullptr;
+        current_.emplace(Tag{*at, ComparedName(raw)});
+        return &*current_;
     }
 
     static Position After(const Tag& tag) { return After(tag.at); }
@@ -378,6 +379,7 @@ private:
     LineWindow window_;
     Scanner scan_;
     SheetCells cells_;
+    std::optional<Tag> current_;
     bool closingSearched_ = false;
     Position closingFrom_;
     std::optional<Position> closingFound_;
