@@ -119,9 +119,8 @@ public:
     // Nothing before `at` is asked for again.
     void Drop(std::size_t at) { kept_ = std::max(kept_, at); }
 
-    // The file's size as the line reader measures it: one byte for each line end, CR LF included, and
-    // one for a last line that has none. Known once the file has been read through.
-    std::uint64_t LineBytes() const { return base_ + buffer_.size() - crLf_ + (lastEndsLine_ ? 0 : 1); }
+    // The bytes read so far: the file's size once it has been read through.
+    std::uint64_t Read() const { return base_ + buffer_.size(); }
 
 private:
     static constexpr std::size_t kBlock = 1 << 20;
@@ -167,25 +166,15 @@ private:
         const std::size_t got = source_(buffer_.data() + old, kBlock);
         buffer_.resize(old + got);
         ended_ = got == 0;
-        Count(std::string_view(buffer_).substr(old));
+        Check(std::string_view(buffer_).substr(old));
         return !ended_;
     }
 
-    // A zero byte ends a block's text for the line reader; CR LF pairs are one line end to it.
-    void Count(std::string_view block)
+    // A zero byte ends a block's text for the line reader, which reads such a file otherwise.
+    static void Check(std::string_view block)
     {
-        if (block.empty())
-            return;
         if (block.find('\0') != std::string_view::npos)
             throw NotInOnePass();
-        if (lastIsCr_ && block.front() == '\n')
-            ++crLf_;
-        for (std::size_t cr = block.find('\r'); cr != std::string_view::npos; cr = block.find('\r', cr + 1)) {
-            if (cr + 1 < block.size() && block[cr + 1] == '\n')
-                ++crLf_;
-        }
-        lastIsCr_ = block.back() == '\r';
-        lastEndsLine_ = IsLineEnd(block.back());
     }
 
     const ByteSource& source_;
@@ -193,9 +182,6 @@ private:
     std::size_t base_ = 0;
     std::size_t kept_ = 0;
     bool ended_ = false;
-    std::uint64_t crLf_ = 0;
-    bool lastIsCr_ = false;
-    bool lastEndsLine_ = true;
 };
 
 class ByteSheetReader
@@ -236,7 +222,12 @@ public:
         while (ReadTag(next_, tag))
             ;
         cells_.Reading().sheets = worksheets_;
-        if (!cells_.SameWithBudgetOf(bytes_.LineBytes()))
+        // The line reader counts a CR LF as one byte and adds one for a last line without a line end: its
+        // budget is that of a file of between half the size and the size and one. A reading that comes out
+        // the same with both ends of that range comes out the same with it; counting the CRs would take a
+        // further look at every byte.
+        const std::uint64_t read = bytes_.Read();
+        if (!cells_.SameWithBudgetOf(read - read / 2) || !cells_.SameWithBudgetOf(read + 1))
             throw NotInOnePass();
         return cells_.Finish();
     }
