@@ -22,8 +22,6 @@ inline bool IsLineEnd(char c)
     return c == '\r' || c == '\n';
 }
 
-// One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
-// name, up to the first blank or ">"; a name cut by a line end, or none at all, ends the reading.
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
 // file cost more than reading the tag.
 class NameInPlace
@@ -33,8 +31,7 @@ public:
     explicit NameInPlace(std::string_view raw)
     {
         if (raw.size() > kLongest) {
-            closing_ = true;
-            rest_ = "-";
+            other_ = true;
             return;
         }
         closing_ = !raw.empty() && raw.front() == '/';
@@ -46,7 +43,7 @@ public:
     bool operator==(std::string_view name) const
     {
         const bool closing = !name.empty() && name.front() == '/';
-        if (closing != closing_ || name.size() - (closing ? 1 : 0) != rest_.size())
+        if (other_ || closing != closing_ || name.size() - (closing ? 1 : 0) != rest_.size())
             return false;
         name.remove_prefix(closing ? 1 : 0);
         for (std::size_t i = 0; i < rest_.size(); ++i) {
@@ -58,12 +55,15 @@ public:
     }
 
 private:
-    // The names compared are ASCII, in small letters, and no longer than this.
+    // The names compared are ASCII, in small letters, and no longer than this: a longer tag is some other.
     static constexpr std::size_t kLongest = 16;
+    bool other_ = false;
     bool closing_ = false;
     std::string_view rest_;
 };
 
+// One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
+// name, up to the first blank or ">"; a name cut by a line end, or none at all, ends the reading.
 struct ByteTag {
     std::size_t at = 0;
     std::size_t end = 0;
@@ -87,9 +87,28 @@ public:
     }
 
     // The first `c` at or after `from` and before `to`, reading on as far as needed; npos when none.
+    // Tags and cells are short: a few bytes are looked at one by one before memchr is called, whose call
+    // costs more than such a look.
     std::size_t Find(char c, std::size_t from, std::size_t to = std::string_view::npos)
     {
-        return FindFirst([c](char byte) { return byte == c; }, c, from, to);
+        constexpr std::size_t kLookedAt = 32;
+        for (;;) {
+            const std::size_t end = std::min(to, base_ + buffer_.size());
+            if (from < end) {
+                const char* start = buffer_.data() + (from - base_);
+                const std::size_t length = end - from;
+                const std::size_t looked = std::min(length, kLookedAt);
+                for (std::size_t i = 0; i < looked; ++i) {
+                    if (start[i] == c)
+                        return from + i;
+                }
+                if (const void* found = std::memchr(start + looked, c, length - looked))
+                    return from + static_cast<std::size_t>(static_cast<const char*>(found) - start);
+                from = end;
+            }
+            if (end == to || !More())
+                return std::string_view::npos;
+        }
     }
 
     // The end of a tag whose "<" is just before `from`: the first ">" or "<" from there, npos when there is
@@ -124,33 +143,6 @@ public:
 
 private:
     static constexpr std::size_t kBlock = 1 << 20;
-    // Tags and cells are short: a few bytes are looked at one by one before memchr is called, whose
-    // call costs more than such a look. Only `single`, when not zero, is searched for by memchr.
-    static constexpr std::size_t kLookedAt = 32;
-
-    template <typename Wanted>
-    std::size_t FindFirst(Wanted wanted, char single, std::size_t from, std::size_t to = std::string_view::npos)
-    {
-        for (;;) {
-            const std::size_t end = std::min(to, base_ + buffer_.size());
-            if (from < end) {
-                const char* start = buffer_.data() + (from - base_);
-                const std::size_t length = end - from;
-                const std::size_t looked = single ? std::min(length, kLookedAt) : length;
-                for (std::size_t i = 0; i < looked; ++i) {
-                    if (wanted(start[i]))
-                        return from + i;
-                }
-                if (looked < length) {
-                    if (const void* found = std::memchr(start + looked, single, length - looked))
-                        return from + static_cast<std::size_t>(static_cast<const char*>(found) - start);
-                }
-                from = end;
-            }
-            if (end == to || !More())
-                return std::string_view::npos;
-        }
-    }
 
     // Reads the next block; false at the end of the file.
     bool More()
@@ -204,6 +196,59 @@ public:
         }
     }
 
+    // The tag after `tag`, for the reading: nothing at the end of the file or at a tag without a name.
+    const ByteTag* NextTag(std::size_t from)
+    {
+        return ReadTag(from, current_) && current_.named ? &current_ : nullptr;
+    }
+
+    // The walk over the bytes that the steps of reading the table take.
+    using Place = std::size_t;
+    using Tag = ByteTag;
+
+    static std::size_t After(const ByteTag& tag) { return tag.at + 1; }
+
+    std::string_view StartTagText(const ByteTag& tag, std::size_t& from)
+    {
+        from = tag.end + 1;
+        return OneLineText(tag);
+    }
+
+    void RowBegins(const ByteTag& tag) { cells_.MakeRoomAhead(tag.at); }
+
+    // A Data element's text; `from` gets the place after the element. Its content ends, as the line reader
+    // ends it, at the first tag that begins as a closing Data tag; tags before it are rich text's markup.
+    Text DataText(const ByteTag& start, std::size_t& from)
+    {
+        if (ClosesItself(OneLineText(start)))
+            return {};
+        const std::size_t startAt = start.at;
+        const std::size_t contentAt = start.end + 1;
+        // Nothing from the start tag on goes until the content has been read.
+        ByteTag closing;
+        bool found = ReadTag(contentAt, closing, false);
+        while (found && !BeginsDataClosing(closing))
+            found = ReadTag(closing.end + 1, closing, false);
+        if (!found || !Opens(closing, "/data"))
+            throw NotInOnePass();
+        const std::string_view content = bytes_.View(contentAt, closing.at);
+        bool marked = false;
+        bool references = false;
+        for (const char c : content) {
+            if (IsLineEnd(c))
+                throw NotInOnePass();
+            marked = marked || c == '<';
+            references = references || c == '&';
+        }
+        from = closing.end + 1;
+        std::size_t& replaced = cells_.Reading().replaced;
+        if (!marked && !references)
+            return FromUtf8Replacing(content, replaced);
+        const bool richText = marked && DeclaresHtml(Text(bytes_.View(startAt, contentAt)));
+        return PlainText(content, richText, replaced);
+    }
+
+private:
     SheetReading ReadWhole()
     {
         ByteTag& tag = current_;
@@ -263,58 +308,6 @@ public:
         if (tag.holdsLineEnd)
             throw NotInOnePass();
         return bytes_.View(tag.at, tag.end + 1);
-    }
-
-    // The tag after `tag`, for the reading: nothing at the end of the file or at a tag without a name.
-    const ByteTag* NextTag(std::size_t from)
-    {
-        return ReadTag(from, current_) && current_.named ? &current_ : nullptr;
-    }
-
-    // The walk over the bytes that the steps of reading the table take.
-    using Place = std::size_t;
-    using Tag = ByteTag;
-
-    static std::size_t After(const ByteTag& tag) { return tag.at + 1; }
-
-    std::string_view StartTagText(const ByteTag& tag, std::size_t& from)
-    {
-        from = tag.end + 1;
-        return OneLineText(tag);
-    }
-
-    void RowBegins(const ByteTag& tag) { cells_.MakeRoomAhead(tag.at); }
-
-    // A Data element's text; `from` gets the place after the element. Its content ends, as the line reader
-    // ends it, at the first tag that begins as a closing Data tag; tags before it are rich text's markup.
-    Text DataText(const ByteTag& start, std::size_t& from)
-    {
-        if (ClosesItself(OneLineText(start)))
-            return {};
-        const std::size_t startAt = start.at;
-        const std::size_t contentAt = start.end + 1;
-        // Nothing from the start tag on goes until the content has been read.
-        ByteTag closing;
-        bool found = ReadTag(contentAt, closing, false);
-        while (found && !BeginsDataClosing(closing))
-            found = ReadTag(closing.end + 1, closing, false);
-        if (!found || !Opens(closing, "/data"))
-            throw NotInOnePass();
-        const std::string_view content = bytes_.View(contentAt, closing.at);
-        bool marked = false;
-        bool references = false;
-        for (const char c : content) {
-            if (IsLineEnd(c))
-                throw NotInOnePass();
-            marked = marked || c == '<';
-            references = references || c == '&';
-        }
-        from = closing.end + 1;
-        std::size_t& replaced = cells_.Reading().replaced;
-        if (!marked && !references)
-            return FromUtf8Replacing(content, replaced);
-        const bool richText = marked && DeclaresHtml(Text(bytes_.View(startAt, contentAt)));
-        return PlainText(content, richText, replaced);
     }
 
     bool BeginsDataClosing(const ByteTag& tag) const
