@@ -1,2 +1,2 @@
 # The fuzz targets: fuzz/<name>_fuzz.cpp, seeds in fuzz/seeds/<name>, findings in tests/fuzz-regressions/<name>.
-set(TABULARI_FUZZ_TARGETS tagline tagscan cp1251 wildcard paths number tablefile xmlsheet)
+set(TABULARI_FUZZ_TARGETS tagline tagscan cp1251 wildcard paths number tablefile xmlsheet bytesheet)
