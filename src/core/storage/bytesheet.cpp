@@ -234,12 +234,7 @@ public:
         const std::string_view content = bytes_.View(contentAt, closing.at);
         bool marked = false;
         bool references = false;
-        for (const char c : content) {
-            if (IsLineEnd(c))
-                throw NotInOnePass();
-            marked = marked || c == '<';
-            references = references || c == '&';
-        }
+        Look(content, marked, references);
         from = closing.end + 1;
         std::size_t& replaced = cells_.Reading().replaced;
         if (!marked && !references)
@@ -308,6 +303,26 @@ private:
         if (tag.holdsLineEnd)
             throw NotInOnePass();
         return bytes_.View(tag.at, tag.end + 1);
+    }
+
+    // Whether a cell's text holds markup or references; one that runs over a line end is left to the line
+    // reader. A short text is looked at once; a long one is searched by memchr for each byte wanted.
+    static void Look(std::string_view content, bool& marked, bool& references)
+    {
+        constexpr std::size_t kShort = 256;
+        if (content.size() > kShort) {
+            if (content.find('\n') != std::string_view::npos || content.find('\r') != std::string_view::npos)
+                throw NotInOnePass();
+            marked = content.find('<') != std::string_view::npos;
+            references = content.find('&') != std::string_view::npos;
+            return;
+        }
+        for (const char c : content) {
+            if (IsLineEnd(c))
+                throw NotInOnePass();
+            marked = marked || c == '<';
+            references = references || c == '&';
+        }
     }
 
     bool BeginsDataClosing(const ByteTag& tag) const
