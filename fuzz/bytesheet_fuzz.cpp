@@ -1,7 +1,8 @@
 // Fuzz target: the one-pass workbook reader beside the tag-by-tag reader.
 // Input: a first byte choosing the mode and the size of the blocks the bytes come in, then the document.
 // Nothing breaks; whatever the one pass reads, it reads as the tag-by-tag reader reads the file's lines,
-// and what it leaves it leaves untouched.
+// and what it leaves it leaves untouched. In load mode the file is also read in parts on several threads,
+// as many as the block size tells, with the same result.
 #include "fuzz/tablecheck.h"
 #include "storage/bytesheet.h"
 #include "storage/linebuilders.h"
@@ -32,6 +33,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return got;
     };
     const std::optional<SheetReading> reading = ReadXmlSheetBytes(inOnePass, source, document.size(), append);
+    if (!append) {
+        Table inParts;
+        const std::optional<SheetReading> parts = ReadXmlSheetBytesInParts(inParts, document, 2 + block % 3);
+        FUZZ_CHECK(parts.has_value() == reading.has_value());
+        FUZZ_CHECK(fuzz::SameTable(inParts, inOnePass, false));
+        if (parts && reading)
+            FUZZ_CHECK(parts->rows == reading->rows && parts->columns == reading->columns &&
+                       parts->replaced == reading->replaced && parts->sheets == reading->sheets);
+    }
     if (!reading) {
         FUZZ_CHECK(fuzz::SameTable(inOnePass, start, false));
         return 0;

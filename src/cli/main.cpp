@@ -134,14 +134,18 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
     return loaded;
 }
 
-// A table to print: characters read as "?" are only told.
-Table TableToShow(const CommandLine& line, const Text& path, StorageMethod method)
+// A table to print: characters read as "?" are only told. Each command reads one. It is kept till the
+// process ends, never freed: the system takes a large table's memory back at once, where freeing it cell
+// by cell took a tenth of a dump's time.
+const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method)
 {
     LoadedTable loaded = LoadTable(line, path, method);
     if (loaded.reading.replaced > 0)
         std::cerr << "tabulari-cli: " << Shown(path) << ": " << loaded.reading.replaced
                   << " character(s) that Windows-1251 cannot hold read as \"?\"\n";
-    return std::move(loaded.table);
+    static Table* const kept = new Table;
+    *kept = std::move(loaded.table);
+    return *kept;
 }
 
 void WriteOut(std::string_view piece)
@@ -157,10 +161,16 @@ void FlushOut()
         throw Failure("the output could not be written");
 }
 
+// Whether the table file is read whole before its rows are given: any but a file of tag lines.
+bool ReadWhole(const CommandLine& line, StorageMethod method)
+{
+    return !ReadsRowsAsRead(method) || line.options.contains("sheet");
+}
+
 // Gives the table file's rows to `rows`: a file of tag lines as it is read, any other read whole first.
 void ReadRows(const CommandLine& line, const Text& path, StorageMethod method, const TableRows& rows)
 {
-    if (!ReadsRowsAsRead(method) || line.options.contains("sheet")) {
+    if (ReadWhole(line, method)) {
         GiveRows(TableToShow(line, path, method), rows);
         return;
     }
@@ -185,11 +195,16 @@ int List(const CommandLine&)
 int Dump(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    CsvWriter csv(WriteOut);
-    ReadRows(line, path, MethodOption(line, "method", path),
-             {[&](const Table& table) { csv.Columns(table); },
-              [&](const Table& table, int row) { csv.Row(table, row); }});
-    csv.Finish();
+    const StorageMethod method = MethodOption(line, "method", path);
+    if (ReadWhole(line, method)) {
+        WriteCsv(TableToShow(line, path, method), false, WriteOut);
+    } else {
+        CsvWriter csv(WriteOut);
+        ReadRows(line, path, method,
+                 {[&](const Table& table) { csv.Columns(table); },
+                  [&](const Table& table, int row) { csv.Row(table, row); }});
+        csv.Finish();
+    }
     FlushOut();
     return 0;
 }
@@ -295,7 +310,7 @@ int Dups(const CommandLine& line)
         // A file of tag lines is read twice as awk would, never held: its rows counted, then picked.
         GiveDuplicateRows([&](const TableRows& rows) { ReadRows(line, path, method, rows); }, column, shown);
     } else {
-        const Table table = TableToShow(line, path, method);
+        const Table& table = TableToShow(line, path, method);
         GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column, shown);
     }
     csv.Finish();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -479,19 +480,36 @@ Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
     return Outcome::Done();
 }
 
-Outcome ReadFileBytes(const Text& path, const std::function<void(const ByteSource& source, std::uint64_t size)>& read)
+Outcome ReadFileBytes(const Text& path,
+                      const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read)
 {
     QFile file;
     if (Outcome opened = OpenToRead(file, path); !opened)
         return opened;
-    bool failed = false;
-    const ByteSource source = [&](char* into, std::size_t room) -> std::size_t {
-        const qint64 got = failed ? 0 : file.read(into, static_cast<qint64>(room));
-        failed = failed || got < 0;
-        return got > 0 ? static_cast<std::size_t>(got) : 0;
+    std::atomic<int> failure = 0;
+    const int handle = file.handle();
+    const bool inOrder = file.isSequential();
+    // Sources read with pread, which keeps no place of the file's own: several may read at once.
+    const ByteSourceAt sourceAt = [&](std::uint64_t from) -> ByteSource {
+        if (inOrder && from > 0)
+            return [](char*, std::size_t) { return std::size_t{0}; };
+        return [&, at = from](char* into, std::size_t room) mutable -> std::size_t {
+            ssize_t got = 0;
+            do
+                got = inOrder ? ::read(handle, into, room) : ::pread(handle, into, room, static_cast<off_t>(at));
+            while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                failure = errno;
+                return 0;
+            }
+            at += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        };
     };
-    read(source, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
-    return failed ? ReadFailure(file) : Outcome::Done();
+    read(sourceAt, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
+    if (const int error = failure; error != 0)
+        return Outcome::Failed("cannot be read: " + Text(std::strerror(error)));
+    return Outcome::Done();
 }
 
 Outcome CheckTextFile(const Text& path)

@@ -60,9 +60,11 @@ Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes = Ze
 // The same lines each given to `take` as soon as its block is read, none of them kept; fails when the
 // file cannot be opened or a read fails (the lines before the failure were given).
 Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take);
-// Gives the file to `read` as a source of its bytes, read block by block as they are asked for, with its
-// size; fails when the file cannot be opened or a read fails.
-Outcome ReadFileBytes(const Text& path, const std::function<void(const ByteSource& source, std::uint64_t size)>& read);
+// Gives the file to `read` as sources of its bytes from any place on, read block by block as they are asked
+// for, each on any one thread, with the file's size; fails when the file cannot be opened or a read fails.
+// A file that can only be read in order (a pipe) gives its bytes from its start only.
+Outcome ReadFileBytes(const Text& path,
+                      const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read);
 // Reads the file through once: fails when it cannot be read or holds a zero byte (no table file is binary),
 // so that a command that prints rows as it reads them refuses such a file before printing any.
 Outcome CheckTextFile(const Text& path);

@@ -33,8 +33,8 @@ std::optional<SheetReading> ReadWorkbookInOnePass(Table& table, const Text& path
 {
     ClearTable(table);
     std::optional<SheetReading> reading;
-    const Outcome read = ReadFileBytes(path, [&](const ByteSource& source, std::uint64_t size) {
-        reading = ReadXmlSheetBytes(table, source, size);
+    const Outcome read = ReadFileBytes(path, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
+        reading = ReadXmlSheetBytesInParts(table, sourceAt, size, PartsToReadIn(size));
     });
     if (!read || !reading) {
         ClearTable(table);

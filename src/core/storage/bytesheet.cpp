@@ -1,14 +1,24 @@
 #include "storage/bytesheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "storage/sheetcells.h"
 #include "storage/sheetsteps.h"
 #include "storage/xmlparts.h"
 #include "text/cp1251.h"
 #include "text/text.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tabulari {
 
@@ -21,6 +31,28 @@ inline bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
+
+#if defined(__SSE2__)
+// Where in sixteen bytes the bytes are that end or start a tag, end its name or end a line: one bit each.
+struct Marks {
+    unsigned stops;
+    unsigned opens;
+    unsigned blanks;
+    unsigned lineEnds;
+};
+
+inline Marks MarksAt(const char* bytes)
+{
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const auto mask = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
+    const __m128i opens = mask('<');
+    const __m128i lineEnds = _mm_or_si128(mask('\r'), mask('\n'));
+    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(opens, mask('>')))),
+            static_cast<unsigned>(_mm_movemask_epi8(opens)),
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lineEnds, mask(' ')))),
+            static_cast<unsigned>(_mm_movemask_epi8(lineEnds))};
+}
+#endif
 
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
 // file cost more than reading the tag.
@@ -77,7 +109,8 @@ struct ByteTag {
 class ByteWindow
 {
 public:
-    explicit ByteWindow(const ByteSource& source) : source_(source) {}
+    // The source's first byte is the file's byte at `base`.
+    ByteWindow(const ByteSource& source, std::size_t base) : source_(source), base_(base), kept_(base) {}
 
     char operator[](std::size_t at) const { return buffer_[at - base_]; }
     // Bytes already read, from `from` up to `to`.
@@ -86,40 +119,57 @@ public:
         return std::string_view(buffer_).substr(from - base_, to - from);
     }
 
-    // The first `c` at or after `from` and before `to`, reading on as far as needed; npos when none.
-    // Tags and cells are short: a few bytes are looked at one by one before memchr is called, whose call
-    // costs more than such a look.
-    std::size_t Find(char c, std::size_t from, std::size_t to = std::string_view::npos)
+    // The first "<" at or after `from`, reading on as far as needed; npos when none. Cells are short: the
+    // first bytes are looked at sixteen at a time where the processor can before memchr is called, whose
+    // call costs more than such a look.
+    std::size_t FindTagStart(std::size_t from)
     {
-        constexpr std::size_t kLookedAt = 32;
         for (;;) {
-            const std::size_t end = std::min(to, base_ + buffer_.size());
+            const std::size_t end = base_ + buffer_.size();
             if (from < end) {
                 const char* start = buffer_.data() + (from - base_);
                 const std::size_t length = end - from;
-                const std::size_t looked = std::min(length, kLookedAt);
-                for (std::size_t i = 0; i < looked; ++i) {
-                    if (start[i] == c)
-                        return from + i;
+                std::size_t looked = 0;
+#if defined(__SSE2__)
+                for (; looked + 16 <= std::min<std::size_t>(length, 64); looked += 16) {
+                    if (const unsigned found = MarksAt(start + looked).opens; found != 0)
+                        return from + looked + std::countr_zero(found);
                 }
-                if (const void* found = std::memchr(start + looked, c, length - looked))
+#endif
+                if (const void* found = std::memchr(start + looked, '<', length - looked))
                     return from + static_cast<std::size_t>(static_cast<const char*>(found) - start);
                 from = end;
             }
-            if (end == to || !More())
+            if (!More())
                 return std::string_view::npos;
         }
     }
 
     // The end of a tag whose "<" is just before `from`: the first ">" or "<" from there, npos when there is
     // none. `nameStop` gets the first blank, line end or either of them, the end of the tag's name;
-    // `lineEnd` whether the tag holds a line end. Each byte is looked at once.
+    // `lineEnd` whether the tag holds a line end. Each byte is looked at once, sixteen at a time where the
+    // processor can.
     std::size_t TagEnd(std::size_t from, std::size_t& nameStop, bool& lineEnd)
     {
         nameStop = std::string_view::npos;
         lineEnd = false;
         for (std::size_t at = from;;) {
-            for (const std::size_t end = base_ + buffer_.size(); at < end; ++at) {
+            const std::size_t end = base_ + buffer_.size();
+#if defined(__SSE2__)
+            for (; at + 16 <= end; at += 16) {
+                const Marks marks = MarksAt(buffer_.data() + (at - base_));
+                const unsigned before = marks.stops != 0 ? (1U << std::countr_zero(marks.stops)) - 1 : ~0U;
+                if ((marks.blanks & before) != 0)
+                    nameStop = std::min(nameStop, at + std::countr_zero(marks.blanks & before));
+                lineEnd = lineEnd || (marks.lineEnds & before) != 0;
+                if (marks.stops != 0) {
+                    const std::size_t stop = at + std::countr_zero(marks.stops);
+                    nameStop = std::min(nameStop, stop);
+                    return stop;
+                }
+            }
+#endif
+            for (; at < end; ++at) {
                 const char c = buffer_[at - base_];
                 if (c == '>' || c == '<') {
                     nameStop = std::min(nameStop, at);
@@ -171,9 +221,22 @@ private:
 
     const ByteSource& source_;
     std::string buffer_;
-    std::size_t base_ = 0;
-    std::size_t kept_ = 0;
+    std::size_t base_;
+    std::size_t kept_;
     bool ended_ = false;
+};
+
+class ByteSheetReader;
+
+// A later part of the file, from a Row tag on, read on a thread of its own as if its first row were the
+// sheet's first: the reading before it joins the part's rows on when it comes to that tag between rows.
+struct LaterPart {
+    std::size_t at = 0;
+    ByteSource source;
+    Table table;
+    std::unique_ptr<ByteSheetReader> reader;
+    // Whether the part was read in one pass to the end of the file.
+    std::future<bool> readThrough;
 };
 
 class ByteSheetReader
@@ -181,10 +244,21 @@ class ByteSheetReader
 public:
     // The budget the line reader gives the table is known only once the file has been read through; a
     // file the size of `size` plus a last line end is taken till then.
-    ByteSheetReader(Table& table, const ByteSource& source, std::uint64_t size, bool append)
-        : bytes_(source), cells_(table, append, size + 1, size)
+    ByteSheetReader(Table& table, const ByteSource& source, std::uint64_t size, bool append,
+                    LaterPart* later = nullptr)
+        : bytes_(source, 0), cells_(table, append, size + 1, size), later_(later)
     {
     }
+
+    // The reader of a later part, whose rows follow another part's; its own rows may be followed by `later`.
+    ByteSheetReader(LaterPart& part, std::uint64_t size, LaterPart* later)
+        : bytes_(part.source, part.at), cells_(part.table, false, size + 1, size - part.at), start_(part.at),
+          later_(later), worksheets_(1)
+    {
+    }
+
+    // How many later parts' rows were joined to this reading's.
+    int PartsJoined() const { return partsJoined_; }
 
     std::optional<SheetReading> Read()
     {
@@ -214,7 +288,44 @@ public:
         return OneLineText(tag);
     }
 
-    void RowBegins(const ByteTag& tag) { cells_.MakeRoomAhead(tag.at); }
+    // A later part's rows are numbered from its own first: a row placed by its index cannot be placed there.
+    void RowBegins(const ByteTag& tag)
+    {
+        if (start_ > 0 && !AttributeOf(OneLineText(tag), "ss:Index").empty())
+            throw NotInOnePass();
+        cells_.MakeRoomAhead(tag.at - start_);
+    }
+
+    // At the first Row tag of the later part, the rows that part read are joined on, unless they would not
+    // come out as reading on would place them; then the reading goes on here.
+    bool RowsReadElsewhere(const ByteTag& tag, long long lastRow)
+    {
+        if (later_ == nullptr || tag.at != later_->at)
+            return false;
+        LaterPart& later = *std::exchange(later_, nullptr);
+        if (!later.readThrough.get() || !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
+            return false;
+        joined_ = true;
+        readThrough_ = later.reader->readThrough_;
+        partsJoined_ = 1 + later.reader->partsJoined_;
+        return true;
+    }
+
+    // Reads a later part: its rows from its first Row tag on, then the rest of the file; false where one pass
+    // cannot read it so.
+    bool ReadPart()
+    {
+        try {
+            ByteTag& tag = current_;
+            if (!ReadTag(start_, tag) || tag.at != start_ || !Opens(tag, "row"))
+                return false;
+            SheetSteps(*this, cells_).ReadRowsFrom(tag);
+            LookThroughRest();
+            return true;
+        } catch (const NotInOnePass&) {
+            return false;
+        }
+    }
 
     // A Data element's text; `from` gets the place after the element. Its content ends, as the line reader
     // ends it, at the first tag that begins as a closing Data tag; tags before it are rich text's markup.
@@ -258,18 +369,27 @@ private:
             if (found)
                 SheetSteps(*this, cells_).Read(tag);
         }
-        // The rest of the file is only looked through for further worksheets.
-        while (ReadTag(next_, tag))
-            ;
+        LookThroughRest();
         cells_.Reading().sheets = worksheets_;
         // The line reader counts a CR LF as one byte and adds one for a last line without a line end: its
         // budget is that of a file of between half the size and the size and one. A reading that comes out
         // the same with both ends of that range comes out the same with it; counting the CRs would take a
         // further look at every byte.
-        const std::uint64_t read = bytes_.Read();
+        const std::uint64_t read = readThrough_;
         if (!cells_.SameWithBudgetOf(read - read / 2) || !cells_.SameWithBudgetOf(read + 1))
             throw NotInOnePass();
         return cells_.Finish();
+    }
+
+    // The rest of the file, after the table, is only looked through for further worksheets; a joined part
+    // has looked through it.
+    void LookThroughRest()
+    {
+        if (!joined_) {
+            while (ReadTag(next_, current_))
+                ;
+            readThrough_ = bytes_.Read();
+        }
     }
 
     static bool Opens(const ByteTag& tag, std::string_view name) { return tag.named && tag.name == name; }
@@ -281,7 +401,7 @@ private:
     {
         if (dropBefore)
             bytes_.Drop(from);
-        const std::size_t at = bytes_.Find('<', from);
+        const std::size_t at = bytes_.FindTagStart(from);
         if (at == std::string_view::npos)
             return false;
         tag.at = at;
@@ -327,6 +447,8 @@ private:
 
     bool BeginsDataClosing(const ByteTag& tag) const
     {
+        if (tag.named && tag.name == "/data")
+            return true;
         const std::string_view text = bytes_.View(tag.at + 1, tag.end);
         return StartsBlindToCase(text, "/data") || StartsBlindToCase(text, "/ss:data");
     }
@@ -334,9 +456,57 @@ private:
     ByteWindow bytes_;
     SheetCells cells_;
     ByteTag current_;
-    std::size_t next_ = 0;
+    std::size_t start_ = 0;
+    LaterPart* later_ = nullptr;
+    // A later part starts inside the worksheet a part before it found: any other is one too many.
     std::size_t worksheets_ = 0;
+    std::size_t next_ = 0;
+    bool joined_ = false;
+    std::uint64_t readThrough_ = 0;
+    int partsJoined_ = 0;
 };
+
+// Whether the bytes at `at` open a tag named Row (or ss:Row, in any case) whose name ends there.
+bool OpensRowTag(std::string_view bytes, std::size_t at)
+{
+    std::string_view rest = bytes.substr(at);
+    if (rest.size() < 5 || rest[0] != '<')
+        return false;
+    rest.remove_prefix(1);
+    if (StartsBlindToCase(rest, "ss:"))
+        rest.remove_prefix(3);
+    return rest.size() > 3 && StartsBlindToCase(rest, "row") && (rest[3] == ' ' || rest[3] == '>');
+}
+
+// The first Row tag at or after `from`, looked for in the next bytes only: npos when there is none there.
+std::size_t RowTagNear(const ByteSourceAt& sourceAt, std::uint64_t from)
+{
+    constexpr std::size_t kLookedAt = 256 * 1024;
+    std::string bytes(kLookedAt, '\0');
+    const ByteSource source = sourceAt(from);
+    std::size_t got = 0;
+    while (got < bytes.size()) {
+        const std::size_t more = source(bytes.data() + got, bytes.size() - got);
+        if (more == 0)
+            break;
+        got += more;
+    }
+    bytes.resize(got);
+    for (std::size_t at = bytes.find('<'); at != std::string::npos; at = bytes.find('<', at + 1)) {
+        if (OpensRowTag(bytes, at))
+            return static_cast<std::size_t>(from) + at;
+    }
+    return std::string_view::npos;
+}
+
+ByteSource SourceOf(std::string_view bytes)
+{
+    return [bytes](char* into, std::size_t room) mutable {
+        const std::size_t got = bytes.copy(into, room);
+        bytes.remove_prefix(got);
+        return got;
+    };
+}
 
 } // namespace
 
@@ -348,12 +518,51 @@ std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& so
 
 std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append)
 {
-    const ByteSource source = [bytes](char* into, std::size_t room) mutable {
-        const std::size_t got = bytes.copy(into, room);
-        bytes.remove_prefix(got);
-        return got;
+    return ReadXmlSheetBytes(table, SourceOf(bytes), bytes.size(), append);
+}
+
+std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt, std::uint64_t size,
+                                                     int parts, int* joined)
+{
+    // The later parts, each from the first Row tag past its share of the file.
+    std::vector<std::unique_ptr<LaterPart>> later;
+    for (int part = 1; part < parts; ++part) {
+        const std::size_t at = RowTagNear(sourceAt, size * static_cast<std::uint64_t>(part) / parts);
+        if (at == std::string_view::npos || (!later.empty() && at <= later.back()->at))
+            continue;
+        later.push_back(std::make_unique<LaterPart>());
+        later.back()->at = at;
+        later.back()->source = sourceAt(at);
+    }
+    // The last part first: a part waits for the one after it.
+    for (std::size_t part = later.size(); part-- > 0;) {
+        LaterPart* next = part + 1 < later.size() ? later[part + 1].get() : nullptr;
+        later[part]->reader = std::make_unique<ByteSheetReader>(*later[part], size, next);
+        later[part]->readThrough =
+            std::async(std::launch::async, [reader = later[part]->reader.get()] { return reader->ReadPart(); });
+    }
+    const ByteSource source = sourceAt(0);
+    ByteSheetReader reader(table, source, size, false, later.empty() ? nullptr : later.front().get());
+    std::optional<SheetReading> reading = reader.Read();
+    if (joined != nullptr)
+        *joined = reader.PartsJoined();
+    return reading;
+}
+
+std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts, int* joined)
+{
+    const ByteSourceAt sourceAt = [bytes](std::uint64_t from) {
+        return SourceOf(bytes.substr(std::min<std::uint64_t>(from, bytes.size())));
     };
-    return ReadXmlSheetBytes(table, source, bytes.size(), append);
+    return ReadXmlSheetBytesInParts(table, sourceAt, bytes.size(), parts, joined);
+}
+
+int PartsToReadIn(std::uint64_t size)
+{
+    // Below this a part's thread costs more than it saves.
+    constexpr std::uint64_t kSmallestPart = 4 << 20;
+    const auto threads = static_cast<std::uint64_t>(std::max(1U, std::thread::hardware_concurrency()));
+    return static_cast<int>(std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min<std::uint64_t>(threads, 8)));
 }
 
 } // namespace tabulari

@@ -28,4 +28,19 @@ std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& so
 // The same for bytes at hand.
 std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append = false);
 
+// A file's bytes from a place on: each source given reads on from `from`, and may be read on a thread of
+// its own.
+using ByteSourceAt = std::function<ByteSource(std::uint64_t from)>;
+
+// The same reading in load mode, with the file cut into up to `parts` parts at Row tags and the later parts'
+// rows read on threads of their own at once. A part's rows are joined to those before it only where they
+// come out as reading on in order places them; elsewhere the reading goes on in order: the result is always
+// ReadXmlSheetBytes's. `joined`, when given, gets how many parts were joined.
+std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt, std::uint64_t size,
+                                                     int parts, int* joined = nullptr);
+std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts,
+                                                     int* joined = nullptr);
+// The parts a file of `size` bytes is best read in on this machine.
+int PartsToReadIn(std::uint64_t size);
+
 } // namespace tabulari

@@ -1,6 +1,8 @@
 #include "storage/csvtable.h"
 
 #include <algorithm>
+#include <future>
+#include <vector>
 
 #include "text/cp1251.h"
 
@@ -42,17 +44,43 @@ void AppendLine(std::string& csv, int columnCount, const auto& fieldOf)
     csv += '\n';
 }
 
-} // namespace
-
-void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write)
+// The CSV lines of rows `from` to `to` (not included), in pieces as CsvWriter gives them.
+std::vector<std::string> PiecesOfRows(const Table& table, bool shownOnly, int from, int to)
 {
-    CsvWriter csv(write);
-    csv.Columns(table);
-    for (int row = 0; row < table.RowCount; ++row) {
+    std::vector<std::string> pieces;
+    CsvWriter csv([&](std::string_view piece) { pieces.emplace_back(piece); });
+    for (int row = from; row < to; ++row) {
         if (!shownOnly || table.Shown[row])
             csv.Row(table, row);
     }
     csv.Finish();
+    return pieces;
+}
+
+} // namespace
+
+// Rows are made into text a block at a time, every other block on a second thread, and written in order:
+// no more than two blocks are held as text at once.
+void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write)
+{
+    constexpr int kBlockRows = 8192;
+    CsvWriter columns(write);
+    columns.Columns(table);
+    columns.Finish();
+    const auto writeAll = [&](const std::vector<std::string>& pieces) {
+        for (const std::string& piece : pieces)
+            write(piece);
+    };
+    for (int from = 0; from < table.RowCount; from += 2 * kBlockRows) {
+        const int middle = std::min(from + kBlockRows, table.RowCount);
+        const int to = std::min(middle + kBlockRows, table.RowCount);
+        std::future<std::vector<std::string>> second;
+        if (middle < to)
+            second = std::async(std::launch::async, PiecesOfRows, std::cref(table), shownOnly, middle, to);
+        writeAll(PiecesOfRows(table, shownOnly, from, middle));
+        if (second.valid())
+            writeAll(second.get());
+    }
 }
 
 CsvWriter::CsvWriter(Write write) : write_(std::move(write))

@@ -12,8 +12,8 @@ namespace tabulari {
 // The column names, then one line per row; only the shown rows when `shownOnly`.
 std::string CsvOfTable(const Table& table, bool shownOnly);
 
-// The same text given to `write` piece by piece, whole lines of about 64 KB each, as the lines are made:
-// a large table is never held a second time as text.
+// The same text given to `write` piece by piece, whole lines of about 64 KB each, made on two threads a
+// block of rows at a time: a large table is never held a second time as text.
 void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write);
 
 // The same text row by row, for rows given as they are read: the column names, then each row added.

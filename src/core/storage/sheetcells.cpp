@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "storage/xmlparts.h"
+
 namespace tabulari {
 
 namespace {
@@ -111,6 +113,28 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
     for (TextList& cells : table_.Cells)
         cells.reserve(capacity);
     table_.Shown.reserve(capacity);
+}
+
+// Sizes are only checked and only grow: the joined table's size within the budget tells that no cell of
+// either part was refused. Rows already past `firstRow` (a row placed back by its index) would be
+// written over by cells and left empty by the others, so such a reading is not joined.
+bool SheetCells::Join(SheetCells& later, long long firstRow)
+{
+    const Table& rest = later.table_;
+    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge || table_.RowCount > firstRow)
+        return false;
+    if (later.checked_) {
+        const long long columns = std::max(table_.ColumnCount, rest.ColumnCount);
+        const long long rows = Moved(firstRow, rest.RowCount);
+        if (!WithinBudget(cellBudget_, columns, rows))
+            return false;
+        MoveRowsIn(table_, later.table_, static_cast<int>(firstRow));
+        reading_.columns = std::max(reading_.columns, later.reading_.columns);
+        reading_.rows = std::max(reading_.rows, Moved(firstRow, later.reading_.rows));
+        checked_ = true;
+    }
+    reading_.replaced += later.reading_.replaced;
+    return true;
 }
 
 // A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.

@@ -28,6 +28,9 @@ public:
     // `fileBytes` bytes: the budget is known before the file has been read through only as far as the
     // file's size tells it.
     bool SameWithBudgetOf(std::uint64_t fileBytes) const;
+    // Puts the rows of `later`, a load-mode reading of the rows that follow, in place from `firstRow` on, as
+    // reading those rows on would have placed them; false, with nothing changed, where it would not.
+    bool Join(SheetCells& later, long long firstRow);
     // The table put back as it was before the reading, which another reader is to do again.
     void Abandon() { PutBack(); }
     // What the reading ends with: a refused sheet put back, columns named and given their widths.

@@ -16,6 +16,10 @@ namespace tabulari {
 //   StartTagText(const Tag&, Place& from)    a start tag's text, `from` past its end
 //   Text DataText(const Tag&, Place& from)   a Data element's text, `from` past the element
 //   void RowBegins(const Tag&)               the rows before this one are done with
+//   bool RowsReadElsewhere(const Tag& row, long long lastRow)
+//                                            whether the rows from this Row tag on, between rows and
+//                                            after row `lastRow`, were read by another walk and are in
+//                                            the table now: the reading ends there
 template <typename Walker>
 class SheetSteps
 {
@@ -49,6 +53,9 @@ public:
         }
     }
 
+    // Reads from a Row tag on, numbering rows from the sheet's first.
+    void ReadRowsFrom(const Tag& row) { ReadRows(&row); }
+
 private:
     void ReadRows(const Tag* at)
     {
@@ -62,6 +69,8 @@ private:
             const auto& name = tag.name;
             if (step == Step::Row) {
                 if (name == "row") {
+                    if (walk_.RowsReadElsewhere(tag, row))
+                        return;
                     walk_.RowBegins(tag);
                     const auto text = walk_.StartTagText(tag, from);
                     const Text index = AttributeOf(text, "ss:Index");

@@ -40,6 +40,9 @@ void ClearTable(Table& table);
 void GrowRows(Table& table, int rowCount);
 // Adds empty columns (name, file, width and cells) until there are `columnCount`; never shrinks.
 void GrowColumns(Table& table, int columnCount);
+// Moves the cells of `rows` in as the rows from `atRow` on, with empty rows before them from the table's last
+// row on; `atRow` is not less than the table's row count. The cells of `rows` are left empty.
+void MoveRowsIn(Table& table, Table& rows, int atRow);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 

@@ -64,8 +64,10 @@ Text AttributeOf(std::string_view tagText, const char* attribute)
 {
     // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
     // the tag holds in some letter case when it has it.
+    const std::string_view name(attribute);
+    const auto sameBlindToCase = [](char a, char b) { return LowerChar(a) == LowerChar(b); };
     if (tagText.find('=') == std::string_view::npos ||
-        FindBlindToCase(tagText, Lower(attribute)) == std::string_view::npos)
+        std::search(tagText.begin(), tagText.end(), name.begin(), name.end(), sameBlindToCase) == tagText.end())
         return {};
     const Text text(tagText);
     return DecodedOnOneLine(GetAttr(text, Text(RawNameOf(text)), attribute));

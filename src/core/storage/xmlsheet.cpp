@@ -287,6 +287,8 @@ public:
         return text;
     }
 
+    static bool RowsReadElsewhere(const Tag&, long long) { return false; }
+
     // Rows are read one after another: the lines of those read are not needed again.
     void RowBegins(const Tag& tag)
     {

@@ -44,8 +44,24 @@ std::optional<SheetReading> ReadInBlocks(Table& table, const std::string& bytes,
     return ReadXmlSheetBytes(table, source, bytes.size());
 }
 
-// Reads the bytes in one pass, whole and in blocks of several sizes: each read either refuses the file
-// or gives what the line reader gives. Returns whether the one pass read it.
+void ExpectSameReading(const Table& table, const SheetReading& reading, const LineRead& expected,
+                       const std::string& bytes)
+{
+    EXPECT_EQ(table.ColumnCount, expected.table.ColumnCount) << bytes;
+    EXPECT_EQ(table.RowCount, expected.table.RowCount) << bytes;
+    EXPECT_EQ(table.Cells, expected.table.Cells) << bytes;
+    EXPECT_EQ(table.ColumnNames, expected.table.ColumnNames) << bytes;
+    EXPECT_EQ(table.ColumnWidths, expected.table.ColumnWidths) << bytes;
+    EXPECT_EQ(reading.sheets, expected.reading.sheets) << bytes;
+    EXPECT_EQ(reading.sheetFound, expected.reading.sheetFound) << bytes;
+    EXPECT_EQ(reading.replaced, expected.reading.replaced) << bytes;
+    EXPECT_EQ(reading.tooLarge, expected.reading.tooLarge) << bytes;
+    EXPECT_EQ(reading.rows, expected.reading.rows) << bytes;
+    EXPECT_EQ(reading.columns, expected.reading.columns) << bytes;
+}
+
+// Reads the bytes in one pass, whole, in blocks of several sizes and in parts on several threads: each
+// read either refuses the file or gives what the line reader gives. Returns whether the one pass read it.
 bool ExpectSameAsLines(const std::string& bytes)
 {
     const LineRead expected = ReadThroughLines(bytes);
@@ -56,22 +72,21 @@ bool ExpectSameAsLines(const std::string& bytes)
         if (block == 1)
             accepted = reading.has_value();
         EXPECT_EQ(reading.has_value(), accepted) << "block " << block << "\n" << bytes;
-        if (!reading) {
+        if (reading) {
+            ExpectSameReading(table, *reading, expected, bytes);
+        } else {
             EXPECT_EQ(table.ColumnCount, 0);
             EXPECT_EQ(table.RowCount, 0);
-            continue;
         }
-        EXPECT_EQ(table.ColumnCount, expected.table.ColumnCount) << bytes;
-        EXPECT_EQ(table.RowCount, expected.table.RowCount) << bytes;
-        EXPECT_EQ(table.Cells, expected.table.Cells) << bytes;
-        EXPECT_EQ(table.ColumnNames, expected.table.ColumnNames) << bytes;
-        EXPECT_EQ(table.ColumnWidths, expected.table.ColumnWidths) << bytes;
-        EXPECT_EQ(reading->sheets, expected.reading.sheets) << bytes;
-        EXPECT_EQ(reading->sheetFound, expected.reading.sheetFound) << bytes;
-        EXPECT_EQ(reading->replaced, expected.reading.replaced) << bytes;
-        EXPECT_EQ(reading->tooLarge, expected.reading.tooLarge) << bytes;
-        EXPECT_EQ(reading->rows, expected.reading.rows) << bytes;
-        EXPECT_EQ(reading->columns, expected.reading.columns) << bytes;
+    }
+    for (const int parts : {2, 3, 5}) {
+        Table table;
+        const std::optional<SheetReading> reading = ReadXmlSheetBytesInParts(table, bytes, parts);
+        EXPECT_EQ(reading.has_value(), accepted) << parts << " parts\n" << bytes;
+        if (reading)
+            ExpectSameReading(table, *reading, expected, bytes);
+        else
+            EXPECT_EQ(table.ColumnCount, 0);
     }
     // Imported into a table: the same rows added, or the same refusal.
     const Table base = MakeTable({"x", "y"}, {{"1", "2"}}, {"5", ""});
@@ -184,6 +199,49 @@ TEST(XmlSheetBytes, ReadsOddButPlainSheetsAsTheLineReaderDoes)
     };
     for (const std::string& bytes : plain)
         EXPECT_TRUE(ExpectSameAsLines(bytes)) << bytes;
+}
+
+std::string Rows(int count, const std::string& cells)
+{
+    std::string rows;
+    for (int row = 0; row < count; ++row)
+        rows += "<Row>" + cells + "<Cell><Data>" + std::to_string(row) + "</Data></Cell></Row>\n";
+    return rows;
+}
+
+// A large sheet is read in parts at once; their rows are joined where reading on in order places them so,
+// and read on in order where not: either way as the line reader reads it.
+TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
+{
+    const std::string cells = "<Cell><Data>" + W("ячейка") + " &amp; more</Data></Cell><Cell/>";
+    const std::string many = Workbook("<Column ss:Width=\"30\"/>\n" + Rows(400, cells));
+    for (const int parts : {2, 3, 4}) {
+        Table table;
+        int joined = 0;
+        ASSERT_TRUE(ReadXmlSheetBytesInParts(table, many, parts, &joined));
+        EXPECT_EQ(joined, parts - 1);
+        EXPECT_EQ(table.RowCount, 400);
+        EXPECT_EQ(table.Cells[2][399], "399");
+    }
+    // Read the same, joined or not: rows placed by index in the later part, a row placed back before rows
+    // already read, a later part wider than the first, a second worksheet, a too-large sheet.
+    const std::string far = "<Row><Cell ss:Index=\"5000000\"><Data>far</Data></Cell></Row>\n";
+    const std::string placed = "<Row ss:Index=\"900\"><Cell><Data>i</Data></Cell></Row>\n";
+    const std::vector<std::pair<std::string, int>> cases = {
+        {Workbook(Rows(300, cells) + placed + Rows(100, cells)), 0},
+        {Workbook(Rows(100, cells) + placed + Rows(300, cells)), 1},
+        {Workbook(placed + "<Row ss:Index=\"1\"/>\n" + Rows(400, cells)), 0},
+        {Workbook(Rows(200, cells) + Rows(200, cells + cells)), 1},
+        {Workbook(Rows(400, cells), "<Worksheet ss:Name=\"T\"><Table>" + Rows(2, cells) + "</Table></Worksheet>\n"), 0},
+        {Workbook(Rows(200, cells) + far + Rows(200, cells)), 0},
+    };
+    for (const auto& [bytes, joinedInTwo] : cases) {
+        ExpectSameAsLines(bytes);
+        Table table;
+        int joined = -1;
+        ReadXmlSheetBytesInParts(table, bytes, 2, &joined);
+        EXPECT_EQ(joined, joinedInTwo) << bytes;
+    }
 }
 
 // Workbooks broken at random places: whatever the one pass reads, it reads as the line reader does.

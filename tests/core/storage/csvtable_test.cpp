@@ -24,9 +24,24 @@ Table QuotedTable(int rows)
     return table;
 }
 
+// The text as CsvWriter makes it row by row.
+std::string RowByRow(const Table& table, bool shownOnly)
+{
+    std::string text;
+    CsvWriter csv([&](std::string_view piece) { text += piece; });
+    csv.Columns(table);
+    for (int row = 0; row < table.RowCount; ++row) {
+        if (!shownOnly || table.Shown[row])
+            csv.Row(table, row);
+    }
+    csv.Finish();
+    return text;
+}
+
+// Large tables are made into text on two threads, in blocks of rows: the text is the same, in order.
 TEST(WriteCsv, GivesTheTextInWholeLinesOfAboutABlockEach)
 {
-    for (const int rows : {0, 1, 5000}) {
+    for (const int rows : {0, 1, 5000, 40000}) {
         Table table = QuotedTable(rows);
         for (int row = 0; row < rows; row += 2)
             table.Shown[row] = false;
@@ -41,6 +56,7 @@ TEST(WriteCsv, GivesTheTextInWholeLinesOfAboutABlockEach)
             });
             const std::string whole = CsvOfTable(table, shownOnly);
             EXPECT_EQ(joined, whole);
+            EXPECT_EQ(whole, RowByRow(table, shownOnly));
             EXPECT_GE(pieces, whole.size() / 70'000 + 1);
         }
     }

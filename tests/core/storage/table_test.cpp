@@ -41,5 +41,39 @@ TEST(Table, GrowsColumnsAndRowsKeepingEveryListInStep)
     EXPECT_TRUE(table.Cells.empty() && table.Shown.empty());
 }
 
+// Rows read elsewhere are moved in after a gap, into a table narrower or wider than they are; a large
+// block is moved on two threads.
+TEST(Table, MovesRowsInAfterItsOwn)
+{
+    for (const int rows : {3, 40000}) {
+        for (const auto& [ownColumns, movedColumns] : {std::pair{1, 3}, std::pair{4, 2}}) {
+            Table table;
+            GrowColumns(table, ownColumns);
+            GrowRows(table, 2);
+            table.Cells[0][1] = "own";
+            Table moved;
+            GrowColumns(moved, movedColumns);
+            GrowRows(moved, rows);
+            for (int column = 0; column < movedColumns; ++column)
+                moved.Cells[column][rows - 1] = "last " + std::to_string(column);
+            moved.Cells[0][0] = "first";
+            MoveRowsIn(table, moved, 5);
+            const int columns = std::max(ownColumns, movedColumns);
+            ASSERT_EQ(table.ColumnCount, columns);
+            ASSERT_EQ(table.RowCount, 5 + rows);
+            EXPECT_EQ(table.Shown.size(), static_cast<std::size_t>(5 + rows));
+            EXPECT_EQ(table.ColumnWidths.size(), static_cast<std::size_t>(columns));
+            EXPECT_EQ(table.Cells[0][1], "own");
+            EXPECT_EQ(table.Cells[0][4], "");
+            EXPECT_EQ(table.Cells[0][5], "first");
+            for (int column = 0; column < columns; ++column) {
+                ASSERT_EQ(table.Cells[column].size(), static_cast<std::size_t>(5 + rows));
+                EXPECT_EQ(table.Cells[column][4 + rows],
+                          column < movedColumns ? "last " + std::to_string(column) : "");
+            }
+        }
+    }
+}
+
 } // namespace
 } // namespace tabulari
