@@ -109,8 +109,11 @@ struct ByteTag {
 class ByteWindow
 {
 public:
-    // The source's first byte is the file's byte at `base`.
-    ByteWindow(const ByteSource& source, std::size_t base) : source_(source), base_(base), kept_(base) {}
+    // The source's first byte is the file's byte at `base`; `size` is the file's size as far as it is known.
+    ByteWindow(const ByteSource& source, std::size_t base, std::uint64_t size)
+        : source_(source), size_(size), base_(base), kept_(base)
+    {
+    }
 
     char operator[](std::size_t at) const { return buffer_[at - base_]; }
     // Bytes already read, from `from` up to `to`.
@@ -204,6 +207,10 @@ private:
             base_ = kept_;
         }
         const std::size_t old = buffer_.size();
+        // What is kept outgrows a few blocks only inside a huge cell: room for the rest of the file is made at
+        // once, so that the cell is not moved to ever larger new memory block after block.
+        if (old + kBlock > buffer_.capacity() && old > 4 * kBlock && size_ > base_ + old)
+            buffer_.reserve(static_cast<std::size_t>(size_ - base_) + kBlock);
         buffer_.resize(old + kBlock);
         const std::size_t got = source_(buffer_.data() + old, kBlock);
         buffer_.resize(old + got);
@@ -220,6 +227,7 @@ private:
     }
 
     const ByteSource& source_;
+    std::uint64_t size_;
     std::string buffer_;
     std::size_t base_;
     std::size_t kept_;
@@ -246,13 +254,13 @@ public:
     // file the size of `size` plus a last line end is taken till then.
     ByteSheetReader(Table& table, const ByteSource& source, std::uint64_t size, bool append,
                     LaterPart* later = nullptr)
-        : bytes_(source, 0), cells_(table, append, size + 1, size), later_(later)
+        : bytes_(source, 0, size), cells_(table, append, size + 1, size), later_(later)
     {
     }
 
     // The reader of a later part, whose rows follow another part's; its own rows may be followed by `later`.
     ByteSheetReader(LaterPart& part, std::uint64_t size, LaterPart* later)
-        : bytes_(part.source, part.at), cells_(part.table, false, size + 1, size - part.at), start_(part.at),
+        : bytes_(part.source, part.at, size), cells_(part.table, false, size + 1, size - part.at), start_(part.at),
           later_(later), worksheets_(1)
     {
     }
