@@ -1,5 +1,7 @@
 #include "tablestore.h"
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -165,6 +167,49 @@ Text TableFileProblem(const Text& path)
 {
     PackedLines lines;
     return LoadTableLines(lines, path, StorageMethod::ColumnFiles, ZeroBytes::Refused).Reason();
+}
+
+// A workbook large enough to be read in parts on several threads reads as its lines do; the file's bytes are
+// given from any place, by several sources at once.
+TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)
+{
+    std::vector<TextList> rows;
+    for (int row = 0; row < 30000; ++row)
+        rows.push_back({std::to_string(row), W("Строка с текстом подлиннее, номер ") + std::to_string(row),
+                        row % 7 == 0 ? "a & b <c>" : "", W("Тула")});
+    Table table = MakeTable({"a", "b", "c", "d"}, rows);
+    database_.Method = StorageMethod::Workbook;
+    database_.TablePath = In("big.xml");
+    ASSERT_TRUE(WriteTable(table, database_, "big").empty());
+    const QByteArray bytes = Bytes(database_.TablePath);
+    ASSERT_GT(bytes.size(), 8 << 20);
+
+    Table inOnePass;
+    ASSERT_TRUE(ReadWorkbookInOnePass(inOnePass, database_.TablePath).has_value());
+    Table byLines;
+    ReadXmlSheetLineByLine(byLines, database_.TableLines, false, {});
+    ExpectSameCells(inOnePass, byLines);
+    EXPECT_EQ(inOnePass.RowCount, 30000);
+
+    const std::uint64_t middle = static_cast<std::uint64_t>(bytes.size()) / 2;
+    std::string fromStart;
+    std::string fromMiddle;
+    const Outcome read = ReadFileBytes(database_.TablePath, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
+        EXPECT_EQ(size, static_cast<std::uint64_t>(bytes.size()));
+        const auto readAll = [](const ByteSource& source, std::string& into) {
+            char block[4096];
+            while (const std::size_t got = source(block, sizeof block))
+                into.append(block, got);
+        };
+        const ByteSource second = sourceAt(middle);
+        std::thread other(readAll, std::cref(second), std::ref(fromMiddle));
+        readAll(sourceAt(0), fromStart);
+        other.join();
+    });
+    EXPECT_TRUE(read);
+    EXPECT_EQ(fromStart, bytes.toStdString());
+    EXPECT_EQ(fromMiddle, bytes.toStdString().substr(middle));
+    EXPECT_FALSE(ReadFileBytes(In("missing.xml"), [](const ByteSourceAt&, std::uint64_t) {}));
 }
 
 TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)

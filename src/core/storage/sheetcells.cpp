@@ -33,13 +33,18 @@ long long SheetCells::Budget(long long tableCells, std::uint64_t fileBytes)
     return std::max(tableCells + static_cast<long long>(fileBytes), kSheetCellFloor);
 }
 
-bool SheetCells::WithinBudget(long long budget, long long columns, long long rows)
+long long SheetCells::AllowedRows(long long budget, long long columns)
 {
-    if (columns > INT32_MAX || rows > INT32_MAX)
-        return false;
+    if (columns > INT32_MAX)
+        return -1;
     // A column costs its name, file and width even without rows: a Column far away is a placement too.
     constexpr long long kColumnCost = 4;
-    return rows + kColumnCost <= budget / std::max(columns, 1LL);
+    return std::min<long long>(INT32_MAX, budget / std::max(columns, 1LL) - kColumnCost);
+}
+
+bool SheetCells::WithinBudget(long long budget, long long columns, long long rows)
+{
+    return rows <= AllowedRows(budget, columns);
 }
 
 // Every size the table was checked at is within its final one, and the check only grows harder with the
@@ -62,7 +67,13 @@ bool SheetCells::Fits(long long column, long long sheetRow, long long columns, l
     reading_.columns = std::max(reading_.columns, column + 1);
     reading_.rows = std::max(reading_.rows, sheetRow + 1);
     checked_ = true;
-    reading_.tooLarge = reading_.tooLarge || !WithinBudget(cellBudget_, columns, rows);
+    // The rows the budget allows change only with the columns: worked out once for each width, not with a
+    // division for every cell.
+    if (columns != allowedFor_) {
+        allowedFor_ = columns;
+        allowedRows_ = AllowedRows(cellBudget_, columns);
+    }
+    reading_.tooLarge = reading_.tooLarge || rows > allowedRows_;
     return !reading_.tooLarge;
 }
 
@@ -72,8 +83,10 @@ void SheetCells::SetCell(long long column, long long row, Text text)
     const long long rows = std::max<long long>(table_.RowCount, row + 1);
     if (!Fits(column, row - baseRow_, columns, rows))
         return;
-    GrowColumns(table_, static_cast<int>(columns));
-    GrowRows(table_, static_cast<int>(rows));
+    if (columns > table_.ColumnCount)
+        GrowColumns(table_, static_cast<int>(columns));
+    if (rows > table_.RowCount)
+        GrowRows(table_, static_cast<int>(rows));
     if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
         table_.Cells[column][row] = std::move(text);
 }

@@ -38,6 +38,8 @@ public:
 
 private:
     static long long Budget(long long tableCells, std::uint64_t fileBytes);
+    // The most rows that `columns` columns may have within the budget; -1 when none.
+    static long long AllowedRows(long long budget, long long columns);
     static bool WithinBudget(long long budget, long long columns, long long rows);
     bool Fits(long long column, long long sheetRow, long long columns, long long rows);
     void PutBack();
@@ -52,6 +54,8 @@ private:
     std::uint64_t nextGuess_;
     SheetReading reading_;
     bool checked_ = false;
+    long long allowedFor_ = -1;
+    long long allowedRows_ = -1;
 };
 
 } // namespace tabulari
