@@ -39,6 +39,7 @@ struct Marks {
     unsigned opens;
     unsigned blanks;
     unsigned lineEnds;
+    unsigned references;
 };
 
 inline Marks MarksAt(const char* bytes)
@@ -50,9 +51,17 @@ inline Marks MarksAt(const char* bytes)
     return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(opens, mask('>')))),
             static_cast<unsigned>(_mm_movemask_epi8(opens)),
             static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lineEnds, mask(' ')))),
-            static_cast<unsigned>(_mm_movemask_epi8(lineEnds))};
+            static_cast<unsigned>(_mm_movemask_epi8(lineEnds)),
+            static_cast<unsigned>(_mm_movemask_epi8(mask('&')))};
 }
 #endif
+
+// What the bytes a search for "<" went past held, when it looked at each of them.
+struct Passed {
+    bool known = false;
+    bool reference = false;
+    bool lineEnd = false;
+};
 
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
 // file cost more than reading the tag.
@@ -124,19 +133,29 @@ public:
 
     // The first "<" at or after `from`, reading on as far as needed; npos when none. Cells are short: the
     // first bytes are looked at sixteen at a time where the processor can before memchr is called, whose
-    // call costs more than such a look.
-    std::size_t FindTagStart(std::size_t from)
+    // call costs more than such a look. Where the bytes before the "<" were all looked at so, `before` is
+    // told whether they hold a reference or a line end.
+    std::size_t FindTagStart(std::size_t from, Passed* before = nullptr)
     {
-        for (;;) {
+        for (bool first = true;; first = false) {
             const std::size_t end = base_ + buffer_.size();
             if (from < end) {
                 const char* start = buffer_.data() + (from - base_);
                 const std::size_t length = end - from;
                 std::size_t looked = 0;
 #if defined(__SSE2__)
+                unsigned references = 0;
+                unsigned lineEnds = 0;
                 for (; looked + 16 <= std::min<std::size_t>(length, 64); looked += 16) {
-                    if (const unsigned found = MarksAt(start + looked).opens; found != 0)
-                        return from + looked + std::countr_zero(found);
+                    const Marks marks = MarksAt(start + looked);
+                    const unsigned until = marks.opens != 0 ? (1U << std::countr_zero(marks.opens)) - 1 : ~0U;
+                    references |= marks.references & until;
+                    lineEnds |= marks.lineEnds & until;
+                    if (marks.opens != 0) {
+                        if (before != nullptr && first)
+                            *before = {true, references != 0, lineEnds != 0};
+                        return from + looked + std::countr_zero(marks.opens);
+                    }
                 }
 #endif
                 if (const void* found = std::memchr(start + looked, '<', length - looked))
@@ -345,15 +364,24 @@ public:
         const std::size_t contentAt = start.end + 1;
         // Nothing from the start tag on goes until the content has been read.
         ByteTag closing;
-        bool found = ReadTag(contentAt, closing, false);
-        while (found && !BeginsDataClosing(closing))
+        Passed passed;
+        bool found = ReadTag(contentAt, closing, false, &passed);
+        bool marked = false;
+        while (found && !BeginsDataClosing(closing)) {
+            marked = true;
             found = ReadTag(closing.end + 1, closing, false);
+        }
         if (!found || !Opens(closing, "/data"))
             throw NotInOnePass();
         const std::string_view content = bytes_.View(contentAt, closing.at);
-        bool marked = false;
-        bool references = false;
-        Look(content, marked, references);
+        bool references = passed.reference;
+        // A text without markup was looked through as its end was searched for, mostly.
+        if (marked || !passed.known) {
+            marked = false;
+            Look(content, marked, references);
+        } else if (passed.lineEnd) {
+            throw NotInOnePass();
+        }
         from = closing.end + 1;
         std::size_t& replaced = cells_.Reading().replaced;
         if (!marked && !references)
@@ -405,11 +433,11 @@ private:
     // Reads into `tag` the tag at the first "<" at or after `from`; false past the last one. Every "<" of
     // the file is passed here once, in order. Unless `dropBefore` is false, the bytes before `from` may go.
     // Filled in place: a tag built and then copied was read back before its bytes had been stored.
-    bool ReadTag(std::size_t from, ByteTag& tag, bool dropBefore = true)
+    bool ReadTag(std::size_t from, ByteTag& tag, bool dropBefore = true, Passed* before = nullptr)
     {
         if (dropBefore)
             bytes_.Drop(from);
-        const std::size_t at = bytes_.FindTagStart(from);
+        const std::size_t at = bytes_.FindTagStart(from, before);
         if (at == std::string_view::npos)
             return false;
         tag.at = at;
