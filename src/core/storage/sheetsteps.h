@@ -87,9 +87,11 @@ private:
             } else if (step == Step::Cell) {
                 if (name == "cell") {
                     const auto text = walk_.StartTagText(tag, from);
-                    const Text index = AttributeOf(text, "ss:Index");
+                    // Most cells have no attributes: none is looked for.
+                    const bool attributes = text.find('=') != std::string_view::npos;
+                    const Text index = attributes ? AttributeOf(text, "ss:Index") : Text();
                     column = index.empty() ? Moved(column, 1) : Moved(NumberOf(index), -1);
-                    merge = NumberOf(AttributeOf(text, "ss:MergeAcross"));
+                    merge = attributes ? NumberOf(AttributeOf(text, "ss:MergeAcross")) : 0;
                     if (ClosesItself(text))
                         column = Moved(column, merge);
                     else
