@@ -65,7 +65,12 @@ Text AttributeOf(std::string_view tagText, const char* attribute)
     // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
     // the tag holds in some letter case when it has it.
     const std::string_view name(attribute);
-    const auto sameBlindToCase = [](char a, char b) { return LowerChar(a) == LowerChar(b); };
+    // The names asked for are ASCII: a byte of the tag matches a letter of one in either case, and nothing
+    // else (no other byte's small form is ASCII).
+    const auto sameBlindToCase = [](char inTag, char inName) {
+        const char small = inName >= 'A' && inName <= 'Z' ? static_cast<char>(inName + 32) : inName;
+        return inTag == small || (small >= 'a' && small <= 'z' && inTag == small - 32);
+    };
     if (tagText.find('=') == std::string_view::npos ||
         std::search(tagText.begin(), tagText.end(), name.begin(), name.end(), sameBlindToCase) == tagText.end())
         return {};
