@@ -279,8 +279,8 @@ public:
 
     // The reader of a later part, whose rows follow another part's; its own rows may be followed by `later`.
     ByteSheetReader(LaterPart& part, std::uint64_t size, LaterPart* later)
-        : bytes_(part.source, part.at, size), cells_(part.table, false, size + 1, size - part.at), start_(part.at),
-          later_(later), worksheets_(1)
+        : bytes_(part.source, part.at, size), cells_(part.table, false, size + 1, size - std::min(size, part.at)),
+          start_(part.at), later_(later), worksheets_(1)
     {
     }
 
@@ -564,7 +564,8 @@ std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSou
     std::vector<std::unique_ptr<LaterPart>> later;
     for (int part = 1; part < parts; ++part) {
         const std::size_t at = RowTagNear(sourceAt, size * static_cast<std::uint64_t>(part) / parts);
-        if (at == std::string_view::npos || (!later.empty() && at <= later.back()->at))
+        // A part at the very start could never be joined: the sheet's rows come after its Table tag.
+        if (at == std::string_view::npos || at == 0 || (!later.empty() && at <= later.back()->at))
             continue;
         later.push_back(std::make_unique<LaterPart>());
         later.back()->at = at;
