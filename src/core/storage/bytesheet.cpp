@@ -63,44 +63,100 @@ struct Passed {
     bool lineEnd = false;
 };
 
+// The bytes of a name from `at` on, up to eight, in one word: the first byte lowest, the rest zero.
+constexpr std::uint64_t NameWord(std::string_view name, std::size_t at)
+{
+    std::uint64_t word = 0;
+    for (std::size_t i = at; i < name.size() && i < at + 8; ++i)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - at));
+    return word;
+}
+
+// ASCII capitals in a word made small, eight bytes at once; other bytes are left as they are.
+constexpr std::uint64_t SmallLetters(std::uint64_t word)
+{
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    const std::uint64_t low = word & (0x7F * kOnes);
+    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+    const std::uint64_t capitals = fromA & ~pastZ & ~word & (0x80 * kOnes);
+    return word | (capitals >> 2);
+}
+
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
-// file cost more than reading the tag.
+// file cost more than reading the tag. The name, without its "/" and "ss:", is taken into two words once,
+// its letters made small; each comparison, with a name the compiler packs, is then a few word compares.
 class NameInPlace
 {
 public:
     NameInPlace() = default;
-    explicit NameInPlace(std::string_view raw)
+    // `readable` is how many bytes from the name's start on may be read: the name and what follows it.
+    NameInPlace(std::string_view raw, std::size_t readable)
     {
-        if (raw.size() > kLongest) {
-            other_ = true;
+        if (raw.size() > kLongest)
             return;
-        }
         closing_ = !raw.empty() && raw.front() == '/';
-        rest_ = raw.substr(closing_ ? 1 : 0);
-        if (rest_.size() >= 3 && (rest_[0] | 0x20) == 's' && (rest_[1] | 0x20) == 's' && rest_[2] == ':')
-            rest_.remove_prefix(3);
+        std::string_view rest = raw.substr(closing_ ? 1 : 0);
+        if (rest.size() >= 3 && (rest[0] | 0x20) == 's' && (rest[1] | 0x20) == 's' && rest[2] == ':')
+            rest.remove_prefix(3);
+        size_ = rest.size();
+        std::uint64_t words[2] = {};
+        if constexpr (std::endian::native == std::endian::little) {
+            // Sixteen bytes at once where they may be read, the bytes past the name then cleared.
+            if (readable >= static_cast<std::size_t>(rest.data() - raw.data()) + sizeof words) {
+                std::memcpy(words, rest.data(), sizeof words);
+                words[0] &= Mask(size_);
+                words[1] &= Mask(size_ > 8 ? size_ - 8 : 0);
+            } else {
+                std::memcpy(words, rest.data(), size_);
+            }
+        } else {
+            words[0] = NameWord(rest, 0);
+            words[1] = NameWord(rest, 8);
+        }
+        words_[0] = SmallLetters(words[0]);
+        words_[1] = SmallLetters(words[1]);
     }
 
+    // `name` is ASCII, in small letters, without "ss:".
     bool operator==(std::string_view name) const
     {
         const bool closing = !name.empty() && name.front() == '/';
-        if (other_ || closing != closing_ || name.size() - (closing ? 1 : 0) != rest_.size())
-            return false;
         name.remove_prefix(closing ? 1 : 0);
-        for (std::size_t i = 0; i < rest_.size(); ++i) {
-            const char c = rest_[i];
-            if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != name[i])
-                return false;
-        }
-        return true;
+        return closing == closing_ && size_ == name.size() && words_[0] == NameWord(name, 0) &&
+               words_[1] == NameWord(name, 8);
     }
 
 private:
-    // The names compared are ASCII, in small letters, and no longer than this: a longer tag is some other.
+    // The names compared are no longer than this: a longer tag is some other.
     static constexpr std::size_t kLongest = 16;
-    bool other_ = false;
+
+    // The bytes of a name from `at` on, up to eight, in one word as a little-endian load gives them.
+    static constexpr std::uint64_t NameWord(std::string_view name, std::size_t at)
+    {
+        std::uint64_t word = 0;
+        for (std::size_t i = at; i < name.size() && i < at + 8; ++i)
+            word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - at));
+        return word;
+    }
+
+    // The low `bytes` bytes of a word.
+    static constexpr std::uint64_t Mask(std::size_t bytes) { return bytes >= 8 ? ~0ULL : (1ULL << (8 * bytes)) - 1; }
+
+    // ASCII capitals made small, eight bytes at once; other bytes are left as they are.
+    static constexpr std::uint64_t SmallLetters(std::uint64_t word)
+    {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+        const std::uint64_t low = word & (0x7F * kOnes);
+        const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
+        const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
+        const std::uint64_t capitals = fromA & ~pastZ & ~word & (0x80 * kOnes);
+        return word | (capitals >> 2);
+    }
+
     bool closing_ = false;
-    std::string_view rest_;
+    std::size_t size_ = kLongest + 1;
+    std::uint64_t words_[2] = {};
 };
 
 // One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
@@ -209,6 +265,9 @@ public:
 
     // Nothing before `at` is asked for again.
     void Drop(std::size_t at) { kept_ = std::max(kept_, at); }
+
+    // How many bytes from `at` on are at hand.
+    std::size_t Readable(std::size_t at) const { return base_ + buffer_.size() - at; }
 
     // The bytes read so far: the file's size once it has been read through.
     std::uint64_t Read() const { return base_ + buffer_.size(); }
@@ -446,7 +505,7 @@ private:
         if (tag.end == std::string_view::npos || bytes_[tag.end] == '<')
             throw NotInOnePass();
         tag.named = !IsLineEnd(bytes_[stop]) && stop > at + 1;
-        tag.name = tag.named ? NameInPlace(bytes_.View(at + 1, stop)) : NameInPlace();
+        tag.name = tag.named ? NameInPlace(bytes_.View(at + 1, stop), bytes_.Readable(at + 1)) : NameInPlace();
         if (Opens(tag, "worksheet") && ++worksheets_ > 1)
             throw NotInOnePass();
         next_ = tag.end + 1;
