@@ -63,26 +63,6 @@ struct Passed {
     bool lineEnd = false;
 };
 
-// The bytes of a name from `at` on, up to eight, in one word: the first byte lowest, the rest zero.
-constexpr std::uint64_t NameWord(std::string_view name, std::size_t at)
-{
-    std::uint64_t word = 0;
-    for (std::size_t i = at; i < name.size() && i < at + 8; ++i)
-        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(name[i])) << (8 * (i - at));
-    return word;
-}
-
-// ASCII capitals in a word made small, eight bytes at once; other bytes are left as they are.
-constexpr std::uint64_t SmallLetters(std::uint64_t word)
-{
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-    const std::uint64_t low = word & (0x7F * kOnes);
-    const std::uint64_t fromA = low + (0x80 - 'A') * kOnes;
-    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * kOnes;
-    const std::uint64_t capitals = fromA & ~pastZ & ~word & (0x80 * kOnes);
-    return word | (capitals >> 2);
-}
-
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
 // file cost more than reading the tag. The name, without its "/" and "ss:", is taken into two words once,
 // its letters made small; each comparison, with a name the compiler packs, is then a few word compares.

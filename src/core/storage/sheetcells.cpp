@@ -83,10 +83,8 @@ void SheetCells::SetCell(long long column, long long row, Text text)
     const long long rows = std::max<long long>(table_.RowCount, row + 1);
     if (!Fits(column, row - baseRow_, columns, rows))
         return;
-    if (columns > table_.ColumnCount)
-        GrowColumns(table_, static_cast<int>(columns));
-    if (rows > table_.RowCount)
-        GrowRows(table_, static_cast<int>(rows));
+    GrowColumns(table_, static_cast<int>(columns));
+    GrowRows(table_, static_cast<int>(rows));
     if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
         table_.Cells[column][row] = std::move(text);
 }
