@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "storage/largepages.h"
 #include "storage/xmlparts.h"
 
 namespace tabulari {
@@ -121,8 +122,10 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
     const long long room =
         std::min<long long>({static_cast<long long>(guess), budgetRows, static_cast<long long>(INT32_MAX)});
     const auto capacity = static_cast<std::size_t>(baseRow_ + room);
-    for (TextList& cells : table_.Cells)
+    for (TextList& cells : table_.Cells) {
         cells.reserve(capacity);
+        AdviseLargePages(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(Text));
+    }
     table_.Shown.reserve(capacity);
 }
 
