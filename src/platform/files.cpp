@@ -658,6 +658,38 @@ bool FilePlace::SameAs(const FilePlace& other) const
     return native_->compare(*other.native_, Qt::CaseInsensitive) == 0;
 }
 
+FilePlaceIndex::FilePlaceIndex(std::vector<FilePlace> places) : places_(std::move(places))
+{
+    for (int at = 0; at < size(); ++at) {
+        const FilePlace& place = places_[static_cast<std::size_t>(at)];
+        if (!place.native_)
+            continue;
+        byPath_[place.native_->toCaseFolded()].push_back(at);
+        if (place.found_)
+            byFile_[{place.device_, place.inode_}].push_back(at);
+    }
+}
+
+int FilePlaceIndex::FirstSameAs(const FilePlace& place, int except) const
+{
+    if (!place.native_)
+        return -1;
+    // Every place the same as this one has its folded path or its file; SameAs decides among those.
+    std::vector<int> candidates;
+    if (const auto path = byPath_.constFind(place.native_->toCaseFolded()); path != byPath_.constEnd())
+        candidates = path.value();
+    if (place.found_) {
+        if (const auto file = byFile_.find({place.device_, place.inode_}); file != byFile_.end())
+            candidates.insert(candidates.end(), file->second.begin(), file->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    for (const int at : candidates) {
+        if (at != except && place.SameAs(places_[static_cast<std::size_t>(at)]))
+            return at;
+    }
+    return -1;
+}
+
 bool SamePlace(const Text& a, const Text& b)
 {
     return FilePlace(a).SameAs(FilePlace(b));

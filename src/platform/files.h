@@ -2,10 +2,14 @@
 // Path texts are Windows-1251 with "\" or "/" separators; this is the only place they become OS paths.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QtGlobal>
 
@@ -109,10 +113,30 @@ public:
     bool SameAs(const FilePlace& other) const;
 
 private:
+    friend class FilePlaceIndex;
+
     std::optional<QString> native_;
     bool found_ = false;
     quint64 device_ = 0;
     quint64 inode_ = 0;
+};
+
+// Many places, each looked up by what SameAs compares (the path folded to one case, the file on disk), so
+// that finding the ones the same as a place does not compare it with all of them: checking every column
+// file of a table against every other went with the square of the columns.
+class FilePlaceIndex
+{
+public:
+    explicit FilePlaceIndex(std::vector<FilePlace> places);
+    int size() const { return static_cast<int>(places_.size()); }
+    const FilePlace& operator[](int at) const { return places_[static_cast<std::size_t>(at)]; }
+    // The first of the places, in their order, that is the same as `place`, `except` left out; -1 if none.
+    int FirstSameAs(const FilePlace& place, int except = -1) const;
+
+private:
+    std::vector<FilePlace> places_;
+    QHash<QString, std::vector<int>> byPath_;
+    std::map<std::pair<quint64, quint64>, std::vector<int>> byFile_;
 };
 
 bool SamePlace(const Text& a, const Text& b);

@@ -116,12 +116,9 @@ WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, St
         return check;
     if (!KeepsColumnFiles(method))
         return {};
-    const FilePlace place(path);
-    const std::vector<FilePlace> columns = ColumnPlaces(table);
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        if (place.SameAs(columns[column]))
-            return Refused(WriteRefusal::OtherColumn, path, table.ColumnNames[column]);
-    }
+    const int column = ColumnPlaces(table).FirstSameAs(FilePlace(path));
+    if (column >= 0)
+        return Refused(WriteRefusal::OtherColumn, path, table.ColumnNames[column]);
     return {};
 }
 
@@ -134,7 +131,7 @@ WriteCheck WriteGuard::CheckColumnFile(const Table& table, int column, const Tex
 std::vector<WriteCheck> WriteGuard::CheckColumnFiles(const Table& table, const Text& mainFile) const
 {
     const FilePlace main(mainFile);
-    const std::vector<FilePlace> columns = ColumnPlaces(table);
+    const FilePlaceIndex columns = ColumnPlaces(table);
     std::vector<WriteCheck> checks;
     for (int column = 0; column < table.ColumnCount; ++column)
         checks.push_back(CheckColumn(table, column, table.ColumnFiles[column], main, columns));
@@ -142,7 +139,7 @@ std::vector<WriteCheck> WriteGuard::CheckColumnFiles(const Table& table, const T
 }
 
 WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& fileName, const FilePlace& main,
-                                   const std::vector<FilePlace>& columns) const
+                                   const FilePlaceIndex& columns) const
 {
     if (!ColumnFileStaysHome(fileName))
         return Refused(WriteRefusal::OutsideFolder, fileName);
@@ -155,15 +152,13 @@ WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& f
         return check;
     if (place.SameAs(main))
         return Refused(WriteRefusal::OwnMainFile, fileName);
-    for (int other = 0; other < table.ColumnCount; ++other) {
-        if (other != column && place.SameAs(columns[other]))
-            return Refused(WriteRefusal::OtherColumn, fileName, table.ColumnNames[other]);
-    }
+    if (const int other = columns.FirstSameAs(place, column); other >= 0)
+        return Refused(WriteRefusal::OtherColumn, fileName, table.ColumnNames[other]);
     return {};
 }
 
 // Where each column's method 1 file lies; nowhere for a column without a file or with one outside.
-std::vector<FilePlace> WriteGuard::ColumnPlaces(const Table& table)
+FilePlaceIndex WriteGuard::ColumnPlaces(const Table& table)
 {
     std::vector<FilePlace> places;
     for (int column = 0; column < table.ColumnCount; ++column) {
@@ -171,7 +166,7 @@ std::vector<FilePlace> WriteGuard::ColumnPlaces(const Table& table)
         const bool named = !file.empty() && ColumnFileStaysHome(file);
         places.emplace_back(named ? ColumnFilePath(file) : Text());
     }
-    return places;
+    return FilePlaceIndex(std::move(places));
 }
 
 bool ReplacesAnotherFile(const Text& path, const Text& ownFile)

@@ -69,8 +69,8 @@ private:
     };
     WriteCheck Find(const std::vector<Held>& files, const FilePlace& place, const Text& path) const;
     WriteCheck CheckColumn(const Table& table, int column, const Text& fileName, const FilePlace& main,
-                           const std::vector<FilePlace>& columns) const;
-    static std::vector<FilePlace> ColumnPlaces(const Table& table);
+                           const FilePlaceIndex& columns) const;
+    static FilePlaceIndex ColumnPlaces(const Table& table);
 
     // The catalogue, its lock and the executables; then the files of the other databases.
     std::vector<Held> program_;

@@ -101,6 +101,31 @@ TEST_F(WriteGuardTest, ColumnFilesAreComparedWhereTheyLeadNotAsTyped)
     }
 }
 
+TEST_F(WriteGuardTest, EveryColumnFileIsMatchedWithTheFirstOtherColumnAtTheSamePlace)
+{
+    ASSERT_TRUE(SaveLines(TextList{"x"}, In("b.txt")));
+    ASSERT_TRUE(QFile::link(ToQString(In("b.txt")), ToQString(In("link.txt"))));
+    // The program's own saves find a file blind to case: these two are made as the system makes them.
+    for (const char* name : {"c.txt", "C.txt"}) {
+        QFile file(ToQString(In(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(name) > 0);
+    }
+    const WriteGuard guard(folder_, catalogue_, -1);
+    // Missing files meet by their names blind to case; files on disk by being one file, so two files whose
+    // names differ only in case are two.
+    const Table table = MakeTable({"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}, {}, {},
+                                  {"a.txt", "b.txt", "A.TXT", "link.txt", "c.txt", "C.txt", "sub/../a.txt", ""});
+    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, In("db.txt"));
+    const TextList holders = {"n2", "n3", "n0", "n1", "", "", "n0", ""};
+    ASSERT_EQ(checks.size(), holders.size());
+    for (std::size_t column = 0; column < checks.size(); ++column) {
+        const bool clash = !holders[column].empty();
+        EXPECT_STREQ(Name(checks[column].refusal), Name(clash ? WriteRefusal::OtherColumn : WriteRefusal::None))
+            << column;
+        EXPECT_EQ(checks[column].holder, holders[column]) << column;
+    }
+}
+
 TEST_F(WriteGuardTest, MainFilesOfOtherDatabasesAreKnownUnderAnyForm)
 {
     const WriteGuard guard(folder_, catalogue_, -1);
