@@ -5,6 +5,10 @@
 // times as long, a quadratic one sixteen.
 #include <iostream>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 
@@ -201,6 +205,13 @@ void PrintHelp()
 int main(int argc, char** argv)
 {
     using namespace tabulari;
+#if defined(__GLIBC__)
+    // glibc raises its threshold for mapping a block of its own to the size of the last one freed, up to
+    // 32 MiB: the small cases then read into memory warmed by their last repetition and the large ones into
+    // new pages, which cost several microseconds each on some virtual machines. A fixed threshold gives
+    // both new memory, as a process that opens a file once has.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     return RunBenchmarks(argc, argv, PrintHelp, [](BenchRun& run) {
         Register(run.data, run.checks);
         return true;
