@@ -660,7 +660,7 @@ bool FilePlace::SameAs(const FilePlace& other) const
 
 FilePlaceIndex::FilePlaceIndex(std::vector<FilePlace> places) : places_(std::move(places))
 {
-    for (int at = 0; at < size(); ++at) {
+    for (int at = 0; at < static_cast<int>(places_.size()); ++at) {
         const FilePlace& place = places_[static_cast<std::size_t>(at)];
         if (!place.native_)
             continue;

@@ -128,8 +128,6 @@ class FilePlaceIndex
 {
 public:
     explicit FilePlaceIndex(std::vector<FilePlace> places);
-    int size() const { return static_cast<int>(places_.size()); }
-    const FilePlace& operator[](int at) const { return places_[static_cast<std::size_t>(at)]; }
     // The first of the places, in their order, that is the same as `place`, `except` left out; -1 if none.
     int FirstSameAs(const FilePlace& place, int except = -1) const;
 
