@@ -65,7 +65,7 @@ void CutBlock(std::string_view block, bool& afterCr, EndLine endLine, Keep keep)
 } // namespace
 
 
-LinePacker::LinePacker(PackedLines& lines, LineSink* sink) : lines_(lines), sink_(sink), aside_(lines)
+LinePacker::LinePacker(PackedLines& lines, LineSink* sink) : lines_(lines), aside_(lines, sink)
 {
     lines_.clear();
 }
@@ -86,11 +86,8 @@ Text& LinePacker::Next()
 
 void LinePacker::Flush()
 {
-    if (pending_) {
+    if (pending_)
         lines_.Add(line_);
-        if (sink_)
-            sink_->Put(line_);
-    }
     pending_ = false;
 }
 

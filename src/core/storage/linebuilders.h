@@ -9,16 +9,8 @@
 
 namespace tabulari {
 
-// Where lines go as they are built, besides the packed lines: the file being written from them.
-class LineSink
-{
-public:
-    virtual ~LineSink() = default;
-    virtual void Put(std::string_view line) = 0;
-};
-
 // Builds lines in place, one after another, and packs each when the next is begun or the builder goes;
-// each line also goes to `sink`, when there is one.
+// each line also goes to `sink`, when there is one (from a second thread, in order).
 class LinePacker
 {
 public:
@@ -33,15 +25,12 @@ public:
     {
         Flush();
         lines_.Add(text);
-        if (sink_)
-            sink_->Put(text);
     }
 
 private:
     void Flush();
 
     PackedLines& lines_;
-    LineSink* sink_;
     PackingAside aside_;
     Text line_;
     bool pending_ = false;

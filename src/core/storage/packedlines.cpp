@@ -259,12 +259,15 @@ void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine
     block.rawSize = raw.size();
     block.firstLine = firstLine;
     block.oneLine = oneLine;
-    if (!packing_) {
-        block.raw = true;
-        block.bytes.assign(raw.data(), raw.size());
-    } else if (!owned || !aside_ || !aside_->Take(*owned, blocks_.size())) {
-        // A long line is packed here and now rather than copied to be packed aside.
-        block.bytes = PackBytes(raw, oneLine, block.segments);
+    block.raw = !packing_;
+    // A long line is packed here and now rather than copied to be packed aside.
+    if (!owned || !aside_ || !aside_->Take(*owned, blocks_.size(), packing_)) {
+        if (aside_)
+            aside_->PutInTurn(raw, oneLine);
+        if (packing_)
+            block.bytes = PackBytes(raw, oneLine, block.segments);
+        else
+            block.bytes.assign(raw.data(), raw.size());
     }
     blocks_.push_back(std::move(block));
 }
@@ -318,14 +321,15 @@ std::size_t PackedLines::EndOfBlock(std::size_t index) const
                                          : lineCount_;
 }
 
-PackingAside::PackingAside(PackedLines& lines) : lines_(lines)
+PackingAside::PackingAside(PackedLines& lines, LineSink* sink) : lines_(lines), sink_(sink)
 {
     lines_.aside_ = this;
 }
 
-bool PackingAside::Take(std::string& raw, std::size_t block)
+bool PackingAside::Take(std::string& raw, std::size_t block, bool pack)
 {
-    if (noThread_)
+    // Raw blocks only need a second thread to put their lines.
+    if (noThread_ || (!pack && sink_ == nullptr))
         return false;
     if (!worker_.joinable()) {
         try {
@@ -337,10 +341,22 @@ bool PackingAside::Take(std::string& raw, std::size_t block)
     }
     {
         const std::lock_guard lock(mutex_);
-        jobs_.push_back({std::move(raw), block});
+        jobs_.push_back({std::move(raw), block, pack});
+        ++unfinished_;
     }
     ready_.notify_one();
     return true;
+}
+
+void PackingAside::PutInTurn(std::string_view raw, bool oneLine)
+{
+    if (sink_ == nullptr)
+        return;
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return unfinished_ == 0; });
+    }
+    PackedLines::ForEachLineOf(raw, oneLine, [this](std::string_view line) { sink_->Put(line); });
 }
 
 void PackingAside::Work()
@@ -353,11 +369,15 @@ void PackingAside::Work()
         Job job = std::move(jobs_.front());
         jobs_.pop_front();
         lock.unlock();
+        if (sink_ != nullptr)
+            PackedLines::ForEachLineOf(job.raw, false, [this](std::string_view line) { sink_->Put(line); });
         std::uint32_t segments = 0;
-        std::string packed = PackBytes(job.raw, false, segments);
+        std::string bytes = job.pack ? PackBytes(job.raw, false, segments) : std::move(job.raw);
         job.raw = std::string();
         lock.lock();
-        packed_.emplace_back(job.block, std::move(packed));
+        packed_.emplace_back(job.block, std::move(bytes));
+        if (--unfinished_ == 0)
+            idle_.notify_one();
     }
 }
 
@@ -371,9 +391,13 @@ void PackingAside::Finish()
         ready_.notify_one();
         worker_.join();
     }
-    for (auto& [block, packed] : packed_)
-        lines_.blocks_[block].bytes = std::move(packed);
+    for (auto& [block, bytes] : packed_)
+        lines_.blocks_[block].bytes = std::move(bytes);
     packed_.clear();
+    // The lines of the block still open have gone nowhere yet.
+    if (sink_ != nullptr && lines_.aside_ == this)
+        PackedLines::ForEachLineOf(lines_.open_, false, [this](std::string_view line) { sink_->Put(line); });
+    sink_ = nullptr;
     lines_.aside_ = nullptr;
 }
 

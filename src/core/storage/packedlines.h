@@ -18,6 +18,14 @@ namespace tabulari {
 
 class PackingAside;
 
+// Where lines go as they are built, besides the packed lines: the file being written from them.
+class LineSink
+{
+public:
+    virtual ~LineSink() = default;
+    virtual void Put(std::string_view line) = 0;
+};
+
 // How far the search for the end of a long line's piece has got, counted from the piece's start: the line
 // grows a file block at a time, and each block is searched once, not the whole line again.
 struct PieceCutSearch {
@@ -108,6 +116,8 @@ private:
     // The number of the first line after block `index`.
     std::size_t EndOfBlock(std::size_t index) const;
     static std::size_t ReadLength(std::string_view raw, std::size_t& at);
+    // Calls `visit` with each line of a block's raw bytes.
+    template <typename Visit> static void ForEachLineOf(std::string_view raw, bool oneLine, Visit visit);
 
     // Each line is its length as a varint, then its bytes; a long line is a block of its own.
     std::vector<Block> blocks_;
@@ -129,16 +139,19 @@ private:
 };
 
 // While it lives, the blocks that fill up are packed on a second thread: writing a table file's lines
-// and packing them take about as long each. The lines may only be added to until it goes.
+// and packing them take about as long each. The lines of each block also go to `sink`, when there is one,
+// in order: the second thread puts those of the blocks it packs, so that building the lines is all the
+// first one does. The lines may only be added to until it goes, and not in parts while there is a sink.
 class PackingAside
 {
 public:
-    explicit PackingAside(PackedLines& lines);
+    explicit PackingAside(PackedLines& lines, LineSink* sink = nullptr);
     ~PackingAside() { Finish(); }
     PackingAside(const PackingAside&) = delete;
     PackingAside& operator=(const PackingAside&) = delete;
 
-    // Waits for the packing to end and puts the packed blocks in place; the lines are whole again.
+    // Waits for the packing to end and puts the packed blocks in place; the lines are whole again, and
+    // the sink has had every one of them.
     void Finish();
 
 private:
@@ -146,22 +159,42 @@ private:
     struct Job {
         std::string raw;
         std::size_t block = 0;
+        bool pack = true;
     };
 
-    // Takes a block's raw bytes to pack, leaving `raw` empty; false, and `raw` untouched, when there is no
-    // second thread to pack them.
-    bool Take(std::string& raw, std::size_t block);
+    // Takes a block's raw bytes to pack (or, unless `pack`, only to put to the sink), leaving `raw` empty;
+    // false, and `raw` untouched, when there is no second thread.
+    bool Take(std::string& raw, std::size_t block, bool pack);
+    // Puts the lines of a block sealed here to the sink, after those of every block taken before it.
+    void PutInTurn(std::string_view raw, bool oneLine);
     void Work();
 
     PackedLines& lines_;
+    LineSink* sink_;
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::condition_variable idle_;
     std::deque<Job> jobs_;
+    // Blocks taken and not yet done with.
+    std::size_t unfinished_ = 0;
     std::vector<std::pair<std::size_t, std::string>> packed_;
     bool done_ = false;
     bool noThread_ = false;
     std::thread worker_;
 };
+
+template <typename Visit> void PackedLines::ForEachLineOf(std::string_view raw, bool oneLine, Visit visit)
+{
+    if (oneLine) {
+        visit(raw);
+        return;
+    }
+    for (std::size_t at = 0; at < raw.size();) {
+        const std::size_t length = std::min(ReadLength(raw, at), raw.size() - at);
+        visit(raw.substr(at, length));
+        at += length;
+    }
+}
 
 template <typename Visit> void PackedLines::ForEach(Visit visit) const
 {
@@ -174,15 +207,7 @@ template <typename Visit> void PackedLines::ForEach(Visit visit) const
         const std::string_view bytes = open       ? std::string_view(open_)
                                        : unpacked ? std::string_view(blocks_[index].bytes)
                                                   : std::string_view(raw);
-        if (!open && blocks_[index].oneLine) {
-            visit(bytes);
-            continue;
-        }
-        for (std::size_t at = 0; at < bytes.size();) {
-            const std::size_t length = std::min(ReadLength(bytes, at), bytes.size() - at);
-            visit(bytes.substr(at, length));
-            at += length;
-        }
+        ForEachLineOf(bytes, !open && blocks_[index].oneLine, visit);
     }
 }
 

@@ -112,25 +112,43 @@ TEST(LinePacker, BuildsLinesInPlaceOfWhatTheListHeld)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(LinePacker, FillsManyBlocksPackedAsideOrRaw)
+struct KeptLines : LineSink {
+    void Put(std::string_view line) override { lines.emplace_back(line); }
+    TextList lines;
+};
+
+// The sink is given the lines from a second thread while the first goes on building: long lines sealed
+// on the first must still reach it after every block before them, and the last open block at the end.
+TEST(LinePacker, FillsManyBlocksPackedAsideOrRawAndPutsEveryLineToTheSinkInOrder)
 {
     std::mt19937 random(13);
     const TextList expected = AssortedLines(random, 50000);
     for (const bool packing : {true, false}) {
-        PackedLines lines;
-        lines.SetPacking(packing);
-        {
-            LinePacker out(lines);
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                if (i % 2 == 0)
-                    out.Add(expected[i]);
-                else
-                    out.Next() += expected[i];
+        for (const bool withSink : {false, true}) {
+            PackedLines lines;
+            lines.SetPacking(packing);
+            KeptLines sink;
+            {
+                LinePacker out(lines, withSink ? &sink : nullptr);
+                for (std::size_t i = 0; i < expected.size(); ++i) {
+                    if (i % 2 == 0)
+                        out.Add(expected[i]);
+                    else
+                        out.Next() += expected[i];
+                }
             }
+            EXPECT_EQ(lines.Packing(), packing);
+            EXPECT_EQ(lines.Unpacked(), expected);
+            EXPECT_EQ(sink.lines, withSink ? expected : TextList{}) << packing;
         }
-        EXPECT_EQ(lines.Packing(), packing);
-        EXPECT_EQ(lines.Unpacked(), expected);
     }
+    KeptLines sink;
+    PackedLines lines;
+    {
+        LinePacker out(lines, &sink);
+        out.Add("only");
+    }
+    EXPECT_EQ(sink.lines, TextList{"only"});
 }
 
 // A workbook line of about `size` bytes, as spreadsheet programs save a whole document.
