@@ -387,26 +387,36 @@ private:
     std::optional<Position> closingFound_;
 };
 
+// The entity that stands for a markup character in a workbook's text; empty for any other character.
+std::string_view EntityOf(char c)
+{
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return {};
+    }
+}
+
 void AppendEscaped(Text& line, std::string_view text)
 {
-    for (char c : text) {
-        switch (c) {
-        case '&':
-            line += "&amp;";
-            break;
-        case '<':
-            line += "&lt;";
-            break;
-        case '>':
-            line += "&gt;";
-            break;
-        case '"':
-            line += "&quot;";
-            break;
-        default:
-            line += c;
-        }
+    // The text between markup characters is appended a run at a time, not a character at a time.
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const std::string_view entity = EntityOf(text[at]);
+        if (entity.empty())
+            continue;
+        line.append(text.substr(from, at - from));
+        line.append(entity);
+        from = at + 1;
     }
+    line.append(text.substr(from));
 }
 
 // The bytes the entities of the markup characters in `text` add.
