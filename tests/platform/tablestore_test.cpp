@@ -145,6 +145,29 @@ TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOn
     EXPECT_NE(database_.TableLines.Unpacked().back().find("changed"), Text::npos);
 }
 
+// A workbook far larger than a block reaches its file from the packing thread, a long cell's line from the
+// building one in between: the file holds the lines in order, and a write failing there keeps the old file.
+TEST_F(TableStoreTest, ALargeWorkbookIsWrittenWholeAndInOrderOrNotAtAll)
+{
+    std::vector<TextList> rows;
+    for (int row = 0; row < 3000; ++row)
+        rows.push_back({W("ячейка ") + std::to_string(row), row == 1500 ? Text(70000, 'L') : "a<b>&\"c\""});
+    Table table = MakeTable({"a", "b"}, rows);
+    database_.Method = StorageMethod::Workbook;
+    ASSERT_EQ(WriteTable(table, database_, "sheet"), TextList{});
+    ASSERT_TRUE(SaveLines(database_.TableLines, In("expected.txt")));
+    const QByteArray written = Bytes(database_.TablePath);
+    EXPECT_EQ(written, Bytes(In("expected.txt")));
+    EXPECT_GT(written.size(), 4 * 65536);
+
+    gFailingName = "table.txt";
+    SetBlockWriter(FailForOneFile);
+    table.Cells[0][2999] = "changed";
+    EXPECT_EQ(WriteTable(table, database_, "sheet"), TextList{database_.TablePath});
+    EXPECT_EQ(Bytes(database_.TablePath), written);
+    EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), (QStringList{"expected.txt", "table.txt"}));
+}
+
 TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
 {
     Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
