@@ -260,7 +260,7 @@ void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine
     block.firstLine = firstLine;
     block.oneLine = oneLine;
     block.raw = !packing_;
-    // A long line is packed here and now rather than copied to be packed aside.
+    // Sealed here when not handed aside: a long line is packed now rather than copied to be packed aside.
     if (!owned || !aside_ || !aside_->Take(*owned, blocks_.size(), packing_)) {
         if (aside_)
             aside_->PutInTurn(raw, oneLine);
@@ -356,6 +356,11 @@ void PackingAside::PutInTurn(std::string_view raw, bool oneLine)
         std::unique_lock lock(mutex_);
         idle_.wait(lock, [this] { return unfinished_ == 0; });
     }
+    PutLines(raw, oneLine);
+}
+
+void PackingAside::PutLines(std::string_view raw, bool oneLine)
+{
     PackedLines::ForEachLineOf(raw, oneLine, [this](std::string_view line) { sink_->Put(line); });
 }
 
@@ -370,7 +375,7 @@ void PackingAside::Work()
         jobs_.pop_front();
         lock.unlock();
         if (sink_ != nullptr)
-            PackedLines::ForEachLineOf(job.raw, false, [this](std::string_view line) { sink_->Put(line); });
+            PutLines(job.raw, false);
         std::uint32_t segments = 0;
         std::string bytes = job.pack ? PackBytes(job.raw, false, segments) : std::move(job.raw);
         job.raw = std::string();
@@ -395,8 +400,8 @@ void PackingAside::Finish()
         lines_.blocks_[block].bytes = std::move(bytes);
     packed_.clear();
     // The lines of the block still open have gone nowhere yet.
-    if (sink_ != nullptr && lines_.aside_ == this)
-        PackedLines::ForEachLineOf(lines_.open_, false, [this](std::string_view line) { sink_->Put(line); });
+    if (sink_ != nullptr)
+        PutLines(lines_.open_, false);
     sink_ = nullptr;
     lines_.aside_ = nullptr;
 }

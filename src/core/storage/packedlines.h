@@ -167,6 +167,8 @@ private:
     bool Take(std::string& raw, std::size_t block, bool pack);
     // Puts the lines of a block sealed here to the sink, after those of every block taken before it.
     void PutInTurn(std::string_view raw, bool oneLine);
+    // Puts the lines of a block's raw bytes to the sink.
+    void PutLines(std::string_view raw, bool oneLine);
     void Work();
 
     PackedLines& lines_;
