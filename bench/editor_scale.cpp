@@ -4,6 +4,7 @@
 //   editor_scale [rows] [methods]     e.g. editor_scale 1000000 12
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -94,13 +95,15 @@ void Measure(const Table& generated, const Text& method, const Text& folder)
     Line("write the files once", write);
     const double read = Seconds([&] {
         OpenDatabase loaded = stored;
-        LoadTableLines(loaded.TableLines, loaded.TablePath, loaded.Method);
+        if (!LoadTableLines(loaded.TableLines, loaded.TablePath, loaded.Method))
+            std::abort();
         RereadTable(table, loaded);
     });
     Line("read the files once", read);
     table = Table{};
 
-    SaveLines({CatalogueLine({name, "", method, "0"})}, folder + "/Tabulari.txt");
+    if (!SaveLines({CatalogueLine({name, "", method, "0"})}, folder + "/Tabulari.txt"))
+        std::abort();
     Application app;
     Forms forms(app);
     forms.Form1.ListBox1->setCurrentRow(0);

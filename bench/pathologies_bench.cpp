@@ -3,6 +3,7 @@
 // huge cell, writing a method 1 table of many new column files, and find with a long pattern in a long
 // cell of one repeated letter. The larger size is four times the smaller; a linear case takes about four
 // times as long, a quadratic one sixteen.
+#include <cstdlib>
 #include <iostream>
 
 #if defined(__GLIBC__)
@@ -88,7 +89,8 @@ Table ReadWorkbook(const Text& path)
     database.TablePath = path;
     database.Method = StorageMethod::Workbook;
     Table table;
-    LoadTableLines(database.TableLines, path, StorageMethod::Workbook);
+    if (!LoadTableLines(database.TableLines, path, StorageMethod::Workbook))
+        std::abort();
     RereadTable(table, database);
     return table;
 }

@@ -68,7 +68,8 @@ void ReadTableFile(benchmark::State& state, const Text& path, const Text& method
     database.Method = MethodOf(method);
     Table table;
     for (auto _ : state) {
-        LoadTableLines(database.TableLines, path, database.Method);
+        if (!LoadTableLines(database.TableLines, path, database.Method))
+            state.SkipWithError("the table file could not be read");
         RereadTable(table, database);
         benchmark::DoNotOptimize(table.RowCount);
         state.PauseTiming();
@@ -83,7 +84,8 @@ void SplitIntoLines(benchmark::State& state, const TextList& paths)
     std::vector<TextList> lines(paths.size());
     for (auto _ : state) {
         for (std::size_t i = 0; i < paths.size(); ++i)
-            LoadLines(lines[i], paths[i]);
+            if (!LoadLines(lines[i], paths[i]))
+                state.SkipWithError("a table file could not be read");
         benchmark::DoNotOptimize(lines.data());
         state.PauseTiming();
         for (TextList& file : lines)
@@ -119,7 +121,8 @@ void WriteTableFiles(benchmark::State& state, const Text& folder, int rows, cons
     OpenDatabase database;
     database.TablePath = WrittenFile(folder, rows, method);
     database.Method = MethodOf(method);
-    LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), database.Method);
+    if (!LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), database.Method))
+        state.SkipWithError("the table file could not be read");
     for (auto _ : state) {
         if (!WriteTable(table, database, SheetName(rows)).empty()) {
             state.SkipWithError("a file could not be written");

@@ -86,7 +86,7 @@ StorageMethod MethodOption(const CommandLine& line, const std::string& option, c
 }
 
 // Says on standard error what of a workbook was not read as it stands; refuses a sheet too large to read.
-void TellReading(const Text& path, const SheetReading& reading)
+void TellReading(const Text& path, const TableReading& reading)
 {
     if (reading.tooLarge)
         throw Failure(Shown(path) + ": the worksheet is too large to read: " + std::to_string(reading.rows) +
@@ -99,7 +99,7 @@ void TellReading(const Text& path, const SheetReading& reading)
 // A table read from a file, and what a workbook's reading met.
 struct LoadedTable {
     Table table;
-    SheetReading reading;
+    TableReading reading;
 };
 
 LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod method)
@@ -112,7 +112,7 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
     LoadedTable loaded;
     // Most workbooks are read straight from their bytes; the others through their lines.
     if (method == StorageMethod::Workbook && !sheetGiven) {
-        if (const std::optional<SheetReading> reading = ReadWorkbookInOnePass(loaded.table, path)) {
+        if (const std::optional<TableReading> reading = ReadWorkbookInOnePass(loaded.table, path)) {
             loaded.reading = *reading;
             TellReading(path, loaded.reading);
             return loaded;

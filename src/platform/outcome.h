@@ -7,24 +7,47 @@
 
 namespace tabulari {
 
+// Why a file could not be read or written, as the windows name it.
+enum class FileProblem {
+    None,
+    Other,         // the system's own reason, in the outcome's words
+    Unusable,      // the path cannot name a file here
+    Missing,       // no file of that name
+    NoFolder,      // the folder it would lie in is not there
+    Folder,        // a folder, not a file
+    NotRegular,    // a pipe, a device or a socket, not a file
+    NoSpace,       // the disk or the user's quota is full
+    NoPermission,  // the user may not read or write there
+    WriteProtected, // the file is marked read-only, or its file system is mounted read-only
+    Refused,       // the write guard or the user kept it from being written
+    Changed,       // it changed on disk since it was read
+};
+
 // True when done. The reason is a few English words (Windows-1251 paths inside), as tabulari-cli prints
-// it after the file's path; the windows keep their own texts, which name the file.
-class Outcome
+// it after the file's path; the windows name the file and say the problem in their own words.
+class [[nodiscard]] Outcome
 {
 public:
     static Outcome Done() { return Outcome(); }
-    static Outcome Failed(Text reason) { return Outcome(std::move(reason)); }
+    static Outcome Failed(Text reason, FileProblem problem = FileProblem::Other)
+    {
+        return Outcome(std::move(reason), problem);
+    }
 
-    explicit operator bool() const { return done_; }
+    explicit operator bool() const { return problem_ == FileProblem::None; }
     // Why it was not done; empty when it was.
     const Text& Reason() const { return reason_; }
+    FileProblem Problem() const { return problem_; }
 
 private:
     Outcome() = default;
-    explicit Outcome(Text reason) : done_(false), reason_(std::move(reason)) {}
+    Outcome(Text reason, FileProblem problem) : reason_(std::move(reason)), problem_(problem) {}
 
-    bool done_ = true;
     Text reason_;
+    FileProblem problem_ = FileProblem::None;
 };
+
+// The problem an errno value names; Other when it names none the windows tell apart.
+FileProblem ProblemOfError(int error);
 
 } // namespace tabulari

@@ -85,7 +85,8 @@ protected:
     void AddToCatalogue(const CatalogueEntry& entry)
     {
         TextList lines;
-        LoadLines(lines, PathOf("Tabulari.txt"));
+        // No catalogue yet: this entry is its first line.
+        static_cast<void>(LoadLines(lines, PathOf("Tabulari.txt")));
         lines.push_back(CatalogueLine(entry));
         ASSERT_TRUE(SaveLines(lines, PathOf("Tabulari.txt")));
     }
@@ -94,12 +95,13 @@ protected:
     Table OnDisk(long index) const
     {
         TextList catalogue;
-        LoadLines(catalogue, PathOf("Tabulari.txt"));
+        EXPECT_TRUE(LoadLines(catalogue, PathOf("Tabulari.txt")));
         CatalogueEntry entry;
         EXPECT_TRUE(ReadEntry(catalogue, index, entry));
         OpenDatabase database;
         database.Method = MethodOf(entry.method);
-        LoadLines(database.TableLines, EntryPath(entry.file, database.Method, folder));
+        // A missing main file is an empty table.
+        static_cast<void>(LoadLines(database.TableLines, EntryPath(entry.file, database.Method, folder)));
         Table table;
         RereadTable(table, database);
         return table;

@@ -369,13 +369,13 @@ Text RecordLine(const Table& table, int row)
     return line;
 }
 
-SheetReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
+TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
 {
     if (!append)
         ClearTable(table);
     const int baseRow = table.RowCount;
-    SheetReading reading;
+    TableReading reading;
     switch (method) {
     case StorageMethod::ColumnFiles:
         ReadColumnFiles(table, TakeHeader(table, lines, FirstRecordLine(lines), append), baseRow,

@@ -43,7 +43,7 @@ Text RecordLine(const Table& table, int row);
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
 // and puts the rows read after its own. Every row is shown afterwards. What a workbook's reading met is
 // returned; methods 1 and 2 meet nothing of it.
-SheetReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
+TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
 // Reads the lines of a method 2 main file as they come, as ReadTableLines reads them all: the header lines

@@ -65,7 +65,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         database.TablePath = change.oldPath;
         conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
                                   chooseSheet,
-                                  [&](const SheetReading& reading) { return AcceptLoss(change.oldPath, reading); });
+                                  [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); });
         if (!Converted(conversion, change))
             return false;
     }

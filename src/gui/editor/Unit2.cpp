@@ -147,7 +147,7 @@ void TForm2::ShowDatabase(const Text& caption, OpenEntry& entry)
 
 bool TForm2::ReadTableToShow()
 {
-    const SheetReading reading = RereadTable(app_.table, app_.database, SheetChooser());
+    const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser());
     const Text& file = app_.database.TablePath;
     if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(file, reading) +

@@ -30,7 +30,7 @@ void TForm2::Button11Click()
     // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
         database.Method = MethodOf(answer);
-    const SheetReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
+    const TableReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
     database.Method = ownMethod;
     if (reading.tooLarge) {
         InfoBox("",

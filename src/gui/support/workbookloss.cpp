@@ -8,14 +8,14 @@
 
 namespace tabulari {
 
-Text SheetTooLargeText(const Text& file, const SheetReading& reading)
+Text SheetTooLargeText(const Text& file, const TableReading& reading)
 {
     return FormatText(FromUtf8("Лист в файле \"%s\" слишком велик (строк: %s, столбцов: %s), чтобы прочитать "
                                "его целиком."),
                       {file, std::to_string(reading.rows), std::to_string(reading.columns)});
 }
 
-bool AcceptLoss(const Text& file, const SheetReading& reading)
+bool AcceptLoss(const Text& file, const TableReading& reading)
 {
     if (!reading.Lossy())
         return true;

@@ -8,10 +8,10 @@ namespace tabulari {
 
 // The refusal of a sheet too large to read, naming the file and the sheet's size; callers add what
 // did not happen.
-Text SheetTooLargeText(const Text& file, const SheetReading& reading);
+Text SheetTooLargeText(const Text& file, const TableReading& reading);
 
 // True at once when the first write of the table would keep everything read from `file`; otherwise asks,
 // naming the file, the other worksheets and the characters read as "?", and is true on "Да".
-bool AcceptLoss(const Text& file, const SheetReading& reading);
+bool AcceptLoss(const Text& file, const TableReading& reading);
 
 } // namespace tabulari

@@ -1,0 +1,34 @@
+#include "storage/tablereading.h"
+
+#include <algorithm>
+
+namespace tabulari {
+
+void TableReading::Add(const TableReading& other)
+{
+    if (strayLines == 0 && other.strayLines > 0) {
+        firstStrayNumber = other.firstStrayNumber;
+        firstStray = other.firstStray;
+    }
+    strayLines += other.strayLines;
+    zeroBytes += other.zeroBytes;
+    cutRecord = cutRecord || other.cutRecord;
+    sheets = std::max(sheets, other.sheets);
+    sheetFound = sheetFound || other.sheetFound;
+    replaced += other.replaced;
+    tooLarge = tooLarge || other.tooLarge;
+    rows = std::max(rows, other.rows);
+    columns = std::max(columns, other.columns);
+    notWorkbook = notWorkbook || other.notWorkbook;
+    if (cut == Cut::None)
+        cut = other.cut;
+    formulas += other.formulas;
+    merges += other.merges;
+    numberFormats += other.numberFormats;
+    styles += other.styles;
+    if (unreadTags == 0 && other.unreadTags > 0)
+        firstUnreadTag = other.firstUnreadTag;
+    unreadTags += other.unreadTags;
+}
+
+} // namespace tabulari
