@@ -1,11 +1,25 @@
 // Fuzz target: the one-pass workbook reader beside the tag-by-tag reader.
 // Input: a first byte choosing the mode and the size of the blocks the bytes come in, then the document.
 // Nothing breaks; whatever the one pass reads, it reads as the tag-by-tag reader reads the file's lines,
-// and what it leaves it leaves untouched. In load mode the file is also read in parts on several threads,
-// as many as the block size tells, with the same result.
+// with the same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts
+// on several threads, as many as the block size tells, with the same result.
 #include "fuzz/tablecheck.h"
 #include "storage/bytesheet.h"
 #include "storage/linebuilders.h"
+
+namespace {
+
+// The whole verdict but the lines of methods 1 and 2, which a workbook has none of.
+bool SameVerdict(const tabulari::TableReading& a, const tabulari::TableReading& b)
+{
+    return a.sheets == b.sheets && a.sheetFound == b.sheetFound && a.replaced == b.replaced &&
+           a.tooLarge == b.tooLarge && a.rows == b.rows && a.columns == b.columns &&
+           a.notWorkbook == b.notWorkbook && a.cut == b.cut && a.formulas == b.formulas &&
+           a.merges == b.merges && a.numberFormats == b.numberFormats && a.styles == b.styles &&
+           a.unreadTags == b.unreadTags && a.firstUnreadTag == b.firstUnreadTag;
+}
+
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
@@ -23,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Table start =
         append ? Table{2, 1, {"x", "y"}, {"", ""}, {"5", ""}, {{"1"}, {"2"}}, {1}} : Table{};
     Table byLines = start;
-    const SheetReading expected = ReadXmlSheetLineByLine(byLines, lines, append, {});
+    const TableReading expected = ReadXmlSheetLineByLine(byLines, lines, append, {});
 
     Table inOnePass = start;
     std::size_t at = 0;
@@ -32,23 +46,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         at += got;
         return got;
     };
-    const std::optional<SheetReading> reading = ReadXmlSheetBytes(inOnePass, source, document.size(), append);
+    const std::optional<TableReading> reading = ReadXmlSheetBytes(inOnePass, source, document.size(), append);
     if (!append) {
         Table inParts;
-        const std::optional<SheetReading> parts = ReadXmlSheetBytesInParts(inParts, document, 2 + block % 3);
+        const std::optional<TableReading> parts = ReadXmlSheetBytesInParts(inParts, document, 2 + block % 3);
         FUZZ_CHECK(parts.has_value() == reading.has_value());
         FUZZ_CHECK(fuzz::SameTable(inParts, inOnePass, false));
         if (parts && reading)
-            FUZZ_CHECK(parts->rows == reading->rows && parts->columns == reading->columns &&
-                       parts->replaced == reading->replaced && parts->sheets == reading->sheets);
+            FUZZ_CHECK(SameVerdict(*parts, *reading));
     }
     if (!reading) {
         FUZZ_CHECK(fuzz::SameTable(inOnePass, start, false));
         return 0;
     }
     FUZZ_CHECK(fuzz::SameTable(inOnePass, byLines, false));
-    FUZZ_CHECK(reading->sheets == expected.sheets && reading->sheetFound == expected.sheetFound);
-    FUZZ_CHECK(reading->replaced == expected.replaced && reading->tooLarge == expected.tooLarge);
-    FUZZ_CHECK(reading->rows == expected.rows && reading->columns == expected.columns);
+    FUZZ_CHECK(SameVerdict(*reading, expected));
     return 0;
 }

@@ -10,58 +10,37 @@
 #include <utility>
 #include <vector>
 
+#include "storage/bytewindow.h"
 #include "storage/sheetcells.h"
 #include "storage/sheetsteps.h"
+#include "storage/workbookmarks.h"
 #include "storage/xmlparts.h"
 #include "text/cp1251.h"
 #include "text/text.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace tabulari {
 
 namespace {
 
-// A file the one pass cannot read as the line reader would: the line reader reads it.
-struct NotInOnePass {};
+using Cut = TableReading::Cut;
 
 inline bool IsLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
 
-#if defined(__SSE2__)
-// Where in sixteen bytes the bytes are that end or start a tag, end its name or end a line: one bit each.
-struct Marks {
-    unsigned stops;
-    unsigned opens;
-    unsigned blanks;
-    unsigned lineEnds;
-    unsigned references;
-};
-
-inline Marks MarksAt(const char* bytes)
+// The text with each line end (CR LF, CR or LF) a blank, as the line reader joins lines.
+std::string WithBlanksForLineEnds(std::string_view text)
 {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    const auto mask = [&](char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-    const __m128i opens = mask('<');
-    const __m128i lineEnds = _mm_or_si128(mask('\r'), mask('\n'));
-    return {static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(opens, mask('>')))),
-            static_cast<unsigned>(_mm_movemask_epi8(opens)),
-            static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(lineEnds, mask(' ')))),
-            static_cast<unsigned>(_mm_movemask_epi8(lineEnds)),
-            static_cast<unsigned>(_mm_movemask_epi8(mask('&')))};
+    std::string joined;
+    joined.reserve(text.size());
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        const bool crlf = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+        at += crlf ? 1 : 0;
+        joined += IsLineEnd(text[at]) ? ' ' : text[at];
+    }
+    return joined;
 }
-#endif
-
-// What the bytes a search for "<" went past held, when it looked at each of them.
-struct Passed {
-    bool known = false;
-    bool reference = false;
-    bool lineEnd = false;
-};
 
 // A tag's name compared as ComparedName compares it, in place: building that copy for every tag of a large
 // file cost more than reading the tag. The name, without its "/" and "ss:", is taken into two words once,
@@ -139,157 +118,13 @@ private:
     std::uint64_t words_[2] = {};
 };
 
-// One tag: from its "<" to the ">" that ends it. Its name is read, as the line reader reads a tag's
-// name, up to the first blank or ">"; a name cut by a line end, or none at all, ends the reading.
+// One tag: from its "<" to the ">" that ends it, its name read up to the first blank, "/" or ">".
 struct ByteTag {
     std::size_t at = 0;
     std::size_t end = 0;
-    bool named = false;
+    bool closesItself = false;
     bool holdsLineEnd = false;
     NameInPlace name;
-};
-
-// The file's bytes from the place the reading has reached on, read block by block as the reading asks
-// for them. Places are counted from the start of the file.
-class ByteWindow
-{
-public:
-    // The source's first byte is the file's byte at `base`; `size` is the file's size as far as it is known.
-    ByteWindow(const ByteSource& source, std::size_t base, std::uint64_t size)
-        : source_(source), size_(size), base_(base), kept_(base)
-    {
-    }
-
-    char operator[](std::size_t at) const { return buffer_[at - base_]; }
-    // Bytes already read, from `from` up to `to`.
-    std::string_view View(std::size_t from, std::size_t to) const
-    {
-        return std::string_view(buffer_).substr(from - base_, to - from);
-    }
-
-    // The first "<" at or after `from`, reading on as far as needed; npos when none. Cells are short: the
-    // first bytes are looked at sixteen at a time where the processor can before memchr is called, whose
-    // call costs more than such a look. Where the bytes before the "<" were all looked at so, `before` is
-    // told whether they hold a reference or a line end.
-    std::size_t FindTagStart(std::size_t from, Passed* before = nullptr)
-    {
-        for (bool first = true;; first = false) {
-            const std::size_t end = base_ + buffer_.size();
-            if (from < end) {
-                const char* start = buffer_.data() + (from - base_);
-                const std::size_t length = end - from;
-                std::size_t looked = 0;
-#if defined(__SSE2__)
-                unsigned references = 0;
-                unsigned lineEnds = 0;
-                for (; looked + 16 <= std::min<std::size_t>(length, 64); looked += 16) {
-                    const Marks marks = MarksAt(start + looked);
-                    const unsigned until = marks.opens != 0 ? (1U << std::countr_zero(marks.opens)) - 1 : ~0U;
-                    references |= marks.references & until;
-                    lineEnds |= marks.lineEnds & until;
-                    if (marks.opens != 0) {
-                        if (before != nullptr && first)
-                            *before = {true, references != 0, lineEnds != 0};
-                        return from + looked + std::countr_zero(marks.opens);
-                    }
-                }
-#endif
-                if (const void* found = std::memchr(start + looked, '<', length - looked))
-                    return from + static_cast<std::size_t>(static_cast<const char*>(found) - start);
-                from = end;
-            }
-            if (!More())
-                return std::string_view::npos;
-        }
-    }
-
-    // The end of a tag whose "<" is just before `from`: the first ">" or "<" from there, npos when there is
-    // none. `nameStop` gets the first blank, line end or either of them, the end of the tag's name;
-    // `lineEnd` whether the tag holds a line end. Each byte is looked at once, sixteen at a time where the
-    // processor can.
-    std::size_t TagEnd(std::size_t from, std::size_t& nameStop, bool& lineEnd)
-    {
-        nameStop = std::string_view::npos;
-        lineEnd = false;
-        for (std::size_t at = from;;) {
-            const std::size_t end = base_ + buffer_.size();
-#if defined(__SSE2__)
-            for (; at + 16 <= end; at += 16) {
-                const Marks marks = MarksAt(buffer_.data() + (at - base_));
-                const unsigned before = marks.stops != 0 ? (1U << std::countr_zero(marks.stops)) - 1 : ~0U;
-                if ((marks.blanks & before) != 0)
-                    nameStop = std::min(nameStop, at + std::countr_zero(marks.blanks & before));
-                lineEnd = lineEnd || (marks.lineEnds & before) != 0;
-                if (marks.stops != 0) {
-                    const std::size_t stop = at + std::countr_zero(marks.stops);
-                    nameStop = std::min(nameStop, stop);
-                    return stop;
-                }
-            }
-#endif
-            for (; at < end; ++at) {
-                const char c = buffer_[at - base_];
-                if (c == '>' || c == '<') {
-                    nameStop = std::min(nameStop, at);
-                    return at;
-                }
-                if (c == ' ' || IsLineEnd(c)) {
-                    nameStop = std::min(nameStop, at);
-                    lineEnd = lineEnd || IsLineEnd(c);
-                }
-            }
-            if (!More())
-                return std::string_view::npos;
-        }
-    }
-
-    // Nothing before `at` is asked for again.
-    void Drop(std::size_t at) { kept_ = std::max(kept_, at); }
-
-    // How many bytes from `at` on are at hand.
-    std::size_t Readable(std::size_t at) const { return base_ + buffer_.size() - at; }
-
-    // The bytes read so far: the file's size once it has been read through.
-    std::uint64_t Read() const { return base_ + buffer_.size(); }
-
-private:
-    static constexpr std::size_t kBlock = 1 << 20;
-
-    // Reads the next block; false at the end of the file.
-    bool More()
-    {
-        if (ended_)
-            return false;
-        if (kept_ > base_) {
-            buffer_.erase(0, kept_ - base_);
-            base_ = kept_;
-        }
-        const std::size_t old = buffer_.size();
-        // What is kept outgrows a few blocks only inside a huge cell: room for the rest of the file is made at
-        // once, so that the cell is not moved to ever larger new memory block after block.
-        if (old + kBlock > buffer_.capacity() && old > 4 * kBlock && size_ > base_ + old)
-            buffer_.reserve(static_cast<std::size_t>(size_ - base_) + kBlock);
-        buffer_.resize(old + kBlock);
-        const std::size_t got = source_(buffer_.data() + old, kBlock);
-        buffer_.resize(old + got);
-        ended_ = got == 0;
-        Check(std::string_view(buffer_).substr(old));
-        return !ended_;
-    }
-
-    // A zero byte ends a block's text for the line reader, which reads such a file otherwise.
-    static void Check(std::string_view block)
-    {
-        if (block.find('\0') != std::string_view::npos)
-            throw NotInOnePass();
-    }
-
-    const ByteSource& source_;
-    std::uint64_t size_;
-    std::string buffer_;
-    std::size_t base_;
-    std::size_t kept_;
-    bool ended_ = false;
 };
 
 class ByteSheetReader;
@@ -326,7 +161,7 @@ public:
     // How many later parts' rows were joined to this reading's.
     int PartsJoined() const { return partsJoined_; }
 
-    std::optional<SheetReading> Read()
+    std::optional<TableReading> Read()
     {
         try {
             return ReadWhole();
@@ -336,28 +171,45 @@ public:
         }
     }
 
-    // The tag after `tag`, for the reading: nothing at the end of the file or at a tag without a name.
-    const ByteTag* NextTag(std::size_t from)
+    // Reads a later part: its rows from its first Row tag on, then the rest of the file; false where one pass
+    // cannot read it so.
+    bool ReadPart()
     {
-        return ReadTag(from, current_) && current_.named ? &current_ : nullptr;
+        try {
+            ByteTag& tag = current_;
+            if (!ReadTag(start_, tag) || tag.at != start_ || !(tag.name == "row"))
+                return false;
+            WorkbookSteps(*this, cells_).ReadFromRow(tag);
+            if (!joined_)
+                readThrough_ = bytes_.Read();
+            return true;
+        } catch (const NotInOnePass&) {
+            return false;
+        }
     }
 
-    // The walk over the bytes that the steps of reading the table take.
+    // The walk over the bytes that the steps of reading take.
     using Place = std::size_t;
     using Tag = ByteTag;
 
-    static std::size_t After(const ByteTag& tag) { return tag.at + 1; }
+    const ByteTag* NextTag(std::size_t from) { return ReadTag(from, current_) ? &current_ : nullptr; }
 
-    std::string_view StartTagText(const ByteTag& tag, std::size_t& from)
+    static std::size_t After(const ByteTag& tag) { return tag.end + 1; }
+
+    // A tag's text; one that holds a line end is copied with blanks in its place, and stays till the next.
+    std::string_view TagText(const ByteTag& tag)
     {
-        from = tag.end + 1;
-        return OneLineText(tag);
+        const std::string_view text = bytes_.View(tag.at, tag.end + 1);
+        if (!tag.holdsLineEnd)
+            return text;
+        lineless_ = WithBlanksForLineEnds(text);
+        return lineless_;
     }
 
     // A later part's rows are numbered from its own first: a row placed by its index cannot be placed there.
     void RowBegins(const ByteTag& tag)
     {
-        if (start_ > 0 && !AttributeOf(OneLineText(tag), "ss:Index").empty())
+        if (start_ > 0 && !AttributeOf(TagText(tag), "ss:Index").empty())
             throw NotInOnePass();
         cells_.MakeRoomAhead(tag.at - start_);
     }
@@ -371,81 +223,52 @@ public:
         LaterPart& later = *std::exchange(later_, nullptr);
         if (!later.readThrough.get() || !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
             return false;
+        marks_.Join(later.reader->marks_);
         joined_ = true;
         readThrough_ = later.reader->readThrough_;
         partsJoined_ = 1 + later.reader->partsJoined_;
         return true;
     }
 
-    // Reads a later part: its rows from its first Row tag on, then the rest of the file; false where one pass
-    // cannot read it so.
-    bool ReadPart()
+    std::optional<Text> DataText(const ByteTag& start, std::size_t& from)
     {
-        try {
-            ByteTag& tag = current_;
-            if (!ReadTag(start_, tag) || tag.at != start_ || !Opens(tag, "row"))
-                return false;
-            SheetSteps(*this, cells_).ReadRowsFrom(tag);
-            LookThroughRest();
-            return true;
-        } catch (const NotInOnePass&) {
-            return false;
-        }
-    }
-
-    // A Data element's text; `from` gets the place after the element. Its content ends, as the line reader
-    // ends it, at the first tag that begins as a closing Data tag; tags before it are rich text's markup.
-    Text DataText(const ByteTag& start, std::size_t& from)
-    {
-        if (ClosesItself(OneLineText(start)))
-            return {};
-        const std::size_t startAt = start.at;
-        const std::size_t contentAt = start.end + 1;
-        // Nothing from the start tag on goes until the content has been read.
-        ByteTag closing;
+        if (start.closesItself)
+            return Text();
         Passed passed;
-        bool found = ReadTag(contentAt, closing, false, &passed);
         bool marked = false;
-        while (found && !BeginsDataClosing(closing)) {
-            marked = true;
-            found = ReadTag(closing.end + 1, closing, false);
-        }
-        if (!found || !Opens(closing, "/data"))
-            throw NotInOnePass();
-        const std::string_view content = bytes_.View(contentAt, closing.at);
+        std::optional<std::string_view> content = Content(start, from, passed, marked);
+        if (!content)
+            return std::nullopt;
         bool references = passed.reference;
+        bool lineEnds = passed.lineEnd;
         // A text without markup was looked through as its end was searched for, mostly.
-        if (marked || !passed.known) {
-            marked = false;
-            Look(content, marked, references);
-        } else if (passed.lineEnd) {
-            throw NotInOnePass();
+        if (marked || !passed.known)
+            Look(*content, references, lineEnds);
+        std::string lineless;
+        if (lineEnds) {
+            lineless = WithBlanksForLineEnds(*content);
+            content = lineless;
         }
-        from = closing.end + 1;
         std::size_t& replaced = cells_.Reading().replaced;
         if (!marked && !references)
-            return FromUtf8Replacing(content, replaced);
-        const bool richText = marked && DeclaresHtml(Text(bytes_.View(startAt, contentAt)));
-        return PlainText(content, richText, replaced);
+            return FromUtf8Replacing(*content, replaced);
+        return PlainText(*content, marked && DeclaresHtml(TagText(start)), replaced);
+    }
+
+    void SkipData(const ByteTag& start, std::size_t& from)
+    {
+        Passed passed;
+        bool marked = false;
+        if (!start.closesItself)
+            Content(start, from, passed, marked);
     }
 
 private:
-    SheetReading ReadWhole()
+    TableReading ReadWhole()
     {
-        ByteTag& tag = current_;
-        bool found = ReadTag(0, tag);
-        while (found && !Opens(tag, "worksheet"))
-            found = ReadTag(tag.end + 1, tag);
-        if (found) {
-            cells_.Reading().sheetFound = true;
-            do
-                found = ReadTag(tag.end + 1, tag);
-            while (found && !Opens(tag, "table"));
-            if (found)
-                SheetSteps(*this, cells_).Read(tag);
-        }
-        LookThroughRest();
-        cells_.Reading().sheets = worksheets_;
+        WorkbookSteps(*this, cells_).Read(0, 0);
+        if (!joined_)
+            readThrough_ = bytes_.Read();
         // The line reader counts a CR LF as one byte and adds one for a last line without a line end: its
         // budget is that of a file of between half the size and the size and one. A reading that comes out
         // the same with both ends of that range comes out the same with it; counting the CRs would take a
@@ -453,93 +276,169 @@ private:
         const std::uint64_t read = readThrough_;
         if (!cells_.SameWithBudgetOf(read - read / 2) || !cells_.SameWithBudgetOf(read + 1))
             throw NotInOnePass();
-        return cells_.Finish();
+        TableReading reading = cells_.Finish();
+        marks_.Into(reading);
+        return reading;
     }
 
-    // The rest of the file, after the table, is only looked through for further worksheets; a joined part
-    // has looked through it.
-    void LookThroughRest()
+    // Reads into `tag` the next start or end tag at or after `from`; false at the end of the file or where it
+    // ends inside markup. Every "<" of the file but those in cells' text is passed here once, in order; the
+    // bytes before `from` may go. Filled in place: a tag built and then copied was read back before its bytes
+    // had been stored.
+    bool ReadTag(std::size_t from, ByteTag& tag)
     {
-        if (!joined_) {
-            while (ReadTag(next_, current_))
-                ;
-            readThrough_ = bytes_.Read();
+        for (;;) {
+            bytes_.Drop(from);
+            const std::size_t at = bytes_.FindTagStart(from);
+            if (!marks_.HasContent())
+                NoteText(from, at);
+            if (at == std::string_view::npos)
+                return false;
+            // The longest opening, "<![CDATA[", and the byte after it.
+            bytes_.Have(at + 10);
+            const Opening opening =
+                OpeningOf(bytes_.View(at + 1, std::min<std::uint64_t>(bytes_.Read(), at + 10)));
+            if (opening == Opening::StartTag || opening == Opening::EndTag) {
+                const TagStop stop = bytes_.TagEnd(at + (opening == Opening::EndTag ? 2 : 1));
+                if (stop.at == std::string_view::npos) {
+                    marks_.Cut(Cut::InTag);
+                    return false;
+                }
+                if (bytes_[stop.at] == '>') {
+                    Fill(tag, at, stop);
+                    return true;
+                }
+                Unread(at, false);
+                from = at + 1;
+            } else if (opening == Opening::None) {
+                Unread(at, false);
+                from = at + 1;
+            } else if (opening == Opening::Partial) {
+                // Too few bytes to tell only at the end of the file.
+                marks_.Cut(Cut::InTag);
+                return false;
+            } else {
+                const std::size_t end = opening == Opening::Declaration
+                                            ? bytes_.FindDeclarationEnd(at + OpeningLength(opening))
+                                            : bytes_.FindEnd(at + OpeningLength(opening), EndOf(opening));
+                if (end == std::string_view::npos) {
+                    Unread(at, true);
+                    marks_.Cut(Cut::InTag);
+                    return false;
+                }
+                if (opening == Opening::CData || opening == Opening::Declaration)
+                    marks_.Content();
+                from = end + 1;
+            }
         }
     }
 
-    static bool Opens(const ByteTag& tag, std::string_view name) { return tag.named && tag.name == name; }
-
-    // Reads into `tag` the tag at the first "<" at or after `from`; false past the last one. Every "<" of
-    // the file is passed here once, in order. Unless `dropBefore` is false, the bytes before `from` may go.
-    // Filled in place: a tag built and then copied was read back before its bytes had been stored.
-    bool ReadTag(std::size_t from, ByteTag& tag, bool dropBefore = true, Passed* before = nullptr)
+    void Fill(ByteTag& tag, std::size_t at, const TagStop& stop)
     {
-        if (dropBefore)
-            bytes_.Drop(from);
-        const std::size_t at = bytes_.FindTagStart(from, before);
-        if (at == std::string_view::npos)
-            return false;
         tag.at = at;
-        std::size_t stop = 0;
-        tag.end = bytes_.TagEnd(at + 1, stop, tag.holdsLineEnd);
-        if (tag.end == std::string_view::npos || bytes_[tag.end] == '<')
+        tag.end = stop.at;
+        tag.holdsLineEnd = stop.lineEnd;
+        tag.closesItself = bytes_[stop.at - 1] == '/';
+        tag.name = NameInPlace(bytes_.View(at + 1, stop.nameStop), bytes_.Readable(at + 1));
+        marks_.Tag(tag.name, tag.closesItself);
+        if (tag.name == "worksheet" && ++worksheets_ > 1)
             throw NotInOnePass();
-        tag.named = !IsLineEnd(bytes_[stop]) && stop > at + 1;
-        tag.name = tag.named ? NameInPlace(bytes_.View(at + 1, stop), bytes_.Readable(at + 1)) : NameInPlace();
-        if (Opens(tag, "worksheet") && ++worksheets_ > 1)
-            throw NotInOnePass();
-        next_ = tag.end + 1;
-        return true;
     }
 
-    // The text of a start tag whose attributes are read; one cut by a line end is left to the line reader.
-    std::string_view OneLineText(const ByteTag& tag) const
+    // Only text before the first markup that is content can make a file without it something.
+    void NoteText(std::size_t from, std::size_t to)
     {
-        if (tag.holdsLineEnd)
-            throw NotInOnePass();
-        return bytes_.View(tag.at, tag.end + 1);
+        const std::string_view text = bytes_.View(from, std::min<std::uint64_t>(to, bytes_.Read()));
+        if (std::any_of(text.begin(), text.end(), [](char c) { return !IsXmlBlank(c); }))
+            marks_.Content();
     }
 
-    // Whether a cell's text holds markup or references; one that runs over a line end is left to the line
-    // reader. A short text is looked at once; a long one is searched by memchr for each byte wanted.
-    static void Look(std::string_view content, bool& marked, bool& references)
+    void Unread(std::size_t at, bool whole)
+    {
+        if (marks_.HasUnread()) {
+            marks_.Unread({});
+            return;
+        }
+        bytes_.Have(at + 2 * kShownMarkup);
+        const std::uint64_t end = std::min<std::uint64_t>(bytes_.Read(), at + 2 * kShownMarkup);
+        marks_.Unread(ShownMarkup(bytes_.View(at, end), whole));
+    }
+
+    // Whether the "<" at `at` begins a Data element's closing tag: "</Data" or "</ss:Data", in any case,
+    // whose name ends there.
+    bool ClosesData(std::size_t at)
+    {
+        bytes_.Have(at + 10);
+        const std::string_view bytes = bytes_.View(at, std::min<std::uint64_t>(bytes_.Read(), at + 10));
+        if (!bytes.starts_with("</"))
+            return false;
+        const std::string_view name = bytes.substr(2);
+        for (const std::string_view data : {std::string_view("data"), std::string_view("ss:data")}) {
+            if (StartsBlindToCase(name, data))
+                return name.size() == data.size() || EndsName(name[data.size()]);
+        }
+        return false;
+    }
+
+    // A Data element's content up to its closing tag, `from` past the element; `passed` tells what the search
+    // for the first "<" in it went past, `marked` whether it holds other "<". Nothing where the file ends
+    // inside the element, and `from` past the end. Nothing from the start tag on goes until the content
+    // has been read.
+    std::optional<std::string_view> Content(const ByteTag& start, std::size_t& from, Passed& passed,
+                                            bool& marked)
+    {
+        const std::size_t contentAt = start.end + 1;
+        std::size_t at = bytes_.FindTagStart(contentAt, &passed);
+        for (; at != std::string_view::npos && !ClosesData(at); at = bytes_.FindTagStart(at + 1))
+            marked = true;
+        const TagStop stop = at == std::string_view::npos ? TagStop() : bytes_.TagEnd(at + 2);
+        if (stop.at == std::string_view::npos) {
+            marks_.Cut(at == std::string_view::npos ? Cut::InCell : Cut::InTag);
+            from = bytes_.Read();
+            return std::nullopt;
+        }
+        if (bytes_[stop.at] == '>') {
+            from = stop.at + 1;
+        } else {
+            Unread(at, false);
+            from = at + 1;
+        }
+        return bytes_.View(contentAt, at);
+    }
+
+    // Whether a cell's text holds references or line ends. A short text is looked at once; a long one is
+    // searched by memchr for each byte wanted.
+    static void Look(std::string_view content, bool& references, bool& lineEnds)
     {
         constexpr std::size_t kShort = 256;
         if (content.size() > kShort) {
-            if (content.find('\n') != std::string_view::npos || content.find('\r') != std::string_view::npos)
-                throw NotInOnePass();
-            marked = content.find('<') != std::string_view::npos;
+            lineEnds =
+                content.find('\n') != std::string_view::npos || content.find('\r') != std::string_view::npos;
             references = content.find('&') != std::string_view::npos;
             return;
         }
         for (const char c : content) {
-            if (IsLineEnd(c))
-                throw NotInOnePass();
-            marked = marked || c == '<';
+            lineEnds = lineEnds || IsLineEnd(c);
             references = references || c == '&';
         }
     }
 
-    bool BeginsDataClosing(const ByteTag& tag) const
-    {
-        if (tag.named && tag.name == "/data")
-            return true;
-        const std::string_view text = bytes_.View(tag.at + 1, tag.end);
-        return StartsBlindToCase(text, "/data") || StartsBlindToCase(text, "/ss:data");
-    }
-
     ByteWindow bytes_;
     SheetCells cells_;
+    WorkbookMarks marks_;
     ByteTag current_;
+    std::string lineless_;
     std::size_t start_ = 0;
     LaterPart* later_ = nullptr;
     // A later part starts inside the worksheet a part before it found: any other is one too many.
     std::size_t worksheets_ = 0;
-    std::size_t next_ = 0;
     bool joined_ = false;
     std::uint64_t readThrough_ = 0;
     int partsJoined_ = 0;
 };
+
+// Below this a part's thread costs more than it saves.
+constexpr std::uint64_t kSmallestPart = 4 << 20;
 
 // Whether the bytes at `at` open a tag named Row (or ss:Row, in any case) whose name ends there.
 bool OpensRowTag(std::string_view bytes, std::size_t at)
@@ -554,10 +453,11 @@ bool OpensRowTag(std::string_view bytes, std::size_t at)
 }
 
 // The first Row tag at or after `from`, looked for in the next bytes only: npos when there is none there.
-std::size_t RowTagNear(const ByteSourceAt& sourceAt, std::uint64_t from)
+std::size_t RowTagNear(const ByteSourceAt& sourceAt, std::uint64_t from, std::uint64_t size)
 {
     constexpr std::size_t kLookedAt = 256 * 1024;
-    std::string bytes(kLookedAt, '\0');
+    std::string bytes(
+        static_cast<std::size_t>(std::min<std::uint64_t>(kLookedAt, size - std::min(size, from))), '\0');
     const ByteSource source = sourceAt(from);
     std::size_t got = 0;
     while (got < bytes.size()) {
@@ -585,24 +485,24 @@ ByteSource SourceOf(std::string_view bytes)
 
 } // namespace
 
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size,
+std::optional<TableReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size,
                                               bool append)
 {
     return ByteSheetReader(table, source, size, append).Read();
 }
 
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append)
+std::optional<TableReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append)
 {
     return ReadXmlSheetBytes(table, SourceOf(bytes), bytes.size(), append);
 }
 
-std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt, std::uint64_t size,
-                                                     int parts, int* joined)
+std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt,
+                                                     std::uint64_t size, int parts, int* joined)
 {
     // The later parts, each from the first Row tag past its share of the file.
     std::vector<std::unique_ptr<LaterPart>> later;
     for (int part = 1; part < parts; ++part) {
-        const std::size_t at = RowTagNear(sourceAt, size * static_cast<std::uint64_t>(part) / parts);
+        const std::size_t at = RowTagNear(sourceAt, size * static_cast<std::uint64_t>(part) / parts, size);
         // A part at the very start could never be joined: the sheet's rows come after its Table tag.
         if (at == std::string_view::npos || at == 0 || (!later.empty() && at <= later.back()->at))
             continue;
@@ -610,22 +510,27 @@ std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSou
         later.back()->at = at;
         later.back()->source = sourceAt(at);
     }
-    // The last part first: a part waits for the one after it.
+    // The last part first: a part waits for the one after it. A small part is read only when the part
+    // before it comes to it, on that part's thread.
     for (std::size_t part = later.size(); part-- > 0;) {
         LaterPart* next = part + 1 < later.size() ? later[part + 1].get() : nullptr;
+        const std::uint64_t end = next != nullptr ? next->at : size;
+        const auto launch =
+            end - later[part]->at < kSmallestPart ? std::launch::deferred : std::launch::async;
         later[part]->reader = std::make_unique<ByteSheetReader>(*later[part], size, next);
         later[part]->readThrough =
-            std::async(std::launch::async, [reader = later[part]->reader.get()] { return reader->ReadPart(); });
+            std::async(launch, [reader = later[part]->reader.get()] { return reader->ReadPart(); });
     }
     const ByteSource source = sourceAt(0);
     ByteSheetReader reader(table, source, size, false, later.empty() ? nullptr : later.front().get());
-    std::optional<SheetReading> reading = reader.Read();
+    std::optional<TableReading> reading = reader.Read();
     if (joined != nullptr)
         *joined = reader.PartsJoined();
     return reading;
 }
 
-std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts, int* joined)
+std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts,
+                                                     int* joined)
 {
     const ByteSourceAt sourceAt = [bytes](std::uint64_t from) {
         return SourceOf(bytes.substr(std::min<std::uint64_t>(from, bytes.size())));
@@ -635,8 +540,6 @@ std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, std::string_v
 
 int PartsToReadIn(std::uint64_t size)
 {
-    // Below this a part's thread costs more than it saves.
-    constexpr std::uint64_t kSmallestPart = 4 << 20;
     const auto threads = static_cast<std::uint64_t>(std::max(1U, std::thread::hardware_concurrency()));
     return static_cast<int>(std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min<std::uint64_t>(threads, 8)));
 }

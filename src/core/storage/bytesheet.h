@@ -16,17 +16,16 @@ namespace tabulari {
 // end of the file.
 using ByteSource = std::function<std::size_t(char* into, std::size_t room)>;
 
-// Reads the workbook into the table exactly as ReadXmlSheetLineByLine reads the file's lines, when the
-// file keeps to what one forward pass can read so: no zero bytes, at most one worksheet, every "<" opening
-// a tag that ends before the next "<", the Column, Row, Cell and Data start tags of the sheet each on one
-// line, and every Data element's text ending on its line at its closing tag. For any other file it gives
-// nothing and leaves the table as it was, for the line reader. In load mode the table must be empty.
-// The file comes from `source` block by block, and only the part not yet read through is held; `size` is
-// the file's size as far as it is known, for the room the table is given.
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size,
+// Reads the workbook into the table exactly as ReadXmlSheetLineByLine reads the file's lines, with the same
+// verdict, when the file keeps to what one forward pass can read so: no zero bytes, at most one worksheet,
+// and a size that the line reader's budget, which counts a CR LF as one byte, judges alike. For any other
+// file it gives nothing and leaves the table as it was, for the line reader. In load mode the table must be
+// empty. The file comes from `source` block by block, and only the part not yet read through is held; `size`
+// is the file's size as far as it is known, for the room the table is given.
+std::optional<TableReading> ReadXmlSheetBytes(Table& table, const ByteSource& source, std::uint64_t size,
                                               bool append = false);
 // The same for bytes at hand.
-std::optional<SheetReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append = false);
+std::optional<TableReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append = false);
 
 // A file's bytes from a place on: each source given reads on from `from`, and may be read on a thread of
 // its own.
@@ -36,9 +35,9 @@ using ByteSourceAt = std::function<ByteSource(std::uint64_t from)>;
 // rows read on threads of their own at once. A part's rows are joined to those before it only where they
 // come out as reading on in order places them; elsewhere the reading goes on in order: the result is always
 // ReadXmlSheetBytes's. `joined`, when given, gets how many parts were joined.
-std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt, std::uint64_t size,
-                                                     int parts, int* joined = nullptr);
-std::optional<SheetReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts,
+std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt,
+                                                     std::uint64_t size, int parts, int* joined = nullptr);
+std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts,
                                                      int* joined = nullptr);
 // The parts a file of `size` bytes is best read in on this machine.
 int PartsToReadIn(std::uint64_t size);

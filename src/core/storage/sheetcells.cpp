@@ -86,21 +86,23 @@ void SheetCells::SetCell(long long column, long long row, Text text)
         return;
     GrowColumns(table_, static_cast<int>(columns));
     GrowRows(table_, static_cast<int>(rows));
-    if (column >= 0 && column < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+    // A row before the sheet's first is none of the sheet's: the table's own rows stay.
+    if (column >= 0 && column < table_.ColumnCount && row >= baseRow_ && row < table_.RowCount)
         table_.Cells[column][row] = std::move(text);
 }
 
-void SheetCells::SetColumnWidth(long long column, const Text& width)
+void SheetCells::SetColumnWidths(long long first, long long last, const Text& width)
 {
     if (!append_) {
-        const long long columns = std::max<long long>(table_.ColumnCount, column + 1);
-        if (!Fits(column, -1, columns, table_.RowCount))
+        const long long columns = std::max<long long>(table_.ColumnCount, last + 1);
+        if (!Fits(last, -1, columns, table_.RowCount))
             return;
         GrowColumns(table_, static_cast<int>(columns));
     } else if (reading_.tooLarge) {
         return;
     }
-    if (column >= 0 && column < table_.ColumnCount)
+    const long long end = std::min<long long>(last, table_.ColumnCount - 1);
+    for (long long column = std::max(first, 0LL); column <= end; ++column)
         table_.ColumnWidths[column] = width;
 }
 
@@ -148,6 +150,9 @@ bool SheetCells::Join(SheetCells& later, long long firstRow)
         checked_ = true;
     }
     reading_.replaced += later.reading_.replaced;
+    reading_.formulas += later.reading_.formulas;
+    reading_.merges += later.reading_.merges;
+    reading_.numberFormats += later.reading_.numberFormats;
     return true;
 }
 
@@ -166,7 +171,7 @@ void SheetCells::PutBack()
 }
 
 // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
-SheetReading SheetCells::Finish()
+TableReading SheetCells::Finish()
 {
     if (reading_.tooLarge)
         PutBack();

@@ -17,10 +17,11 @@ public:
     SheetCells(Table& table, bool append, std::uint64_t fileBytes, std::uint64_t extent);
 
     long long BaseRow() const { return baseRow_; }
-    SheetReading& Reading() { return reading_; }
+    TableReading& Reading() { return reading_; }
 
     void SetCell(long long column, long long row, Text text);
-    void SetColumnWidth(long long column, const Text& width);
+    // The width of the columns from `first` to `last`.
+    void SetColumnWidths(long long first, long long last, const Text& width);
     // Makes room, at a few points of the reading, for the rows still to come; `done` is how far the
     // reading has come in the file.
     void MakeRoomAhead(std::uint64_t done);
@@ -34,7 +35,7 @@ public:
     // The table put back as it was before the reading, which another reader is to do again.
     void Abandon() { PutBack(); }
     // What the reading ends with: a refused sheet put back, columns named and given their widths.
-    SheetReading Finish();
+    TableReading Finish();
 
 private:
     static long long Budget(long long tableCells, std::uint64_t fileBytes);
@@ -52,7 +53,7 @@ private:
     long long cellBudget_ = 0;
     std::uint64_t extent_;
     std::uint64_t nextGuess_;
-    SheetReading reading_;
+    TableReading reading_;
     bool checked_ = false;
     long long allowedFor_ = -1;
     long long allowedRows_ = -1;

@@ -1,10 +1,10 @@
 #include "storage/xmlparts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "storage/xmlsheet.h"
 #include "text/cp1251.h"
-#include "text/tagline.h"
 
 namespace tabulari {
 
@@ -42,43 +42,229 @@ std::string WithoutMarkup(std::string_view text)
     return plain;
 }
 
+// Content between comments and CDATA sections: references decoded, markup removed from rich text.
+std::string MarkedText(std::string_view text, bool richText)
+{
+    std::string plain =
+        richText && text.find('<') != std::string_view::npos ? WithoutMarkup(text) : Text(text);
+    return plain.find('&') != Text::npos ? DecodedOnOneLine(plain) : plain;
+}
+
 // The namespace in which spreadsheet programs write rich text: a Data element that declares it holds markup.
 constexpr std::string_view kHtmlNamespace = "http://www.w3.org/TR/REC-html40";
 
 constexpr long long kFarAway = 1LL << 40;
 
-} // namespace
-
-std::string_view RawNameOf(std::string_view tagText)
+// An attribute's name as written beside one asked for in small letters.
+bool SameName(std::string_view name, std::string_view lowerName)
 {
-    const std::size_t end = tagText.find_first_of(" >", 1);
-    return tagText.substr(1, end == std::string_view::npos ? std::string_view::npos : end - 1);
+    return name.size() == lowerName.size() && StartsBlindToCase(name, lowerName);
 }
 
-bool ClosesItself(std::string_view tagText)
+// Calls `take(name, value)` for each attribute of a start tag's text in order, the value as written, until
+// `take` returns false.
+template <typename Take> void ForEachAttribute(std::string_view text, Take take)
 {
-    return tagText.ends_with("/>");
+    std::size_t at = 1;
+    while (at < text.size() && !EndsName(text[at]))
+        ++at;
+    const auto skipBlanks = [&] {
+        while (at < text.size() && IsXmlBlank(text[at]))
+            ++at;
+    };
+    for (;;) {
+        while (at < text.size() && (IsXmlBlank(text[at]) || text[at] == '/'))
+            ++at;
+        if (at >= text.size() || text[at] == '>')
+            return;
+        const std::size_t nameStart = at;
+        while (at < text.size() && !IsXmlBlank(text[at]) && text[at] != '=' && text[at] != '>' &&
+               text[at] != '/')
+            ++at;
+        const std::string_view name = text.substr(nameStart, at - nameStart);
+        skipBlanks();
+        if (at >= text.size() || text[at] != '=')
+            continue;
+        ++at;
+        skipBlanks();
+        std::size_t valueStart = at;
+        std::size_t valueEnd = at;
+        if (at < text.size() && (text[at] == '"' || text[at] == '\'')) {
+            valueStart = at + 1;
+            valueEnd = std::min(text.find(text[at], valueStart), text.size());
+            at = std::min(valueEnd + 1, text.size());
+        } else {
+            // An unquoted value, as a careless writer leaves it, goes to a blank or the tag's end.
+            while (at < text.size() && !IsXmlBlank(text[at]) && text[at] != '>')
+                ++at;
+            valueEnd = at;
+        }
+        if (!take(name, text.substr(valueStart, valueEnd - valueStart)))
+            return;
+    }
 }
 
-Text AttributeOf(std::string_view tagText, const char* attribute)
+// Whether the tag may hold the attribute, looked for blind to ASCII case: most start tags of a worksheet
+// have no attributes at all, and most others not the one asked for.
+bool MayHold(std::string_view tagText, std::string_view name)
 {
-    // Most start tags of a worksheet have no attributes at all, and most others not this one, whose name
-    // the tag holds in some letter case when it has it.
-    const std::string_view name(attribute);
-    // The names asked for are ASCII: a byte of the tag matches a letter of one in either case, and nothing
-    // else (no other byte's small form is ASCII).
     const auto sameBlindToCase = [](char inTag, char inName) {
         const char small = inName >= 'A' && inName <= 'Z' ? static_cast<char>(inName + 32) : inName;
         return inTag == small || (small >= 'a' && small <= 'z' && inTag == small - 32);
     };
-    if (tagText.find('=') == std::string_view::npos ||
-        std::search(tagText.begin(), tagText.end(), name.begin(), name.end(), sameBlindToCase) == tagText.end())
-        return {};
-    const Text text(tagText);
-    return DecodedOnOneLine(GetAttr(text, Text(RawNameOf(text)), attribute));
+    return tagText.find('=') != std::string_view::npos &&
+           std::search(tagText.begin(), tagText.end(), name.begin(), name.end(), sameBlindToCase) !=
+               tagText.end();
 }
 
-bool DeclaresHtml(const Text& startTag)
+} // namespace
+
+Opening OpeningOf(std::string_view after)
+{
+    if (after.empty())
+        return Opening::Partial;
+    if (BeginsName(after[0]))
+        return Opening::StartTag;
+    if (after[0] == '/')
+        return after.size() < 2 ? Opening::Partial : BeginsName(after[1]) ? Opening::EndTag : Opening::None;
+    if (after[0] == '?')
+        return Opening::Instruction;
+    if (after[0] != '!')
+        return Opening::None;
+    static constexpr std::pair<std::string_view, Opening> kDeclared[] = {
+        {"!--", Opening::Comment}, {"![CDATA[", Opening::CData}, {"!DOCTYPE", Opening::Declaration}};
+    for (const auto& [text, opening] : kDeclared) {
+        if (after.starts_with(text))
+            return opening;
+        if (text.starts_with(after))
+            return Opening::Partial;
+    }
+    return Opening::None;
+}
+
+std::string_view EndOf(Opening opening)
+{
+    switch (opening) {
+    case Opening::Comment:
+        return "-->";
+    case Opening::CData:
+        return "]]>";
+    case Opening::Instruction:
+        return "?>";
+    default:
+        return ">";
+    }
+}
+
+std::size_t OpeningLength(Opening opening)
+{
+    switch (opening) {
+    case Opening::Comment:
+        return 4;
+    case Opening::CData:
+    case Opening::Declaration:
+        return 9;
+    case Opening::Instruction:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+std::size_t DeclarationEnd(std::string_view text, int& depth)
+{
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '[')
+            ++depth;
+        else if (text[at] == ']')
+            depth = std::max(depth - 1, 0);
+        else if (text[at] == '>' && depth == 0)
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+Text ShownMarkup(std::string_view raw, bool whole)
+{
+    if (!whole) {
+        const std::size_t close = raw.find('>');
+        const std::size_t next = raw.find('<', 1);
+        raw = raw.substr(0, close < next ? close + 1 : next);
+    }
+    std::string shown;
+    for (std::size_t at = 0; at < raw.size() && shown.size() <= kShownMarkup; ++at) {
+        const bool crlf = raw[at] == '\r' && at + 1 < raw.size() && raw[at + 1] == '\n';
+        at += crlf ? 1 : 0;
+        shown += raw[at] == '\r' || raw[at] == '\n' ? ' ' : raw[at];
+    }
+    if (shown.size() > kShownMarkup) {
+        // Not a part of a character.
+        std::size_t cut = kShownMarkup;
+        while (cut > 0 && (static_cast<unsigned char>(shown[cut]) & 0xC0) == 0x80)
+            --cut;
+        shown.resize(cut);
+    }
+    while (!shown.empty() && IsXmlBlank(shown.back()))
+        shown.pop_back();
+    std::size_t unused = 0;
+    return FromUtf8Replacing(shown, unused);
+}
+
+Text AttributeOf(std::string_view tagText, const char* attribute)
+{
+    const std::string_view name(attribute);
+    if (!MayHold(tagText, name))
+        return {};
+    Text lowerName(name);
+    for (char& c : lowerName)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    Text value;
+    ForEachAttribute(tagText, [&](std::string_view found, std::string_view written) {
+        if (!SameName(found, lowerName))
+            return true;
+        value = DecodedOnOneLine(written);
+        return false;
+    });
+    return value;
+}
+
+CellAttributes CellAttributesOf(std::string_view tagText)
+{
+    CellAttributes cell;
+    if (tagText.find('=') == std::string_view::npos)
+        return cell;
+    ForEachAttribute(tagText, [&](std::string_view name, std::string_view value) {
+        if (SameName(name, "ss:index")) {
+            cell.index = DecodedOnOneLine(value);
+        } else if (SameName(name, "ss:mergeacross")) {
+            cell.mergeAcross = NumberOf(DecodedOnOneLine(value));
+            cell.merged = cell.merged || cell.mergeAcross != 0;
+        } else if (SameName(name, "ss:mergedown")) {
+            cell.merged = cell.merged || NumberOf(DecodedOnOneLine(value)) != 0;
+        } else if (SameName(name, "ss:formula")) {
+            cell.formula = true;
+        }
+        return true;
+    });
+    return cell;
+}
+
+bool HoldsText(std::string_view tagText)
+{
+    // The form every cell of the program's own workbooks has.
+    if (tagText == "<Data ss:Type=\"String\">" || !MayHold(tagText, "ss:Type"))
+        return true;
+    bool text = true;
+    ForEachAttribute(tagText, [&](std::string_view name, std::string_view value) {
+        if (!SameName(name, "ss:type"))
+            return true;
+        text = SameName(DecodedOnOneLine(value), "string");
+        return false;
+    });
+    return text;
+}
+
+bool DeclaresHtml(std::string_view startTag)
 {
     return AttributeOf(startTag, "xmlns") == kHtmlNamespace;
 }
@@ -87,11 +273,22 @@ Text PlainText(std::string_view content, bool richText, std::size_t& replaced)
 {
     if (content.find('<') == std::string_view::npos && content.find('&') == std::string_view::npos)
         return FromUtf8Replacing(content, replaced);
-    std::string text(content);
-    if (richText && text.find('<') != Text::npos)
-        text = WithoutMarkup(text);
-    if (text.find('&') != Text::npos)
-        text = DecodedOnOneLine(text);
+    std::string text;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comment = content.find("<!--", from);
+        const std::size_t section = content.find("<![CDATA[", from);
+        const std::size_t next = std::min(comment, section);
+        text += MarkedText(content.substr(from, next - from), richText);
+        if (next == std::string_view::npos)
+            break;
+        const std::size_t start = next + (next == section ? 9 : 4);
+        const std::size_t end =
+            std::min(content.find(next == section ? "]]>" : "-->", start), content.size());
+        if (next == section)
+            text.append(content.substr(start, end - start));
+        from = std::min(end + 3, content.size());
+    }
     return FromUtf8Replacing(text, replaced);
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <string_view>
 
 #include "text/text.h"
@@ -44,21 +45,69 @@ private:
     std::size_t size_ = 0;
 };
 
-// The name of a start tag's text: after "<" up to the first blank or ">".
-std::string_view RawNameOf(std::string_view tagText);
+// A blank as XML has them: space, TAB, CR and LF.
+inline bool IsXmlBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-// Whether a tag's text ends with "/>".
-bool ClosesItself(std::string_view tagText);
+// Whether a byte may begin an element's name: a letter, "_", ":" or a byte of a character beyond ASCII.
+inline bool BeginsName(char c)
+{
+    const auto byte = static_cast<unsigned char>(c);
+    return static_cast<unsigned>((byte | 0x20) - 'a') < 26U || c == '_' || c == ':' || byte >= 0x80;
+}
+
+// Whether a byte ends a tag's name: a blank, "/", ">" or the "<" of the next tag.
+inline bool EndsName(char c)
+{
+    return IsXmlBlank(c) || c == '/' || c == '>' || c == '<';
+}
+
+// What a "<" opens, told by the bytes after it. `Partial`: too few bytes to tell, which at the end of the
+// file means the file ends inside it and before a line end means it is no markup.
+enum class Opening { StartTag, EndTag, Comment, CData, Declaration, Instruction, None, Partial };
+Opening OpeningOf(std::string_view after);
+// The text that ends a comment, a CDATA section or an instruction, and how far after the "<" its search
+// starts; a document type declaration ends at a ">" outside its brackets (DeclarationEnd).
+std::string_view EndOf(Opening opening);
+std::size_t OpeningLength(Opening opening);
+// Where the declaration in `text` (from after "<!DOCTYPE") ends with `depth` brackets open before it: the
+// ">" that ends it, or npos with `depth` the brackets open at the end of `text`.
+std::size_t DeclarationEnd(std::string_view text, int& depth);
+
+// The most bytes of unreadable markup a verdict shows.
+constexpr std::size_t kShownMarkup = 40;
+// Unreadable markup as the verdict shows it, from `raw`, its first bytes (at least twice kShownMarkup where
+// the file has them): up to its first ">" or the next "<" unless `whole`, line ends as blanks, at most
+// kShownMarkup bytes, no blanks at the end, in the program's code page.
+Text ShownMarkup(std::string_view raw, bool whole);
 
 // The attribute's value in a start tag's text, references decoded, on one line; empty when it is not there.
+// Attribute names are compared blind to ASCII case; blanks of any kind may stand around "=".
 Text AttributeOf(std::string_view tagText, const char* attribute);
 
-// A Data start tag that declares the rich text namespace: its content holds markup.
-bool DeclaresHtml(const Text& startTag);
+// What a Cell start tag says of its place and of what a table of text does not keep.
+struct CellAttributes {
+    Text index;
+    long long mergeAcross = 0;
+    // A formula, and a merge across or down.
+    bool formula = false;
+    bool merged = false;
+};
+CellAttributes CellAttributesOf(std::string_view tagText);
 
-// A Data element's content as the program's text: references decoded, from UTF-8, and without inner
-// markup when it is rich text; anywhere else "<" and ">" are the cell's own text, as a writer that does not
-// escape them leaves them. Characters the code page cannot hold are counted in `replaced`.
+// Whether a Data start tag holds text: no ss:Type, or the type String. Numbers, dates, truth values and
+// errors are read as the text written for them.
+bool HoldsText(std::string_view tagText);
+
+// A Data start tag that declares the rich text namespace: its content holds markup.
+bool DeclaresHtml(std::string_view startTag);
+
+// A Data element's content as the program's text: references decoded, from UTF-8, comments dropped, CDATA
+// sections as they stand, and without inner markup when it is rich text; anywhere else "<" and ">" are the
+// cell's own text, as a writer that does not escape them leaves them. Characters the code page cannot hold
+// are counted in `replaced`.
 Text PlainText(std::string_view content, bool richText, std::size_t& replaced);
 
 // Row and column counters move by numbers read from the file; they stop far outside any table.

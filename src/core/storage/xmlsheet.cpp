@@ -6,385 +6,89 @@
 #include <optional>
 #include <string_view>
 
-#include "text/cp1251.h"
-#include "storage/linebuilders.h"
 #include "storage/bytesheet.h"
+#include "storage/linebuilders.h"
+#include "storage/linetags.h"
 #include "storage/linewindow.h"
 #include "storage/sheetcells.h"
 #include "storage/sheetsteps.h"
+#include "storage/workbookmarks.h"
 #include "storage/xmlparts.h"
+#include "text/cp1251.h"
 #include "text/tagline.h"
 
 namespace tabulari {
 
 namespace {
 
-// A position in the lines: line index and 0-based column.
-struct Position {
-    std::size_t line = 0;
-    std::size_t column = 0;
-    auto operator<=>(const Position&) const = default;
-};
-
-Position After(Position at)
-{
-    return {at.line, at.column + 1};
-}
-
-// Element names as the reader looks for them, plain and with the spreadsheet prefix that other
-// spreadsheet programs write.
-struct ElementName {
-    std::string_view plain;
-    std::string_view prefixed;
-};
-constexpr ElementName kWorkbook{"workbook", "ss:workbook"};
-constexpr ElementName kWorksheet{"worksheet", "ss:worksheet"};
-constexpr ElementName kTable{"table", "ss:table"};
-constexpr ElementName kDataEnd{"/data", "/ss:data"};
-
-// The opening of a tag at the "<" at `at`, as TagPos finds it: the name, blind to case, then a blank or ">".
-bool OpensAt(std::string_view text, std::size_t at, std::string_view lowerName)
-{
-    const std::size_t after = at + 1 + lowerName.size();
-    return after < text.size() && (text[after] == ' ' || text[after] == '>') &&
-           StartsBlindToCase(text.substr(at + 1), lowerName);
-}
-
-// "</" and the name (or its prefixed form) at `at`, blind to case, whatever follows.
-bool ClosingAt(std::string_view text, std::size_t at, ElementName name)
-{
-    const auto startsWith = [&](std::string_view lowerName) {
-        const std::size_t from = at + 1;
-        return from <= text.size() && StartsBlindToCase(text.substr(from), lowerName);
-    };
-    return text[at] == '<' && (startsWith(name.plain) || startsWith(name.prefixed));
-}
-
-// Walks the lines of a workbook by position. Searches only move forward from where they start and never
-// copy or lower the rest of a line, so reading stays linear when the whole document is one line.
-class Scanner
-{
-public:
-    explicit Scanner(LineWindow& lines) : lines_(lines) {}
-
-    // Nothing before `line` will be looked at again.
-    void ReleaseBefore(std::size_t line) { lines_.ReleaseBefore(line); }
-
-    // The next "<" at or after `from`.
-    std::optional<Position> NextOpening(Position from)
-    {
-        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
-             ++line, column = 0) {
-            const std::size_t at = lines_.Searching(start, line).find('<', column);
-            if (at != Text::npos)
-                return Position{line, at};
-        }
-        return std::nullopt;
-    }
-
-    // The name after the "<" at `at`: up to the first blank or ">" on its line; empty when neither follows.
-    std::string_view NameAt(Position at)
-    {
-        const std::string_view line = lines_[at.line];
-        const std::size_t from = at.column + 1;
-        // The stop found for an earlier "<" still holds for a later one before it.
-        if (at.line != stopLine_ || from < stopFrom_ || (stop_ != Text::npos && from > stop_)) {
-            stopLine_ = at.line;
-            stopFrom_ = from;
-            const auto stop =
-                std::find_if(line.begin() + from, line.end(), [](char c) { return c == ' ' || c == '>'; });
-            stop_ = stop == line.end() ? Text::npos : static_cast<std::size_t>(stop - line.begin());
-        }
-        if (stop_ == Text::npos)
-            return {};
-        return line.substr(from, stop_ - from);
-    }
-
-    // The first opening of the element (plain or prefixed) at or after `from`.
-    std::optional<Position> FindOpening(Position from, ElementName name)
-    {
-        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
-             ++line, column = 0) {
-            const std::string_view chars = lines_.Searching(start, line);
-            for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
-                if (OpensAt(chars, at, name.plain) || OpensAt(chars, at, name.prefixed))
-                    return Position{line, at};
-            }
-        }
-        return std::nullopt;
-    }
-
-    // The start tag from the "<" at `at` to the ">" that balances it, line ends as blanks; `end` gets the
-    // position of that ">" (past the lines when there is none).
-    Text SpanAt(Position at, Position& end)
-    {
-        Text text;
-        int depth = 0;
-        for (std::size_t start = at.line, line = start, column = at.column; line < lines_.size();
-             ++line, column = 0) {
-            const std::string_view chars = lines_.Searching(start, line);
-            for (std::size_t i = column; i < chars.size(); ++i) {
-                if (chars[i] == '<') {
-                    ++depth;
-                } else if (chars[i] == '>' && --depth <= 0) {
-                    text.append(chars, column, i + 1 - column);
-                    end = {line, i};
-                    return text;
-                }
-            }
-            text.append(chars, column);
-            // A long line read in segments goes on without a line end.
-            if (!lines_.Continues(line + 1))
-                text += ' ';
-        }
-        end = {lines_.size(), 0};
-        return text;
-    }
-
-    // Where the start tag at `at` ends, as SpanAt finds it, without copying it; and whether its text would
-    // end with "/>" and hold no ">" before its last character.
-    Position SpanEnd(Position at, bool& closesItself, bool& oneClose)
-    {
-        int depth = 0;
-        oneClose = true;
-        for (std::size_t start = at.line, line = start, column = at.column; line < lines_.size();
-             ++line, column = 0) {
-            const std::string_view chars = lines_.Searching(start, line);
-            for (std::size_t i = column; i < chars.size(); ++i) {
-                if (chars[i] == '<') {
-                    ++depth;
-                } else if (chars[i] == '>') {
-                    if (--depth <= 0) {
-                        closesItself = i > column ? chars[i - 1] == '/' : false;
-                        return {line, i};
-                    }
-                    oneClose = false;
-                }
-            }
-        }
-        closesItself = false;
-        oneClose = false;
-        return {lines_.size(), 0};
-    }
-
-    // The content as ContentFrom gives it without a copy, when it lies on one line.
-    std::optional<std::string_view> ContentOnLine(Position from, ElementName closing, Position& stop)
-    {
-        if (from.line >= lines_.size())
-            return std::nullopt;
-        const std::string_view chars = lines_[from.line];
-        for (std::size_t at = chars.find('<', from.column); at != Text::npos; at = chars.find('<', at + 1)) {
-            if (ClosingAt(chars, at, closing)) {
-                stop = {from.line, at};
-                return chars.substr(from.column, at - from.column);
-            }
-        }
-        return std::nullopt;
-    }
-
-    // An element's content from `from` up to the first "</" and its name; `stop` gets that "<", or the
-    // position past the lines.
-    Text ContentFrom(Position from, ElementName closing, Position& stop)
-    {
-        Text text;
-        for (std::size_t start = from.line, line = start, column = from.column; line < lines_.size();
-             ++line, column = 0) {
-            const std::string_view chars = lines_.Searching(start, line);
-            for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
-                if (ClosingAt(chars, at, closing)) {
-                    text.append(chars, column, at - column);
-                    stop = {line, at};
-                    return text;
-                }
-            }
-            if (column < chars.size())
-                text.append(chars, column);
-            // A long line read in segments goes on without a line end.
-            if (!lines_.Continues(line + 1))
-                text += ' ';
-        }
-        stop = {lines_.size(), 0};
-        return text;
-    }
-
-private:
-    LineWindow& lines_;
-    std::size_t stopLine_ = Text::npos;
-    std::size_t stopFrom_ = 0;
-    std::size_t stop_ = Text::npos;
-};
-
-// The text between a Data element's start tag and its closing tag.
-std::string_view ElementContent(std::string_view element)
-{
-    const std::size_t close = element.find('>');
-    if (close == std::string_view::npos || (close > 0 && element[close - 1] == '/'))
-        return {};
-    const std::string_view rest = element.substr(close + 1);
-    for (std::size_t at = rest.find('<'); at != std::string_view::npos; at = rest.find('<', at + 1)) {
-        if (ClosingAt(rest, at, kDataEnd))
-            return rest.substr(0, at);
-    }
-    return rest;
-}
-
-// Reads one worksheet, the steps of the method 3 reader: columns, then rows with their cells.
+// Reads one worksheet, the steps of the method 3 reader over the workbook's lines.
 class SheetReader
 {
 public:
     SheetReader(Table& table, const PackedLines& lines, bool append)
-        : lines_(lines), window_(lines, true), scan_(window_),
+        : lines_(lines), window_(lines, true), tags_(window_, marks_),
           cells_(table, append, lines.ByteCount(), window_.size())
     {
     }
 
-    SheetReading Read(const ChooseSheet& chooseSheet)
+    TableReading Read(const ChooseSheet& chooseSheet)
     {
-        if (const std::optional<Position> table = TableOf(ChosenSheet(chooseSheet))) {
-            scan_.ReleaseBefore(table->line);
-            if (const Tag* tag = NextTag(*table))
-                SheetSteps(*this, cells_).Read(*tag);
-        }
-        return cells_.Finish();
+        WorkbookSteps(*this, cells_).Read(Position{}, ChosenSheet(chooseSheet));
+        TableReading reading = cells_.Finish();
+        marks_.Into(reading);
+        return reading;
     }
 
-    // The walk over the lines that the steps of reading the table take.
+    // The walk over the lines that the steps of reading take.
     using Place = Position;
-    struct Tag {
-        Position at;
-        ComparedName name;
-    };
+    using Tag = LineTags::Tag;
 
-    // The next tag from `from`; nothing when no "<" is left or its name is empty, which ends the reading.
-    const Tag* NextTag(Position from)
+    const Tag* NextTag(Position from) { return tags_.Next(from); }
+    static Position After(const Tag& tag) { return tabulari::After(tag.end); }
+    Text TagText(const Tag& tag) { return tags_.TextOf(tag); }
+
+    std::optional<Text> DataText(const Tag& tag, Position& from)
     {
-        const std::optional<Position> at = scan_.NextOpening(from);
-        if (!at)
-            return nullptr;
-        const std::string_view raw = scan_.NameAt(*at);
-        if (raw.empty())
-            return nullptr;
-        current_.emplace(Tag{*at, ComparedName(raw)});
-        return &*current_;
+        if (tag.closesItself)
+            return Text();
+        bool marked = false;
+        const std::optional<std::string_view> content = tags_.Content(tag, from, marked, true);
+        if (!content)
+            return std::nullopt;
+        std::size_t& replaced = cells_.Reading().replaced;
+        if (!marked)
+            return PlainText(*content, false, replaced);
+        // Kept first: reading the start tag again may let go of the line the content lies in.
+        const std::string kept(*content);
+        return PlainText(kept, DeclaresHtml(tags_.TextOf(tag)), replaced);
     }
 
-    static Position After(const Tag& tag) { return After(tag.at); }
-    static Position After(Position at) { return tabulari::After(at); }
-
-    Text StartTagText(const Tag& tag, Position& from)
+    void SkipData(const Tag& tag, Position& from)
     {
-        Position end;
-        Text text = scan_.SpanAt(tag.at, end);
-        from = tabulari::After(end);
-        return text;
-    }
-
-    Text DataText(const Tag& tag, Position& from)
-    {
-        Position end;
-        Text text = DataText(tag.at, end);
-        from = tabulari::After(end);
-        return text;
+        bool marked = false;
+        if (!tag.closesItself)
+            tags_.Content(tag, from, marked, false);
     }
 
     static bool RowsReadElsewhere(const Tag&, long long) { return false; }
 
-    // Rows are read one after another: the lines of those read are not needed again.
-    void RowBegins(const Tag& tag)
-    {
-        scan_.ReleaseBefore(tag.at.line);
-        cells_.MakeRoomAhead(tag.at.line);
-    }
+    void RowBegins(const Tag& tag) { cells_.MakeRoomAhead(tag.at.line); }
 
 private:
-
     int ChosenSheet(const ChooseSheet& chooseSheet)
     {
-        TextList names;
-        cells_.Reading().sheets = CountWorksheets(lines_, &names);
+        const TextList names = WorksheetNames(lines_);
         if (names.size() < 2)
             return 0;
         const int index = chooseSheet ? chooseSheet(names) : -1;
         return index == -1 ? 0 : index;
     }
 
-    // The Table start tag of the worksheet with the given number, counted from the top.
-    std::optional<Position> TableOf(int sheetIndex)
-    {
-        if (sheetIndex < 0)
-            return std::nullopt;
-        std::optional<Position> sheet = scan_.FindOpening({}, kWorksheet);
-        for (int i = 0; sheet && i < sheetIndex; ++i) {
-            scan_.ReleaseBefore(sheet->line);
-            sheet = scan_.FindOpening(After(*sheet), kWorksheet);
-        }
-        if (!sheet)
-            return std::nullopt;
-        cells_.Reading().sheetFound = true;
-        Position end;
-        scan_.SpanAt(*sheet, end);
-        return scan_.FindOpening(end, kTable);
-    }
-
-    // A Data element's text, in the program's code page; `end` gets the end of the element.
-    Text DataText(Position at, Position& end)
-    {
-        // A start tag with no ">" before its last character is followed directly by the content. That
-        // is the common case, read without copying the tags.
-        bool closesItself = false;
-        bool plainStart = false;
-        end = scan_.SpanEnd(at, closesItself, plainStart);
-        if (closesItself)
-            return {};
-        Position stop;
-        if (plainStart) {
-            const std::optional<std::string_view> onLine = scan_.ContentOnLine(After(end), kDataEnd, stop);
-            const Text content = onLine ? Text() : scan_.ContentFrom(After(end), kDataEnd, stop);
-            end = stop;
-            if (const std::optional<Position> closing = ClosingTagFrom(stop)) {
-                bool unused = false;
-                end = scan_.SpanEnd(*closing, unused, unused);
-            }
-            const std::string_view text = onLine ? *onLine : std::string_view(content);
-            // Only content with markup needs its start tag: plain cells are read without copying it. The
-            // content is kept first, as the scan may let go of the line it lies in.
-            if (text.find('<') != std::string_view::npos) {
-                const std::string marked(text);
-                Position unused;
-                return PlainText(marked, DeclaresHtml(scan_.SpanAt(at, unused)), cells_.Reading().replaced);
-            }
-            return PlainText(text, false, cells_.Reading().replaced);
-        }
-        const Text element = scan_.SpanAt(at, end);
-        const Text content = scan_.ContentFrom(After(end), kDataEnd, stop);
-        end = stop;
-        Text closingTag;
-        if (const std::optional<Position> closing = ClosingTagFrom(stop))
-            closingTag = scan_.SpanAt(*closing, end);
-        return PlainText(ElementContent(element + content + closingTag), DeclaresHtml(element),
-                         cells_.Reading().replaced);
-    }
-
-    // The next closing Data tag from `from`. A search that found nothing, or found a tag further on,
-    // answers every later search before that point as well, so malformed content is not searched again.
-    std::optional<Position> ClosingTagFrom(Position from)
-    {
-        if (!closingSearched_ || from < closingFrom_ || (closingFound_ && *closingFound_ < from)) {
-            closingSearched_ = true;
-            closingFrom_ = from;
-            closingFound_ = scan_.FindOpening(from, kDataEnd);
-        }
-        return closingFound_;
-    }
-
     const PackedLines& lines_;
     LineWindow window_;
-    Scanner scan_;
+    WorkbookMarks marks_;
+    LineTags tags_;
     SheetCells cells_;
-    std::optional<Tag> current_;
-    bool closingSearched_ = false;
-    Position closingFrom_;
-    std::optional<Position> closingFound_;
 };
 
 // The entity that stands for a markup character in a workbook's text; empty for any other character.
@@ -632,21 +336,28 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
 std::size_t CountWorksheets(const PackedLines& lines, TextList* names)
 {
     LineWindow window(lines, true);
-    Scanner scan(window);
+    WorkbookMarks marks;
+    LineTags tags(window, marks);
     // Named are the worksheets after the Workbook start tag, up to the first without a name.
-    const std::optional<Position> workbook = scan.FindOpening({}, kWorkbook);
-    bool naming = names != nullptr && workbook.has_value();
+    bool workbook = false;
+    bool naming = names != nullptr;
     std::size_t count = 0;
-    for (std::optional<Position> sheet = scan.FindOpening({}, kWorksheet); sheet;
-         sheet = scan.FindOpening(After(*sheet), kWorksheet)) {
-        ++count;
-        scan.ReleaseBefore(sheet->line);
-        if (!naming || *sheet < *workbook)
-            continue;
-        Position end;
-        std::size_t unused = 0;
-        names->push_back(FromUtf8Replacing(AttributeOf(scan.SpanAt(*sheet, end), "ss:Name"), unused));
-        naming = !names->back().empty();
+    for (const LineTags::Tag* tag = tags.Next({}); tag;) {
+        Position from = After(tag->end);
+        if (tag->name == "workbook") {
+            workbook = true;
+        } else if (tag->name == "worksheet") {
+            ++count;
+            if (naming && workbook) {
+                std::size_t unused = 0;
+                names->push_back(FromUtf8Replacing(AttributeOf(tags.TextOf(*tag), "ss:Name"), unused));
+                naming = !names->back().empty();
+            }
+        } else if (tag->name == "data" && !tag->closesItself) {
+            bool marked = false;
+            tags.Content(*tag, from, marked, false);
+        }
+        tag = tags.Next(from);
     }
     return count;
 }
@@ -658,17 +369,17 @@ TextList WorksheetNames(const PackedLines& lines)
     return names;
 }
 
-SheetReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
+TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
                                     const ChooseSheet& chooseSheet)
 {
     return SheetReader(table, lines, append).Read(chooseSheet);
 }
 
-SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
+TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
 {
     if (append || (table.ColumnCount == 0 && table.RowCount == 0)) {
         LinesAsBytes bytes(lines);
-        if (const std::optional<SheetReading> reading =
+        if (const std::optional<TableReading> reading =
                 ReadXmlSheetBytes(table, bytes.Source(), lines.ByteCount(), append))
             return *reading;
     }

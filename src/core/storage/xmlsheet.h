@@ -5,33 +5,15 @@
 
 #include <functional>
 
-#include "storage/table.h"
 #include "storage/linebuilders.h"
 #include "storage/packedlines.h"
+#include "storage/table.h"
+#include "storage/tablereading.h"
 
 namespace tabulari {
 
 // The worksheet to read, given the names of a workbook's worksheets: its index, or -1 for the first.
 using ChooseSheet = std::function<int(const TextList& names)>;
-
-// What reading a worksheet met that the table cannot keep. The program's own workbooks meet none of it.
-struct SheetReading {
-    // Worksheet start tags in the file, and whether the chosen one was there.
-    std::size_t sheets = 0;
-    bool sheetFound = false;
-    // Characters of the cells that Windows-1251 cannot hold, each read as "?".
-    std::size_t replaced = 0;
-    // A sheet too large to hold is not read at all: the table is left as it was before (load mode: empty).
-    // Its size as far as the file places cells and columns.
-    bool tooLarge = false;
-    long long rows = 0;
-    long long columns = 0;
-
-    // The worksheets that a write of the table (always one worksheet) would not keep.
-    std::size_t OtherSheets() const { return sheets - (sheetFound && sheets > 0 ? 1 : 0); }
-    // Whether the first write would lose part of the workbook.
-    bool Lossy() const { return OtherSheets() > 0 || replaced > 0; }
-};
 
 // The cells a worksheet may fill, counting 4 for each column's own entries: 17 x 1 048 576, so that a sheet
 // of 16 columns at the spreadsheet programs' full height (1 048 576 rows) fits with room to spare. A file
@@ -46,20 +28,49 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
                           LineSink* sink = nullptr);
 
 // The names of the worksheets in file order, up to and including the first empty one; empty without a
-// Workbook start tag.
+// Workbook start tag. Worksheets inside comments are none.
 TextList WorksheetNames(const PackedLines& lines);
-// The number of Worksheet start tags in the file, wherever they stand; `names`, when given, gets
-// WorksheetNames.
+// The number of Worksheet start tags in the file, wherever they stand outside comments; `names`, when
+// given, gets WorksheetNames.
 std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr);
 
 // Reads a worksheet into the table from its row count on. With two or more named worksheets
 // `chooseSheet` picks one. Columns are named "#1", "#2", ... and get the width "48" when they have none.
 // Shown is left to the caller. A worksheet is read whole or, when too large, not at all.
-SheetReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
+//
+// The file is read as XML: a tag's name ends at any blank (a line end too), "/" or ">", and its attributes
+// may stand over several lines with blanks around "="; a ">" inside a quoted value does not end a tag.
+// Comments, instructions, the document type declaration and CDATA sections outside cells are passed; a
+// CDATA section inside a cell's Data is its text as it stands. A Row, Cell or Column that closes itself
+// counts as one that opens and closes; ss:Span on a Column gives that many further columns its width.
+// A cell's text ends at "</Data" or "</ss:Data" in any case whose name ends there; a cell's Comment is
+// not its text.
+//
+// Beyond the table, the verdict tells of the whole file:
+//   sheets, sheetFound   Worksheet start tags, and whether the chosen one was there.
+//   notWorkbook          the file holds something besides blanks, instructions (the XML declaration) and
+//                        comments, but no Workbook or no Worksheet start tag.
+//   cut                  InTag: the file ends inside a tag, a comment, an instruction, a declaration or a
+//                        CDATA section (a cell's closing tag included: that cell is not taken). InCell: it
+//                        ends inside a Data element's text before its closing tag: that cell is not taken.
+//                        BeforeEnd: after a whole last tag, with a Workbook start tag and no "</Workbook>".
+//   formulas, merges     Cells of the sheet read with ss:Formula; with ss:MergeAcross or ss:MergeDown other
+//                        than 0.
+//   numberFormats        Data elements of the sheet read, taken as cells, whose ss:Type is not String.
+//   styles               Style start tags inside the Styles element: the workbook's styles, each lost at the
+//                        first write, whether cells use them or not.
+//   unreadTags           "<" that opens no markup (a blank, a digit or nothing after it, "<!" of no
+//                        comment, CDATA or declaration), and tags that meet the next "<" before their ">";
+//                        each is passed, the reading going on after its "<". A comment, instruction, CDATA
+//                        section or declaration that never ends counts too, and cuts the file there.
+//   firstUnreadTag       the first of them: up to its first ">" or the next "<" (a comment that never ends:
+//                        from its start), at most 40 bytes, line ends as blanks.
+// A missing or empty file leaves every field clear, and so does a workbook that RewriteXmlSheetLines wrote.
+TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
                           const ChooseSheet& chooseSheet);
 // The same, tag by tag through the lines: the reader of every workbook, which ReadXmlSheet leaves to it
 // only what a single pass over the bytes cannot read the same way (ReadXmlSheetBytes).
-SheetReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
+TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
                                     const ChooseSheet& chooseSheet);
 
 // XML text with the predefined entities and character references decoded; anything that is not a

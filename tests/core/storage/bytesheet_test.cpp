@@ -17,7 +17,7 @@ namespace {
 // What the line reader reads from the file's bytes, split into lines as a file is read.
 struct LineRead {
     Table table;
-    SheetReading reading;
+    TableReading reading;
 };
 
 LineRead ReadThroughLines(const std::string& bytes)
@@ -33,7 +33,7 @@ LineRead ReadThroughLines(const std::string& bytes)
 }
 
 // The bytes handed over `block` bytes at a time, so that tags and cells are cut between reads.
-std::optional<SheetReading> ReadInBlocks(Table& table, const std::string& bytes, std::size_t block)
+std::optional<TableReading> ReadInBlocks(Table& table, const std::string& bytes, std::size_t block)
 {
     std::size_t at = 0;
     const ByteSource source = [&](char* into, std::size_t room) {
@@ -44,7 +44,7 @@ std::optional<SheetReading> ReadInBlocks(Table& table, const std::string& bytes,
     return ReadXmlSheetBytes(table, source, bytes.size());
 }
 
-void ExpectSameReading(const Table& table, const SheetReading& reading, const LineRead& expected,
+void ExpectSameReading(const Table& table, const TableReading& reading, const LineRead& expected,
                        const std::string& bytes)
 {
     EXPECT_EQ(table.ColumnCount, expected.table.ColumnCount) << bytes;
@@ -58,6 +58,14 @@ void ExpectSameReading(const Table& table, const SheetReading& reading, const Li
     EXPECT_EQ(reading.tooLarge, expected.reading.tooLarge) << bytes;
     EXPECT_EQ(reading.rows, expected.reading.rows) << bytes;
     EXPECT_EQ(reading.columns, expected.reading.columns) << bytes;
+    EXPECT_EQ(reading.notWorkbook, expected.reading.notWorkbook) << bytes;
+    EXPECT_EQ(reading.cut, expected.reading.cut) << bytes;
+    EXPECT_EQ(reading.formulas, expected.reading.formulas) << bytes;
+    EXPECT_EQ(reading.merges, expected.reading.merges) << bytes;
+    EXPECT_EQ(reading.numberFormats, expected.reading.numberFormats) << bytes;
+    EXPECT_EQ(reading.styles, expected.reading.styles) << bytes;
+    EXPECT_EQ(reading.unreadTags, expected.reading.unreadTags) << bytes;
+    EXPECT_EQ(reading.firstUnreadTag, expected.reading.firstUnreadTag) << bytes;
 }
 
 // Reads the bytes in one pass, whole, in blocks of several sizes and in parts on several threads: each
@@ -68,7 +76,7 @@ bool ExpectSameAsLines(const std::string& bytes)
     bool accepted = false;
     for (const std::size_t block : {std::size_t{1}, std::size_t{7}, std::size_t{4096}, bytes.size() + 1}) {
         Table table;
-        const std::optional<SheetReading> reading = ReadInBlocks(table, bytes, block);
+        const std::optional<TableReading> reading = ReadInBlocks(table, bytes, block);
         if (block == 1)
             accepted = reading.has_value();
         EXPECT_EQ(reading.has_value(), accepted) << "block " << block << "\n" << bytes;
@@ -81,7 +89,7 @@ bool ExpectSameAsLines(const std::string& bytes)
     }
     for (const int parts : {2, 3, 5}) {
         Table table;
-        const std::optional<SheetReading> reading = ReadXmlSheetBytesInParts(table, bytes, parts);
+        const std::optional<TableReading> reading = ReadXmlSheetBytesInParts(table, bytes, parts);
         EXPECT_EQ(reading.has_value(), accepted) << parts << " parts\n" << bytes;
         if (reading)
             ExpectSameReading(table, *reading, expected, bytes);
@@ -95,9 +103,9 @@ bool ExpectSameAsLines(const std::string& bytes)
     LineSplitter splitter(lines);
     splitter.Feed(bytes);
     splitter.Finish();
-    const SheetReading linesReading = ReadXmlSheetLineByLine(byLines, lines, true, {});
+    const TableReading linesReading = ReadXmlSheetLineByLine(byLines, lines, true, {});
     Table inOnePass = base;
-    const std::optional<SheetReading> reading = ReadXmlSheetBytes(inOnePass, bytes, true);
+    const std::optional<TableReading> reading = ReadXmlSheetBytes(inOnePass, bytes, true);
     EXPECT_EQ(reading.has_value(), accepted) << bytes;
     if (reading) {
         EXPECT_EQ(inOnePass.RowCount, byLines.RowCount) << bytes;
@@ -167,13 +175,7 @@ TEST(XmlSheetBytes, LeavesToTheLineReaderWhatOnePassCannotReadTheSame)
     const std::vector<std::string> refused = {
         FixtureBytes("two-sheets.xml"),
         Workbook(row, "<Worksheet ss:Name=\"T\"><Table>" + row + "</Table></Worksheet>\n"),
-        Workbook("<Row ss:Index=\"2\"\n><Cell><Data>a</Data></Cell></Row>\n"),
-        Workbook("<Row><Cell><Data>two\nlines</Data></Cell></Row>\n"),
-        Workbook("<Row><Cell><Data>1 < 2</Data></Cell></Row>\n"),
-        Workbook("<Row><Cell><Data>a</Data></Cell></Row>\n<Row><Cell><Data>unclosed</Cell></Row>\n"),
-        Workbook("<Row><Cell><Data>a</DataX></Data></Cell></Row>\n"),
         Workbook(row + std::string("<Row><Cell><Data>x\0y</Data></Cell></Row>\n", 41)),
-        Workbook(row + "<Row><Cell><Data>no end"),
     };
     for (const std::string& bytes : refused)
         EXPECT_FALSE(ExpectSameAsLines(bytes)) << bytes;
@@ -186,16 +188,41 @@ TEST(XmlSheetBytes, ReadsOddButPlainSheetsAsTheLineReaderDoes)
         Workbook(""),
         "<Workbook><Table><Row><Cell><Data>before any sheet</Data></Cell></Row></Table></Workbook>",
         "<Workbook><Worksheet>no table</Worksheet></Workbook>",
-        Workbook("<Row><Cell><Data>a</Data></Cell>< Row><Cell><Data>after an unnamed tag</Data></Cell></Row>\n"),
+        Workbook(
+            "<Row><Cell><Data>a</Data></Cell>< Row><Cell><Data>after an unnamed tag</Data></Cell></Row>\n"),
         Workbook("<Row><Cell><Data>a</Data></Cell><Cell\n><Data>b</Data></Cell></Row>\n"),
-        Workbook("<Column/><Column ss:Index=\"3\"/><Column ss:Width=\"&#51;0\"/>\n<Row/><Row><Cell/><Cell>"
-                 "<Data/></Cell><Cell><Data ss:Type=\"String\"/></Cell></Row>\n<Row ss:Index=\"0\"><Cell "
-                 "ss:Index=\"-2\"><Data>neg</Data></Cell></Row>\n<Row><Cell><Data>a</Data></Table></Cell></Row>"
-                 "<Row><Cell><Data>b</Data></Cell></Row>\n"),
-        Workbook("<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>\n"),
+        Workbook(
+            "<Column/><Column ss:Index=\"3\"/><Column ss:Width=\"&#51;0\"/>\n<Row/><Row><Cell/><Cell>"
+            "<Data/></Cell><Cell><Data ss:Type=\"String\"/></Cell></Row>\n<Row ss:Index=\"0\"><Cell "
+            "ss:Index=\"-2\"><Data>neg</Data></Cell></Row>\n<Row><Cell><Data>a</Data></Table></Cell></Row>"
+            "<Row><Cell><Data>b</Data></Cell></Row>\n"),
+        Workbook(
+            "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>\n"),
         Workbook("<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"16384\"><Data>XFD</Data></Cell></Row>\n"
                  "<Row ss:Index=\"3000\"><Cell><Data>z</Data></Cell></Row>\n"),
         Workbook("<!-- a comment --><Row><Cell><Data><![CDATA[kept as text]]></Data></Cell></Row>\n"),
+        // Tags over several lines, cells of several lines, markup in cells, cells cut short.
+        Workbook("<Row ss:Index=\"2\"\n><Cell><Data>a</Data></Cell></Row>\n"),
+        Workbook(
+            "<Row\r\nss:Index=\"2\"><Cell\tss:Index='3'><Data\nss:Type=\"Number\">1</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>two\nlines</Data><Data>and\r\ntwo</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>1 < 2</Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</Data></Cell></Row>\n<Row><Cell><Data>unclosed</Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</DataX></Data></Cell></Row>\n"),
+        Workbook("<Row><Cell><Data>a</Data></Cell></Row>\n<Row><Cell><Data>no end"),
+        // What XML passes, and markup that is none.
+        Workbook("<?pi\n<Row>?><!--\n<Row><Cell><Data>hidden</Data></Cell></Row>--><Row/><Row><Cell><Data>"
+                 "<![CDATA[<b>&amp;</b>]]></Data></Cell></Row>\n"),
+        "<!DOCTYPE Workbook [<!ENTITY a \"<Row>\">]>" + Workbook("<Row><Cell><Data>a</Data></Cell></Row>\n"),
+        Workbook("<Row a=\"x>y\" ss:Index='2'><Cell b='\"<'><Data>q</Data></Cell></Row>\n< Row><1><Row/"),
+        Workbook(
+            "<Column ss:Span=\"2\" ss:Width=\"5\"/><Column/>\n<Row><Cell ss:Formula=\"=1\" "
+            "ss:MergeDown=\"1\"><Data ss:Type=\"Boolean\">1</Data><Comment><Data>n</Data></Comment></Cell>"
+            "</Row>\n",
+            "<Styles><Style ss:ID=\"a\"/></Styles>"),
+        "<config>1</config>",
+        "",
+        "text",
     };
     for (const std::string& bytes : plain)
         EXPECT_TRUE(ExpectSameAsLines(bytes)) << bytes;
@@ -251,10 +278,36 @@ TEST(XmlSheetBytes, ReadsBrokenWorkbooksAsTheLineReaderDoesOrNotAtAll)
         Workbook("<Column ss:Width=\"30\"/>\n<Row ss:Index=\"2\"><Cell ss:MergeAcross=\"1\"><Data>a&amp;b</Data>"
                  "</Cell><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>c</B></Data></Cell></Row>\n"
                  "<Row><Cell ss:Index=\"4\"><ss:Data>" + W("ж") + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
-    const std::vector<std::string> pieces = {"<", ">", "/", " ", "\n", "\r\n", "\"", "=", "&", "<Row>",
-                                             "</Row>", "<Cell>", "</Cell>", "<Data>", "</Data>",
-                                             "<Worksheet>", "</Table>", "<Row/>", "ss:Index=\"3\"",
-                                             std::string(1, '\0')};
+    const std::vector<std::string> pieces = {"<",
+                                             ">",
+                                             "/",
+                                             " ",
+                                             "\n",
+                                             "\r\n",
+                                             "\"",
+                                             "=",
+                                             "&",
+                                             "<Row>",
+                                             "</Row>",
+                                             "<Cell>",
+                                             "</Cell>",
+                                             "<Data>",
+                                             "</Data>",
+                                             "<Worksheet>",
+                                             "</Table>",
+                                             "<Row/>",
+                                             "ss:Index=\"3\"",
+                                             std::string(1, '\0'),
+                                             "<!--",
+                                             "-->",
+                                             "<![CDATA[",
+                                             "]]>",
+                                             "<?",
+                                             "?>",
+                                             "\t",
+                                             "'",
+                                             "<Column ss:Span=\"2\"/>",
+                                             "<Data/>"};
     std::mt19937 random(20261215);
     int accepted = 0;
     for (int round = 0; round < 300; ++round) {

@@ -1,18 +1,20 @@
 #include "storage/xmlsheet.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "text/cp1251.h"
 #include "storage/csvtable.h"
-#include "testing/tabletestutil.h"
+#include "storage/xmlparts.h"
 #include "testing/cyrillic.h"
-#include "text/tagline.h"
-#include "text/tagscan.h"
+#include "testing/tabletestutil.h"
 #include "testpaths.h"
+#include "text/cp1251.h"
 
 namespace tabulari {
 namespace {
@@ -121,10 +123,10 @@ TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
     const Table read =
         Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
                     "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
-    // A Column with a width adds its column even without data; ss:Span is not read.
-    EXPECT_EQ(read.ColumnCount, 6);
+    // A Column with a width adds its column even without data; ss:Span gives as many more the same width.
+    EXPECT_EQ(read.ColumnCount, 9);
     EXPECT_EQ(read.RowCount, 0);
-    EXPECT_EQ(read.ColumnWidths, (TextList{"66", "48", "48", "48", "30", "7"}));
+    EXPECT_EQ(read.ColumnWidths, (TextList{"66", "48", "48", "48", "30", "7", "7", "7", "7"}));
 }
 
 TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
@@ -156,12 +158,12 @@ TEST(DecodeXmlText, DecodesReferencesAndKeepsAnythingElse)
     EXPECT_EQ(EscapeXmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
 }
 
-TEST(XmlSheet, StopsWhereTheScannerFindsNoFurtherTag)
+TEST(XmlSheet, ReadsATagWhoseNameEndsItsLine)
 {
-    // A tag name that is the last thing on its line ends the reading; the rows before it stay.
-    const Table cut = Read(Sheet({"<Row><Cell><Data>1</Data></Cell></Row>", "<Row", "ss:Index=\"1\">",
-                                  "<Cell><Data>2</Data></Cell></Row>"}));
-    ExpectSameCells(cut, MakeTable({""}, {{"1"}}));
+    // A tag name that is the last thing on its line, its attributes on the next.
+    const Table lineEnd = Read(Sheet({"<Row><Cell><Data>1</Data></Cell></Row>", "<Row", "ss:Index=\"3\">",
+                                      "<Cell><Data>3</Data></Cell></Row>"}));
+    ExpectSameCells(lineEnd, MakeTable({""}, {{"1"}, {""}, {"3"}}));
     // A start tag may run over several lines.
     const Table multi = Read(Sheet(
         {"<Row ss:Index=\"2\"", " ss:Height=\"3\"><Cell ss:Index=\"2\"", "><Data>x</Data></Cell></Row>"}));
@@ -228,12 +230,31 @@ TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
     EXPECT_EQ(table.ColumnWidths, (TextList{"200", "99"}));
 }
 
+// A row placed before the sheet's first (ss:Index 0 or below) is outside the sheet: imported into a
+// table, it never writes over the table's own rows.
+TEST(XmlSheet, ARowBeforeTheSheetsFirstIsDropped)
+{
+    for (const char* index : {"0", "-0", "-3"}) {
+        Table table = MakeTable({"a", "b"}, {{"own", "row"}});
+        const TextList lines =
+            Sheet({"<Row ss:Index=\"" + Text(index) + "\"><Cell><Data>before</Data></Cell></Row>",
+                   "<Row ss:Index=\"1\"><Cell><Data>first</Data></Cell></Row>"});
+        ReadXmlSheetLineByLine(table, lines, true, {});
+        ShowAllRows(table);
+        ExpectSameCells(table, MakeTable({"", ""}, {{"own", "row"}, {"first", ""}}));
+        Table inOnePass = MakeTable({"a", "b"}, {{"own", "row"}});
+        ReadXmlSheet(inOnePass, lines, true, {});
+        ShowAllRows(inOnePass);
+        ExpectSameCells(inOnePass, table);
+    }
+}
+
 TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
 {
     // One cell two billion rows down and one far to the right: a dense table of that size cannot exist,
     // so the sheet is refused whole, its size told; nothing of it is read.
     Table read;
-    const SheetReading reading = ReadXmlSheet(
+    const TableReading reading = ReadXmlSheet(
         read,
         Sheet({"<Row><Cell><Data>near</Data></Cell></Row>",
                "<Row ss:Index=\"2000000000\"><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>",
@@ -253,7 +274,7 @@ TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
 TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
 {
     Table tall;
-    const SheetReading reading = ReadXmlSheet(
+    const TableReading reading = ReadXmlSheet(
         tall,
         Sheet({"<Row><Cell><Data>first</Data></Cell><Cell ss:Index=\"16\"><Data>P1</Data></Cell></Row>",
                "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
@@ -298,7 +319,7 @@ TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
 {
     for (const bool farFirst : {true, false}) {
         Table read;
-        const SheetReading reading = ReadXmlSheet(read, RowsAndOneCellInTheLastColumn(farFirst), false, {});
+        const TableReading reading = ReadXmlSheet(read, RowsAndOneCellInTheLastColumn(farFirst), false, {});
         EXPECT_TRUE(reading.tooLarge) << farFirst;
         EXPECT_EQ(reading.rows, 3000) << farFirst;
         EXPECT_EQ(reading.columns, 16384) << farFirst;
@@ -307,7 +328,7 @@ TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
     }
     // Imported into a table, a sheet too large adds nothing and leaves the table's widths.
     Table table = MakeTable({"a"}, {{"own"}}, {"200"});
-    const SheetReading appended =
+    const TableReading appended =
         ReadXmlSheet(table,
                      Sheet({"<Column ss:Width=\"5\"/>", "<Row><Cell><Data>1</Data></Cell></Row>",
                             "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row>"}),
@@ -326,7 +347,7 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     for (int b = 1; b < 256; ++b)
         everyByte += b == '\r' || b == '\n' ? ' ' : static_cast<char>(b);
     Table own;
-    const SheetReading ownReading =
+    const TableReading ownReading =
         ReadXmlSheet(own, XmlSheetLines(MakeTable({"a"}, {{everyByte}}), W("Лист")), false, {});
     EXPECT_EQ(ownReading.sheets, 1u);
     EXPECT_TRUE(ownReading.sheetFound);
@@ -353,7 +374,7 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     };
     for (const Case& c : cases) {
         Table table;
-        const SheetReading reading =
+        const TableReading reading =
             ReadXmlSheet(table, c.lines, false, [&](const TextList&) { return c.choice; });
         EXPECT_EQ(reading.sheets, c.sheets) << c.lines[1];
         EXPECT_EQ(reading.OtherSheets(), c.others) << c.lines[1];
@@ -361,7 +382,7 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     }
 
     Table replaced;
-    const SheetReading replacedReading = ReadXmlSheet(
+    const TableReading replacedReading = ReadXmlSheet(
         replaced,
         Sheet(
             {"<Row><Cell><Data>M\xC3\xBCller</Data></Cell><Cell><Data>\xE4\xB8\xAD\xE6\x96\x87 &#233;</Data>"
@@ -417,144 +438,37 @@ TEST(XmlSheet, ReadsTheFixtureWorkbook)
     EXPECT_EQ(WorksheetNames(lines), (TextList{W("Города"), W("Второй лист")}));
 }
 
-// The reading steps exactly as the tag scanner and the tag-line codec walk them, for files that hold
-// none of what the reader reads beyond them (entities, prefixed names, markup inside Data).
+// The reading as plainly as it can be written: the whole document as one text, cut into its tags first
+// (each Data element's content taken with its start tag), then the steps over that list. A line end is a
+// blank. The readers walk the lines or the bytes instead, a piece at a time.
 class ReferenceReader
 {
 public:
-    explicit ReferenceReader(const TextList& lines) : lines_(lines) {}
+    explicit ReferenceReader(const TextList& lines)
+    {
+        for (const Text& line : lines)
+            text_ += line + "\n";
+        Cut();
+    }
 
     Table Read(int choice)
     {
         TextList names;
-        const TagSpanResult workbook = TagSpan(lines_, 1, 0, "workbook");
-        if (!workbook.text.empty()) {
-            long column = workbook.column + 1, line = workbook.line;
-            for (;;) {
-                const TagSpanResult sheet = TagSpan(lines_, column, line, "worksheet");
-                if (sheet.text.empty())
-                    break;
-                names.push_back(FromUtf8(GetAttr(sheet.text, "worksheet", "ss:Name")));
-                if (names.back().empty())
-                    break;
-                column = sheet.column + 1;
-                line = sheet.line;
-            }
+        bool workbook = false;
+        for (const Tag& tag : tags_) {
+            workbook = workbook || tag.name == "workbook";
+            if (workbook && tag.name == "worksheet" && (names.empty() || !names.back().empty()))
+                names.push_back(FromUtf8(AttributeOf(tag.text, "ss:Name")));
         }
-        const int index = names.size() >= 2 ? (choice == -1 ? 0 : choice) : 0;
-        TagSpanResult sheet;
-        long column = 1, line = 0;
-        for (int i = 0; i <= index; ++i) {
-            sheet = TagSpan(lines_, column, line, "worksheet");
-            if (sheet.text.empty())
-                return Finish();
-            column = sheet.column + 1;
-            line = sheet.line;
-        }
-        const TagSpanResult table = TagSpan(lines_, sheet.endColumn, sheet.endLine, "table");
-        if (!table.text.empty())
-            Columns(table.column, table.line);
-        return Finish();
-    }
-
-private:
-    void Columns(long column, long line)
-    {
-        long c = -1;
-        for (;;) {
-            const TagName tag = NextTagName(lines_, column, line);
-            const Text name = Lower(tag.name);
-            if (name == "row")
-                return Rows(tag);
-            if (name.empty() || name == "/table")
-                return;
-            column = tag.column + 1;
-            line = tag.line;
-            if (name == "column") {
-                const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "column");
-                const Text index = GetAttr(span.text, "column", "ss:Index");
-                c = index.empty() ? c + 1 : NumberOf(index) - 1;
-                const Text width = GetAttr(span.text, "column", "ss:Width");
-                if (!width.empty())
-                    SetColumnWidth(c, width.substr(0, width.find('.')));
-                column = span.endColumn + 1;
-                line = span.endLine;
-            }
-        }
-    }
-
-    void Rows(TagName tag)
-    {
-        long r = -1, c = -1, m = 0;
-        int step = 1;
-        for (;;) {
-            const Text name = Lower(tag.name);
-            if (name.empty())
-                return;
-            long column = tag.column + 1, line = tag.line;
-            if (step == 1) {
-                if (name == "row") {
-                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "row");
-                    const Text index = GetAttr(span.text, "row", "ss:Index");
-                    r = index.empty() ? r + 1 : NumberOf(index) - 1;
-                    c = -1;
-                    step = span.text.ends_with("/>") ? 1 : 2;
-                    column = span.endColumn + 1;
-                    line = span.endLine;
-                } else if (name == "row/") {
-                    ++r;
-                } else if (name == "/table") {
-                    return;
-                }
-            } else if (name == "/row") {
-                step = 1;
-            } else if (step == 2) {
-                if (name == "cell") {
-                    const TagSpanResult span = TagSpan(lines_, tag.column, tag.line, "cell");
-                    const Text index = GetAttr(span.text, "cell", "ss:Index");
-                    c = index.empty() ? c + 1 : NumberOf(index) - 1;
-                    m = NumberOf(GetAttr(span.text, "cell", "ss:MergeAcross"));
-                    if (span.text.ends_with("/>"))
-                        c += m;
-                    else
-                        step = 3;
-                    column = span.endColumn + 1;
-                    line = span.endLine;
-                } else if (name == "cell/") {
-                    ++c;
-                }
-            } else if (name == "data") {
-                const TagSpanResult span = ElementSpan(lines_, tag.column, tag.line, "data");
-                SetCell(c, base_ + r, FromUtf8(ElementText(span.text, "data")));
-                c += m;
-                step = 2;
-                column = span.endColumn + 1;
-                line = span.endLine;
-            } else if (name == "/cell") {
-                c += m;
-                step = 2;
-            }
-            tag = NextTagName(lines_, column, line);
-        }
-    }
-
-    void SetCell(long c, long row, const Text& text)
-    {
-        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
-        GrowRows(table_, std::max<int>(table_.RowCount, row + 1));
-        if (c >= 0 && c < table_.ColumnCount && row >= 0 && row < table_.RowCount)
-            table_.Cells[c][row] = text;
-    }
-
-    void SetColumnWidth(long c, const Text& width)
-    {
-        GrowColumns(table_, std::max<int>(table_.ColumnCount, c + 1));
-        if (c >= 0 && c < table_.ColumnCount)
-            table_.ColumnWidths[c] = width;
-    }
-
-    Table Finish()
-    {
+        const int sheet = names.size() >= 2 && choice != -1 ? choice : 0;
+        int worksheet = 0;
+        std::size_t at = 0;
+        while (at < tags_.size() && !(tags_[at].name == "worksheet" && worksheet++ == sheet))
+            ++at;
+        while (at < tags_.size() && tags_[at].name != "table")
+            ++at;
+        if (at < tags_.size() && !tags_[at].closes)
+            Columns(at + 1);
         for (int c = 0; c < table_.ColumnCount; ++c) {
             table_.ColumnNames[c] = "#" + std::to_string(c + 1);
             if (table_.ColumnWidths[c].empty())
@@ -564,9 +478,204 @@ private:
         return table_;
     }
 
-    const TextList& lines_;
+private:
+    struct Tag {
+        // Small letters, no "ss:", "/" first for an end tag.
+        Text name;
+        Text text;
+        bool closes = false;
+        // A Data element's content; none where the file ends inside it.
+        std::optional<Text> content;
+    };
+
+    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+    static Text Name(std::string_view text)
+    {
+        const bool end = text[1] == '/';
+        Text name;
+        for (std::size_t i = end ? 2 : 1;
+             i < text.size() && !Blank(text[i]) && text[i] != '/' && text[i] != '>'; ++i)
+            name += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+        if (name.starts_with("ss:"))
+            name.erase(0, 3);
+        return (end ? "/" : "") + name;
+    }
+
+    static Text Blanked(std::string_view text)
+    {
+        Text blanked(text);
+        std::replace(blanked.begin(), blanked.end(), '\n', ' ');
+        return blanked;
+    }
+
+    // The ">" that ends the tag from `from` on outside quotes, or the "<" before it; npos at the end.
+    std::size_t TagEnd(std::size_t from) const
+    {
+        char quote = 0;
+        for (std::size_t i = from; i < text_.size(); ++i) {
+            const char c = text_[i];
+            if (c == '<' || (quote == 0 && c == '>'))
+                return i;
+            if (c == '"' || c == '\'')
+                quote = quote == 0 ? c : quote == c ? 0 : quote;
+        }
+        return Text::npos;
+    }
+
+    bool ClosesData(std::size_t at) const
+    {
+        for (const std::string_view closing : {"</data", "</ss:data"}) {
+            const std::size_t end = at + closing.size();
+            if (end <= text_.size() && Lower(text_.substr(at, closing.size())) == closing)
+                return end == text_.size() || Blank(text_[end]) || text_[end] == '/' || text_[end] == '>' ||
+                       text_[end] == '<';
+        }
+        return false;
+    }
+
+    // The place past the content and closing tag of the Data element whose content starts at `from`;
+    // npos where the file ends inside it.
+    std::size_t Content(std::size_t from, Tag& data) const
+    {
+        std::size_t close = text_.find('<', from);
+        while (close != Text::npos && !ClosesData(close))
+            close = text_.find('<', close + 1);
+        const std::size_t end = close == Text::npos ? Text::npos : TagEnd(close + 2);
+        if (end == Text::npos)
+            return Text::npos;
+        data.content = Blanked(text_.substr(from, close - from));
+        return text_[end] == '>' ? end + 1 : close + 1;
+    }
+
+    void Cut()
+    {
+        static const std::pair<std::string_view, std::string_view> kPassed[] = {
+            {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
+        for (std::size_t at = text_.find('<'); at != Text::npos; at = text_.find('<', at)) {
+            const std::string_view rest = std::string_view(text_).substr(at);
+            bool passed = false;
+            for (const auto& [open, close] : kPassed) {
+                if (rest.starts_with(open)) {
+                    const std::size_t end = text_.find(close, at + open.size());
+                    at = end == Text::npos ? Text::npos : end + close.size();
+                    passed = true;
+                    break;
+                }
+            }
+            if (passed) {
+                if (at == Text::npos)
+                    return;
+                continue;
+            }
+            const bool named =
+                rest.size() > 1 &&
+                (IsNameStart(rest[1]) || (rest[1] == '/' && rest.size() > 2 && IsNameStart(rest[2])));
+            const std::size_t end = named ? TagEnd(at + 1) : at;
+            if (end == Text::npos)
+                return;
+            if (!named || text_[end] == '<') {
+                ++at;
+                continue;
+            }
+            Tag tag{Name(rest), Blanked(rest.substr(0, end - at + 1)), text_[end - 1] == '/', {}};
+            at = end + 1;
+            if (tag.name == "data" && !tag.closes)
+                at = Content(at, tag);
+            tags_.push_back(tag);
+        }
+    }
+
+    static bool IsNameStart(char c)
+    {
+        return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' || (c & 0x80) != 0;
+    }
+
+    void Columns(std::size_t at)
+    {
+        long long c = -1;
+        for (; at < tags_.size(); ++at) {
+            const Tag& tag = tags_[at];
+            if (tag.name == "row")
+                return Rows(at);
+            if (tag.name == "/table")
+                return;
+            if (tag.name == "column") {
+                const Text index = AttributeOf(tag.text, "ss:Index");
+                c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                const long long last = c + std::max(0, NumberOf(AttributeOf(tag.text, "ss:Span")));
+                const Text width = AttributeOf(tag.text, "ss:Width");
+                for (; !width.empty() && c <= last; ++c)
+                    SetColumnWidth(c, width.substr(0, width.find('.')));
+                c = last;
+            }
+        }
+    }
+
+    void Rows(std::size_t at)
+    {
+        long long r = -1, c = -1, m = 0;
+        int step = 1;
+        bool comment = false;
+        for (; at < tags_.size(); ++at) {
+            const Tag& tag = tags_[at];
+            const Text& name = tag.name;
+            if (step == 1) {
+                if (name == "row") {
+                    const Text index = AttributeOf(tag.text, "ss:Index");
+                    r = index.empty() ? r + 1 : NumberOf(index) - 1;
+                    c = -1;
+                    step = tag.closes ? 1 : 2;
+                } else if (name == "/table") {
+                    return;
+                }
+            } else if (name == "/row") {
+                step = 1;
+            } else if (step == 2) {
+                if (name == "cell") {
+                    const Text index = AttributeOf(tag.text, "ss:Index");
+                    c = index.empty() ? c + 1 : NumberOf(index) - 1;
+                    m = NumberOf(AttributeOf(tag.text, "ss:MergeAcross"));
+                    comment = false;
+                    if (tag.closes)
+                        c += m;
+                    else
+                        step = 3;
+                }
+            } else if (name == "data" && !comment) {
+                if (tag.closes || tag.content) {
+                    std::size_t replaced = 0;
+                    SetCell(c, r, PlainText(tag.content.value_or(""), DeclaresHtml(tag.text), replaced));
+                }
+                c += m;
+                step = 2;
+            } else if (name == "comment" || name == "/comment") {
+                comment = name == "comment" && !tag.closes;
+            } else if (name == "/cell") {
+                c += m;
+                step = 2;
+            }
+        }
+    }
+
+    void SetCell(long long c, long long row, const Text& text)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, static_cast<int>(c + 1)));
+        GrowRows(table_, std::max<int>(table_.RowCount, static_cast<int>(row + 1)));
+        if (c >= 0 && c < table_.ColumnCount && row >= 0 && row < table_.RowCount)
+            table_.Cells[c][row] = text;
+    }
+
+    void SetColumnWidth(long long c, const Text& width)
+    {
+        GrowColumns(table_, std::max<int>(table_.ColumnCount, static_cast<int>(c + 1)));
+        if (c >= 0 && c < table_.ColumnCount)
+            table_.ColumnWidths[c] = width;
+    }
+
+    Text text_;
+    std::vector<Tag> tags_;
     Table table_;
-    long base_ = 0;
 };
 
 // The pieces the reader looks for, to build random workbooks from; "\n" is a line break.
@@ -612,11 +721,30 @@ std::vector<Text> WorkbookPieces()
             ">",
             "<Row",
             "<Cell",
-            "\n"};
+            "\n",
+            "\t",
+            "<Row\t ss:Index=\"2\">",
+            "<Cell ss:Index = \"3\">",
+            "<Cell\nss:MergeAcross='1'/>",
+            "<!-- <Cell><Data>c</Data></Cell> -->",
+            "<!--",
+            "-->",
+            "<?pi <Row>?>",
+            "<![CDATA[<Cell>]]>",
+            "<Data><![CDATA[a<b]]></Data>",
+            "<Column ss:Span=\"2\" ss:Width=\"9\"/>",
+            "<Column ss:Index=\"2\" ss:Span=\"1\"/>",
+            "<Comment><Data>n</Data></Comment>",
+            "< Row>",
+            "<Data>a</Data >",
+            "<Data>b</Data <",
+            "<Table/>",
+            "\""};
 }
 
-// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags.
-TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
+// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags,
+// read by the program's way and through the lines.
+TEST(XmlSheet, ReadsWhatThePlainReaderReads)
 {
     const std::vector<Text> pieces = WorkbookPieces();
     std::mt19937 random(11);
@@ -632,10 +760,14 @@ TEST(XmlSheet, ReadsWhatTheTagScannerWalks)
             lines.push_back(line);
         const int choice = static_cast<int>(random() % 3) - 1;
         const Table expected = ReferenceReader(lines).Read(choice);
-        const Table actual = Read(lines, choice);
-        SCOPED_TRACE(document);
-        ExpectSameCells(actual, expected);
-        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+        Table byLines;
+        ReadXmlSheetLineByLine(byLines, lines, false, [&](const TextList&) { return choice; });
+        ShowAllRows(byLines);
+        for (const Table& actual : {Read(lines, choice), byLines}) {
+            SCOPED_TRACE(document);
+            ExpectSameCells(actual, expected);
+            ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+        }
     }
 }
 

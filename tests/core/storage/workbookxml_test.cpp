@@ -1,0 +1,298 @@
+// Workbooks read as XML: small workbooks beside what LibreOffice reads from them, and the verdict each
+// reading gives, the same from the line reader, the one-pass reader and the reading in parts.
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "storage/bytesheet.h"
+#include "storage/csvtable.h"
+#include "storage/linebuilders.h"
+#include "storage/xmlsheet.h"
+#include "testing/tabletestutil.h"
+#include "testpaths.h"
+
+namespace tabulari {
+namespace {
+
+using Cut = TableReading::Cut;
+
+std::string WorkbookFixture(const std::string& name)
+{
+    std::ifstream in(std::string(TABULARI_FIXTURES_DIR) + "/workbook-xml/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+PackedLines LinesOf(const std::string& bytes)
+{
+    PackedLines lines;
+    LineSplitter splitter(lines);
+    splitter.Feed(bytes);
+    splitter.Finish();
+    return lines;
+}
+
+void ExpectSameVerdict(const TableReading& actual, const TableReading& expected, const std::string& what)
+{
+    EXPECT_EQ(actual.sheets, expected.sheets) << what;
+    EXPECT_EQ(actual.sheetFound, expected.sheetFound) << what;
+    EXPECT_EQ(actual.replaced, expected.replaced) << what;
+    EXPECT_EQ(actual.tooLarge, expected.tooLarge) << what;
+    EXPECT_EQ(actual.rows, expected.rows) << what;
+    EXPECT_EQ(actual.columns, expected.columns) << what;
+    EXPECT_EQ(actual.notWorkbook, expected.notWorkbook) << what;
+    EXPECT_EQ(actual.cut, expected.cut) << what;
+    EXPECT_EQ(actual.formulas, expected.formulas) << what;
+    EXPECT_EQ(actual.merges, expected.merges) << what;
+    EXPECT_EQ(actual.numberFormats, expected.numberFormats) << what;
+    EXPECT_EQ(actual.styles, expected.styles) << what;
+    EXPECT_EQ(actual.unreadTags, expected.unreadTags) << what;
+    EXPECT_EQ(actual.firstUnreadTag, expected.firstUnreadTag) << what;
+}
+
+struct Reading {
+    Table table;
+    TableReading verdict;
+};
+
+// The first worksheet read through the file's lines; the one-pass reader, whole and in parts, reads it the
+// same wherever it reads it.
+Reading ReadEveryWay(const std::string& bytes, const std::string& what)
+{
+    Reading byLines;
+    byLines.verdict = ReadXmlSheetLineByLine(byLines.table, LinesOf(bytes), false, {});
+    Table inOnePass;
+    ShowAllRows(byLines.table);
+    if (const std::optional<TableReading> verdict = ReadXmlSheetBytes(inOnePass, bytes)) {
+        ShowAllRows(inOnePass);
+        ExpectSameCells(inOnePass, byLines.table);
+        EXPECT_EQ(inOnePass.ColumnWidths, byLines.table.ColumnWidths) << what;
+        ExpectSameVerdict(*verdict, byLines.verdict, what + " in one pass");
+    }
+    for (const int parts : {2, 3}) {
+        Table inParts;
+        if (const std::optional<TableReading> verdict = ReadXmlSheetBytesInParts(inParts, bytes, parts)) {
+            ShowAllRows(inParts);
+            ExpectSameCells(inParts, byLines.table);
+            ExpectSameVerdict(*verdict, byLines.verdict, what + " in parts");
+        }
+    }
+    return byLines;
+}
+
+// The rows as LibreOffice exports them to CSV: no header, and an empty sheet as one empty line.
+std::string RowsAsCsv(const Table& table)
+{
+    const std::string csv = CsvOfTable(table, false);
+    const std::string rows = csv.substr(csv.find('\n') + 1);
+    return rows.empty() ? "\n" : rows;
+}
+
+struct Case {
+    const char* name;
+    // The rows expected where they are not what LibreOffice exports (its <name>.csv), and why.
+    const char* rows = nullptr;
+    std::size_t sheets = 1;
+    bool notWorkbook = false;
+    Cut cut = Cut::None;
+    std::size_t formulas = 0;
+    std::size_t merges = 0;
+    std::size_t numberFormats = 0;
+    std::size_t styles = 0;
+    std::size_t unreadTags = 0;
+    const char* firstUnreadTag = "";
+};
+
+// Each workbook beside the rows LibreOffice 7.4 exports from it (tests/fixtures/README.md).
+TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
+{
+    const Case cases[] = {
+        // Any blank between a name and what follows it, a line end too.
+        {.name = "worksheet-tab", .sheets = 2},
+        {.name = "row-line-end"},
+        {.name = "cell-tab"},
+        {.name = "cell-line-end"},
+        {.name = "data-line-end"},
+        {.name = "attribute-blanks"},
+        // What is not an element.
+        {.name = "comment-holds-cell"},
+        {.name = "instruction"},
+        {.name = "cdata"},
+        // LibreOffice reads nothing of a workbook with a document type declaration.
+        {.name = "doctype", .rows = "a\n"},
+        // Elements that close themselves count as their open-and-close forms.
+        {.name = "first-row-self-closed"},
+        {.name = "cell-self-closed"},
+        {.name = "prefixed-self-closed"},
+        {.name = "data-self-closed"},
+        {.name = "row-span"},
+        // A cell's comment is not its text.
+        {.name = "cell-comment"},
+        // What a table of text does not keep.
+        {.name = "formula-merge", .formulas = 1, .merges = 2, .numberFormats = 1},
+        {.name = "styles", .styles = 2},
+        {.name = "good", .numberFormats = 1},
+        // No workbook, or nothing at all.
+        {.name = "empty", .sheets = 0},
+        {.name = "declaration-only", .rows = "\n", .sheets = 0},
+        {.name = "config", .rows = "\n", .sheets = 0, .notWorkbook = true},
+        {.name = "worksheet-without-workbook", .rows = "a\n", .notWorkbook = true},
+        // Cut short: LibreOffice reads nothing where the file ends inside markup; the cells that are whole
+        // are read, and the verdict tells.
+        {.name = "cut-in-tag", .rows = "a,b\n", .cut = Cut::InTag},
+        {.name = "cut-in-cell", .rows = "a,b\n", .cut = Cut::InCell},
+        {.name = "cut-in-end-tag", .rows = "a,b\n25,zz\nc,d\n", .cut = Cut::InTag, .numberFormats = 1},
+        {.name = "cut-after-table", .cut = Cut::BeforeEnd, .numberFormats = 1},
+        {.name = "cut-before-end", .cut = Cut::BeforeEnd, .numberFormats = 1},
+        // Markup that is none: LibreOffice reads nothing of such a file.
+        {.name = "unreadable-markup", .rows = "a\nc\n", .unreadTags = 1, .firstUnreadTag = "< Row>"},
+        {.name = "unclosed-comment",
+         .rows = "a\n",
+         .cut = Cut::InTag,
+         .unreadTags = 1,
+         .firstUnreadTag = "<!-- <Row><Cell><Data ss:Type=\"String\">b"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        const Reading read = ReadEveryWay(WorkbookFixture(name + ".xml"), name);
+        const std::string rows = c.rows != nullptr ? std::string(c.rows) : WorkbookFixture(name + ".csv");
+        EXPECT_EQ(RowsAsCsv(read.table), rows) << name;
+        EXPECT_EQ(read.verdict.sheets, c.sheets) << name;
+        EXPECT_EQ(read.verdict.notWorkbook, c.notWorkbook) << name;
+        EXPECT_EQ(read.verdict.cut, c.cut) << name;
+        EXPECT_EQ(read.verdict.formulas, c.formulas) << name;
+        EXPECT_EQ(read.verdict.merges, c.merges) << name;
+        EXPECT_EQ(read.verdict.numberFormats, c.numberFormats) << name;
+        EXPECT_EQ(read.verdict.styles, c.styles) << name;
+        EXPECT_EQ(read.verdict.unreadTags, c.unreadTags) << name;
+        EXPECT_EQ(read.verdict.firstUnreadTag, c.firstUnreadTag) << name;
+    }
+}
+
+// Column widths as LibreOffice gives them (its flat document's column styles): a Column without ss:Index
+// follows the one before, and ss:Span gives as many more columns the same width.
+TEST(WorkbookXml, ColumnsMoveAndSpanAsLibreOfficeReadsThem)
+{
+    const std::pair<const char*, TextList> cases[] = {
+        {"columns", {"48", "30", "64", "64", "64", "10", "48", "48", "20", "20", "40"}},
+        {"column-span", {"48", "48", "48", "10"}},
+    };
+    for (const auto& [name, widths] : cases) {
+        const Reading read = ReadEveryWay(WorkbookFixture(std::string(name) + ".xml"), name);
+        EXPECT_EQ(read.table.ColumnWidths, widths) << name;
+    }
+}
+
+// A workbook the program writes reads with every field of the verdict clear, and so does a missing file.
+TEST(WorkbookXml, TheProgramsOwnWorkbookReadsWhole)
+{
+    const Table table = MakeTable({"a", "b"}, {{"1 < 2", "R&D"}, {"", "x"}}, {"30", "40"});
+    std::string bytes;
+    for (const Text& line : XmlSheetLines(table, "S").Unpacked())
+        bytes += line + "\r\n";
+    const Reading read = ReadEveryWay(bytes, "own");
+    ExpectSameCells(read.table, table);
+    TableReading whole;
+    whole.sheets = 1;
+    whole.sheetFound = true;
+    whole.rows = 2;
+    whole.columns = 2;
+    ExpectSameVerdict(read.verdict, whole, "own");
+    EXPECT_FALSE(read.verdict.Lossy());
+    EXPECT_FALSE(ReadEveryWay("", "empty").verdict.Lossy());
+}
+
+// A head -c of a good workbook, cut at every byte: what is whole is read, what is cut is never taken as a
+// cell, and the verdict says where the file ends.
+TEST(WorkbookXml, AWorkbookCutAnywhereSaysWhere)
+{
+    const std::string good = WorkbookFixture("good.xml");
+    const Reading whole = ReadEveryWay(good, "good");
+    const std::size_t tableEnd = good.find("</Table>");
+    // Up to the last ">": without it the file ends inside "</Workbook".
+    for (std::size_t size = good.find("<Table>"); size <= good.rfind('>'); ++size) {
+        const std::string cut = good.substr(0, size);
+        const Reading read = ReadEveryWay(cut, cut);
+        EXPECT_NE(read.verdict.cut, Cut::None) << cut;
+        EXPECT_FALSE(read.verdict.ReadWhole()) << cut;
+        // Every cell read is the good file's cell, or empty where it was not reached; none is a part of one.
+        for (int c = 0; c < read.table.ColumnCount; ++c) {
+            for (int r = 0; r < read.table.RowCount; ++r) {
+                const Text& cell = read.table.Cells[c][r];
+                EXPECT_TRUE(cell.empty() || cell == whole.table.Cells[c][r]) << cut;
+            }
+        }
+        if (size > tableEnd) {
+            EXPECT_EQ(read.table.Cells, whole.table.Cells) << cut;
+        }
+        // Inside a cell's text till its closing tag's name is whole.
+        const std::size_t data = cut.rfind("<Data");
+        const std::size_t dataEnd = cut.rfind("</Data");
+        const bool inCell = data != std::string::npos && cut.find('>', data) != std::string::npos &&
+                            (dataEnd == std::string::npos || dataEnd < data);
+        const bool inMarkup = cut.find('>', cut.rfind('<')) == std::string::npos;
+        EXPECT_EQ(read.verdict.cut, inCell ? Cut::InCell : inMarkup ? Cut::InTag : Cut::BeforeEnd) << cut;
+    }
+}
+
+// Unreadable markup is counted and shown, and the reading goes on after it.
+TEST(WorkbookXml, CountsMarkupThatIsNone)
+{
+    const std::string row = "<Row><Cell><Data>a</Data></Cell></Row>\n";
+    const std::pair<std::string, const char*> cases[] = {
+        {"< Row>", "< Row>"},
+        {"<>", "<>"},
+        {"<1x>", "<1x>"},
+        {"</ Row>", "</ Row>"},
+        {"<\n", "<"},
+        {"<!x>", "<!x>"},
+        {"<Row ss:Index=\"2\"<Cell>", "<Row ss:Index=\"2\""},
+        {"a < b", "< b"},
+        {"<Row a=\"1\nss:Index=\"2\">", "<Row a=\"1 ss:Index=\"2\">"},
+    };
+    for (const auto& [markup, shown] : cases) {
+        const std::string bytes = "<Workbook><Worksheet><Table>\n" + row + markup + "\n" + row +
+                                  "</Table></Worksheet></Workbook>\n";
+        const Reading read = ReadEveryWay(bytes, markup);
+        EXPECT_EQ(read.verdict.unreadTags, 1u) << markup;
+        EXPECT_EQ(read.verdict.firstUnreadTag, shown) << markup;
+        EXPECT_EQ(read.table.RowCount, 2) << markup;
+        EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
+    }
+    // The first is shown, at most 40 bytes of it; all are counted.
+    const std::string many = "<Workbook><Worksheet><Table>< first one, a long one, longer than forty bytes>"
+                             "<2><3></Table></Worksheet></Workbook>";
+    const Reading read = ReadEveryWay(many, many);
+    EXPECT_EQ(read.verdict.unreadTags, 3u);
+    EXPECT_EQ(read.verdict.firstUnreadTag, "< first one, a long one, longer than for");
+}
+
+// A sheet refused as too large stays refused whatever follows the cell that was too far: cells that fit
+// after it do not bring back the part of the sheet before it.
+TEST(WorkbookXml, ACellTooFarAwayRefusesTheSheetWhateverFollows)
+{
+    const std::string near = "<Row ss:Index=\"1\"><Cell><Data>near</Data></Cell></Row>\n";
+    const std::string cases[] = {
+        "<Row ss:Index=\"2000000000\"><Cell><Data>far</Data></Cell></Row>\n" + near,
+        "<Row><Cell ss:Index=\"2000000000\"><Data>far</Data></Cell></Row>\n" + near,
+        "<Row><Cell ss:Index=\"5000\"><Data>wide</Data></Cell></Row>\n<Row ss:Index=\"20000\"><Cell><Data>"
+        "far</Data></Cell></Row>\n" +
+            near,
+    };
+    for (const std::string& table : cases) {
+        const std::string bytes =
+            "<Workbook><Worksheet><Table>\n" + table + "</Table></Worksheet></Workbook>\n";
+        const Reading read = ReadEveryWay(bytes, table);
+        EXPECT_TRUE(read.verdict.tooLarge) << table;
+        EXPECT_EQ(read.table.ColumnCount, 0) << table;
+        EXPECT_EQ(read.table.RowCount, 0) << table;
+        Table viaProgram;
+        EXPECT_TRUE(ReadXmlSheet(viaProgram, LinesOf(bytes), false, {}).tooLarge) << table;
+        EXPECT_EQ(viaProgram.RowCount, 0) << table;
+    }
+}
+
+} // namespace
+} // namespace tabulari
