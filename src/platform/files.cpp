@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -714,6 +715,138 @@ Outcome SaveBytes(const QByteArray& bytes, const Text& path)
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
         return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
     });
+}
+
+namespace {
+
+// Fills a new file at `aside` with `fill` and leaves it closed with every byte on the disk; removes it when
+// anything failed.
+template <typename Fill> Outcome FillAside(const QString& aside, const QString& target, Fill fill)
+{
+    const QFileInfo existing(target);
+    if (existing.isFile() && !existing.isWritable())
+        return Outcome::Failed("the file is write-protected", FileProblem::WriteProtected);
+    QFile file(aside);
+    if (!TryOpen([&] { return file.open(QIODevice::WriteOnly | QIODevice::NewOnly); }, kAttempts))
+        return WriteFailure(target, file.errorString(), errno);
+    if (existing.isFile())
+        file.setPermissions(existing.permissions());
+    t_lastError = 0;
+    const bool flushed = fill(file) && file.flush();
+    if (!flushed && t_lastError == 0)
+        t_lastError = errno;
+    if (!flushed || ::fdatasync(file.handle()) != 0) {
+        const int error = flushed ? errno : t_lastError.load();
+        const QString text = flushed ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+        file.close();
+        QFile::remove(aside);
+        return WriteFailure(target, text, error);
+    }
+    file.close();
+    return Outcome::Done();
+}
+
+Outcome SystemFailure(const char* what, int error)
+{
+    return Outcome::Failed(Text(what) + ": " + std::strerror(error), ProblemOfError(error));
+}
+
+} // namespace
+
+Outcome WriteAside(const TextList& lines, const QString& aside, const QString& target)
+{
+    return FillAside(aside, target, [&](QFile& file) { return WriteLines(file, lines); });
+}
+
+Outcome WriteAside(const PackedLines& lines, const QString& aside, const QString& target)
+{
+    return FillAside(aside, target, [&](QFile& file) { return WriteLines(file, lines); });
+}
+
+Outcome WriteAside(const QByteArray& bytes, const QString& aside, const QString& target)
+{
+    return FillAside(aside, target, [&](QFile& file) {
+        return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
+    });
+}
+
+Outcome WriteNewFile(const QByteArray& bytes, const QString& path)
+{
+    return FillAside(path, path, [&](QFile& file) { return file.write(bytes) == bytes.size(); });
+}
+
+QString WrittenThrough(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    // A link to a link leads on; a link to nothing is written through to where it points.
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+Outcome MoveOver(const QString& from, const QString& to)
+{
+    ForgetListings();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return SystemFailure("cannot be renamed", errno);
+    return Outcome::Done();
+}
+
+Outcome LinkFile(const QString& existing, const QString& name)
+{
+    ForgetListings();
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) != 0)
+        return SystemFailure("cannot be linked", errno);
+    return Outcome::Done();
+}
+
+Outcome RemoveFile(const QString& path)
+{
+    ForgetListings();
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return SystemFailure("cannot be removed", errno);
+    return Outcome::Done();
+}
+
+Outcome SyncFolder(const QString& folder)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return SystemFailure("the folder cannot be opened", errno);
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    return synced ? Outcome::Done() : SystemFailure("the folder cannot be written to the disk", error);
+}
+
+bool FileThere(const QString& path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+bool SameFileOnDisk(const QString& a, const QString& b)
+{
+    return SameFile(a, b);
+}
+
+FolderLock::FolderLock(const QString& folder)
+    : handle_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (handle_ < 0)
+        return;
+    int locked = 0;
+    do
+        locked = ::flock(handle_, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+}
+
+FolderLock::~FolderLock()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
 }
 
 BlockWriter SetBlockWriter(BlockWriter writer)

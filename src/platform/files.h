@@ -144,6 +144,44 @@ std::optional<QByteArray> LoadBytes(const Text& path);
 // Replaces the file with `bytes` as SaveLines does.
 Outcome SaveBytes(const QByteArray& bytes, const Text& path);
 
+// Files written aside to replace their targets later, several together (jointwrite.h). `aside` is made new
+// beside `target` (never over a file that is there) as SaveLines makes a file: with the target's permissions,
+// every byte on the disk; when anything fails it is removed again and the reason names what stopped it, as
+// SaveLines would for the target. A write-protected target is refused, as SaveLines refuses it.
+Outcome WriteAside(const TextList& lines, const QString& aside, const QString& target);
+Outcome WriteAside(const PackedLines& lines, const QString& aside, const QString& target);
+Outcome WriteAside(const QByteArray& bytes, const QString& aside, const QString& target);
+// A small file of the program's own, made new at `path` as WriteAside makes one; its bytes do not pass the
+// block writer that tests set (SetBlockWriter), which sees only the files a table is kept in.
+Outcome WriteNewFile(const QByteArray& bytes, const QString& path);
+// The file a write to `path` changes: the one a symbolic link leads to, as SaveLines writes through links.
+QString WrittenThrough(const QString& path);
+// Puts `from` in place of `to` in one step, whether or not `to` is there.
+Outcome MoveOver(const QString& from, const QString& to);
+// Gives the file at `existing` the second name `name`, which must be free (a hard link).
+Outcome LinkFile(const QString& existing, const QString& name);
+// Done when no file is left at `path`, also when there was none.
+Outcome RemoveFile(const QString& path);
+// Makes the names made, moved and removed in `folder` last through a power cut.
+Outcome SyncFolder(const QString& folder);
+bool FileThere(const QString& path);
+// True when both paths name one file on disk.
+bool SameFileOnDisk(const QString& a, const QString& b);
+
+// While one lives, no other process holds the lock of the same folder: writers of several files in one
+// program folder take turns. Where the system keeps no such locks, nothing is held.
+class FolderLock
+{
+public:
+    explicit FolderLock(const QString& folder);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int handle_ = -1;
+};
+
 // Test seam: every block written to disk goes through this function; it returns the bytes written or -1.
 using BlockWriter = qint64 (*)(QIODevice& device, const char* data, qint64 size);
 // Installs `writer` (nullptr: the plain device write) and returns the one it replaces.

@@ -4,24 +4,14 @@
 
 #include "tablestore.h"
 #include "files.h"
+#include "jointwrite.h"
+#include "program.h"
 
 namespace tabulari {
 namespace {
 
-// Removes the column files a conversion created and puts back the old bytes of those it replaced.
-bool PutColumnFilesBack(const Conversion& conversion)
-{
-    bool back = true;
-    for (const Text& path : conversion.createdFiles)
-        back = DeleteFile(path) && back;
-    for (const auto& [path, bytes] : conversion.replacedFiles)
-        back = SaveBytes(bytes, path) && back;
-    return back;
-}
-
 Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& file, const Text& reason = {})
 {
-    PutColumnFilesBack(conversion);
     conversion.createdFiles.clear();
     conversion.replacedFiles.clear();
     conversion.ending = ending;
@@ -30,30 +20,39 @@ Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& 
     return conversion;
 }
 
-// Writes the column files of method 1 in column order, noting the ones that were not there before and
-// keeping the bytes of those that were.
-bool WriteColumnFiles(const Table& table, Conversion& conversion)
+// Notes which column files of method 1 are there already, keeping their bytes for UndoConversion, and
+// which the conversion will create.
+bool KeepOldColumnFiles(const Table& table, Conversion& conversion)
 {
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text path = ColumnFilePath(table.ColumnFiles[column]);
-        const bool existed = FileFound(path);
-        std::optional<QByteArray> old;
-        if (existed && !(old = LoadBytes(path))) {
+        if (!FileFound(path)) {
+            conversion.createdFiles.push_back(path);
+            continue;
+        }
+        std::optional<QByteArray> old = LoadBytes(path);
+        if (!old) {
             conversion.file = path;
             conversion.reason = "cannot be read to be kept";
             return false;
         }
-        if (const Outcome written = SaveLines(table.Cells[column], path); !written) {
-            conversion.file = path;
-            conversion.reason = written.Reason();
-            return false;
-        }
-        if (old)
-            conversion.replacedFiles.emplace_back(path, std::move(*old));
-        else
-            conversion.createdFiles.push_back(path);
+        conversion.replacedFiles.emplace_back(path, std::move(*old));
     }
     return true;
+}
+
+// The column files of method 1 and the main file, written together: no partial set is ever left.
+bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database, const PackedLines& lines,
+                                 Conversion& conversion)
+{
+    std::vector<FileToWrite> files;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        files.emplace_back(ColumnFilePath(table.ColumnFiles[column]), table.Cells[column]);
+    files.emplace_back(database.TablePath, lines);
+    const FileOutcome written = WriteTogether(files, ProgramFolder());
+    conversion.file = written.path;
+    conversion.reason = written.outcome.Reason();
+    return static_cast<bool>(written.outcome);
 }
 
 // The first file of the new method that the guard refuses.
@@ -103,20 +102,39 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         conversion.refusal = check;
         return conversion;
     }
-    if (KeepsColumnFiles(newMethod) && !WriteColumnFiles(table, conversion))
-        return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason);
-    if (const Outcome written = SaveLines(lines, database.TablePath); !written)
+    if (KeepsColumnFiles(newMethod)) {
+        if (!KeepOldColumnFiles(table, conversion) ||
+            !WriteColumnFilesAndMainFile(table, database, lines, conversion))
+            return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason);
+    } else if (const Outcome written = SaveLines(lines, database.TablePath); !written) {
         return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason());
+    }
     database.TableLines = std::move(lines);
     return conversion;
 }
 
 bool UndoConversion(const Conversion& conversion, const OpenDatabase& database)
 {
-    const bool mainFileBack = conversion.mainFileFound
-                                  ? static_cast<bool>(SaveLines(conversion.oldLines, database.TablePath))
-                                  : DeleteFile(database.TablePath);
-    return PutColumnFilesBack(conversion) && mainFileBack;
+    // Without the old main file, the new one goes first: no header is left naming column files that are gone.
+    if (!conversion.mainFileFound && !DeleteFile(database.TablePath) && FileFound(database.TablePath))
+        return false;
+    if (conversion.replacedFiles.empty()) {
+        if (conversion.mainFileFound && !SaveLines(conversion.oldLines, database.TablePath))
+            return false;
+    } else {
+        // The old column files and the old main file go back together, as they were written.
+        std::vector<FileToWrite> files;
+        for (const auto& [path, bytes] : conversion.replacedFiles)
+            files.emplace_back(path, bytes);
+        if (conversion.mainFileFound)
+            files.emplace_back(database.TablePath, conversion.oldLines);
+        if (!WriteTogether(files, ProgramFolder()).outcome)
+            return false;
+    }
+    bool removed = true;
+    for (const Text& path : conversion.createdFiles)
+        removed = DeleteFile(path) && removed;
+    return removed;
 }
 
 } // namespace tabulari

@@ -42,10 +42,10 @@ struct Conversion {
 
 // Reads the main file at TablePath in `oldMethod` and writes the table in `newMethod` to the same path,
 // with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Every
-// file passes `guard` before anything is written. Unlike WriteTable it stops at the first file that cannot
-// be written, removes the column files it created and puts back the ones it replaced, so the old main file
-// is never replaced by a header whose columns are missing. A main file that is there but cannot be read is
-// refused rather than replaced by an empty table. Files of the old method stay.
+// file passes `guard` before anything is written. The column files and the main file of method 1 are written
+// together (WriteTogether): when one cannot be written none is, so the old main file is never replaced by a
+// header whose columns are missing. A main file that is there but cannot be read is refused rather than
+// replaced by an empty table. Files of the old method stay.
 // `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
 // not keep all of it (SheetReading::Lossy) may be converted; false cancels.
 using LossQuestion = std::function<bool(const SheetReading& reading)>;
@@ -53,9 +53,9 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
 
-// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none),
-// none of the column files it created and the old bytes of those it replaced. False when that could not be
-// done completely.
+// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
+// the old bytes of the column files it replaced, together, then none of the column files it created. False
+// when that could not be done completely.
 bool UndoConversion(const Conversion& conversion, const OpenDatabase& database);
 
 } // namespace tabulari

@@ -5,6 +5,7 @@
 #include "writeguard.h"
 #include "clock.h"
 #include "files.h"
+#include "jointwrite.h"
 #include "program.h"
 #include "qtext.h"
 
@@ -88,6 +89,36 @@ Text FileTimeStamp()
     return FileTimeStamp(LocalNow());
 }
 
+namespace {
+
+// The column files the guard refuses, each with why; their cells can then be kept in memory only.
+std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenDatabase& database,
+                                              const WriteGuard& guard)
+{
+    std::vector<UnwrittenFile> refused;
+    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        if (checks[column])
+            refused.push_back({table.ColumnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused});
+    }
+    return refused;
+}
+
+// Every column file and then the header that names them, written together.
+std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database)
+{
+    std::vector<FileToWrite> files;
+    for (int column = 0; column < table.ColumnCount; ++column)
+        files.emplace_back(ColumnFilePath(table.ColumnFiles[column]), table.Cells[column]);
+    files.emplace_back(database.TablePath, database.TableLines);
+    const FileOutcome written = WriteTogether(files, ProgramFolder());
+    if (written.outcome)
+        return {};
+    return {{written.path, written.outcome.Reason(), written.outcome.Problem()}};
+}
+
+} // namespace
+
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
     return WriteTable(table, database, sheetName,
@@ -105,37 +136,24 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
 std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database, const Text& sheetName,
                                            const WriteGuard& guard)
 {
-    std::vector<UnwrittenFile> unwritten;
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
-    if (const WriteCheck check = guard.CheckMainFile(database.TablePath)) {
-        unwritten.push_back({database.TablePath, EnglishRefusal(check)});
-        return unwritten;
-    }
+    if (const WriteCheck check = guard.CheckMainFile(database.TablePath))
+        return {{database.TablePath, EnglishRefusal(check), FileProblem::Refused}};
     if (!KeepsColumnFiles(database.Method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);
         if (const Outcome written = file.Commit(); !written)
-            unwritten.push_back({database.TablePath, written.Reason()});
-        return unwritten;
+            return {{database.TablePath, written.Reason(), written.Problem()}};
+        return {};
     }
-    // Method 1: the column files first, then the header that names them. A column file that the guard
-    // refuses is not written: its cells stay in memory only. A new file's name is looked for blind to
-    // case in the folder: it is listed once, not once for every file.
+    // Method 1: a new file's name is looked for blind to case in the folder: it is listed once, not once for
+    // every file.
     RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
     const FolderListings listings;
-    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text& fileName = table.ColumnFiles[column];
-        if (checks[column]) {
-            unwritten.push_back({fileName, EnglishRefusal(checks[column])});
-        } else if (const Outcome written = SaveLines(table.Cells[column], ColumnFilePath(fileName)); !written) {
-            unwritten.push_back({ColumnFilePath(fileName), written.Reason()});
-        }
-    }
-    if (const Outcome written = SaveLines(database.TableLines, database.TablePath); !written)
-        unwritten.push_back({database.TablePath, written.Reason()});
-    return unwritten;
+    if (std::vector<UnwrittenFile> refused = RefusedColumnFiles(table, database, guard); !refused.empty())
+        return refused;
+    return WriteColumnFilesAndMainFile(table, database);
 }
 
 } // namespace tabulari

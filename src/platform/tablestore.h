@@ -51,13 +51,15 @@ class WriteGuard;
 struct UnwrittenFile {
     Text path;
     Text reason;
+    FileProblem problem = FileProblem::Other;
 };
 
-// Rebuilds TableLines from the table and writes the column files (method 1) and then the main file.
-// Returns the files that could not be written, in that order; every other file is written all the same
-// and a file that fails keeps its old content. `sheetName` names the worksheet of method 3. Every file
-// passes `guard` first: a refused column file is neither written nor listed as written, and a refused
-// main file stops the whole write.
+// Rebuilds TableLines from the table and writes its files: the main file, and under method 1 the column
+// files with it. Returns the files that could not be written; `sheetName` names the worksheet of method 3.
+// A method 1 table's files change together (WriteTogether): when one cannot be written none is, and the
+// one that stopped the write is named; a crash meanwhile is finished or undone at the next start. Every
+// file passes `guard` first: a refused file stops the whole write (under method 1 every refused column
+// file is named), so that a table's files never hold two versions of it.
 [[nodiscard]] std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
                                                          const Text& sheetName, const WriteGuard& guard);
 // The same, naming only the files, as the windows tell them.

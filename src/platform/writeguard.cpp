@@ -11,6 +11,7 @@
 #include "text/format.h"
 #include "text/paths.h"
 #include "program.h"
+#include "replacementrecord.h"
 
 namespace tabulari {
 namespace {
@@ -49,6 +50,8 @@ WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines
     const Text catalogue = CataloguePathIn(programFolder);
     program_.push_back({FilePlace(catalogue), WriteRefusal::Catalogue, {}});
     program_.push_back({FilePlace(catalogue + ".lock"), WriteRefusal::CatalogueLock, {}});
+    for (const Text& record : ReplacementRecordPaths(programFolder))
+        program_.push_back({FilePlace(record), WriteRefusal::ReplacementRecord, {}});
     for (const Text& executable : ProgramExecutables())
         program_.push_back({FilePlace(executable), WriteRefusal::Program, {}});
     for (long i = 0; i < static_cast<long>(catalogueLines.size()); ++i) {
@@ -190,6 +193,7 @@ Text RefusalText(const WriteCheck& check)
         pattern = "В файле \"%s\" хранится каталог баз данных!";
         break;
     case WriteRefusal::CatalogueLock:
+    case WriteRefusal::ReplacementRecord:
     case WriteRefusal::Program:
         pattern = "Файл \"%s\" принадлежит самой программе!";
         break;
@@ -224,6 +228,8 @@ Text EnglishRefusal(const WriteCheck& check)
         return path + ": the catalogue of databases is kept in this file";
     case WriteRefusal::CatalogueLock:
         return path + ": the catalogue's lock file";
+    case WriteRefusal::ReplacementRecord:
+        return path + ": the record of a table's files being replaced";
     case WriteRefusal::Program:
         return path + ": a file of the program itself";
     case WriteRefusal::OtherDatabase:

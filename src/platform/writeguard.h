@@ -18,6 +18,7 @@ enum class WriteRefusal {
     OutsideFolder,       // a column file that is absolute or climbs out of the program folder
     Catalogue,           // Tabulari.txt
     CatalogueLock,       // Tabulari.txt.lock
+    ReplacementRecord,   // the record of files being replaced together (replacementrecord.h)
     Program,             // tabulari or tabulari-cli
     OtherDatabase,       // the main file of another database of the catalogue
     OtherDatabaseColumn, // a method 1 column file of another database
@@ -45,8 +46,8 @@ public:
     // `ownMainFile` (empty: none).
     static WriteGuard FromCatalogueFile(const Text& programFolder, const Text& ownMainFile);
 
-    // A file no table is written over: a name with wildcards, the catalogue, its lock, the program, or a
-    // file of another database.
+    // A file no table is written over: a name with wildcards, the catalogue, its lock, the record of files
+    // being replaced, the program, or a file of another database.
     WriteCheck CheckTarget(const Text& path) const;
     // The main file of a table as it is written again: only the program's own files are refused, so that a
     // database is never locked out of its own file.
@@ -72,7 +73,8 @@ private:
                            const FilePlaceIndex& columns) const;
     static FilePlaceIndex ColumnPlaces(const Table& table);
 
-    // The catalogue, its lock and the executables; then the files of the other databases.
+    // The catalogue, its lock, the record of replacements and the executables; then the files of the other
+    // databases.
     std::vector<Held> program_;
     std::vector<Held> databases_;
 };

@@ -1,5 +1,7 @@
 #include "tableconversion.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,6 +113,42 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
     EXPECT_EQ(Bytes(database_.TablePath), table);
     EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
     EXPECT_FALSE(QFile::exists(dir_.filePath("../b.txt")));
+}
+
+bool gDiskFull = false;
+
+// The disk fills up as the third column file is written: that block and every later one fail.
+qint64 FullFromThirdColumn(QIODevice& device, const char* data, qint64 size)
+{
+    const auto* file = dynamic_cast<QFileDevice*>(&device);
+    gDiskFull = gDiskFull || (file != nullptr && file->fileName().contains("c2.txt"));
+    if (gDiskFull) {
+        errno = ENOSPC;
+        return -1;
+    }
+    return device.write(data, size);
+}
+
+TEST_F(TableConversion, ADiskThatFillsUpHalfwayLeavesEveryFileAsItWas)
+{
+    const std::string table =
+        Joined({HeaderLine("a", "c0.txt", "50"), HeaderLine("b", "c1.txt", "50"),
+                HeaderLine("c", "c2.txt", "50"), U("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")});
+    Put(database_.TablePath, table);
+    Put(In("c0.txt"), "old a\r\n");
+    Put(In("c1.txt"), "old b\r\n");
+    const QStringList before = Files();
+    gDiskFull = false;
+    SetBlockWriter(FullFromThirdColumn);
+    const Conversion conversion =
+        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    SetBlockWriter(nullptr);
+    EXPECT_EQ(conversion.ending, Conversion::Ending::Unwritten);
+    EXPECT_EQ(conversion.file, In("c2.txt"));
+    EXPECT_EQ(Bytes(database_.TablePath), table);
+    EXPECT_EQ(Bytes(In("c0.txt")), "old a\r\n");
+    EXPECT_EQ(Bytes(In("c1.txt")), "old b\r\n");
+    EXPECT_EQ(Files(), before);
 }
 
 TEST_F(TableConversion, NoWorksheetChosenWritesNothing)

@@ -1,7 +1,10 @@
 #include "tablestore.h"
 
+#include <cerrno>
+#include <map>
 #include <thread>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,6 +16,7 @@
 #include "files.h"
 #include "program.h"
 #include "qtext.h"
+#include "writeguard.h"
 
 namespace tabulari {
 namespace {
@@ -39,6 +43,18 @@ protected:
     {
         QFile file(ToQString(path));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    // Every file of the program folder by name, with the md5 of its bytes.
+    std::map<QString, QByteArray> Digests() const
+    {
+        std::map<QString, QByteArray> digests;
+        const QDir folder(ToQString(folder_));
+        for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+            QFile file(folder.filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+            digests[name] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5);
+        }
+        return digests;
     }
     static void Put(const Text& path, const QByteArray& bytes)
     {
@@ -111,35 +127,72 @@ TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
 }
 
 QByteArray gFailingName;
+int gFailingError = EIO;
 
 qint64 FailForOneFile(QIODevice& device, const char* data, qint64 size)
 {
     auto* file = dynamic_cast<QFileDevice*>(&device);
-    if (file != nullptr && file->fileName().contains(QString::fromUtf8(gFailingName)))
+    if (file != nullptr && file->fileName().contains(QString::fromUtf8(gFailingName))) {
+        errno = gFailingError;
         return -1;
+    }
     return device.write(data, size);
 }
 
-TEST_F(TableStoreTest, WriteTableReportsEveryFileItCouldNotWriteAndKeepsTheOldOnes)
+// A method 1 table that cannot be written whole leaves every file of the program folder as it was, byte for
+// byte, with nothing beside them, and names the one file that stopped it with what did.
+TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
 {
+    struct Case {
+        const char* failing; // the file whose blocks cannot be written
+        int error;
+        Text thirdFile;
+        Text unwritten;
+        FileProblem problem;
+    };
+    const Case cases[] = {
+        {"c.txt", ENOSPC, "c.txt", "c.txt", FileProblem::NoSpace},    // a full disk, third column
+        {"table.txt", EIO, "c.txt", "table.txt", FileProblem::Other}, // the main file
+        {nullptr, 0, "no-folder/c.txt", "no-folder/c.txt", FileProblem::NoFolder}, // a place for no file
+    };
     database_.Method = StorageMethod::ColumnFiles;
-    Table table = MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}, {}, {"a.txt", "no-folder/b.txt", "c.txt"});
-    Put(In("c.txt"), "old c\r\n");
-    Put(database_.TablePath, "old main\r\n");
-    gFailingName = "c.txt";
-    SetBlockWriter(FailForOneFile);
+    const TextList names = {"a", "b", "c", "d"};
+    for (const Case& test : cases) {
+        for (const QString& name : QDir(ToQString(folder_)).entryList(QDir::Files))
+            QFile::remove(ToQString(In(FromQString(name))));
+        Table old = MakeTable(names, {{"1", "2", "3", "4"}, {"5", "6", "7", "8"}}, {"10", "10", "10", "10"},
+                              {"a.txt", "b.txt", "c.txt", "d.txt"});
+        ASSERT_TRUE(WriteTable(old, database_, "").empty());
+        const std::map<QString, QByteArray> before = Digests();
 
-    const TextList unwritten = WriteTable(table, database_, "");
-    EXPECT_EQ(unwritten, (TextList{In("no-folder/b.txt"), In("c.txt")}));
-    EXPECT_EQ(Bytes(In("a.txt")), QByteArray("1\r\n"));
-    EXPECT_EQ(Bytes(In("c.txt")), QByteArray("old c\r\n"));
-    EXPECT_NE(Bytes(database_.TablePath), QByteArray("old main\r\n"));
+        Table changed = MakeTable(names, {{"x", "y", "z", "w"}}, {"20", "20", "20", "20"},
+                                  {"a.txt", "b.txt", test.thirdFile, "d.txt"});
+        gFailingName = test.failing;
+        gFailingError = test.error;
+        SetBlockWriter(test.failing != nullptr ? FailForOneFile : nullptr);
+        const std::vector<UnwrittenFile> unwritten = WriteTableFiles(
+            changed, database_, "", WriteGuard::FromCatalogueFile(folder_, database_.TablePath));
+        SetBlockWriter(nullptr);
+        gFailingError = EIO;
 
-    // A main file that cannot be written keeps its old text; the table and TableLines keep the change.
-    gFailingName = "table.txt";
-    table.Cells[0][0] = "changed";
+        ASSERT_EQ(unwritten.size(), 1u) << test.unwritten;
+        EXPECT_EQ(unwritten[0].path, In(test.unwritten));
+        EXPECT_EQ(unwritten[0].problem, test.problem) << unwritten[0].reason;
+        EXPECT_EQ(Digests(), before) << test.unwritten;
+        // The change is kept in memory, to be written again.
+        EXPECT_NE(database_.TableLines.Unpacked()[0].find("20"), Text::npos);
+    }
+}
+
+TEST_F(TableStoreTest, AMainFileThatCannotBeWrittenKeepsItsOldTextAndTheChangeStaysInMemory)
+{
     database_.Method = StorageMethod::TagLines;
+    Table table = MakeTable({"a"}, {{"1"}});
+    ASSERT_TRUE(WriteTable(table, database_, "").empty());
     const QByteArray main = Bytes(database_.TablePath);
+    gFailingName = "table.txt";
+    SetBlockWriter(FailForOneFile);
+    table.Cells[0][0] = "changed";
     EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.TablePath});
     EXPECT_EQ(Bytes(database_.TablePath), main);
     EXPECT_NE(database_.TableLines.Unpacked().back().find("changed"), Text::npos);
@@ -168,20 +221,27 @@ TEST_F(TableStoreTest, ALargeWorkbookIsWrittenWholeAndInOrderOrNotAtAll)
     EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), (QStringList{"expected.txt", "table.txt"}));
 }
 
+// A column file the guard refuses stops the whole write, so that the table's files never hold two versions
+// of it: every refused file is named, and no file of the table is written.
 TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
 {
     Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
     database_.Method = StorageMethod::ColumnFiles;
-    Table table =
-        MakeTable({"a", "b"}, {{"x", "y"}}, {}, {"../outside.txt", FromQString(dir_.filePath("abs.txt"))});
-    EXPECT_EQ(WriteTable(table, database_, ""),
-              (TextList{"../outside.txt", FromQString(dir_.filePath("abs.txt"))}));
+    Table table = MakeTable({"a", "b", "c"}, {{"x", "y", "z"}}, {},
+                            {"../outside.txt", FromQString(dir_.filePath("abs.txt")), "c.txt"});
+    const std::vector<UnwrittenFile> unwritten =
+        WriteTableFiles(table, database_, "", WriteGuard::FromCatalogueFile(folder_, database_.TablePath));
+    ASSERT_EQ(unwritten.size(), 2u);
+    EXPECT_EQ(unwritten[0].path, "../outside.txt");
+    EXPECT_EQ(unwritten[1].path, FromQString(dir_.filePath("abs.txt")));
+    EXPECT_EQ(unwritten[1].problem, FileProblem::Refused);
     EXPECT_EQ(Bytes(FromQString(dir_.filePath("outside.txt"))), QByteArray("secret\r\n"));
     EXPECT_FALSE(QFile::exists(dir_.filePath("abs.txt")));
+    EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList());
 
     Table read;
     RereadTable(read, database_);
-    EXPECT_EQ(read.ColumnCount, 2);
+    EXPECT_EQ(read.ColumnCount, 3);
     EXPECT_EQ(read.RowCount, 0);
 }
 

@@ -25,6 +25,7 @@ const char* Name(WriteRefusal refusal)
     case WriteRefusal::OutsideFolder: return "OutsideFolder";
     case WriteRefusal::Catalogue: return "Catalogue";
     case WriteRefusal::CatalogueLock: return "CatalogueLock";
+    case WriteRefusal::ReplacementRecord: return "ReplacementRecord";
     case WriteRefusal::Program: return "Program";
     case WriteRefusal::OtherDatabase: return "OtherDatabase";
     case WriteRefusal::OtherDatabaseColumn: return "OtherDatabaseColumn";
@@ -83,6 +84,9 @@ TEST_F(WriteGuardTest, ColumnFilesAreComparedWhereTheyLeadNotAsTyped)
         {".\\TABULARI.TXT", -1, WriteRefusal::Catalogue},
         {"sub/../tabulari.txt", -1, WriteRefusal::Catalogue},
         {"Tabulari.txt.lock", -1, WriteRefusal::CatalogueLock},
+        {"Tabulari.txt.writing", -1, WriteRefusal::ReplacementRecord},
+        {"./tabulari.txt.REPLACING", -1, WriteRefusal::ReplacementRecord},
+        {"sub/../Tabulari.txt.undoing", 0, WriteRefusal::ReplacementRecord},
         {"tabulari-cli", -1, WriteRefusal::Program},
         {"./tabulari", -1, WriteRefusal::Program},
         {"db.txt", -1, WriteRefusal::OwnMainFile},
@@ -176,7 +180,7 @@ TEST_F(WriteGuardTest, ReplacingAskedOnlyForAnExistingFileThatIsNotTheTablesOwn)
 }
 
 // A header read from disk may name any file: the guard keeps every column whose file holds something
-// else from being written, and writes the others.
+// else from being written, and names each; the table is then not written at all.
 TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
 {
     const QByteArray catalogueBefore = [&] {
@@ -202,10 +206,9 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
         EXPECT_EQ(lines, TextList{"x"}) << name;
     }
     EXPECT_FALSE(FileFound(In("twin.txt")));
-    ASSERT_TRUE(LoadLines(lines, In("ok.txt")));
-    EXPECT_EQ(lines, TextList{"6"});
-    ASSERT_TRUE(LoadLines(lines, In("t.txt")));
-    EXPECT_EQ(lines.size(), 8u);
+    // A refused column keeps the table's other files from being written: they stay one version.
+    EXPECT_FALSE(FileFound(In("ok.txt")));
+    EXPECT_FALSE(FileFound(In("t.txt")));
 }
 
 TEST_F(WriteGuardTest, WriteTableNeverPutsATableOverTheCatalogue)

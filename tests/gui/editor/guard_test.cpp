@@ -163,7 +163,8 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
 }
 
 // A header from disk may name any file: a column whose file is the catalogue, the lock, the table's own
-// main file, the program or another column's file is neither written nor deleted.
+// main file, the program or another column's file is neither written nor deleted, and keeps the table's
+// other files from being written.
 TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
 {
     Put(PathOf("tabulari"), "program");
@@ -191,9 +192,8 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     EXPECT_EQ(Bytes(PathOf("Tabulari.txt.lock")), "lock");
     EXPECT_EQ(Bytes(PathOf("tabulari")), "program");
     EXPECT_FALSE(Exists("twin.txt"));
-    // The one column whose file is its own is written (the other columns' files read as rows).
-    const TextList ok = LinesOf("ok.txt");
-    EXPECT_NE(std::find(ok.begin(), ok.end(), "typed"), ok.end());
+    // Nor is the one column whose file is its own: a table's files are written together or not at all.
+    EXPECT_FALSE(Exists("ok.txt"));
     // The list still reads as it was after a restart.
     forms.reset();
     app = Application();

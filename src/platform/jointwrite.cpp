@@ -1,0 +1,100 @@
+#include "jointwrite.h"
+
+#include "files.h"
+#include "qtext.h"
+
+namespace tabulari {
+namespace {
+
+template <typename Content> auto AsideWriter(const Content& content)
+{
+    return [&content](const QString& aside, const QString& target) {
+        return tabulari::WriteAside(content, aside, target);
+    };
+}
+
+// Where each file is written: its place on disk, links followed.
+FileOutcome FindTargets(const std::vector<FileToWrite>& files, std::vector<QString>& targets)
+{
+    for (const FileToWrite& file : files) {
+        if (Outcome place = CanMakeFile(file.Path()); !place)
+            return {file.Path(), std::move(place)};
+        const QString target = WrittenThrough(NativePath(file.Path()).value_or(QString()));
+        // The record keeps one path to a line.
+        if (target.contains(QLatin1Char('\n')))
+            return {file.Path(), Outcome::Failed("the path cannot be used here", FileProblem::Unusable)};
+        targets.push_back(target);
+    }
+    return {};
+}
+
+// Writes every file aside and moves the record on: from then on a crash completes the write.
+FileOutcome Prepare(const std::vector<FileToWrite>& files, const std::vector<Replacement>& plan,
+                    const ReplacementRecord& record)
+{
+    for (std::size_t at = 0; at < files.size(); ++at) {
+        if (Outcome written = files[at].WriteAside(plan[at].aside, plan[at].target); !written)
+            return {files[at].Path(), std::move(written)};
+    }
+    if (FileOutcome synced = SyncAsideFolders(plan); !synced.outcome)
+        return synced;
+    if (Outcome moved = record.Move(ReplacementStage::Writing, ReplacementStage::Replacing); !moved)
+        return {FromQString(record.PathAt(ReplacementStage::Writing)), std::move(moved)};
+    return {};
+}
+
+// Gives up before anything was replaced. When an aside cannot be removed, the record stays for the next
+// start to remove it.
+void Abandon(const ReplacementRecord& record, const std::vector<Replacement>& plan)
+{
+    if (RemoveAsides(plan))
+        static_cast<void>(record.Remove(ReplacementStage::Writing));
+}
+
+} // namespace
+
+FileToWrite::FileToWrite(Text path, const TextList& lines)
+    : path_(std::move(path)), write_(AsideWriter(lines))
+{
+}
+
+FileToWrite::FileToWrite(Text path, const PackedLines& lines)
+    : path_(std::move(path)), write_(AsideWriter(lines))
+{
+}
+
+FileToWrite::FileToWrite(Text path, const QByteArray& bytes)
+    : path_(std::move(path)), write_(AsideWriter(bytes))
+{
+}
+
+FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& programFolder)
+{
+    const std::optional<QString> folder = NativePath(programFolder);
+    if (!folder)
+        return {programFolder, Outcome::Failed("the path cannot be used here", FileProblem::Unusable)};
+    const FolderLock lock(*folder);
+    const ReplacementRecord record(programFolder);
+    // The record holds one write at a time: one that a crash cut short is finished first.
+    if (FileOutcome finished = FinishRecordedReplacements(record); !finished.outcome)
+        return finished;
+    std::vector<QString> targets;
+    if (FileOutcome found = FindTargets(files, targets); !found.outcome)
+        return found;
+    const std::vector<Replacement> plan = PlanReplacements(targets);
+    if (Outcome begun = record.Begin(plan); !begun)
+        return {FromQString(record.PathAt(ReplacementStage::Writing)), std::move(begun)};
+    if (FileOutcome prepared = Prepare(files, plan, record); !prepared.outcome) {
+        Abandon(record, plan);
+        return prepared;
+    }
+    if (ReplacementStop stop = PutInPlace(plan); !stop.outcome) {
+        static_cast<void>(Undo(record, ReplacementStage::Replacing, plan));
+        return {files[stop.at].Path(), std::move(stop.outcome)};
+    }
+    Settle(plan);
+    static_cast<void>(record.Remove(ReplacementStage::Replacing));
+    return {};
+}
+
+} // namespace tabulari

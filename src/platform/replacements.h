@@ -1,0 +1,51 @@
+// Putting files written aside in place of their targets and back again, and finishing at start what a crash
+// cut short, as the record beside the catalogue says (replacementrecord.h).
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "outcome.h"
+#include "replacementrecord.h"
+
+namespace tabulari {
+
+// The file a write of several could not make, or a record that could not be finished, and why; done when
+// nothing stopped it.
+struct FileOutcome {
+    Text path;
+    Outcome outcome = Outcome::Done();
+};
+
+// Where putting in place stopped: the replacement that could not be put, and why; done when all were.
+struct ReplacementStop {
+    std::size_t at = 0;
+    Outcome outcome = Outcome::Done();
+};
+
+// Puts every aside still there in place of its target, each target's old file first kept as its backup.
+ReplacementStop PutInPlace(const std::vector<Replacement>& replacements);
+// Undoes PutInPlace wherever it got: asides left are removed, backups go back in place, and a target that
+// was not there before is removed again. Done when everything is back.
+Outcome PutBack(const std::vector<Replacement>& replacements);
+// Removes the asides, of a write that did not get as far as replacing anything.
+Outcome RemoveAsides(const std::vector<Replacement>& replacements);
+// Once all are in place: the backups removed and the new names on the disk.
+void Settle(const std::vector<Replacement>& replacements);
+// Makes the asides' names last through a power cut before anything replaces a target; names the folder
+// that could not be synced.
+FileOutcome SyncAsideFolders(const std::vector<Replacement>& replacements);
+
+// Puts the old files back after PutInPlace stopped, moving the record on so that a crash meanwhile is
+// undone too; the record goes once everything is back.
+Outcome Undo(const ReplacementRecord& record, ReplacementStage stage,
+             const std::vector<Replacement>& replacements);
+
+// Finishes what the record in the record's folder says a write cut short: replacements that had begun are
+// completed (or undone when one cannot be put in place), files written aside before that are removed, and
+// the record goes. The caller holds the folder's lock.
+FileOutcome FinishRecordedReplacements(const ReplacementRecord& record);
+// The same at start, taking the lock of `programFolder` for it.
+FileOutcome FinishReplacements(const Text& programFolder);
+
+} // namespace tabulari
