@@ -1,5 +1,6 @@
-// Tabulari: starts the support library, takes the catalogue's lock, creates the windows and runs until the
-// catalogue window closes. The program takes no command line; "--version" alone prints its version.
+// Tabulari: starts the support library, takes the catalogue's lock, finishes a write cut short, creates the
+// windows and runs until the catalogue window closes. The program takes no command line; "--version" alone
+// prints its version.
 #include <QApplication>
 
 #include <cstring>
@@ -13,7 +14,10 @@
 #include "support/dialogs.h"
 #include "program.h"
 #include "qtext.h"
+#include "replacements.h"
 #include "support/startup.h"
+#include "text/cp1251.h"
+#include "text/format.h"
 
 int main(int argc, char* argv[])
 {
@@ -35,6 +39,10 @@ int main(int argc, char* argv[])
     const CatalogueLock lock(ProgramFolder());
     if (CatalogueInUse(lock, CataloguePathIn(ProgramFolder())))
         return 1;
+    // A table's files whose write a crash cut short are finished or put back before anything is read.
+    if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
+        InfoBox("", FormatText(FromUtf8("Не удалось завершить прерванную запись таблицы: файл \"%s\"!"),
+                               {finished.path}));
     TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
     Forms forms(app);
     forms.Form1.show();

@@ -19,6 +19,7 @@
 #include "text/paths.h"
 #include "program.h"
 #include "qtext.h"
+#include "replacements.h"
 
 namespace tabulari::cli {
 
@@ -348,6 +349,14 @@ void UseFolder(const CommandLine& line)
     SetProgramFolder(folder);
 }
 
+// A write of a table's files that a crash cut short is finished before anything in the folder is read.
+void FinishCutShortWrite()
+{
+    if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
+        throw Failure(Shown(finished.path) + ": a write cut short could not be finished: " +
+                      Shown(finished.outcome.Reason()));
+}
+
 int Run(const std::vector<std::string>& words)
 {
     std::vector<CommandShape> shapes;
@@ -355,6 +364,7 @@ int Run(const std::vector<std::string>& words)
         shapes.push_back(command.shape);
     const CommandLine line = ParseCommandLine(words, shapes);
     UseFolder(line);
+    FinishCutShortWrite();
     for (const Command& command : Commands()) {
         if (command.shape.name == line.command)
             return command.run(line);

@@ -310,6 +310,29 @@ TEST_F(Cli, AFileThatCouldNotBeWrittenIsNamedWithItsReason)
         << result.err.toStdString();
 }
 
+// A method 1 table whose write a crash cut short while its files were being put in place: the main file is
+// new, its column file not yet. The command finishes the write before it reads the table.
+TEST_F(Cli, FinishesAWriteCutShortBeforeReadingTheFolder)
+{
+    const QString mark = ".tabulari-00000000075bcd15";
+    const QByteArray newHeader = Cp1251("<Поле название=\"Города\" файл=\"a.txt\" ширина=\"90\">\r\n");
+    Put(In("t.txt"), newHeader);
+    Put(In("t.txt") + mark + ".old", Cp1251("<Поле название=\"Город\" файл=\"a.txt\" ширина=\"200\">\r\n"));
+    Put(In("a.txt"), Cp1251("Тула\r\n"));
+    Put(In("a.txt") + mark + ".new", Cp1251("Омск\r\nТула\r\n"));
+    QByteArray record = "Tabulari: files replaced together\n";
+    for (const QString& target : {In("t.txt"), In("a.txt")})
+        record += QFile::encodeName(target) + "\n" + QFile::encodeName(target + mark + ".new") + "\n" +
+                  QFile::encodeName(target + mark + ".old") + "\n";
+    Put(In("Tabulari.txt.replacing"), record + "end\n");
+
+    const Result dump = RunCli({"--folder", dir_.path(), "dump", In("t.txt")});
+    EXPECT_EQ(dump.status, 0) << dump.err.toStdString();
+    EXPECT_EQ(dump.out, "Города\nОмск\nТула\n");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"a.txt", "t.txt"}));
+    EXPECT_EQ(Bytes(In("t.txt")), newHeader);
+}
+
 // Workbooks from other programs: a character that Windows-1251 cannot hold prints as "?" and is counted on
 // standard error, and a conversion refuses it unless --lossy; worksheets left unread are told; a sheet too
 // large to read is refused whole.

@@ -122,6 +122,8 @@ struct Writer {
     // The fault shim counts from the program's start instead of around the write alone.
     bool wholeProgram = false;
     QByteArray (*content)(int bytes, const char* word) = LinesOfSize;
+    // A method 1 table: its files change together, so a write that fails leaves every one of them old.
+    bool together = false;
     // What the folder holds before a first write: nothing, or the empty catalogue the program makes at start.
     Files (*initial)() = [] { return Files{}; };
 };
@@ -142,14 +144,15 @@ const Writer kWriters[] = {
     {"CopyFileBlocks", TABULARI_SAVER,
      [](const QString& f, const QString& c) { return SaverArguments("copy", f, c); }},
     {"TableMethod1", TABULARI_SAVER,
-     [](const QString& f, const QString& c) { return SaverArguments("table1", f, c); }, false, TableOfSize},
+     [](const QString& f, const QString& c) { return SaverArguments("table1", f, c); }, false, TableOfSize,
+     true},
     {"TableMethod2", TABULARI_SAVER,
      [](const QString& f, const QString& c) { return SaverArguments("table2", f, c); }, false, TableOfSize},
     {"TableMethod3", TABULARI_SAVER,
      [](const QString& f, const QString& c) { return SaverArguments("table3", f, c); }, false, TableOfSize},
     {"Catalogue", TABULARI_SAVER,
      [](const QString& f, const QString& c) { return SaverArguments("catalogue", f, c); }, false,
-     CatalogueOfSize,
+     CatalogueOfSize, false,
      [] {
          return Files{{"Tabulari.txt", {}}};
      }},
@@ -157,7 +160,7 @@ const Writer kWriters[] = {
      [](const QString& f, const QString& c) {
          return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1", "--replace"};
      },
-     true, TableOfSize},
+     true, TableOfSize, true},
 };
 
 class WriterTest : public ::testing::TestWithParam<Writer>
@@ -239,7 +242,7 @@ protected:
 
     // The writer's answer agrees with the files: those it wrote hold the new bytes, the others the old ones
     // (or are still missing), and nothing else lies in the folder. A writer that reports failure without
-    // naming files has left each one old or new.
+    // naming files has left each one old or new; one whose files change together has left them all old.
     void ExpectOldOrNew(const Outcome& outcome, const Files& old, const Files& fresh,
                         const std::string& what) const
     {
@@ -258,6 +261,8 @@ protected:
             const std::string file = what + ", " + name.toStdString();
             if (!before && !after) {
                 ADD_FAILURE() << file << ": a file left behind";
+            } else if (outcome.exitCode == 1 && GetParam().together) {
+                EXPECT_TRUE(left == before) << file << ": changed by a write of the whole table that failed";
             } else if (outcome.exitCode == 0 ||
                        (!outcome.unwritten.empty() && !outcome.unwritten.count(name))) {
                 EXPECT_TRUE(left == after) << file << ": reported written without the new content";

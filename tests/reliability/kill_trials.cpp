@@ -1,8 +1,13 @@
 // Kills a writer with SIGKILL at random moments while it rewrites its files again and again with two
 // contents in turn, and checks that every file left behind is exactly as one of the two writes made it.
-//   kill_trials SAVER WRITER TRIALS [SEED]      WRITER: one of the saver's (save, copy, table1 ... catalogue)
+//   kill_trials [--together] SAVER WRITER TRIALS [SEED]
+//                                   WRITER: one of the saver's (save, copy, table1 ... catalogue)
 // Prints the trials, the survivors (every file old or new), the broken or missing files and the temporary
 // files left behind; exits 1 when any file was broken or missing.
+// With --together the two contents differ in every file the writer makes (a table's column files and its
+// main file alike), the saver finishes what the kill cut short as the program's next start would, and a
+// survivor is a folder that holds exactly the files of one write: every row's cells from one version, and
+// nothing left beside them.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,12 +38,16 @@ std::string Lines(std::size_t bytes, const std::string& word)
     return text;
 }
 
-// A method 2 table file of two columns with fixed column file names.
-std::string Table(std::size_t bytes, const std::string& word)
+// A method 2 table file of two columns with fixed column file names; `width`, when given, goes in every
+// column's header, so that a method 1 main file differs from one width to another.
+std::string Table(std::size_t bytes, const std::string& word, const std::string& width = {})
 {
-    std::string text =
-        "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"a\" \xF4\xE0\xE9\xEB=\"a.txt\">\r\n"
-        "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"b\" \xF4\xE0\xE9\xEB=\"b.txt\">\r\n";
+    const auto header = [&](const std::string& name) {
+        return "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"" + name + "\" \xF4\xE0\xE9\xEB=\"" +
+               name + ".txt\"" + (width.empty() ? "" : " \xF8\xE8\xF0\xE8\xED\xE0=\"" + width + "\"") +
+               ">\r\n";
+    };
+    std::string text = header("a") + header("b");
     for (std::size_t row = 0; text.size() < bytes; ++row)
         text += "<\xC7\xE0\xEF\xE8\xF1\xFC \xEF\xEE\xEB\xE5\x30\x30\x30=\"" + word + std::to_string(row) +
                 "\" \xEF\xEE\xEB\xE5\x30\x30\x31=\"\xD2\xF3\xEB\xE0 & <x>\">\r\n";
@@ -115,17 +124,23 @@ long CountWrites(int output)
     return writes;
 }
 
+// Runs the saver to its end; true when it exited with 0.
+bool RunToEnd(const std::vector<std::string>& arguments)
+{
+    int output = -1;
+    const pid_t child = Start(arguments, output);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(output);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // The files one clean write of `content` makes in an empty folder.
 Files Reference(const std::string& saver, const std::string& writer, const fs::path& folder,
                 const fs::path& content)
 {
     PutFiles(folder, {});
-    int output = -1;
-    const pid_t child = Start({saver, "once", writer, folder, content}, output);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::close(output);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!RunToEnd({saver, "once", writer, folder, content})) {
         std::fprintf(stderr, "the %s writer failed on its own\n", writer.c_str());
         std::exit(2);
     }
@@ -137,16 +152,55 @@ struct Figures {
     long survivors = 0;
     long broken = 0;
     long missing = 0;
+    long mixed = 0;
+    long cutShort = 0;
     long leftovers = 0;
     long writes = 0;
 };
+
+// Counts the files of the first write that are missing, or neither old nor new, keeping a copy of the
+// latter; true when there were none.
+bool EachFileOldOrNew(const Files& left, const Files& first, const Files& second, const fs::path& work,
+                      const fs::path& keep, Figures& figures)
+{
+    bool sound = true;
+    for (const auto& [name, bytes] : first) {
+        const auto found = left.find(name);
+        if (found == left.end()) {
+            ++figures.missing;
+            sound = false;
+        } else if (found->second != bytes && found->second != second.at(name)) {
+            ++figures.broken;
+            sound = false;
+            fs::copy_file(work / name, keep.string() + "-" + name);
+        }
+    }
+    return sound;
+}
+
+// Whether the folder holds exactly the files of one of the writes and nothing else; a copy of a folder that
+// does not is kept.
+bool OneWriteWhole(const Files& left, const Files& first, const Files& second, const fs::path& work,
+                   const fs::path& keep, Figures& figures)
+{
+    if (left == first || left == second)
+        return true;
+    ++figures.mixed;
+    fs::copy(work, keep);
+    return false;
+}
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    const bool together = argc > 1 && std::string(argv[1]) == "--together";
+    if (together) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(stderr, "usage: kill_trials SAVER WRITER TRIALS [SEED]\n");
+        std::fprintf(stderr, "usage: kill_trials [--together] SAVER WRITER TRIALS [SEED]\n");
         return 2;
     }
     const std::string saver = argv[1];
@@ -161,8 +215,14 @@ int main(int argc, char** argv)
     const fs::path work = home / "work";
     // Contents of different sizes spanning many blocks, so that a cut or a mix of the two shows.
     const bool table = writer.rfind("table", 0) == 0;
-    WriteRaw(home / "first.txt", table ? Table(1 << 20, "first ") : Lines(1 << 20, "first "));
-    WriteRaw(home / "second.txt", table ? Table(300 << 10, "second ") : Lines(300 << 10, "second "));
+    if (together) {
+        // Smaller, as a finished write costs a second start of the saver in every trial.
+        WriteRaw(home / "first.txt", Table(300 << 10, "first ", "60"));
+        WriteRaw(home / "second.txt", Table(100 << 10, "second ", "70"));
+    } else {
+        WriteRaw(home / "first.txt", table ? Table(1 << 20, "first ") : Lines(1 << 20, "first "));
+        WriteRaw(home / "second.txt", table ? Table(300 << 10, "second ") : Lines(300 << 10, "second "));
+    }
     const Files first = Reference(saver, writer, home / "reference", home / "first.txt");
     const Files second = Reference(saver, writer, home / "reference", home / "second.txt");
     const std::vector<std::string> loop = {
@@ -195,30 +255,33 @@ int main(int argc, char** argv)
         figures.writes += CountWrites(output);
         ::close(output);
         ++figures.trials;
-        const Files left = FilesOf(work);
-        bool sound = true;
-        for (const auto& [name, bytes] : first) {
-            const auto found = left.find(name);
-            if (found == left.end()) {
-                ++figures.missing;
-                sound = false;
-            } else if (found->second != bytes && found->second != second.at(name)) {
-                ++figures.broken;
-                sound = false;
-                fs::copy_file(work / name, home / ("broken-" + std::to_string(trial) + "-" + name));
+        if (together) {
+            // Anything beside the files of a write is what a write cut short left for the next start.
+            figures.cutShort += FilesOf(work).size() > first.size();
+            if (!RunToEnd({saver, "recover", work})) {
+                std::fprintf(stderr, "the saver could not finish what the kill cut short\n");
+                return 2;
             }
         }
+        const Files left = FilesOf(work);
+        const fs::path keep = home / ("broken-" + std::to_string(trial));
+        bool sound = EachFileOldOrNew(left, first, second, work, keep, figures);
+        if (together)
+            sound = OneWriteWhole(left, first, second, work, keep, figures) && sound;
         for (const auto& entry : left)
             figures.leftovers += first.count(entry.first) == 0;
         figures.survivors += sound;
     }
 
     std::printf(
-        "%s: %ld trials, %ld survivors (every file old or new), %ld files broken, %ld missing; %ld "
+        "%s%s: %ld trials, %ld survivors (%s), %ld files broken, %ld missing, %ld folders mixed; %ld "
         "temporary files left; one write takes about %ld us, %ld writes finished after the first in all "
         "trials\n",
-        writer.c_str(), figures.trials, figures.survivors, figures.broken, figures.missing, figures.leftovers,
-        writeMicroseconds, figures.writes);
+        writer.c_str(), together ? " together" : "", figures.trials, figures.survivors,
+        together ? "all files of one write and nothing else" : "every file old or new", figures.broken,
+        figures.missing, figures.mixed, figures.leftovers, writeMicroseconds, figures.writes);
+    if (together)
+        std::printf("%ld trials left a write cut short for the next start to finish\n", figures.cutShort);
     const bool sound = figures.survivors == figures.trials;
     if (sound)
         fs::remove_all(home);

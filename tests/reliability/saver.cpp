@@ -1,6 +1,9 @@
 // Runs one of the program's writers for the reliability tests, under the fault shim or until killed.
 //   saver once WRITER FOLDER CONTENT     one write of CONTENT into FOLDER (the program folder)
 //   saver loop WRITER FOLDER A B         writes A, then B, then A ... until killed; one line per write
+//   saver recover FOLDER                 only what the program does first at start: finishes the writes
+//                                        of several files that a kill cut short (exit 1 when it cannot)
+// Each run starts as the program does, by finishing writes that a kill cut short.
 // Writers and what they write from CONTENT:
 //   save     SaveLines of CONTENT's lines onto FOLDER/target.txt
 //   copy     CopyFileBlocks of CONTENT onto FOLDER/target.txt
@@ -25,6 +28,7 @@
 #include "tablestore.h"
 #include "files.h"
 #include "program.h"
+#include "replacements.h"
 
 namespace {
 
@@ -105,6 +109,16 @@ int Once(const Write& write)
     return unwritten.empty() ? 0 : 1;
 }
 
+// What the program does at start before it reads anything in its folder.
+int Recover(const Text& folder)
+{
+    const FileOutcome finished = FinishReplacements(folder);
+    if (finished.outcome)
+        return 0;
+    std::printf("unfinished %s: %s\n", finished.path.c_str(), finished.outcome.Reason().c_str());
+    return 1;
+}
+
 [[noreturn]] void Loop(const Write& first, const Write& second)
 {
     for (bool one = true;; one = !one) {
@@ -119,8 +133,12 @@ int Once(const Write& write)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 2 && args[0] == "recover")
+        return Recover(args[1]);
     if (args.size() >= 4) {
         SetProgramFolder(args[2]);
+        if (Recover(args[2]) != 0)
+            return 1;
         const Write first = WriterFor(args[1], args[2], args[3]);
         if (first && args[0] == "once" && args.size() == 4)
             return Once(first);
@@ -128,7 +146,8 @@ int main(int argc, char** argv)
         if (second && args[0] == "loop")
             Loop(first, second);
     }
-    std::fprintf(stderr, "usage: saver once WRITER FOLDER CONTENT | saver loop WRITER FOLDER A B\n"
+    std::fprintf(stderr, "usage: saver once WRITER FOLDER CONTENT | saver loop WRITER FOLDER A B | "
+                         "saver recover FOLDER\n"
                          "WRITER: save, copy, table1, table2, table3 or catalogue\n");
     return 2;
 }

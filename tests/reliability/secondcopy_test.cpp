@@ -1,6 +1,7 @@
 // The whole program on a virtual X display: a second copy over the same program folder tells the user
 // and ends, leaving the first copy and the catalogue alone; after the first copy is killed with SIGKILL,
-// its lock left behind, the next copy starts as usual and takes the lock over.
+// its lock left behind, the next copy starts as usual and takes the lock over; a table's write that a
+// crash cut short is finished at start.
 #include <signal.h>
 #include <unistd.h>
 
@@ -23,6 +24,13 @@ QByteArray ReadRaw(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteRaw(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
 class SecondCopyTest : public ::testing::Test
@@ -167,6 +175,33 @@ TEST_F(SecondCopyTest, ASecondCopyEndsAndAStaleLockIsTakenOver)
                                             << third->readAllStandardError().toStdString();
     EXPECT_FALSE(third->waitForFinished(1000)) << "the copy after the crash ended";
     EXPECT_EQ(LockOwner(), third->processId());
+    EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
+}
+
+// A write of a method 1 table that a crash cut short while its files were being put in place (the main file
+// new, the column file not yet) is finished by the next start, before the catalogue window shows.
+TEST_F(SecondCopyTest, AWriteCutShortIsFinishedWhenTheProgramStarts)
+{
+    const QString mark = ".tabulari-00000000075bcd15";
+    const QString main = folder_.filePath(QString::fromUtf8("Склад.txt"));
+    const QString column = folder_.filePath("a.txt");
+    WriteRaw(main,
+             "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"b\" \xF4\xE0\xE9\xEB=\"a.txt\">\r\n");
+    WriteRaw(main + mark + ".old",
+             "<\xCF\xEE\xEB\xE5 \xED\xE0\xE7\xE2\xE0\xED\xE8\xE5=\"a\" \xF4\xE0\xE9\xEB=\"a.txt\">\r\n");
+    WriteRaw(column, "old\r\n");
+    WriteRaw(column + mark + ".new", "new\r\nrows\r\n");
+    QByteArray record = "Tabulari: files replaced together\n";
+    for (const QString& target : {main, column})
+        record += QFile::encodeName(target) + "\n" + QFile::encodeName(target + mark + ".new") + "\n" +
+                  QFile::encodeName(target + mark + ".old") + "\n";
+    WriteRaw(folder_.filePath("Tabulari.txt.replacing"), record + "end\n");
+
+    QProcess* copy = StartCopy();
+    ASSERT_FALSE(WindowOf(copy).isEmpty()) << "the program shows no window";
+    EXPECT_EQ(ReadRaw(column), "new\r\nrows\r\n");
+    EXPECT_EQ(QDir(folder_.path()).entryList({"*.new", "*.old", "Tabulari.txt.*ing"}, QDir::Files),
+              QStringList());
     EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
 }
 
