@@ -294,10 +294,7 @@ private:
                 NoteText(from, at);
             if (at == std::string_view::npos)
                 return false;
-            // The longest opening, "<![CDATA[", and the byte after it.
-            bytes_.Have(at + 10);
-            const Opening opening =
-                OpeningOf(bytes_.View(at + 1, std::min<std::uint64_t>(bytes_.Read(), at + 10)));
+            const Opening opening = OpeningAt(at);
             if (opening == Opening::StartTag || opening == Opening::EndTag) {
                 const TagStop stop = bytes_.TagEnd(at + (opening == Opening::EndTag ? 2 : 1));
                 if (stop.at == std::string_view::npos) {
@@ -333,13 +330,31 @@ private:
         }
     }
 
+    // What the "<" at `at` opens: most often a tag, told by the byte after it.
+    Opening OpeningAt(std::size_t at)
+    {
+        if (bytes_.Have(at + 3)) {
+            const char next = bytes_[at + 1];
+            if (BeginsName(next))
+                return Opening::StartTag;
+            if (next == '/' && BeginsName(bytes_[at + 2]))
+                return Opening::EndTag;
+        }
+        // The longest opening, "<![CDATA[", and the byte after it.
+        bytes_.Have(at + 10);
+        return OpeningOf(bytes_.View(at + 1, std::min<std::uint64_t>(bytes_.Read(), at + 10)));
+    }
+
     void Fill(ByteTag& tag, std::size_t at, const TagStop& stop)
     {
         tag.at = at;
         tag.end = stop.at;
         tag.holdsLineEnd = stop.lineEnd;
         tag.closesItself = bytes_[stop.at - 1] == '/';
-        tag.name = NameInPlace(bytes_.View(at + 1, stop.nameStop), bytes_.Readable(at + 1));
+        const std::size_t nameStop = stop.nameStop != std::string_view::npos
+                                         ? std::min(stop.nameStop, stop.at)
+                                         : bytes_.NameEnd(at + (bytes_[at + 1] == '/' ? 2 : 1), stop.at);
+        tag.name = NameInPlace(bytes_.View(at + 1, nameStop), bytes_.Readable(at + 1));
         marks_.Tag(tag.name, tag.closesItself);
         if (tag.name == "worksheet" && ++worksheets_ > 1)
             throw NotInOnePass();
@@ -364,20 +379,22 @@ private:
         marks_.Unread(ShownMarkup(bytes_.View(at, end), whole));
     }
 
-    // Whether the "<" at `at` begins a Data element's closing tag: "</Data" or "</ss:Data", in any case,
-    // whose name ends there.
-    bool ClosesData(std::size_t at)
+    // The end of the Data closing tag at `at`: mostly "</Data>" itself.
+    TagStop ClosingEnd(std::size_t at)
+    {
+        if (bytes_.Have(at + 7) && bytes_[at + 6] == '>') {
+            TagStop stop;
+            stop.at = at + 6;
+            return stop;
+        }
+        return bytes_.TagEnd(at + 2);
+    }
+
+    // Whether the "<" at `at` begins a Data element's closing tag.
+    bool ClosesDataAt(std::size_t at)
     {
         bytes_.Have(at + 10);
-        const std::string_view bytes = bytes_.View(at, std::min<std::uint64_t>(bytes_.Read(), at + 10));
-        if (!bytes.starts_with("</"))
-            return false;
-        const std::string_view name = bytes.substr(2);
-        for (const std::string_view data : {std::string_view("data"), std::string_view("ss:data")}) {
-            if (StartsBlindToCase(name, data))
-                return name.size() == data.size() || EndsName(name[data.size()]);
-        }
-        return false;
+        return ClosesData(bytes_.View(at, std::min<std::uint64_t>(bytes_.Read(), at + 10)));
     }
 
     // A Data element's content up to its closing tag, `from` past the element; `passed` tells what the search
@@ -389,9 +406,9 @@ private:
     {
         const std::size_t contentAt = start.end + 1;
         std::size_t at = bytes_.FindTagStart(contentAt, &passed);
-        for (; at != std::string_view::npos && !ClosesData(at); at = bytes_.FindTagStart(at + 1))
+        for (; at != std::string_view::npos && !ClosesDataAt(at); at = bytes_.FindTagStart(at + 1))
             marked = true;
-        const TagStop stop = at == std::string_view::npos ? TagStop() : bytes_.TagEnd(at + 2);
+        const TagStop stop = at == std::string_view::npos ? TagStop() : ClosingEnd(at);
         if (stop.at == std::string_view::npos) {
             marks_.Cut(at == std::string_view::npos ? Cut::InCell : Cut::InTag);
             from = bytes_.Read();

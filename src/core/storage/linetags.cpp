@@ -168,18 +168,6 @@ Text LineTags::TextOf(const Tag& tag)
     return text;
 }
 
-bool LineTags::ClosesData(std::string_view line, std::size_t at) const
-{
-    if (line.compare(at, 2, "</") != 0)
-        return false;
-    const std::string_view name = line.substr(at + 2);
-    for (const std::string_view data : {std::string_view("data"), std::string_view("ss:data")}) {
-        if (StartsBlindToCase(name, data))
-            return name.size() == data.size() || EndsName(name[data.size()]);
-    }
-    return false;
-}
-
 std::optional<std::string_view> LineTags::Content(const Tag& start, Position& from, bool& marked, bool keep)
 {
     marked = false;
@@ -190,7 +178,7 @@ std::optional<std::string_view> LineTags::Content(const Tag& start, Position& fr
     for (std::size_t line = begin.line, column = begin.column; line < lines_.size(); ++line, column = 0) {
         const std::string_view chars = lines_.Searching(begin.line, line);
         for (std::size_t at = chars.find('<', column); at != Text::npos; at = chars.find('<', at + 1)) {
-            if (!ClosesData(chars, at)) {
+            if (!ClosesData(chars.substr(at))) {
                 marked = true;
                 continue;
             }

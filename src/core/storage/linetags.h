@@ -63,7 +63,6 @@ private:
     void NoteText(Position from, std::optional<Position> to);
     void Unread(Position at, bool whole);
     const Tag* Found(Position at, Position end, std::string_view after, bool endTag);
-    bool ClosesData(std::string_view line, std::size_t at) const;
 
     LineWindow& lines_;
     WorkbookMarks& marks_;

@@ -55,10 +55,24 @@ constexpr std::string_view kHtmlNamespace = "http://www.w3.org/TR/REC-html40";
 
 constexpr long long kFarAway = 1LL << 40;
 
-// An attribute's name as written beside one asked for in small letters.
+// A name as written beside one asked for in small ASCII letters.
 bool SameName(std::string_view name, std::string_view lowerName)
 {
-    return name.size() == lowerName.size() && StartsBlindToCase(name, lowerName);
+    if (name.size() != lowerName.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c) != lowerName[i])
+            return false;
+    }
+    return true;
+}
+
+// An attribute's value, references decoded where it has any.
+bool SameValue(std::string_view value, std::string_view lowerValue)
+{
+    return value.find('&') == std::string_view::npos ? SameName(value, lowerValue)
+                                                     : SameName(DecodedOnOneLine(value), lowerValue);
 }
 
 // Calls `take(name, value)` for each attribute of a start tag's text in order, the value as written, until
@@ -251,14 +265,15 @@ CellAttributes CellAttributesOf(std::string_view tagText)
 
 bool HoldsText(std::string_view tagText)
 {
-    // The form every cell of the program's own workbooks has.
-    if (tagText == "<Data ss:Type=\"String\">" || !MayHold(tagText, "ss:Type"))
+    // The forms of nearly every cell: the program's own and other spreadsheet programs'.
+    if (tagText == "<Data ss:Type=\"String\">" || tagText == "<ss:Data ss:Type=\"String\">" ||
+        tagText.find('=') == std::string_view::npos)
         return true;
     bool text = true;
     ForEachAttribute(tagText, [&](std::string_view name, std::string_view value) {
         if (!SameName(name, "ss:type"))
             return true;
-        text = SameName(DecodedOnOneLine(value), "string");
+        text = SameValue(value, "string");
         return false;
     });
     return text;

@@ -58,10 +58,31 @@ inline bool BeginsName(char c)
     return static_cast<unsigned>((byte | 0x20) - 'a') < 26U || c == '_' || c == ':' || byte >= 0x80;
 }
 
-// Whether a byte ends a tag's name: a blank, "/", ">" or the "<" of the next tag.
+// Whether a byte ends a tag's name: a blank (or any other control character, which no name holds), "/",
+// ">" or the "<" of the next tag.
 inline bool EndsName(char c)
 {
-    return IsXmlBlank(c) || c == '/' || c == '>' || c == '<';
+    return static_cast<unsigned char>(c) <= ' ' || c == '/' || c == '>' || c == '<';
+}
+
+// Whether `bytes`, from a "<" on, begin a Data element's closing tag: "</Data" or "</ss:Data" in any case,
+// its name ending there or with `bytes`. At least ten bytes are given where the text has them.
+inline bool ClosesData(std::string_view bytes)
+{
+    const auto nameAt = [&](std::size_t at, std::string_view lower) {
+        if (bytes.size() < at + lower.size())
+            return false;
+        for (std::size_t i = 0; i < lower.size(); ++i) {
+            if ((bytes[at + i] | 0x20) != lower[i])
+                return false;
+        }
+        const std::size_t end = at + lower.size();
+        return end == bytes.size() || EndsName(bytes[end]);
+    };
+    if (bytes.size() < 2 || bytes[0] != '<' || bytes[1] != '/')
+        return false;
+    return nameAt(2, "data") || (bytes.size() > 4 && (bytes[2] | 0x20) == 's' && (bytes[3] | 0x20) == 's' &&
+                                 bytes[4] == ':' && nameAt(5, "data"));
 }
 
 // What a "<" opens, told by the bytes after it. `Partial`: too few bytes to tell, which at the end of the

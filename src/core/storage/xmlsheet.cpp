@@ -75,12 +75,13 @@ public:
     void RowBegins(const Tag& tag) { cells_.MakeRoomAhead(tag.at.line); }
 
 private:
+    // Without a chooser the first is read: the names are not looked for.
     int ChosenSheet(const ChooseSheet& chooseSheet)
     {
-        const TextList names = WorksheetNames(lines_);
-        if (names.size() < 2)
+        if (!chooseSheet)
             return 0;
-        const int index = chooseSheet ? chooseSheet(names) : -1;
+        const TextList names = WorksheetNames(lines_);
+        const int index = names.size() < 2 ? 0 : chooseSheet(names);
         return index == -1 ? 0 : index;
     }
 
