@@ -76,8 +76,8 @@ void CheckRoundTrip(Table table, StorageMethod method)
     for (int column = 0; column < table.ColumnCount; ++column)
         columnFiles[table.ColumnFiles[column]] = ThroughDisk(table.Cells[column]);
     Table again;
-    ReadTableLines(again, lines, method, false,
-                   [&](const Text& name) -> std::optional<TextList> {
+    const TableReading reading = ReadTableLines(again, lines, method, false,
+                   [&](const Text& name, TableReading&) -> std::optional<TextList> {
                        const auto found = columnFiles.find(name);
                        return found == columnFiles.end() ? std::nullopt
                                                          : std::optional<TextList>(found->second);
@@ -85,6 +85,8 @@ void CheckRoundTrip(Table table, StorageMethod method)
                    {});
     fuzz::CheckTableShape(again);
     FUZZ_CHECK(fuzz::SameTable(table, again, true));
+    // What the program writes it reads whole.
+    FUZZ_CHECK(reading.ReadWhole());
 }
 
 } // namespace
@@ -100,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool append = (data[0] & 4) != 0;
     const auto parts = fuzz::SplitInput(data + 1, size - 1, 64, '\x1E');
     std::size_t asked = 0;
-    const ColumnFileLoader loader = [&](const Text& name) -> std::optional<TextList> {
+    const ColumnFileLoader loader = [&](const Text& name, TableReading&) -> std::optional<TextList> {
         FUZZ_CHECK(InsideProgramFolder(name));
         ++asked;
         if (asked >= parts.size() || parts[asked].empty())

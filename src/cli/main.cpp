@@ -10,6 +10,7 @@
 #include "catalogue/catalogue.h"
 #include "cataloguefile.h"
 #include "arguments.h"
+#include "readingnotes.h"
 #include "editor/filters.h"
 #include "text/cp1251.h"
 #include "storage/csvtable.h"
@@ -28,10 +29,10 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  tabulari-cli [--folder DIR] list\n"
-    "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N]\n"
+    "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N] [--lossy]\n"
     "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace] [--lossy]\n"
-    "  tabulari-cli [--folder DIR] find FILE [--method M] PATTERN...\n"
-    "  tabulari-cli [--folder DIR] dups FILE [--method M] COLUMN\n"
+    "  tabulari-cli [--folder DIR] find FILE [--method M] [--lossy] PATTERN...\n"
+    "  tabulari-cli [--folder DIR] dups FILE [--method M] [--lossy] COLUMN\n"
     "  tabulari-cli --help | --version\n"
     "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
     "main file, separated by tabs.\n"
@@ -40,10 +41,17 @@ constexpr const char* kUsage =
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
     "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
-    "an existing OUT other than IN is replaced only with --replace.\n"
-    "A character of a workbook that Windows-1251 cannot hold reads as \"?\": dump, find and dups say how\n"
-    "many on standard error, and convert refuses such a workbook unless --lossy is given.\n"
+    "an existing OUT, IN itself too, is replaced only with --replace.\n"
+    "What a file holds that the table does not (lines that are no table lines, zero bytes, a file cut\n"
+    "short, other worksheets, characters Windows-1251 cannot hold, which read as \"?\", formulas and\n"
+    "styles) is told on standard error. dump, find and dups print what they read and exit with status 3\n"
+    "when the file was not read whole; convert writes nothing when the output would not keep all of the\n"
+    "input. --lossy lets both go on (status 0).\n"
+    "Exit status: 0 done, 1 failed, 2 usage error, 3 printed a file that was not read whole.\n"
     "\"--\" ends the options, so that a pattern may start with \"--\".\n";
+
+// The status of a command that printed what it read of a file it did not read whole.
+constexpr int kReadInPart = 3;
 
 // A failure of the work itself, told on standard error (exit status 1).
 struct Failure : std::runtime_error {
@@ -86,18 +94,30 @@ StorageMethod MethodOption(const CommandLine& line, const std::string& option, c
     return found == line.options.end() ? MethodForFileName(path) : MethodArgument(found->second);
 }
 
-// Says on standard error what of a workbook was not read as it stands; refuses a sheet too large to read.
-void TellReading(const Text& path, const TableReading& reading)
+// Refuses a sheet too large to read.
+void RefuseTooLarge(const Text& path, const TableReading& reading)
 {
     if (reading.tooLarge)
         throw Failure(Shown(path) + ": the worksheet is too large to read: " + std::to_string(reading.rows) +
                       " rows by " + std::to_string(reading.columns) + " columns");
-    if (reading.OtherSheets() > 0)
-        std::cerr << "tabulari-cli: " << Shown(path) << ": the workbook has " << reading.OtherSheets()
-                  << " other worksheet(s), which were not read\n";
 }
 
-// A table read from a file, and what a workbook's reading met.
+void Tell(const Text& path, const std::vector<std::string>& notes)
+{
+    for (const std::string& note : notes)
+        std::cerr << "tabulari-cli: " << Shown(path) << ": " << note << "\n";
+}
+
+// Says on standard error what of the file was not read and what a table cannot keep. The status of a
+// command that printed what it read: 3 when the file was not read whole, unless --lossy takes that.
+int ReadingStatus(const CommandLine& line, const Text& path, const TableReading& reading)
+{
+    Tell(path, UnreadNotes(reading));
+    Tell(path, UnkeptNotes(reading));
+    return reading.ReadWhole() || line.flags.contains("lossy") ? 0 : kReadInPart;
+}
+
+// A table read from a file, and what its reading met.
 struct LoadedTable {
     Table table;
     TableReading reading;
@@ -115,14 +135,14 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
     if (method == StorageMethod::Workbook && !sheetGiven) {
         if (const std::optional<TableReading> reading = ReadWorkbookInOnePass(loaded.table, path)) {
             loaded.reading = *reading;
-            TellReading(path, loaded.reading);
+            RefuseTooLarge(path, loaded.reading);
             return loaded;
         }
     }
     OpenDatabase database;
     database.TablePath = path;
     database.Method = method;
-    if (const Outcome read = LoadTableLines(database.TableLines, path, method, ZeroBytes::Refused); !read)
+    if (const Outcome read = LoadTableLines(database.TableLines, path, method); !read)
         throw Failure(Shown(path) + ": " + Shown(read.Reason()));
     if (sheetGiven) {
         const std::size_t sheets = WorksheetNames(database.TableLines).size();
@@ -131,19 +151,17 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
                           std::to_string(sheets) + ")");
     }
     loaded.reading = RereadTable(loaded.table, database, [sheet](const TextList&) { return sheet; });
-    TellReading(path, loaded.reading);
+    RefuseTooLarge(path, loaded.reading);
     return loaded;
 }
 
-// A table to print: characters read as "?" are only told. Each command reads one. It is kept till the
-// process ends, never freed: the system takes a large table's memory back at once, where freeing it cell
-// by cell took a tenth of a dump's time.
-const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method)
+// A table to print and what its reading met. Each command reads one. It is kept till the process ends,
+// never freed: the system takes a large table's memory back at once, where freeing it cell by cell took a
+// tenth of a dump's time.
+const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method, TableReading& reading)
 {
     LoadedTable loaded = LoadTable(line, path, method);
-    if (loaded.reading.replaced > 0)
-        std::cerr << "tabulari-cli: " << Shown(path) << ": " << loaded.reading.replaced
-                  << " character(s) that Windows-1251 cannot hold read as \"?\"\n";
+    reading = loaded.reading;
     static Table* const kept = new Table;
     *kept = std::move(loaded.table);
     return *kept;
@@ -169,14 +187,17 @@ bool ReadWhole(const CommandLine& line, StorageMethod method)
 }
 
 // Gives the table file's rows to `rows`: a file of tag lines as it is read, any other read whole first.
-void ReadRows(const CommandLine& line, const Text& path, StorageMethod method, const TableRows& rows)
+// Returns what the reading met.
+TableReading ReadRows(const CommandLine& line, const Text& path, StorageMethod method, const TableRows& rows)
 {
+    TableReading reading;
     if (ReadWhole(line, method)) {
-        GiveRows(TableToShow(line, path, method), rows);
-        return;
+        GiveRows(TableToShow(line, path, method, reading), rows);
+        return reading;
     }
-    if (const Outcome read = ReadTagLineFile(path, rows); !read)
+    if (const Outcome read = ReadTagLineFile(path, rows, reading); !read)
         throw Failure(Shown(path) + ": " + Shown(read.Reason()));
+    return reading;
 }
 
 int List(const CommandLine&)
@@ -197,17 +218,18 @@ int Dump(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
     const StorageMethod method = MethodOption(line, "method", path);
+    TableReading reading;
     if (ReadWhole(line, method)) {
-        WriteCsv(TableToShow(line, path, method), false, WriteOut);
+        WriteCsv(TableToShow(line, path, method, reading), false, WriteOut);
     } else {
         CsvWriter csv(WriteOut);
-        ReadRows(line, path, method,
-                 {[&](const Table& table) { csv.Columns(table); },
-                  [&](const Table& table, int row) { csv.Row(table, row); }});
+        reading = ReadRows(line, path, method,
+                           {[&](const Table& table) { csv.Columns(table); },
+                            [&](const Table& table, int row) { csv.Row(table, row); }});
         csv.Finish();
     }
     FlushOut();
-    return 0;
+    return ReadingStatus(line, path, reading);
 }
 
 // The catalogue's lines, so that no file of its databases is written over. A catalogue that is there but
@@ -237,20 +259,22 @@ int Convert(const CommandLine& line)
     database.Method = MethodArgument(line.options.at("to"));
     database.TablePath = out;
     LoadedTable loaded = LoadTable(line, in, from);
-    if (const std::size_t replaced = loaded.reading.replaced; replaced > 0) {
-        const std::string what = Shown(in) + ": " + std::to_string(replaced) +
-                                 " character(s) that Windows-1251 cannot hold read as \"?\"";
+    if (loaded.reading.Lossy()) {
+        Tell(in, UnreadNotes(loaded.reading));
+        Tell(in, UnkeptNotes(loaded.reading));
         if (!line.flags.contains("lossy"))
-            throw Failure(what + "; nothing written (--lossy writes them as \"?\")");
-        std::cerr << "tabulari-cli: " << what << ", written so (--lossy)\n";
+            throw Failure(Shown(in) + ": the output would not keep all of it; nothing written (--lossy writes "
+                                      "what was read)");
     }
     Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
     if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method))
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
-    if (!line.flags.contains("replace") && ReplacesAnotherFile(out, in))
-        throw Failure(Shown(out) + ": the file exists and is not the input; --replace replaces it");
+    // The input itself is replaced only when asked too: a conversion in place changes its method.
+    if (!line.flags.contains("replace") && FileFound(out))
+        throw Failure(Shown(out) + (SamePlace(out, in) ? ": the output is the input file" : ": the file exists") +
+                      "; --replace replaces it");
     if (KeepsColumnFiles(database.Method)) {
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
@@ -277,7 +301,7 @@ int Find(const CommandLine& line)
         patterns.push_back(FromUtf8(line.arguments[i]));
     CsvWriter csv(WriteOut);
     std::optional<RowFinder> finder;
-    ReadRows(line, path, MethodOption(line, "method", path),
+    const TableReading reading = ReadRows(line, path, MethodOption(line, "method", path),
              {[&](const Table& table) {
                   if (patterns.size() > static_cast<std::size_t>(table.ColumnCount))
                       throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
@@ -291,7 +315,7 @@ int Find(const CommandLine& line)
               }});
     csv.Finish();
     FlushOut();
-    return 0;
+    return ReadingStatus(line, path, reading);
 }
 
 int Dups(const CommandLine& line)
@@ -307,16 +331,18 @@ int Dups(const CommandLine& line)
                               csv.Columns(table);
                           },
                           [&](const Table& table, int row) { csv.Row(table, row); }};
+    TableReading reading;
     if (ReadsRowsAsRead(method) && !line.options.contains("sheet")) {
         // A file of tag lines is read twice as awk would, never held: its rows counted, then picked.
-        GiveDuplicateRows([&](const TableRows& rows) { ReadRows(line, path, method, rows); }, column, shown);
+        GiveDuplicateRows([&](const TableRows& rows) { reading = ReadRows(line, path, method, rows); }, column,
+                          shown);
     } else {
-        const Table& table = TableToShow(line, path, method);
+        const Table& table = TableToShow(line, path, method, reading);
         GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column, shown);
     }
     csv.Finish();
     FlushOut();
-    return 0;
+    return ReadingStatus(line, path, reading);
 }
 
 struct Command {
@@ -330,10 +356,10 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
         {{"list", 0, 0, {}, {}}, List},
-        {{"dump", 1, 1, {"method", "sheet"}, {}}, Dump},
+        {{"dump", 1, 1, {"method", "sheet"}, {}, {"lossy"}}, Dump},
         {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}, {"lossy", "replace"}}, Convert},
-        {{"find", 1, kAny, {"method"}, {}}, Find},
-        {{"dups", 2, 2, {"method"}, {}}, Dups},
+        {{"find", 1, kAny, {"method"}, {}, {"lossy"}}, Find},
+        {{"dups", 2, 2, {"method"}, {}, {"lossy"}}, Dups},
     };
     return commands;
 }

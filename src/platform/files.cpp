@@ -34,9 +34,17 @@ constexpr qint64 kWritebackBytes = 4 << 20;
 
 BlockWriter g_blockWriter = nullptr;
 
+// The errno of the last block that could not be written, for the reason told: a table file's blocks may be
+// written from a second thread.
+std::atomic<int> t_lastError = 0;
+
 qint64 WriteBlock(QIODevice& device, const char* data, qint64 size)
 {
-    return g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
+    errno = 0;
+    const qint64 written = g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
+    if (written != size)
+        t_lastError = errno;
+    return written;
 }
 
 bool IsDrivePath(const Text& path)
@@ -196,22 +204,32 @@ bool OpenSafely(QSaveFile& file, int openAttempts)
 const char* const kUnusablePath = "the path cannot be used here";
 
 // Why no file can be made at `target` whatever its bytes, in the words tabulari-cli prints after the path;
-// empty when one can.
-Text PlaceProblem(const QString& target)
+// done when one can.
+Outcome PlaceProblem(const QString& target)
 {
     const QFileInfo info(target);
     if (info.isDir())
-        return "a folder, not a file";
+        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
+    if (info.exists() && !info.isFile())
+        return Outcome::Failed("a pipe or a device, not a file", FileProblem::NotRegular);
     if (!info.dir().exists())
-        return "no such folder";
-    return {};
+        return Outcome::Failed("no such folder", FileProblem::NoFolder);
+    return Outcome::Done();
 }
 
-// Why a file could not be written at `target`, the file's own `error` when its place is not the reason.
-Text WriteFailure(const QString& target, const QString& error)
+// Why a file could not be written at `target`: its place, a file marked read-only, or the system's
+// `error` (an errno value, 0 when not known) with the file's own `text`.
+Outcome WriteFailure(const QString& target, const QString& text, int error)
 {
-    const Text problem = PlaceProblem(target);
-    return problem.empty() ? "cannot be written: " + FromQString(error) : problem;
+    if (Outcome place = PlaceProblem(target); !place)
+        return place;
+    const QFileInfo info(target);
+    if (info.exists() && !info.isWritable())
+        return Outcome::Failed("the file is write-protected", FileProblem::WriteProtected);
+    FileProblem problem = ProblemOfError(error);
+    if (problem == FileProblem::Other && !QFileInfo(info.absolutePath()).isWritable())
+        problem = FileProblem::NoPermission;
+    return Outcome::Failed("cannot be written: " + FromQString(text), problem);
 }
 
 // Renames the new file over the target when it was `filled` and every byte reached the disk; otherwise
@@ -220,14 +238,17 @@ Outcome FinishSafely(QSaveFile& file, bool filled)
 {
     // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
     const bool flushed = filled && file.flush();
+    if (!flushed && t_lastError == 0)
+        t_lastError = errno;
     if (!flushed || ::fdatasync(file.handle()) != 0) {
-        const QString error = flushed ? QString::fromLocal8Bit(std::strerror(errno)) : file.errorString();
+        const int error = flushed ? errno : t_lastError.load();
+        const QString text = flushed ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
         file.cancelWriting();
         file.commit(); // removes the new file
-        return Outcome::Failed(WriteFailure(file.fileName(), error));
+        return WriteFailure(file.fileName(), text, error);
     }
     if (!file.commit())
-        return Outcome::Failed(WriteFailure(file.fileName(), file.errorString()));
+        return WriteFailure(file.fileName(), file.errorString(), errno);
     NoteWritten(file.fileName());
     return Outcome::Done();
 }
@@ -237,7 +258,8 @@ Outcome WriteSafely(const QString& target, int openAttempts, const std::function
 {
     QSaveFile file(target);
     if (!OpenSafely(file, openAttempts))
-        return Outcome::Failed(WriteFailure(target, file.errorString()));
+        return WriteFailure(target, file.errorString(), errno);
+    t_lastError = 0;
     return FinishSafely(file, fill(file));
 }
 
@@ -342,7 +364,7 @@ template <typename Lines> Outcome SaveAnyLines(const Lines& lines, const Text& p
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return Outcome::Failed(kUnusablePath);
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) { return WriteLines(file, lines); });
 }
 
@@ -379,17 +401,22 @@ std::optional<QString> FoundFile(const Text& path)
 }
 
 // Why FoundFile found no file at `path`.
-Text NotFound(const Text& path)
+Outcome NotFound(const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return kUnusablePath;
-    return QFileInfo(*native).isDir() ? "a folder, not a file" : "no such file";
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    const QFileInfo info(*native);
+    if (info.isDir())
+        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
+    if (info.exists())
+        return Outcome::Failed("a pipe or a device, not a file", FileProblem::NotRegular);
+    return Outcome::Failed("no such file", FileProblem::Missing);
 }
 
-Outcome ReadFailure(const QFile& file)
+Outcome ReadFailure(const QFile& file, int error)
 {
-    return Outcome::Failed("cannot be read: " + FromQString(file.errorString()));
+    return Outcome::Failed("cannot be read: " + FromQString(file.errorString()), ProblemOfError(error));
 }
 
 // Opens a file to read, retrying while it is busy.
@@ -397,10 +424,10 @@ Outcome OpenToRead(QFile& file, const Text& path)
 {
     const std::optional<QString> native = FoundFile(path);
     if (!native)
-        return Outcome::Failed(NotFound(path));
+        return NotFound(path);
     file.setFileName(*native);
     if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
-        return ReadFailure(file);
+        return ReadFailure(file, errno);
     return Outcome::Done();
 }
 
@@ -439,12 +466,11 @@ Outcome CanMakeFile(const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return Outcome::Failed(kUnusablePath);
-    const Text problem = PlaceProblem(*native);
-    return problem.empty() ? Outcome::Done() : Outcome::Failed(problem);
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    return PlaceProblem(*native);
 }
 
-Outcome LoadLines(TextList& lines, const Text& path)
+Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes)
 {
     QFile file;
     if (Outcome opened = OpenToRead(file, path); !opened)
@@ -452,13 +478,15 @@ Outcome LoadLines(TextList& lines, const Text& path)
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
     if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block); }))
-        return ReadFailure(file);
+        return ReadFailure(file, errno);
+    if (zeroBytes != nullptr)
+        *zeroBytes = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
     // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
     lines = SplitLines(bytes);
     return Outcome::Done();
 }
 
-Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
+Outcome LoadLines(PackedLines& lines, const Text& path)
 {
     QFile file;
     if (Outcome opened = OpenToRead(file, path); !opened)
@@ -466,17 +494,10 @@ Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes)
     PackedLines read;
     read.SetPacking(lines.Packing());
     LineSplitter splitter(read);
-    bool binary = false;
-    const bool done = ReadBlocks(file, [&](std::string_view block) {
-        binary = binary || (zeroBytes == ZeroBytes::Refused && block.find('\0') != std::string_view::npos);
-        if (!binary)
-            splitter.Feed(block);
-    });
+    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
     splitter.Finish();
     if (!done)
-        return ReadFailure(file);
-    if (binary)
-        return Outcome::Failed("not a table file (it holds binary data)");
+        return ReadFailure(file, errno);
     lines.swap(read);
     return Outcome::Done();
 }
@@ -509,32 +530,21 @@ Outcome ReadFileBytes(const Text& path,
     };
     read(sourceAt, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
     if (const int error = failure; error != 0)
-        return Outcome::Failed("cannot be read: " + Text(std::strerror(error)));
+        return Outcome::Failed("cannot be read: " + Text(std::strerror(error)), ProblemOfError(error));
     return Outcome::Done();
 }
 
-Outcome CheckTextFile(const Text& path)
-{
-    QFile file;
-    if (Outcome opened = OpenToRead(file, path); !opened)
-        return opened;
-    bool binary = false;
-    if (!ReadBlocks(file, [&](std::string_view block) {
-            binary = binary || block.find('\0') != std::string_view::npos;
-        }))
-        return ReadFailure(file);
-    return binary ? Outcome::Failed("not a table file (it holds binary data)") : Outcome::Done();
-}
-
-Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take)
+Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take, std::size_t* zeroBytes)
 {
     QFile file;
     if (Outcome opened = OpenToRead(file, path); !opened)
         return opened;
     LineCutter cutter(take);
     if (!ReadBlocks(file, [&](std::string_view block) { cutter.Feed(block); }))
-        return ReadFailure(file);
+        return ReadFailure(file, errno);
     cutter.Finish();
+    if (zeroBytes != nullptr)
+        *zeroBytes = cutter.SkippedZeroBytes();
     return Outcome::Done();
 }
 
@@ -551,6 +561,7 @@ Outcome SaveLines(const PackedLines& lines, const Text& path)
 struct LineFileWriter::Output {
     explicit Output(const QString& target) : file(target), out(file) {}
     QSaveFile file;
+    int openError = 0;
     BlockOutput out;
     bool good = false;
 };
@@ -560,6 +571,8 @@ LineFileWriter::LineFileWriter(const Text& path)
     if (const std::optional<QString> native = NativePath(path)) {
         output_ = std::make_unique<Output>(*native);
         output_->good = OpenSafely(output_->file, kAttempts);
+        output_->openError = output_->good ? 0 : errno;
+        t_lastError = 0;
     }
 }
 
@@ -575,9 +588,9 @@ void LineFileWriter::Put(std::string_view line)
 Outcome LineFileWriter::Commit()
 {
     if (!output_)
-        return Outcome::Failed(kUnusablePath);
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     if (!output_->file.isOpen())
-        return Outcome::Failed(WriteFailure(output_->file.fileName(), output_->file.errorString()));
+        return WriteFailure(output_->file.fileName(), output_->file.errorString(), output_->openError);
     return FinishSafely(output_->file, output_->good && output_->out.Flush());
 }
 
@@ -585,15 +598,15 @@ Outcome CopyFileBlocks(const Text& source, const Text& target)
 {
     const std::optional<QString> from = FoundFile(source);
     if (!from)
-        return Outcome::Failed(NotFound(source));
+        return NotFound(source);
     const std::optional<QString> to = NativePath(target);
     if (!to)
-        return Outcome::Failed(kUnusablePath);
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     if (SameFile(*from, *to))
         return Outcome::Done();
     QFile in(*from);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return ReadFailure(in);
+        return ReadFailure(in, errno);
     return WriteSafely(*to, 1, [&](QSaveFile& out) {
         std::vector<char> block(kBlockSize);
         for (;;) {
@@ -711,7 +724,7 @@ Outcome SaveBytes(const QByteArray& bytes, const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
     if (!native)
-        return Outcome::Failed(kUnusablePath);
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     return WriteSafely(*native, kAttempts, [&](QSaveFile& file) {
         return bytes.isEmpty() || WriteBlock(file, bytes.constData(), bytes.size()) == bytes.size();
     });
@@ -847,6 +860,24 @@ FolderLock::~FolderLock()
 {
     if (handle_ >= 0)
         ::close(handle_);
+}
+
+FileProblem ProblemOfError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileProblem::NoSpace;
+    case EACCES:
+    case EPERM:
+        return FileProblem::NoPermission;
+    case EROFS:
+        return FileProblem::WriteProtected;
+    case EISDIR:
+        return FileProblem::Folder;
+    default:
+        return FileProblem::Other;
+    }
 }
 
 BlockWriter SetBlockWriter(BlockWriter writer)

@@ -53,25 +53,22 @@ bool FolderFound(const Text& path);
 // before a write of several files begins, so that none is written for a file that could never be; the
 // reason is the one SaveLines would give.
 Outcome CanMakeFile(const Text& path);
-// Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was.
-Outcome LoadLines(TextList& lines, const Text& path);
-// What a zero byte in a table file means: the end of its 61440-byte block's text, as the program has always
-// read it, or a file that is no table file at all (tabulari-cli), which is then not read.
-enum class ZeroBytes { EndBlock, Refused };
+// Retries a busy file 300 times with random 0-9 ms pauses; on failure `lines` stays as it was. Each
+// 61440-byte block is read up to its first zero byte, as the program has always read table files;
+// `zeroBytes`, when given, gets how many zero bytes the file holds.
+Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes = nullptr);
 // LoadLines for a table's main file, split block by block as it is read: the file's bytes are never held
-// whole. The lines are packed or not as `lines` were.
-Outcome LoadLines(PackedLines& lines, const Text& path, ZeroBytes zeroBytes = ZeroBytes::EndBlock);
+// whole. The lines are packed or not as `lines` were, and count the zero bytes met (SkippedZeroBytes).
+Outcome LoadLines(PackedLines& lines, const Text& path);
 // The same lines each given to `take` as soon as its block is read, none of them kept; fails when the
-// file cannot be opened or a read fails (the lines before the failure were given).
-Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take);
+// file cannot be opened or a read fails (the lines before the failure were given). `zeroBytes`, when
+// given, gets the zero bytes met.
+Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take, std::size_t* zeroBytes = nullptr);
 // Gives the file to `read` as sources of its bytes from any place on, read block by block as they are asked
 // for, each on any one thread, with the file's size; fails when the file cannot be opened or a read fails.
 // A file that can only be read in order (a pipe) gives its bytes from its start only.
 Outcome ReadFileBytes(const Text& path,
                       const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read);
-// Reads the file through once: fails when it cannot be read or holds a zero byte (no table file is binary),
-// so that a command that prints rows as it reads them refuses such a file before printing any.
-Outcome CheckTextFile(const Text& path);
 // Replaces the file atomically; on any failure the old file is untouched and the outcome says why.
 Outcome SaveLines(const TextList& lines, const Text& path);
 Outcome SaveLines(const PackedLines& lines, const Text& path);

@@ -26,7 +26,7 @@ struct Conversion {
         TooLarge,   // the worksheet is too large to read; `reading` tells its size
     };
     Ending ending = Ending::Done;
-    SheetReading reading;
+    TableReading reading;
     // The file that could not be read or written, and why.
     Text file;
     Text reason;
@@ -47,8 +47,8 @@ struct Conversion {
 // header whose columns are missing. A main file that is there but cannot be read is refused rather than
 // replaced by an empty table. Files of the old method stay.
 // `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
-// not keep all of it (SheetReading::Lossy) may be converted; false cancels.
-using LossQuestion = std::function<bool(const SheetReading& reading)>;
+// not keep all of it (TableReading::Lossy) may be converted; false cancels.
+using LossQuestion = std::function<bool(const TableReading& reading)>;
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});

@@ -16,24 +16,31 @@ Text ColumnFilePath(const Text& fileName)
     return ProgramFolder() + "/" + fileName;
 }
 
-std::optional<TextList> LoadColumnFile(const Text& fileName)
+std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading)
 {
     TextList lines;
-    if (!LoadLines(lines, ColumnFilePath(fileName)))
+    std::size_t zeroBytes = 0;
+    const Text path = ColumnFilePath(fileName);
+    if (const Outcome read = LoadLines(lines, path, &zeroBytes); !read) {
+        // A missing column file holds no rows; one that is there and cannot be read is not read whole.
+        if (read.Problem() != FileProblem::Missing && reading.unreadFiles++ == 0)
+            reading.firstUnreadFile = path;
         return std::nullopt;
+    }
+    reading.zeroBytes += zeroBytes;
     return lines;
 }
 
-Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method, ZeroBytes zeroBytes)
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method)
 {
     lines.SetPacking(PacksTableLines(method));
-    return LoadLines(lines, path, zeroBytes);
+    return LoadLines(lines, path);
 }
 
-std::optional<SheetReading> ReadWorkbookInOnePass(Table& table, const Text& path)
+std::optional<TableReading> ReadWorkbookInOnePass(Table& table, const Text& path)
 {
     ClearTable(table);
-    std::optional<SheetReading> reading;
+    std::optional<TableReading> reading;
     const Outcome read = ReadFileBytes(path, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
         reading = ReadXmlSheetBytesInParts(table, sourceAt, size, PartsToReadIn(size));
     });
@@ -50,37 +57,44 @@ bool ReadsRowsAsRead(StorageMethod method)
     return method == StorageMethod::TagLines;
 }
 
-Outcome ReadTagLineFile(const Text& path, const TableRows& rows)
+Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& reading)
 {
-    if (Outcome text = CheckTextFile(path); !text)
-        return text;
     TagLineRows reader(rows);
-    if (Outcome read = ReadLinesAsRead(path, [&](std::string_view line) { reader.Line(line); }); !read)
+    std::size_t zeroBytes = 0;
+    if (Outcome read = ReadLinesAsRead(path, [&](std::string_view line) { reader.Line(line); }, &zeroBytes); !read)
         return read;
-    reader.Finish();
+    reading = reader.Finish();
+    reading.zeroBytes += zeroBytes;
     return Outcome::Done();
 }
 
-SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-                       const ChooseSheet& chooseSheet)
+TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
+                       const ChooseSheet& chooseSheet, FileStamps* stamps)
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
     std::optional<FolderListings> listings;
     if (KeepsColumnFiles(database.Method))
         listings.emplace();
-    return ReadTableLines(table, lines, database.Method, append, LoadColumnFile, chooseSheet);
+    const ColumnFileLoader load = [stamps](const Text& fileName, TableReading& reading) {
+        if (stamps != nullptr)
+            stamps->Take(ColumnFilePath(fileName));
+        return LoadColumnFile(fileName, reading);
+    };
+    return ReadTableLines(table, lines, database.Method, append, load, chooseSheet);
 }
 
-SheetReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet)
+TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet,
+                         FileStamps* stamps)
 {
-    return ReadTable(table, database, database.TableLines, false, chooseSheet);
+    return ReadTable(table, database, database.TableLines, false, chooseSheet, stamps);
 }
 
-SheetReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
                              const ChooseSheet& chooseSheet)
 {
     PackedLines lines;
-    LoadTableLines(lines, path, database.Method);
+    // A file that cannot be read appends nothing.
+    static_cast<void>(LoadTableLines(lines, path, database.Method));
     return ReadTable(table, database, lines, true, chooseSheet);
 }
 

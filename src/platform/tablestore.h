@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "files.h"
+#include "filestamp.h"
 #include "outcome.h"
 #include "storage/opendatabase.h"
 #include "storage/table.h"
@@ -14,32 +15,35 @@ namespace tabulari {
 
 // Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
 Text ColumnFilePath(const Text& fileName);
-// A method 1 column file's lines from the program folder; nothing when it is missing or unreadable.
-std::optional<TextList> LoadColumnFile(const Text& fileName);
+// A method 1 column file's lines from the program folder; nothing when it is missing or unreadable. Zero
+// bytes met and a file that is there but could not be read are added to `reading`.
+std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading);
 
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
-Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
-                       ZeroBytes zeroBytes = ZeroBytes::EndBlock);
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method);
 
 // Reads a workbook file (method 3) into the table in one pass over its bytes, with no lines kept
 // (ReadXmlSheetBytes), when that reads it as LoadTableLines and ReadTable would; nothing when it cannot or
 // the file cannot be read, the table then empty.
-std::optional<SheetReading> ReadWorkbookInOnePass(Table& table, const Text& path);
+std::optional<TableReading> ReadWorkbookInOnePass(Table& table, const Text& path);
 
 // Whether a table file of `method` can be read row by row as the file is read: a file of tag lines.
 bool ReadsRowsAsRead(StorageMethod method);
 // Gives the rows of a method 2 main file to `rows` as its lines are read (TagLineRows): the file is never
-// held whole. A file that cannot be read or is no text file fails before any row is given.
-Outcome ReadTagLineFile(const Text& path, const TableRows& rows);
+// held whole. A file that cannot be opened fails before any row is given; `reading` gets what the lines
+// held that the rows do not.
+Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& reading);
 
 // Reads `lines` into the table by the database's method (load or append mode); column files come
-// from the program folder. Returns what a workbook's reading met (ReadTableLines).
-SheetReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-                       const ChooseSheet& chooseSheet = {});
+// from the program folder, each stamped in `stamps`, when given, before it is read. Returns what the
+// reading met that the table does not hold (ReadTableLines).
+TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
+                       const ChooseSheet& chooseSheet = {}, FileStamps* stamps = nullptr);
 // The table as last loaded or written: ReadTable on TableLines in load mode.
-SheetReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {});
+TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {},
+                         FileStamps* stamps = nullptr);
 // Appends the rows of another table file; a file that cannot be read appends nothing. TableLines stay.
-SheetReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
+TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
                              const ChooseSheet& chooseSheet = {});
 
 // The current local date and time as "yyyy mm dd - hh nn ss".

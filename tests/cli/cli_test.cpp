@@ -107,10 +107,15 @@ TEST_F(Cli, FindsAndShowsDuplicatesAsTheEditorDoes)
 
 TEST_F(Cli, ConvertsBetweenMethodsAsAChangeOfMethodDoes)
 {
-    // Workbook to one file, then to column files in the folder, then back to a workbook.
-    ASSERT_EQ(
-        RunCli({"convert", kFixtures + "/two-sheets.xml", In("one.txt"), "--from", "3", "--to", "2"}).status,
-        0);
+    // Workbook to one file, then to column files in the folder, then back to a workbook. The workbook's
+    // second sheet, formula and merged cells are dropped only when that is asked for.
+    const QStringList toOne = {"convert", kFixtures + "/two-sheets.xml", In("one.txt"), "--from", "3", "--to", "2"};
+    const Result refused = RunCli(toOne);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("1 other worksheet was not read")) << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.contains("nothing written")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(In("one.txt")));
+    ASSERT_EQ(RunCli(toOne + QStringList{"--lossy"}).status, 0);
     const QByteArray sheet = Bytes(kFixtures + "/two-sheets-0.csv");
     EXPECT_EQ(RunCli({"dump", In("one.txt"), "--method", "2"}).out, sheet);
 
@@ -164,14 +169,12 @@ TEST_F(Cli, RefusesBadInputWithAClearMessage)
 {
     Put(In("cities.txt"), CityBytes());
     Put(In("climb.txt"), Cp1251("<Поле название=\"x\" файл=\"../up.txt\" ширина=\"1\">\r\n"));
-    Put(In("picture.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     const QString xml = kFixtures + "/two-sheets.xml";
     const std::vector<BadCase> cases = {
         {"no command", {}, 2, "no command given"},
         {"unknown command", {"frobnicate"}, 2, "unknown command \"frobnicate\""},
         {"missing file", {"dump", In("nothing.txt")}, 1, "nothing.txt: no such file"},
         {"a folder", {"dump", dir_.path()}, 1, "a folder, not a file"},
-        {"a binary file", {"dump", In("picture.png")}, 1, "picture.png: not a table file"},
         {"unknown method", {"dump", In("cities.txt"), "--method", "4"}, 2, "unknown storage method \"4\""},
         {"sheet out of range", {"dump", xml, "--sheet", "2"}, 1, "no worksheet 2 (the workbook names 2)"},
         {"sheet not a number", {"dump", xml, "--sheet", "x"}, 2, "--sheet must be a number"},
@@ -218,6 +221,49 @@ TEST_F(Cli, RefusesBadInputWithAClearMessage)
     EXPECT_EQ(Bytes(In("cities.txt")), CityBytes());
 }
 
+// A file that is not read whole is printed as far as it was read; standard error says what was not, and the
+// status is 3 unless --lossy takes it. The same verdict for every command and storage method.
+TEST_F(Cli, SaysWhatAFileNotReadWholeHeld)
+{
+    Put(In("picture.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    Put(In("shopping.txt"), "milk\r\nbread\r\n");
+    // Saved again by an editor in UTF-8 with LF: the tag names no longer match.
+    Put(In("utf8.txt"), "<Поле название=\"Город\" файл=\"a.txt\" ширина=\"200\">\n<Запись поле000=\"Тула\">\n");
+    Put(In("cut.txt"), CityBytes() + Cp1251("<Запись поле000=\"Ом"));
+    Put(In("zero.txt"), CityBytes().replace(Cp1251("Омск"), Cp1251("Ом") + '\0' + Cp1251("ск")));
+    const struct {
+        QStringList arguments;
+        QByteArray printed;
+        const char* note;
+    } cases[] = {
+        // Each line read as the header of a column without a name.
+        {{"dump", In("picture.png")}, ",\n", "3 zero bytes"},
+        {{"dump", In("shopping.txt")}, ",\n", "2 lines are no header or record line and not read (the first, line 1: \"milk\")"},
+        {{"dump", In("utf8.txt"), "--method", "2"}, ",\n", "2 lines are no header or record line"},
+        {{"dump", In("cut.txt"), "--method", "2"},
+         "Город,Телефон\nТула,123-45-67\nОмск,\nТула,\"1,2\"\nОм,\n",
+         "the last record is cut short"},
+        {{"find", In("cut.txt"), "--method", "2", "Ом*"}, "Город,Телефон\nОмск,\nОм,\n", "the last record is cut short"},
+        // The rest of the block after the zero byte, the second Тула's row too, is not read.
+        {{"dups", In("zero.txt"), "0", "--method", "2"}, "Город,Телефон\n", "1 zero byte"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunCli(c.arguments);
+        EXPECT_EQ(result.status, 3) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(result.out, c.printed) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains(c.note)) << result.err.toStdString();
+        const Result lossy = RunCli(c.arguments + QStringList{"--lossy"});
+        EXPECT_EQ(lossy.status, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(lossy.out, c.printed);
+    }
+
+    // convert writes nothing of such a file unless told to.
+    const Result refused = RunCli({"convert", In("cut.txt"), In("out.xml"), "--from", "2", "--to", "3"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("the last record is cut short")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(In("out.xml")));
+}
+
 // The program folder is "Prog" inside the test's folder: a file the guard lets through lands in the test's
 // own folder. Every refused convert exits 1 and writes nothing.
 TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
@@ -231,8 +277,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     Put(home + "/tabulari-cli", "program");
     Put(In("notes.txt"), "my notes\r\n");
     const auto header = [&](const char* name, const char* file) {
-        Put(In(name), Cp1251("<Поле название=\"a\" файл=\"") + file + "\" ширина=\"200\">\r\n" +
-                          Cp1251("<Запись поле000=\"1\">\r\n"));
+        Put(In(name), Cp1251(QByteArray("<Поле название=\"a\" файл=\"") + file + "\" ширина=\"200\">\r\n" +
+                             "<Запись поле000=\"1\">\r\n"));
     };
     header("cat.txt", "./Tabulari.txt");
     header("stock.txt", "S0.TXT");
@@ -265,7 +311,7 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
          "the catalogue of databases is kept in this file"},
         {"the output is a file of nothing",
          {"convert", In("plain.txt"), In("notes.txt"), "--from", "2", "--to", "2"},
-         "notes.txt: the file exists and is not the input; --replace replaces it"},
+         "notes.txt: the file exists; --replace replaces it"},
         {"--replace is no yes to another database's file",
          {"convert", In("plain.txt"), home + QString::fromUtf8("/Склад.txt"), "--from", "2", "--to", "2", "--replace"},
          "the main file of database"},
@@ -283,10 +329,16 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     EXPECT_EQ(QDir(home).entryList(QDir::Files, QDir::Name),
               (QStringList{"Tabulari.txt", "s0.txt", "tabulari-cli", QString::fromUtf8("Склад.txt")}));
 
-    // The input converted in place, and a new output, still work.
-    EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("plain.txt"), "--from", "2", "--to", "1"})
-                  .status,
-              0);
+    // The input is converted in place only when asked to replace it; an existing output the same way.
+    const QStringList inPlace = {"--folder", home, "convert", In("plain.txt"), In("plain.txt"), "--from", "2",
+                                 "--to", "1"};
+    const QByteArray plain = Bytes(In("plain.txt"));
+    const Result notAsked = RunCli(inPlace);
+    EXPECT_EQ(notAsked.status, 1);
+    EXPECT_TRUE(notAsked.err.contains("the output is the input file; --replace replaces it"))
+        << notAsked.err.toStdString();
+    EXPECT_EQ(Bytes(In("plain.txt")), plain);
+    EXPECT_EQ(RunCli(inPlace + QStringList{"--replace"}).status, 0);
     EXPECT_EQ(Bytes(home + "/p0.txt"), "1\r\n");
     EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("notes.txt"), "--from", "1", "--to", "2",
                       "--replace"})
@@ -343,12 +395,12 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     EXPECT_EQ(dump.status, 0);
     EXPECT_EQ(dump.out, Bytes(kFixtures + "/other-scripts.csv"));
     EXPECT_TRUE(
-        dump.err.contains("other-scripts.xml: 14 character(s) that Windows-1251 cannot hold read as \"?\""))
+        dump.err.contains("other-scripts.xml: 14 characters that Windows-1251 cannot hold read as \"?\""))
         << dump.err.toStdString();
 
     const Result refused = RunCli({"convert", scripts, In("out.txt"), "--from", "3", "--to", "2"});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.contains("14 character(s)") && refused.err.contains("nothing written"))
+    EXPECT_TRUE(refused.err.contains("14 characters") && refused.err.contains("nothing written"))
         << refused.err.toStdString();
     EXPECT_FALSE(QFile::exists(In("out.txt")));
     const Result lossy = RunCli({"convert", scripts, In("out.txt"), "--from", "3", "--to", "2", "--lossy"});
@@ -356,21 +408,19 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     const Result converted = RunCli({"dump", In("out.txt"), "--method", "2"});
     EXPECT_EQ(converted.out, dump.out);
     EXPECT_TRUE(converted.err.isEmpty());
-    EXPECT_EQ(RunCli({"dump", scripts, "--lossy"}).status, 2);
+    EXPECT_EQ(RunCli({"dump", scripts, "--lossy"}).status, 0);
 
-    // Rich text reads as its text, "<" and ">" elsewhere as written; nothing to tell.
+    // Rich text reads as its text, "<" and ">" elsewhere as written.
     const Result rich = RunCli({"dump", kFixtures + "/rich-text.xml"});
+    EXPECT_EQ(rich.status, 0) << rich.err.toStdString();
     EXPECT_EQ(rich.out, Bytes(kFixtures + "/rich-text.csv"));
-    EXPECT_TRUE(rich.err.isEmpty()) << rich.err.toStdString();
 
     for (const QStringList& arguments : {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
-                                         QStringList{"convert", kFixtures + "/two-sheets.xml",
-                                                     In("sheet.txt"), "--from", "3", "--to", "2"}}) {
+                                         QStringList{"convert", kFixtures + "/two-sheets.xml", In("sheet.txt"),
+                                                     "--from", "3", "--to", "2", "--lossy"}}) {
         const Result result = RunCli(arguments);
         EXPECT_EQ(result.status, 0) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(
-            result.err.contains("two-sheets.xml: the workbook has 1 other worksheet(s), which were not read"))
-            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("two-sheets.xml: 1 other worksheet was not read")) << result.err.toStdString();
     }
 
     QByteArray rows;

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "testing/tabletestutil.h"
@@ -245,13 +247,6 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     EXPECT_EQ(read.RowCount, 0);
 }
 
-// Why tabulari-cli could not read a file as a table; empty when it could.
-Text TableFileProblem(const Text& path)
-{
-    PackedLines lines;
-    return LoadTableLines(lines, path, StorageMethod::ColumnFiles, ZeroBytes::Refused).Reason();
-}
-
 // A workbook large enough to be read in parts on several threads reads as its lines do; the file's bytes are
 // given from any place, by several sources at once.
 TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)
@@ -295,20 +290,36 @@ TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)
     EXPECT_FALSE(ReadFileBytes(In("missing.xml"), [](const ByteSourceAt&, std::uint64_t) {}));
 }
 
-TEST_F(TableStoreTest, TableFileProblemNamesWhatIsWrong)
+// A table file that cannot be read says why, in words and as the problem the windows name; a file with
+// zero bytes is read up to each one, and the lines count them.
+TEST_F(TableStoreTest, LoadingATableFileSaysWhyItCouldNotBeRead)
 {
     Put(In("good.txt"), "<a>\r\n");
     Put(In("empty.txt"), "");
-    Put(In("binary.bin"), QByteArray("PK\x03\x04\x00\x00", 6));
-    EXPECT_EQ(TableFileProblem(In("good.txt")), "");
-    EXPECT_EQ(TableFileProblem(In("empty.txt")), "");
-    EXPECT_EQ(TableFileProblem(In("nothing.txt")), "no such file");
-    EXPECT_EQ(TableFileProblem(folder_), "a folder, not a file");
-    EXPECT_EQ(TableFileProblem(In("binary.bin")), "not a table file (it holds binary data)");
-    // The windows read such a file as they always have: up to its first zero byte.
+    ASSERT_EQ(::mkfifo(In("pipe").c_str(), 0600), 0);
+    const struct {
+        Text path;
+        FileProblem problem;
+        Text reason;
+    } cases[] = {
+        {In("good.txt"), FileProblem::None, ""},
+        {In("empty.txt"), FileProblem::None, ""},
+        {In("nothing.txt"), FileProblem::Missing, "no such file"},
+        {folder_, FileProblem::Folder, "a folder, not a file"},
+        {In("pipe"), FileProblem::NotRegular, "a pipe or a device, not a file"},
+    };
+    for (const auto& c : cases) {
+        PackedLines lines;
+        const Outcome read = LoadTableLines(lines, c.path, StorageMethod::ColumnFiles);
+        EXPECT_EQ(read.Problem(), c.problem) << c.path;
+        EXPECT_EQ(read.Reason(), c.reason) << c.path;
+    }
+
+    Put(In("binary.bin"), QByteArray("PK\x03\x04\x00\x00\r\nrest", 12));
     PackedLines lines;
     ASSERT_TRUE(LoadTableLines(lines, In("binary.bin"), StorageMethod::ColumnFiles));
-    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines.Unpacked(), TextList{"PK\x03\x04"});
+    EXPECT_EQ(lines.SkippedZeroBytes(), 2u);
 }
 
 } // namespace

@@ -277,7 +277,8 @@ TEST_F(HostileTest, TheCommandLineToolTakesEveryFile)
             const std::string what = name.toStdString() + " as method " + from.toStdString();
             const CliResult dump = RunCli({"--folder", Program(), "dump", path, "--method", from});
             ASSERT_TRUE(dump.finished) << what << ": dump did not end";
-            EXPECT_TRUE(dump.exitCode == 0 || (dump.exitCode == 1 && !dump.errors.isEmpty()))
+            // 1: not read at all; 3: printed as far as read. Either says why.
+            EXPECT_TRUE(dump.exitCode == 0 || ((dump.exitCode == 1 || dump.exitCode == 3) && !dump.errors.isEmpty()))
                 << what << ": dump ended with " << dump.exitCode << " " << dump.errors.toStdString();
             for (const QString& to : kMethods) {
                 if (to == from || (Big(path) && to != "2"))
@@ -285,7 +286,7 @@ TEST_F(HostileTest, TheCommandLineToolTakesEveryFile)
                 const QString out =
                     Program() + "/out-" + name + "-" + from + to + (to == "3" ? ".xml" : ".txt");
                 const CliResult convert =
-                    RunCli({"--folder", Program(), "convert", path, out, "--from", from, "--to", to});
+                    RunCli({"--folder", Program(), "convert", path, out, "--from", from, "--to", to, "--lossy"});
                 ASSERT_TRUE(convert.finished)
                     << what << " to " << to.toStdString() << ": convert did not end";
                 EXPECT_TRUE(convert.exitCode == 0 || (convert.exitCode == 1 && !convert.errors.isEmpty()))

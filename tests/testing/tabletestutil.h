@@ -52,7 +52,7 @@ struct MemoryFolder {
 
     ColumnFileLoader Loader()
     {
-        return [this](const Text& name) -> std::optional<TextList> {
+        return [this](const Text& name, TableReading&) -> std::optional<TextList> {
             asked.push_back(name);
             const auto found = files.find(name);
             if (found == files.end())

@@ -39,11 +39,15 @@ private:
 
 // Cuts a file block into lines as SplitLines would: `endLine` gets the rest of each line the block ends,
 // `keep` the part of a line it leaves unended. `afterCr` carries a CR that ended the block before, so
-// that a CR LF cut by the boundary ends one line.
+// that a CR LF cut by the boundary ends one line. The zero bytes of the block, whose first ends its text,
+// are added to `zeroBytes`.
 template <typename EndLine, typename Keep>
-void CutBlock(std::string_view block, bool& afterCr, EndLine endLine, Keep keep)
+void CutBlock(std::string_view block, bool& afterCr, std::size_t& zeroBytes, EndLine endLine, Keep keep)
 {
-    std::string_view text = block.substr(0, block.find('\0'));
+    const std::size_t zero = block.find('\0');
+    std::string_view text = block.substr(0, zero);
+    if (zero != std::string_view::npos)
+        zeroBytes += static_cast<std::size_t>(std::count(block.begin() + zero, block.end(), '\0'));
     if (afterCr && !text.empty() && text.front() == '\n')
         text.remove_prefix(1);
     if (!text.empty())
@@ -93,9 +97,11 @@ void LinePacker::Flush()
 
 void LineSplitter::Feed(std::string_view block)
 {
+    std::size_t zeroBytes = 0;
     CutBlock(
-        block, afterCr_, [this](std::string_view line) { EndLineWith(line); },
+        block, afterCr_, zeroBytes, [this](std::string_view line) { EndLineWith(line); },
         [this](std::string_view part) { Keep(part); });
+    lines_.SkipZeroBytes(zeroBytes);
 }
 
 void LineSplitter::Keep(std::string_view part)
@@ -145,7 +151,7 @@ void LineSplitter::Finish()
 void LineCutter::Feed(std::string_view block)
 {
     CutBlock(
-        block, afterCr_, [this](std::string_view line) { EndLineWith(line); },
+        block, afterCr_, zeroBytes_, [this](std::string_view line) { EndLineWith(line); },
         [this](std::string_view part) { partial_.append(part); });
 }
 

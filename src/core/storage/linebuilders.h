@@ -38,7 +38,7 @@ private:
 
 // Splits bytes given block by block into lines, as SplitLines splits them all at once: lines end at
 // CR LF, CR or LF (also across blocks), a final ending adds no empty line, and a block is read only up to
-// its first zero byte.
+// its first zero byte; the lines count the zero bytes met (SkippedZeroBytes).
 class LineSplitter
 {
 public:
@@ -68,11 +68,14 @@ public:
     void Feed(std::string_view block);
     // Hands on the last line when the bytes did not end with a line end.
     void Finish();
+    // The zero bytes met so far; the text after each, to the end of its block, was in no line.
+    std::size_t SkippedZeroBytes() const { return zeroBytes_; }
 
 private:
     void EndLineWith(std::string_view rest);
 
     Take take_;
+    std::size_t zeroBytes_ = 0;
     std::string partial_;
     bool afterCr_ = false;
 };

@@ -153,7 +153,8 @@ PackedLines::PackedLines(const TextList& lines)
 
 PackedLines::PackedLines(const PackedLines& other)
     : blocks_(other.blocks_), open_(other.open_), openFirstLine_(other.openFirstLine_),
-      lineCount_(other.lineCount_), byteCount_(other.byteCount_), packing_(other.packing_)
+      lineCount_(other.lineCount_), byteCount_(other.byteCount_), zeroBytes_(other.zeroBytes_),
+      packing_(other.packing_)
 {
 }
 
@@ -184,6 +185,7 @@ void PackedLines::swap(PackedLines& other) noexcept
     std::swap(openFirstLine_, other.openFirstLine_);
     std::swap(lineCount_, other.lineCount_);
     std::swap(byteCount_, other.byteCount_);
+    std::swap(zeroBytes_, other.zeroBytes_);
     std::swap(packing_, other.packing_);
     long_.swap(other.long_);
 }

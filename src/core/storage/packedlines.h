@@ -60,6 +60,10 @@ public:
     // Empties the lines; whether they are packed stays.
     void clear();
     void swap(PackedLines& other) noexcept;
+    // Zero bytes in the file the lines were split from: the text after each, to the end of its block, is
+    // in no line. Lines built or added here have none.
+    std::size_t SkippedZeroBytes() const { return zeroBytes_; }
+    void SkipZeroBytes(std::size_t count) { zeroBytes_ += count; }
     // Whether blocks are compressed from now on; blocks already full stay as they are.
     void SetPacking(bool packing) { packing_ = packing; }
     bool Packing() const { return packing_; }
@@ -125,6 +129,7 @@ private:
     std::size_t openFirstLine_ = 0;
     std::size_t lineCount_ = 0;
     std::uint64_t byteCount_ = 0;
+    std::size_t zeroBytes_ = 0;
     bool packing_ = true;
     // The line being given in parts: its bytes not packed yet, and its block so far.
     struct LongLine {

@@ -9,6 +9,7 @@
 #include "storage/xmlsheet.h"
 #include "storage/linebuilders.h"
 #include "storage/linewindow.h"
+#include "storage/taglinecheck.h"
 #include "text/paths.h"
 #include "text/tagline.h"
 
@@ -132,24 +133,6 @@ Text HeaderAttribute(const Text& line, std::string_view attribute)
     return AttributeText(attr.value, attr.quote);
 }
 
-// The column whose ColumnFieldName equals `name` blind to case, or -1.
-long FieldColumn(std::string_view name)
-{
-    if (name.size() < kFieldPrefixLower.size() + 3 || !StartsBlindToCase(name, kFieldPrefixLower))
-        return -1;
-    const std::string_view digits = name.substr(kFieldPrefixLower.size());
-    // Padding stops at three digits, so a longer number never starts with a zero.
-    if (digits.size() > 10 || (digits.size() > 3 && digits[0] == '0'))
-        return -1;
-    long long column = 0;
-    for (char c : digits) {
-        if (c < '0' || c > '9')
-            return -1;
-        column = column * 10 + (c - '0');
-    }
-    return column > INT32_MAX ? -1 : static_cast<long>(column);
-}
-
 std::size_t FirstRecordLine(const PackedLines& lines)
 {
     LineWindow window(lines);
@@ -183,13 +166,13 @@ void ReadHeader(Table& table, const TextList& header)
 }
 
 void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
-                     const ColumnFileLoader& loadColumnFile)
+                     const ColumnFileLoader& loadColumnFile, TableReading& reading)
 {
     for (int column = 0; column < table.ColumnCount; ++column) {
         const Text file = HeaderAttribute(GetLine(header, column), kFileAttr);
         if (file.empty() || !ColumnFileStaysHome(file) || !loadColumnFile)
             continue;
-        std::optional<TextList> cells = loadColumnFile(file);
+        std::optional<TextList> cells = loadColumnFile(file, reading);
         if (!cells || cells->empty())
             continue;
         GrowRows(table, baseRow + static_cast<int>(cells->size()));
@@ -221,7 +204,9 @@ void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& 
     });
 }
 
-void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow)
+// The record lines from `firstRecord` on; `fileColumns` is the number of columns the file's header names.
+void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow, int fileColumns,
+                 TagLinesVerdict& verdict)
 {
     if (firstRecord >= lines.size())
         return;
@@ -230,6 +215,17 @@ void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord
     LineWindow window(lines);
     for (std::size_t i = firstRecord; i < window.size(); ++i) {
         ReadRecord(table, window[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
+        verdict.Record(window[i], fileColumns);
+        window.ReleaseBefore(i);
+    }
+}
+
+// The lines after the header that method 1 does not read.
+void SkipRecords(const PackedLines& lines, std::size_t firstRecord, TagLinesVerdict& verdict)
+{
+    LineWindow window(lines);
+    for (std::size_t i = firstRecord; i < window.size(); ++i) {
+        verdict.Unread(window[i]);
         window.ReleaseBefore(i);
     }
 }
@@ -259,9 +255,12 @@ void AppendRecordLine(Text& line, const Table& table, int row, const std::vector
 }
 
 // The header of methods 1 and 2: load mode takes the columns from it; the rows follow from `firstRecord` on.
-TextList TakeHeader(Table& table, const PackedLines& lines, std::size_t firstRecord, bool append)
+TextList TakeHeader(Table& table, const PackedLines& lines, std::size_t firstRecord, bool append,
+                    TagLinesVerdict& verdict)
 {
     TextList header = HeaderLines(lines, firstRecord);
+    for (const Text& line : header)
+        verdict.Header(line);
     if (!append)
         ReadHeader(table, header);
     return header;
@@ -376,21 +375,28 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
         ClearTable(table);
     const int baseRow = table.RowCount;
     TableReading reading;
+    TagLinesVerdict verdict;
     switch (method) {
-    case StorageMethod::ColumnFiles:
-        ReadColumnFiles(table, TakeHeader(table, lines, FirstRecordLine(lines), append), baseRow,
-                        loadColumnFile);
+    case StorageMethod::ColumnFiles: {
+        const std::size_t firstRecord = FirstRecordLine(lines);
+        const TextList header = TakeHeader(table, lines, firstRecord, append, verdict);
+        SkipRecords(lines, firstRecord, verdict);
+        reading = verdict.Finish();
+        ReadColumnFiles(table, header, baseRow, loadColumnFile, reading);
         break;
+    }
     case StorageMethod::TagLines: {
         const std::size_t firstRecord = FirstRecordLine(lines);
-        TakeHeader(table, lines, firstRecord, append);
-        ReadRecords(table, lines, firstRecord, baseRow);
+        const TextList header = TakeHeader(table, lines, firstRecord, append, verdict);
+        ReadRecords(table, lines, firstRecord, baseRow, static_cast<int>(header.size()), verdict);
+        reading = verdict.Finish();
         break;
     }
     case StorageMethod::Workbook:
         reading = ReadXmlSheet(table, lines, append, chooseSheet);
         break;
     }
+    reading.zeroBytes += lines.SkippedZeroBytes();
     ShowAllRows(table);
     return reading;
 }
@@ -424,6 +430,7 @@ void TagLineRows::Line(std::string_view line)
     if (!inRecords_) {
         if (line.find(kRecordOpening) == std::string_view::npos) {
             header_.emplace_back(line);
+            verdict_.Header(line);
             return;
         }
         StartRecords();
@@ -432,13 +439,15 @@ void TagLineRows::Line(std::string_view line)
         cells[0].clear();
     std::fill(seenInRow_.begin(), seenInRow_.end(), -1);
     ReadRecord(table_, line, 0, seenInRow_);
+    verdict_.Record(line, table_.ColumnCount);
     rows_.row(table_, 0);
 }
 
-void TagLineRows::Finish()
+TableReading TagLineRows::Finish()
 {
     if (!inRecords_)
         StartRecords();
+    return verdict_.Finish();
 }
 
 void TagLineRows::StartRecords()
@@ -450,11 +459,13 @@ void TagLineRows::StartRecords()
     GrowRows(table_, 1);
 }
 
-void GiveTagLineRows(const PackedLines& lines, const TableRows& rows)
+TableReading GiveTagLineRows(const PackedLines& lines, const TableRows& rows)
 {
     TagLineRows reader(rows);
     lines.ForEach([&](std::string_view line) { reader.Line(line); });
-    reader.Finish();
+    TableReading reading = reader.Finish();
+    reading.zeroBytes += lines.SkippedZeroBytes();
+    return reading;
 }
 
 } // namespace tabulari

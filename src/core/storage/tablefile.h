@@ -8,6 +8,7 @@
 #include "storage/packedlines.h"
 #include "storage/storagemethod.h"
 #include "storage/table.h"
+#include "storage/taglinecheck.h"
 #include "storage/xmlsheet.h"
 #include "text/datetime.h"
 
@@ -18,8 +19,9 @@ namespace tabulari {
 bool PacksTableLines(StorageMethod method);
 
 // A method 1 column file's lines by its name as the header gives it, or nothing when the file is
-// missing or cannot be read.
-using ColumnFileLoader = std::function<std::optional<TextList>(const Text& fileName)>;
+// missing or cannot be read; what the loading met (zero bytes, a file that is there but could not be
+// read) is added to `reading`.
+using ColumnFileLoader = std::function<std::optional<TextList>(const Text& fileName, TableReading& reading)>;
 
 // The record-line attribute of a column: "поле" and the number, at least three digits.
 Text ColumnFieldName(int column);
@@ -41,8 +43,9 @@ Text HeaderLine(const Text& name, const Text& file, const Text& width);
 Text RecordLine(const Table& table, int row);
 
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
-// and puts the rows read after its own. Every row is shown afterwards. What a workbook's reading met is
-// returned; methods 1 and 2 meet nothing of it.
+// and puts the rows read after its own. Every row is shown afterwards. Returns what the reading met that
+// the table does not hold: lines that are no header or record line (judged by the file's own header, also
+// when appending), zero bytes, a record cut short, and what a workbook holds besides its cells.
 TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
                             const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
 
@@ -53,8 +56,9 @@ class TagLineRows
 public:
     explicit TagLineRows(TableRows rows) : rows_(std::move(rows)) {}
     void Line(std::string_view line);
-    // Gives the columns when no record line came.
-    void Finish();
+    // Gives the columns when no record line came; returns what the lines held that the rows do not (zero
+    // bytes aside, which the lines no longer show).
+    TableReading Finish();
 
 private:
     void StartRecords();
@@ -65,10 +69,12 @@ private:
     Table table_;
     std::vector<int> seenInRow_;
     bool inRecords_ = false;
+    TagLinesVerdict verdict_;
 };
 
-// Gives the rows of a method 2 main file's lines to `rows`, one line at a time.
-void GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
+// Gives the rows of a method 2 main file's lines to `rows`, one line at a time; returns what the lines
+// held that the rows do not.
+TableReading GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
 
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the

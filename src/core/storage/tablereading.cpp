@@ -13,6 +13,9 @@ void TableReading::Add(const TableReading& other)
     strayLines += other.strayLines;
     zeroBytes += other.zeroBytes;
     cutRecord = cutRecord || other.cutRecord;
+    if (unreadFiles == 0 && other.unreadFiles > 0)
+        firstUnreadFile = other.firstUnreadFile;
+    unreadFiles += other.unreadFiles;
     sheets = std::max(sheets, other.sheets);
     sheetFound = sheetFound || other.sheetFound;
     replaced += other.replaced;

@@ -18,6 +18,10 @@ struct TableReading {
     std::size_t zeroBytes = 0;
     // The last record line of a method 2 file ends before its closing ">": the file was cut inside it.
     bool cutRecord = false;
+    // Files of the table that are there but could not be read (a method 1 column file): how many, and the
+    // first of them.
+    std::size_t unreadFiles = 0;
+    Text firstUnreadFile;
 
     // Worksheet start tags in a workbook, and whether the chosen one was there.
     std::size_t sheets = 0;
@@ -51,8 +55,8 @@ struct TableReading {
     // nothing was skipped, cut or refused.
     bool ReadWhole() const
     {
-        return strayLines == 0 && zeroBytes == 0 && !cutRecord && !tooLarge && !notWorkbook &&
-               cut == Cut::None && unreadTags == 0;
+        return strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
+               !notWorkbook && cut == Cut::None && unreadTags == 0;
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a
     // workbook holds that a table of text does not keep.

@@ -1,0 +1,74 @@
+#include "readingnotes.h"
+
+#include "text/cp1251.h"
+
+namespace tabulari::cli {
+namespace {
+
+std::string Count(std::size_t count, const char* one, const char* many)
+{
+    return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+void NoteCount(std::vector<std::string>& notes, std::size_t count, const char* one, const char* many,
+               const std::string& rest)
+{
+    if (count > 0)
+        notes.push_back(Count(count, one, many) + rest);
+}
+
+const char* WhereCut(TableReading::Cut cut)
+{
+    switch (cut) {
+    case TableReading::Cut::InTag:
+        return "the workbook ends inside a tag";
+    case TableReading::Cut::InCell:
+        return "the workbook ends inside a cell's text, which was not read";
+    case TableReading::Cut::BeforeEnd:
+        return "the workbook ends before its closing </Workbook> tag";
+    case TableReading::Cut::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+std::vector<std::string> UnreadNotes(const TableReading& reading)
+{
+    std::vector<std::string> notes;
+    if (reading.strayLines > 0)
+        notes.push_back(Count(reading.strayLines, "line is", "lines are") +
+                        " no header or record line and not read (the first, line " +
+                        std::to_string(reading.firstStrayNumber) + ": \"" + ToUtf8(reading.firstStray) + "\")");
+    NoteCount(notes, reading.zeroBytes, "zero byte", "zero bytes",
+              ": the text after each, to the end of its 61440-byte block, was not read");
+    if (reading.cutRecord)
+        notes.push_back("the last record is cut short and was not read whole");
+    if (reading.unreadFiles > 0)
+        notes.push_back(Count(reading.unreadFiles, "column file", "column files") +
+                        " could not be read (the first: " + ToUtf8(reading.firstUnreadFile) + ")");
+    if (reading.notWorkbook)
+        notes.push_back("the file is no workbook: it has no Workbook or no Worksheet element");
+    if (reading.cut != TableReading::Cut::None)
+        notes.push_back(WhereCut(reading.cut));
+    if (reading.unreadTags > 0)
+        notes.push_back(Count(reading.unreadTags, "piece", "pieces") + " of markup could not be read (the first: \"" +
+                        ToUtf8(reading.firstUnreadTag) + "\")");
+    return notes;
+}
+
+std::vector<std::string> UnkeptNotes(const TableReading& reading)
+{
+    std::vector<std::string> notes;
+    NoteCount(notes, reading.OtherSheets(), "other worksheet was", "other worksheets were", " not read");
+    NoteCount(notes, reading.replaced, "character", "characters", " that Windows-1251 cannot hold read as \"?\"");
+    NoteCount(notes, reading.formulas, "formula", "formulas", " read as its result only");
+    NoteCount(notes, reading.merges, "merged cell", "merged cells", " read as one cell");
+    NoteCount(notes, reading.numberFormats, "cell of a type other than text", "cells of a type other than text",
+              " read as text");
+    NoteCount(notes, reading.styles, "style", "styles", " not read");
+    return notes;
+}
+
+} // namespace tabulari::cli

@@ -1,0 +1,168 @@
+#include "officelock.h"
+
+#include <pwd.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+#include <vector>
+
+#include <QDateTime>
+#include <QFile>
+#include <QSysInfo>
+
+#include "files.h"
+#include "qtext.h"
+#include "text/cp1251.h"
+#include "text/paths.h"
+
+namespace tabulari {
+namespace {
+
+// The profile field of the locks this program writes, before its process id.
+constexpr std::string_view kOurProfile = "tabulari:";
+
+// A lock file is a line or two: anything longer is no lock.
+constexpr qint64 kLongestLock = 4096;
+
+// The fields of a lock's line: separated by ",", ended by ";", "\" before either standing for itself.
+std::vector<std::string> Fields(const QByteArray& line)
+{
+    std::vector<std::string> fields(1);
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '\\' && i + 1 < line.size())
+            fields.back() += line[++i];
+        else if (c == ',')
+            fields.emplace_back();
+        else if (c == ';')
+            break;
+        else
+            fields.back() += c;
+    }
+    return fields;
+}
+
+std::string Escaped(const std::string& text)
+{
+    std::string escaped;
+    for (const char c : text) {
+        if (c == ',' || c == ';' || c == '\\')
+            escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+std::string UserName()
+{
+    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_name != nullptr)
+        return entry->pw_name;
+    return qEnvironmentVariable("USER").toStdString();
+}
+
+std::string HostName()
+{
+    return QSysInfo::machineHostName().toStdString();
+}
+
+// Whether a lock written by this program names a process of this computer that is gone.
+bool LeftByCrash(const std::vector<std::string>& fields)
+{
+    if (fields.size() < 5 || fields[2] != HostName())
+        return false;
+    bool number = false;
+    const qint64 process = QString::fromStdString(fields[4].substr(kOurProfile.size())).toLongLong(&number);
+    return number && process > 0 && ::kill(static_cast<pid_t>(process), 0) != 0 && errno == ESRCH;
+}
+
+std::optional<QByteArray> LockBytes(const Text& lockPath)
+{
+    const std::optional<QString> native = NativePath(lockPath);
+    QFile file(native.value_or(QString()));
+    if (!native || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.read(kLongestLock);
+}
+
+} // namespace
+
+Text OfficeLockPath(const Text& path)
+{
+    const Text folder = FolderOf(path);
+    const Text name = ".~lock." + FileNameOf(path, true) + "#";
+    return folder.empty() ? name : folder + "/" + name;
+}
+
+std::optional<OfficeLockHolder> ReadOfficeLock(const Text& path)
+{
+    const std::optional<QByteArray> bytes = LockBytes(OfficeLockPath(path));
+    if (!bytes)
+        return std::nullopt;
+    const std::vector<std::string> fields = Fields(*bytes);
+    const auto field = [&](std::size_t index) {
+        std::size_t replaced = 0;
+        return index < fields.size() ? FromUtf8Replacing(fields[index], replaced) : Text();
+    };
+    OfficeLockHolder holder{field(0), field(1), field(2), field(3)};
+    holder.ours = fields.size() >= 5 && fields[4].starts_with(kOurProfile);
+    holder.stale = holder.ours && LeftByCrash(fields);
+    return holder;
+}
+
+std::optional<OfficeLock> OfficeLock::Take(const Text& path)
+{
+    const Text lockPath = OfficeLockPath(path);
+    if (const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path)) {
+        if (!holder->stale)
+            return std::nullopt;
+        static_cast<void>(DeleteFile(lockPath));
+    }
+    const std::string content = "Tabulari," + Escaped(UserName()) + "," + Escaped(HostName()) + "," +
+                                QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString() + "," +
+                                std::string(kOurProfile) + std::to_string(::getpid()) + ";";
+    const std::optional<QString> native = NativePath(lockPath);
+    QFile file(native.value_or(QString()));
+    // Made new or not at all: another program's lock made meanwhile stays.
+    if (!native || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return std::nullopt;
+    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+        file.remove();
+        return std::nullopt;
+    }
+    return OfficeLock(lockPath, content);
+}
+
+OfficeLock::~OfficeLock()
+{
+    Release();
+}
+
+OfficeLock::OfficeLock(OfficeLock&& other) noexcept
+    : lockPath_(std::exchange(other.lockPath_, {})), content_(std::exchange(other.content_, {}))
+{
+}
+
+OfficeLock& OfficeLock::operator=(OfficeLock&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        lockPath_ = std::exchange(other.lockPath_, {});
+        content_ = std::exchange(other.content_, {});
+    }
+    return *this;
+}
+
+void OfficeLock::Release()
+{
+    if (lockPath_.empty())
+        return;
+    // Another program that took the lock over keeps it.
+    const std::optional<QByteArray> bytes = LockBytes(lockPath_);
+    if (bytes && bytes->toStdString() == content_)
+        static_cast<void>(DeleteFile(lockPath_));
+    lockPath_.clear();
+}
+
+} // namespace tabulari
