@@ -341,8 +341,12 @@ private:
                 return Opening::EndTag;
         }
         // The longest opening, "<![CDATA[", and the byte after it.
-        bytes_.Have(at + 10);
-        return OpeningOf(bytes_.View(at + 1, std::min<std::uint64_t>(bytes_.Read(), at + 10)));
+        const bool toTheEnd = !bytes_.Have(at + 10);
+        std::string_view after = bytes_.View(at + 1, std::min<std::uint64_t>(bytes_.Read(), at + 10));
+        // The line end that ends the file ends its last line, which the line reader reads without it.
+        if (toTheEnd && !after.empty() && IsLineEnd(after.back()))
+            after.remove_suffix(after.ends_with("\r\n") ? 2 : 1);
+        return OpeningOf(after);
     }
 
     void Fill(ByteTag& tag, std::size_t at, const TagStop& stop)

@@ -261,6 +261,13 @@ TEST(WorkbookXml, CountsMarkupThatIsNone)
         EXPECT_EQ(read.table.RowCount, 2) << markup;
         EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
     }
+    // A "<" that the file ends with, its last line end after it or not, is where the file is cut.
+    for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "</", "<!-", "<![CDA\n"}) {
+        const Reading read = ReadEveryWay("<Workbook><Worksheet><Table></Table></Worksheet></Workbook>" +
+                                              std::string(end), end);
+        EXPECT_EQ(read.verdict.cut, Cut::InTag) << end;
+        EXPECT_EQ(read.verdict.unreadTags, 0u) << end;
+    }
     // The first is shown, at most 40 bytes of it; all are counted.
     const std::string many = "<Workbook><Worksheet><Table>< first one, a long one, longer than forty bytes>"
                              "<2><3></Table></Worksheet></Workbook>";
