@@ -221,7 +221,7 @@ public:
         if (later_ == nullptr || tag.at != later_->at)
             return false;
         LaterPart& later = *std::exchange(later_, nullptr);
-        if (!later.readThrough.get() || !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
+        if (marks_.InStyles() || !later.readThrough.get() || !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
             return false;
         marks_.Join(later.reader->marks_);
         joined_ = true;

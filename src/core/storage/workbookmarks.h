@@ -20,21 +20,24 @@ public:
     template <typename Name> void Tag(const Name& name, bool closesItself)
     {
         content_ = true;
-        if (name == "workbook")
+        if (name == "workbook") {
             workbook_ = true;
-        else if (name == "/workbook")
+            ended_ = ended_ || closesItself;
+        } else if (name == "/workbook") {
             ended_ = true;
-        else if (name == "worksheet")
+        } else if (name == "worksheet") {
             ++worksheets_;
-        else if (name == "styles")
-            inStyles_ = !closesItself;
-        else if (name == "/styles")
-            inStyles_ = false;
-        else if (inStyles_ && name == "style")
+        } else if (name == "styles" || name == "/styles") {
+            inStyles_ = name == "styles" && !closesItself;
+        } else if (inStyles_ && name == "style") {
             ++styles_;
+        }
     }
 
     bool HasUnread() const { return unread_ > 0; }
+    // Inside the Styles element: a walk from a later place on, which starts outside it, would not count
+    // its styles.
+    bool InStyles() const { return inStyles_; }
     // Markup that is none, as the verdict shows it (only the first is shown).
     void Unread(Text shown)
     {

@@ -261,6 +261,8 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
         {Workbook(Rows(200, cells) + Rows(200, cells + cells)), 1},
         {Workbook(Rows(400, cells), "<Worksheet ss:Name=\"T\"><Table>" + Rows(2, cells) + "</Table></Worksheet>\n"), 0},
         {Workbook(Rows(200, cells) + far + Rows(200, cells)), 0},
+        // Inside a Styles element never closed, the later part would not count the styles after it.
+        {"<Styles>" + Workbook(Rows(200, cells) + "<Style/>" + Rows(200, cells)), 0},
     };
     for (const auto& [bytes, joinedInTwo] : cases) {
         ExpectSameAsLines(bytes);

@@ -235,6 +235,8 @@ TEST(WorkbookXml, AWorkbookCutAnywhereSaysWhere)
         const bool inMarkup = cut.find('>', cut.rfind('<')) == std::string::npos;
         EXPECT_EQ(read.verdict.cut, inCell ? Cut::InCell : inMarkup ? Cut::InTag : Cut::BeforeEnd) << cut;
     }
+    // A Workbook that closes itself has its end.
+    EXPECT_EQ(ReadEveryWay("<Workbook/>", "closed").verdict.cut, Cut::None);
 }
 
 // Unreadable markup is counted and shown, and the reading goes on after it.
