@@ -43,31 +43,33 @@ const LineTags::Tag* LineTags::Next(Position from)
             // A line end follows.
             opening = Opening::None;
         }
-        if (opening == Opening::StartTag || opening == Opening::EndTag) {
-            const std::optional<Position> end = TagEnd(*at);
-            if (!end) {
-                marks_.Cut(Cut::InTag);
-                return nullptr;
-            }
-            if (lines_[end->line][end->column] == '>')
-                return Found(*at, *end, after, opening == Opening::EndTag);
-            Unread(*at, false);
-            from = After(*at);
-        } else if (opening == Opening::None) {
-            Unread(*at, false);
-            from = After(*at);
-        } else {
-            const std::optional<Position> end = SkippedEnd(*at, opening);
-            if (!end) {
-                Unread(*at, true);
-                marks_.Cut(Cut::InTag);
-                return nullptr;
-            }
-            if (opening == Opening::CData || opening == Opening::Declaration)
-                marks_.Content();
-            from = After(*end);
+        const bool tag = opening == Opening::StartTag || opening == Opening::EndTag;
+        const std::optional<Position> end = tag                        ? TagEnd(*at)
+                                            : opening == Opening::None ? *at
+                                                                       : Passed(*at, opening);
+        if (!end) {
+            marks_.Cut(Cut::InTag);
+            return nullptr;
         }
+        if (tag && lines_[end->line][end->column] == '>')
+            return Found(*at, *end, after, opening == Opening::EndTag);
+        // Markup that is none is passed from its "<" on: a tag cut by the next "<" leaves that one whole.
+        const bool none = tag || opening == Opening::None;
+        if (none)
+            Unread(*at, false);
+        from = After(none ? *at : *end);
     }
+}
+
+// A comment, CDATA section, instruction or declaration that never ends is unread markup too.
+std::optional<Position> LineTags::Passed(Position at, Opening opening)
+{
+    const std::optional<Position> end = SkippedEnd(at, opening);
+    if (!end)
+        Unread(at, true);
+    else if (opening == Opening::CData || opening == Opening::Declaration)
+        marks_.Content();
+    return end;
 }
 
 const LineTags::Tag* LineTags::Found(Position at, Position end, std::string_view after, bool endTag)

@@ -60,6 +60,8 @@ private:
     std::optional<Position> TagEnd(Position at);
     // The last character of what ends a comment, CDATA section, instruction or declaration.
     std::optional<Position> SkippedEnd(Position at, Opening opening);
+    // The same, where what opens at `at` is passed over.
+    std::optional<Position> Passed(Position at, Opening opening);
     void NoteText(Position from, std::optional<Position> to);
     void Unread(Position at, bool whole);
     const Tag* Found(Position at, Position end, std::string_view after, bool endTag);
