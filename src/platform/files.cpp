@@ -875,6 +875,8 @@ FileProblem ProblemOfError(int error)
         return FileProblem::WriteProtected;
     case EISDIR:
         return FileProblem::Folder;
+    case ENAMETOOLONG:
+        return FileProblem::Unusable;
     default:
         return FileProblem::Other;
     }

@@ -10,13 +10,15 @@
 namespace tabulari {
 namespace {
 
-Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& file, const Text& reason = {})
+Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& file, const Text& reason = {},
+                  FileProblem problem = FileProblem::None)
 {
     conversion.createdFiles.clear();
     conversion.replacedFiles.clear();
     conversion.ending = ending;
     conversion.file = file;
     conversion.reason = reason;
+    conversion.problem = problem;
     return conversion;
 }
 
@@ -34,6 +36,7 @@ bool KeepOldColumnFiles(const Table& table, Conversion& conversion)
         if (!old) {
             conversion.file = path;
             conversion.reason = "cannot be read to be kept";
+            conversion.problem = FileProblem::Other;
             return false;
         }
         conversion.replacedFiles.emplace_back(path, std::move(*old));
@@ -52,6 +55,7 @@ bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& databas
     const FileOutcome written = WriteTogether(files, ProgramFolder());
     conversion.file = written.path;
     conversion.reason = written.outcome.Reason();
+    conversion.problem = written.outcome.Problem();
     return static_cast<bool>(written.outcome);
 }
 
@@ -79,7 +83,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     conversion.mainFileFound = FileFound(database.TablePath);
     if (conversion.mainFileFound) {
         if (const Outcome read = LoadTableLines(conversion.oldLines, database.TablePath, oldMethod); !read)
-            return Failed(conversion, Conversion::Ending::Unreadable, database.TablePath, read.Reason());
+            return Failed(conversion, Conversion::Ending::Unreadable, database.TablePath, read.Reason(),
+                          read.Problem());
     }
 
     database.Method = oldMethod;
@@ -98,16 +103,19 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     database.Method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
     if (WriteCheck check = RefusedFile(guard, table, database)) {
-        conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check));
+        conversion =
+            Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check), FileProblem::Refused);
         conversion.refusal = check;
         return conversion;
     }
     if (KeepsColumnFiles(newMethod)) {
         if (!KeepOldColumnFiles(table, conversion) ||
             !WriteColumnFilesAndMainFile(table, database, lines, conversion))
-            return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason);
+            return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason,
+                          conversion.problem);
     } else if (const Outcome written = SaveLines(lines, database.TablePath); !written) {
-        return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason());
+        return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason(),
+                      written.Problem());
     }
     database.TableLines = std::move(lines);
     return conversion;

@@ -30,6 +30,7 @@ struct Conversion {
     // The file that could not be read or written, and why.
     Text file;
     Text reason;
+    FileProblem problem = FileProblem::None;
     // Why the guard refused a file.
     WriteCheck refusal;
     // What UndoConversion needs: the main file's lines before, whether it existed, the column files that

@@ -113,7 +113,8 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
     for (int column = 0; column < table.ColumnCount; ++column) {
         if (checks[column])
-            refused.push_back({table.ColumnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused});
+            refused.push_back(
+                {table.ColumnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused, checks[column]});
     }
     return refused;
 }
@@ -128,7 +129,7 @@ std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const
     const FileOutcome written = WriteTogether(files, ProgramFolder());
     if (written.outcome)
         return {};
-    return {{written.path, written.outcome.Reason(), written.outcome.Problem()}};
+    return {{written.path, written.outcome.Reason(), written.outcome.Problem(), {}}};
 }
 
 } // namespace
@@ -152,13 +153,13 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
     if (const WriteCheck check = guard.CheckMainFile(database.TablePath))
-        return {{database.TablePath, EnglishRefusal(check), FileProblem::Refused}};
+        return {{database.TablePath, EnglishRefusal(check), FileProblem::Refused, check}};
     if (!KeepsColumnFiles(database.Method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.TablePath);
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);
         if (const Outcome written = file.Commit(); !written)
-            return {{database.TablePath, written.Reason(), written.Problem()}};
+            return {{database.TablePath, written.Reason(), written.Problem(), {}}};
         return {};
     }
     // Method 1: a new file's name is looked for blind to case in the folder: it is listed once, not once for

@@ -6,6 +6,7 @@
 
 #include "files.h"
 #include "filestamp.h"
+#include "writeguard.h"
 #include "outcome.h"
 #include "storage/opendatabase.h"
 #include "storage/table.h"
@@ -49,13 +50,13 @@ TableReading AppendTableFile(Table& table, const OpenDatabase& database, const T
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();
 
-class WriteGuard;
-
 // A file that a table's write left as it was, and why.
 struct UnwrittenFile {
     Text path;
     Text reason;
     FileProblem problem = FileProblem::Other;
+    // What the guard refused, when it did (problem Refused).
+    WriteCheck refusal;
 };
 
 // Rebuilds TableLines from the table and writes its files: the main file, and under method 1 the column

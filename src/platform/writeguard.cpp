@@ -75,7 +75,8 @@ WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines
 WriteGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& ownMainFile)
 {
     Catalogue catalogue;
-    ReadCatalogue(catalogue, programFolder);
+    // Without a catalogue there is no other database to keep.
+    static_cast<void>(ReadCatalogue(catalogue, programFolder));
     const FilePlace own(ownMainFile);
     TextList others;
     for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i) {

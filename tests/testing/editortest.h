@@ -66,6 +66,11 @@ protected:
 
     Text PathOf(const Text& name) const { return folder + "/" + name; }
     bool Exists(const Text& name) const { return QFile::exists(ToQString(PathOf(name))); }
+    std::string FileBytes(const Text& name) const
+    {
+        QFile file(ToQString(PathOf(name)));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+    }
     TextList LinesOf(const Text& name) const
     {
         TextList lines;

@@ -20,6 +20,16 @@ void GrowRows(Table& table, int rowCount)
     table.Shown.resize(rowCount, false);
 }
 
+void ShrinkRows(Table& table, int rowCount)
+{
+    if (rowCount >= table.RowCount)
+        return;
+    table.RowCount = rowCount;
+    for (TextList& column : table.Cells)
+        column.resize(rowCount);
+    table.Shown.resize(rowCount);
+}
+
 void GrowColumns(Table& table, int columnCount)
 {
     if (columnCount <= table.ColumnCount)

@@ -38,6 +38,8 @@ void GiveRows(const Table& table, const TableRows& rows);
 void ClearTable(Table& table);
 // Adds empty cells until every column (and Shown) holds `rowCount` entries; never shrinks.
 void GrowRows(Table& table, int rowCount);
+// Drops the rows from `rowCount` on; never grows.
+void ShrinkRows(Table& table, int rowCount);
 // Adds empty columns (name, file, width and cells) until there are `columnCount`; never shrinks.
 void GrowColumns(Table& table, int columnCount);
 // Moves the cells of `rows` in as the rows from `atRow` on, with empty rows before them from the table's last

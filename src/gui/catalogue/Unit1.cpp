@@ -19,6 +19,7 @@
 #include "writeguard.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
+#include "support/problemtext.h"
 #include "editor/Unit2.h"
 #include "editor/Unit3.h"
 #include "files/Unit4.h"
@@ -145,8 +146,8 @@ void TForm1::Button1Click()
         return;
 
     // A database whose file cannot be made is not added: it would open as an empty table.
-    if (!SaveLines(TextList(), path)) {
-        ReportUnwritten(path);
+    if (const Outcome made = SaveLines(TextList(), path); !made) {
+        ReportUnwritten(path, made.Problem());
         return;
     }
     app_.catalogue.CatalogueLines.push_back(
@@ -177,12 +178,21 @@ void TForm1::ShowSelectedDatabase(PasswordFor purpose, const std::function<void(
     if (!CheckPassword(entry, purpose))
         return;
     database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
-    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
+    const Text shownName = DisplayName(lines, index);
+    const bool opening = purpose == PasswordFor::Open;
+    if (opening && database.Method == StorageMethod::Workbook && WorkbookInUse(database.TablePath, shownName))
+        return;
+    // What the file is as it is read, so that it is never written over once another program changed it.
+    app_.stamps.Clear();
+    app_.stamps.Take(database.TablePath);
+    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
         database.TableLines.clear();
-        if (purpose == PasswordFor::Open)
-            ReportMainFileMissing(database.TablePath, DisplayName(lines, index));
+        if (opening && MainFileUnreadable(database.TablePath, loaded, shownName))
+            return;
+        if (opening)
+            ReportMainFileMissing(database.TablePath, shownName);
     }
-    show(DisplayName(lines, index), index);
+    show(shownName, index);
 }
 
 void TForm1::ShowName(long index, const Text& name)

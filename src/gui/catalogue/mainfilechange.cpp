@@ -1,7 +1,8 @@
 #include "catalogue/mainfilechange.h"
 
 #include "tableconversion.h"
-#include "support/workbookloss.h"
+#include "support/problemtext.h"
+#include "support/readingloss.h"
 #include "text/cp1251.h"
 #include "support/dialogs.h"
 #include "files.h"
@@ -26,7 +27,8 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Ending::Cancelled:
         return false;
     case Conversion::Ending::Unreadable:
-        Refuse("Не удалось прочитать файл \"%s\"!", {conversion.file}, change.databaseName);
+        Refuse("Не удалось прочитать файл \"%s\": %s.", {conversion.file, ProblemText(conversion.problem)},
+               change.databaseName);
         return false;
     case Conversion::Ending::Refused:
         InfoBox("", RefusalText(conversion.refusal) + "\r" +
@@ -40,7 +42,8 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Ending::Unwritten:
         break;
     }
-    Refuse("Не удалось записать файл \"%s\"!", {conversion.file}, change.databaseName);
+    Refuse("Не удалось записать файл \"%s\": %s.", {conversion.file, ProblemText(conversion.problem)},
+           change.databaseName);
     return false;
 }
 

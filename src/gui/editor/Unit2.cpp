@@ -15,8 +15,9 @@
 
 #include "support/application.h"
 #include "support/catalogueui.h"
+#include "support/problemtext.h"
 #include "support/openentry.h"
-#include "support/workbookloss.h"
+#include "support/readingloss.h"
 #include "editor/fieldstrip.h"
 #include "editor/Unit3.h"
 #include "editor/rows.h"
@@ -137,17 +138,20 @@ void TForm2::keyPressEvent(QKeyEvent* event)
 void TForm2::ShowDatabase(const Text& caption, OpenEntry& entry)
 {
     setWindowTitle(ToQString(caption));
-    // The table is read before the window shows, so that a workbook it cannot keep whole opens nothing.
+    // The table is read before the window shows, so that a file it cannot keep whole opens nothing.
     if (!ReadTableToShow())
         return;
+    if (app_.database.Method == StorageMethod::Workbook)
+        officeLock_ = OfficeLock::Take(app_.database.TablePath);
     entry_ = &entry;
     ShowModal(this);
     entry_ = nullptr;
+    officeLock_.reset();
 }
 
 bool TForm2::ReadTableToShow()
 {
-    const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser());
+    const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
     const Text& file = app_.database.TablePath;
     if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(file, reading) +
@@ -189,7 +193,7 @@ void TForm2::BuildFields(bool readBack)
 {
     Table& table = app_.table;
     if (readBack)
-        RereadTable(table, app_.database, SheetChooser());
+        RereadTable(table, app_.database, SheetChooser(), &app_.stamps);
     else
         ShowAllRows(table);
 
@@ -380,9 +384,90 @@ TextList TForm2::FieldTexts() const
     return texts;
 }
 
-TextList TForm2::WriteTable()
+std::vector<UnwrittenFile> TForm2::WriteTable()
 {
-    return tabulari::WriteTable(app_.table, app_.database, Caption(), Guard());
+    std::vector<UnwrittenFile> unwritten = WriteTableFiles(app_.table, app_.database, Caption(), Guard());
+    // A table's files are written together or not at all: stamped anew only when all were.
+    if (unwritten.empty()) {
+        for (const Text& file : FilesToWrite(app_.database.TablePath))
+            app_.stamps.Take(file);
+    }
+    return unwritten;
+}
+
+TForm2::ChangeEnd TForm2::WriteChange(AfterWrite after)
+{
+    if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
+        return ChangeEnd::ReadAgain;
+    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    switch (after) {
+    case AfterWrite::Rows:
+        LayoutWindow();
+        break;
+    case AfterWrite::Fields:
+        RebuildFields(unwritten.empty());
+        break;
+    case AfterWrite::Order:
+        ShowRows();
+        break;
+    }
+    TellUnwritten(unwritten);
+    return unwritten.empty() ? ChangeEnd::Written : ChangeEnd::Unwritten;
+}
+
+std::vector<Text> TForm2::FilesToWrite(const Text& mainFile) const
+{
+    std::vector<Text> files = {mainFile};
+    if (!KeepsColumnFiles(app_.database.Method))
+        return files;
+    const Table& table = app_.table;
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text& file = table.ColumnFiles[column];
+        if (!file.empty() && ColumnFileStaysHome(file))
+            files.push_back(ColumnFilePath(file));
+    }
+    return files;
+}
+
+bool TForm2::ReadAgainInstead(const std::vector<Text>& files)
+{
+    const std::optional<Text> changed = app_.stamps.FirstChanged(files);
+    if (!changed)
+        return false;
+    const Text question = FormatText(
+        FromUtf8("Файл \"%s\" изменен другой программой после того, как был прочитан.%sПрочитать его заново? "
+                 "Последнее изменение тогда не будет записано, а таблица будет показана такой, какой ее хранит "
+                 "файл.%sЗаписать таблицу поверх файла, потеряв то, что в нем изменено?"),
+        {*changed, "\r", "\r"});
+    // Closing the question reads the file again: nothing is written over it unasked.
+    if (MessageDialog(DialogCaption(), question, FromUtf8("Прочитать"), FromUtf8("Записать"), "",
+                      kWarningKind) == kSecondButton)
+        return false;
+    ReadAgain();
+    return true;
+}
+
+void TForm2::ReadAgain()
+{
+    OpenDatabase& database = app_.database;
+    app_.stamps.Clear();
+    app_.stamps.Take(database.TablePath);
+    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
+        database.TableLines.clear();
+        if (loaded.Problem() != FileProblem::Missing) {
+            InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" закрыта."),
+                                   {database.TablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
+            reject();
+            return;
+        }
+    }
+    if (!ReadTableToShow()) {
+        reject();
+        return;
+    }
+    tableRead_ = false;
+    SetCommandMode(true);
+    RebuildFields(false);
 }
 
 const WriteGuard& TForm2::Guard() const
@@ -392,16 +477,9 @@ const WriteGuard& TForm2::Guard() const
     return *guard_;
 }
 
-void TForm2::TellUnwritten(const TextList& files)
+void TForm2::TellUnwritten(const std::vector<UnwrittenFile>& files)
 {
-    if (files.size() == 1) {
-        ReportUnwritten(files.front());
-    } else if (!files.empty()) {
-        Text list;
-        for (const Text& file : files)
-            list += "\r\"" + file + "\"";
-        InfoBox("", FormatText(FromUtf8("Не удалось записать файлы:%s"), {list}));
-    }
+    ReportUnwrittenFiles(files);
 }
 
 ChooseSheet TForm2::SheetChooser()

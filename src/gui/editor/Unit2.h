@@ -7,8 +7,10 @@
 #include <QDialog>
 
 #include "editor/filters.h"
-#include "writeguard.h"
+#include "officelock.h"
 #include "storage/xmlsheet.h"
+#include "tablestore.h"
+#include "writeguard.h"
 
 class QLabel;
 class QLineEdit;
@@ -133,16 +135,33 @@ private:
     void BuildFields(bool readBack);
     void RebuildFields(bool readBack);
     void SetStatus(const Text& text);
-    // Writes the table in its method; returns the files that could not be written.
-    TextList WriteTable();
+    // Writes the table in its method; returns the files that could not be written. The files written are
+    // stamped anew.
+    std::vector<UnwrittenFile> WriteTable();
+    // What of the window a change shows anew once it is written.
+    enum class AfterWrite { Rows, Fields, Order };
+    // How a change ended: written, not (all) written, or not written because a file changed on disk since
+    // it was read and the user had the table read again instead.
+    enum class ChangeEnd { Written, Unwritten, ReadAgain };
+    // Writes a change of the table, shows it and tells what could not be written.
+    ChangeEnd WriteChange(AfterWrite after);
+    // The files a write of the table with its main file at `mainFile` writes: the main file and, under
+    // method 1, the column files in the program folder.
+    std::vector<Text> FilesToWrite(const Text& mainFile) const;
+    // True when one of `files` changed on disk since it was read and the user chose to read the table
+    // again: the window then shows the file's table, and the change is not written.
+    bool ReadAgainInstead(const std::vector<Text>& files);
+    // Reads the table from its files again, as opening does; closes the window when it cannot be read or
+    // the user will not have what it cannot keep.
+    void ReadAgain();
     // The check every file this window writes or deletes passes, given by the open database's entry. Built
     // once per opening, and again after a save as: building it reads the header of every other method 1
     // database.
     const WriteGuard& Guard() const;
-    void TellUnwritten(const TextList& files);
+    void TellUnwritten(const std::vector<UnwrittenFile>& files);
     // After saving: the table read back when everything was written, otherwise kept as it is; then the
     // files that could not be written are told.
-    void EndWrite(const TextList& unwritten);
+    void EndWrite(const std::vector<UnwrittenFile>& unwritten);
     // Shows the table as its files hold it, with the commands of the window instead of those of an import.
     void ShowStoredTable();
     ChooseSheet SheetChooser();
@@ -169,6 +188,8 @@ private:
     TableGridModel* model_;
     SteadyNow clock_;
     mutable std::optional<WriteGuard> guard_;
+    // LibreOffice's kind of lock on the open workbook, so that a LibreOffice user is warned of it.
+    std::optional<OfficeLock> officeLock_;
     // The table was read for the next showing (ReadTableToShow).
     bool tableRead_ = false;
 };

@@ -150,9 +150,7 @@ void TForm2::Button1Click()
     if (answer.name.empty())
         return;
     AddColumn(app_.table, answer.name, answer.file, answer.width);
-    const TextList unwritten = WriteTable();
-    RebuildFields(unwritten.empty());
-    TellUnwritten(unwritten);
+    WriteChange(AfterWrite::Fields);
 }
 
 void TForm2::Button2Click()
@@ -172,9 +170,7 @@ void TForm2::Button2Click()
     table.ColumnNames[column] = answer.name;
     table.ColumnFiles[column] = answer.file;
     table.ColumnWidths[column] = answer.width;
-    const TextList unwritten = WriteTable();
-    RebuildFields(unwritten.empty());
-    TellUnwritten(unwritten);
+    WriteChange(AfterWrite::Fields);
 }
 
 void TForm2::Button3Click()
@@ -184,30 +180,31 @@ void TForm2::Button3Click()
     if (column < 0 || column >= table.ColumnCount)
         return;
     const Text caption = DialogCaption();
-    const Text& file = table.ColumnFiles[column];
+    const Text file = table.ColumnFiles[column];
     if (MessageDialog(
             caption,
             FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
                        {Caption(), table.ColumnNames[column]}),
             FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
-    if (AsksColumnFile(app_.database.Method) &&
+    const bool deleteFile =
+        AsksColumnFile(app_.database.Method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton) {
-        // A file that the guard refuses (outside the program folder, the catalogue, another column's or
-        // database's file) is never the column's to delete.
-        const WriteCheck check = Guard().CheckColumnFile(table, column, file, app_.database.TablePath);
-        if (check)
-            InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
-        else if (!file.empty())
-            DeleteFile(ColumnFilePath(file));
-    }
+            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton;
+    // A file that the guard refuses (outside the program folder, the catalogue, another column's or
+    // database's file) is never the column's to delete.
+    const WriteCheck check =
+        deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.TablePath) : WriteCheck();
+    if (check)
+        InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
     DeleteColumn(table, column);
-    const TextList unwritten = WriteTable();
-    RebuildFields(unwritten.empty());
-    TellUnwritten(unwritten);
+    // The file goes only once the table that no longer names it is written: a write that fails keeps it.
+    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check || file.empty())
+        return;
+    if (!DeleteFile(ColumnFilePath(file)) && FileFound(ColumnFilePath(file)))
+        InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {ColumnFilePath(file)}));
 }
 
 void TForm2::Button10Click()
@@ -218,15 +215,13 @@ void TForm2::Button10Click()
     const int column = ChooseColumn(true);
     if (column < -1 || column >= table.ColumnCount)
         return;
-    app_.database.SortColumn = std::to_string(column);
-    TextList unwritten;
     if (column != -1) {
         SortRows(table, column);
-        unwritten = WriteTable();
-        ShowRows();
+        if (WriteChange(AfterWrite::Order) == ChangeEnd::ReadAgain)
+            return;
     }
+    app_.database.SortColumn = std::to_string(column);
     entry_->RecordSortColumn(app_.database.SortColumn);
-    TellUnwritten(unwritten);
 }
 
 } // namespace tabulari

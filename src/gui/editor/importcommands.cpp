@@ -4,7 +4,7 @@
 #include "support/application.h"
 #include "support/openentry.h"
 #include "support/textrefusal.h"
-#include "support/workbookloss.h"
+#include "support/readingloss.h"
 #include "editor/Unit2.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/cataloguenames.h"
@@ -30,11 +30,24 @@ void TForm2::Button11Click()
     // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
         database.Method = MethodOf(answer);
-    const TableReading reading = AppendTableFile(app_.table, database, path, SheetChooser());
+    Table& table = app_.table;
+    // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
+    const int rowsBefore = table.RowCount;
+    const TextList namesBefore = table.ColumnNames;
+    const TextList widthsBefore = table.ColumnWidths;
+    const TableReading reading = AppendTableFile(table, database, path, SheetChooser());
     database.Method = ownMethod;
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
+        return;
+    }
+    if (!AcceptPartialImport(path, reading)) {
+        ShrinkRows(table, rowsBefore);
+        table.ColumnNames = namesBefore;
+        table.ColumnWidths = widthsBefore;
+        ShowAllRows(table);
+        LayoutWindow();
         return;
     }
     LayoutWindow();
@@ -43,10 +56,12 @@ void TForm2::Button11Click()
 
 void TForm2::Button12Click()
 {
+    if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
+        return;
     EndWrite(WriteTable());
 }
 
-void TForm2::EndWrite(const TextList& unwritten)
+void TForm2::EndWrite(const std::vector<UnwrittenFile>& unwritten)
 {
     // What could not be written stays in memory and on screen rather than being read back without it.
     if (unwritten.empty()) {
@@ -76,16 +91,21 @@ void TForm2::Button13Click()
     if (ReplacesAnotherFile(path, database.TablePath) &&
         MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
+    // The column files are written again: not over what another program changed since they were read.
+    if (ReadAgainInstead(FilesToWrite(path)))
+        return;
     // The catalogue is pointed at the new file only once the table is written there.
     const Text oldPath = database.TablePath;
     database.TablePath = path;
-    const TextList unwritten = WriteTable();
-    if (std::find(unwritten.begin(), unwritten.end(), path) != unwritten.end()) {
+    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    if (std::any_of(unwritten.begin(), unwritten.end(), [&](const UnwrittenFile& file) { return file.path == path; })) {
         database.TablePath = oldPath;
         EndWrite(unwritten);
         return;
     }
     entry_->RecordMainFile(value);
+    if (database.Method == StorageMethod::Workbook)
+        officeLock_ = OfficeLock::Take(path);
     // The table's own main file changed: the guard must know it.
     guard_.reset();
     EndWrite(unwritten);
@@ -98,7 +118,7 @@ void TForm2::Button14Click()
 
 void TForm2::ShowStoredTable()
 {
-    RereadTable(app_.table, app_.database, SheetChooser());
+    RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
     LayoutWindow();
     SetCommandMode(true);
 }

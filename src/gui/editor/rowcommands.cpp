@@ -46,9 +46,7 @@ void TForm2::Button6Click()
     if (!RemoveRow(SelectedGridRow()))
         return;
     DropLastRow(table);
-    const TextList unwritten = WriteTable();
-    LayoutWindow();
-    TellUnwritten(unwritten);
+    WriteChange(AfterWrite::Rows);
 }
 
 void TForm2::Button9Click()
@@ -99,9 +97,7 @@ void TForm2::PlaceFieldsAsRow()
     const TextList texts = FieldTexts();
     const int sortColumn = NumberOf(app_.database.SortColumn);
     PlaceRow(table, PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn)), texts);
-    const TextList unwritten = WriteTable();
-    LayoutWindow();
-    TellUnwritten(unwritten);
+    WriteChange(AfterWrite::Rows);
 }
 
 } // namespace tabulari

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "filestamp.h"
 #include "storage/opendatabase.h"
 #include "storage/table.h"
 #include "text/textlist.h"
@@ -15,6 +16,8 @@ struct Application {
     // The one table in memory and the database it belongs to.
     Table table;
     OpenDatabase database;
+    // What the open table's files were when they were read or last written.
+    FileStamps stamps;
 };
 
 } // namespace tabulari

@@ -4,6 +4,8 @@
 #include "cataloguelock.h"
 #include "text/cp1251.h"
 #include "support/dialogs.h"
+#include "support/problemtext.h"
+#include "officelock.h"
 #include "files.h"
 #include "text/format.h"
 
@@ -22,8 +24,12 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
     switch (LoadCatalogue(catalogue, programFolder)) {
     case CatalogueLoad::Read:
         break;
-    case CatalogueLoad::NotCreated:
-        ReportUnwritten(catalogue.CataloguePath);
+    case CatalogueLoad::NotCreated: {
+        // Why no file can be made there, when its place tells.
+        const Outcome place = CanMakeFile(catalogue.CataloguePath);
+        ReportUnwritten(catalogue.CataloguePath, place ? FileProblem::Other : place.Problem());
+        break;
+    }
         break;
     case CatalogueLoad::Unreadable:
         Tell("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом изменении списка этот "
@@ -35,13 +41,8 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
 
 void WriteCatalogue(Catalogue& catalogue)
 {
-    if (!SaveCatalogue(catalogue))
-        ReportUnwritten(catalogue.CataloguePath);
-}
-
-void ReportUnwritten(const Text& path)
-{
-    Tell("Не удалось записать файл \"%s\"!", {path});
+    if (const Outcome saved = SaveCatalogue(catalogue); !saved)
+        ReportUnwritten(catalogue.CataloguePath, saved.Problem());
 }
 
 bool NameTaken(const Catalogue& catalogue, const Text& name, long except)
@@ -85,6 +86,29 @@ void ReportMainFileMissing(const Text& path, const Text& shownName)
     Tell("Файл \"%s\" не найден!%sБаза данных \"%s\" будет открыта пустой. При первом изменении этот файл "
          "будет создан заново.",
          {path, "\r", shownName});
+}
+
+bool MainFileUnreadable(const Text& path, const Outcome& read, const Text& shownName)
+{
+    if (read || read.Problem() == FileProblem::Missing)
+        return false;
+    Tell("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта.",
+         {path, ProblemText(read.Problem()), "\r", shownName});
+    return true;
+}
+
+bool WorkbookInUse(const Text& path, const Text& shownName)
+{
+    const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path);
+    if (!holder || holder->stale)
+        return false;
+    const Text who = holder->author.empty() ? holder->user : holder->author + " (" + holder->user + ")";
+    const Text question =
+        FromUtf8("Файл \"%s\" открыт в другой программе: его открыл %s на компьютере \"%s\" (%s).%sЕсли "
+                 "изменять базу данных \"%s\" здесь и там одновременно, одни изменения сотрут другие.%sОткрыть "
+                 "ее все равно?");
+    return MessageDialog("", FormatText(question, {path, who, holder->host, holder->since, "\r", shownName, "\r"}),
+                         FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
 }
 
 void DeleteMainFile(const Text& path)

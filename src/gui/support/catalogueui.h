@@ -2,6 +2,7 @@
 #pragma once
 
 #include "catalogue/catalogue.h"
+#include "outcome.h"
 #include "writeguard.h"
 
 namespace tabulari {
@@ -13,9 +14,6 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder);
 
 // Rewrites the catalogue file; when that fails the user is told which file, and memory keeps the change.
 void WriteCatalogue(Catalogue& catalogue);
-
-// Tells the user that `path` could not be written.
-void ReportUnwritten(const Text& path);
 
 // True, after telling the user, when another entry than `except` (-1: none) already has this name.
 bool NameTaken(const Catalogue& catalogue, const Text& name, long except);
@@ -33,6 +31,15 @@ bool WriteRefused(const WriteCheck& check, const Text& advice);
 // Tells the user, before the editor opens an empty table, that a database's main file is not there (a
 // drive not plugged in, say): the first change would make a new file in its place.
 void ReportMainFileMissing(const Text& path, const Text& shownName);
+
+// True, after telling the user, when a database's main file is there but cannot be read as a file (a
+// folder, a pipe, a file without permission to read it): nothing is opened, nothing written over it.
+bool MainFileUnreadable(const Text& path, const Outcome& read, const Text& shownName);
+
+// True when another program (LibreOffice, or another copy of this one) has the workbook at `path` open, as
+// its lock beside the file says, and the user would not open it all the same. A lock left by a crashed copy
+// of this program is no obstacle.
+bool WorkbookInUse(const Text& path, const Text& shownName);
 
 // Deletes a database's main file; tells the user when it is there but could not be deleted.
 void DeleteMainFile(const Text& path);

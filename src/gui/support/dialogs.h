@@ -70,6 +70,7 @@ inline constexpr int kQuestionKind = 3;
 // A message box answers with the number of the button pressed, 1 to 3 ("Да" is the first of every
 // question the program asks); 0 when it was closed.
 inline constexpr int kFirstButton = 1;
+inline constexpr int kSecondButton = 2;
 
 // kind picks the picture and the sound (one of the message kinds above).
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,

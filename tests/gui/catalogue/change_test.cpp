@@ -1,6 +1,7 @@
 // "Изменить": a database's name, password and storage method changed at once.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
@@ -253,11 +254,14 @@ TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
     form.Button2->click(); // no selection: nothing asked
 }
 
-// Fails the write of the `failAt`-th block, counting from the installation.
+// Fails the write of the `failAt`-th block, counting from the installation, as a full disk would.
 int blocksUntilFailure = 0;
 qint64 FailingWriter(QIODevice& device, const char* data, qint64 size)
 {
-    return --blocksUntilFailure == 0 ? -1 : device.write(data, size);
+    if (--blocksUntilFailure != 0)
+        return device.write(data, size);
+    errno = ENOSPC;
+    return -1;
 }
 
 class FailingWrites
@@ -291,7 +295,8 @@ TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTh
         }
         ASSERT_EQ(responder.infos.size(), 1u);
         const Text failed = failAt == 2 ? PathOf("c1.txt") : PathOf("Old.txt");
-        EXPECT_EQ(responder.infos[0].text, Refusal("Не удалось записать файл \"%s\"!", {failed}, "Old"));
+        EXPECT_EQ(responder.infos[0].text,
+                  Refusal("Не удалось записать файл \"%s\": на диске нет места.", {failed}, "Old"));
         EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"})) << failAt;
         EXPECT_EQ(Bytes("Old.txt"), old);
         EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
@@ -315,7 +320,7 @@ TEST_F(ChangeDatabase, AMainFileThatCannotBeReadIsNotConverted)
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
-              Refusal("Не удалось прочитать файл \"%s\"!", {PathOf("Old.txt")}, "Old"));
+              Refusal("Не удалось прочитать файл \"%s\": нет прав доступа.", {PathOf("Old.txt")}, "Old"));
     EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
     EXPECT_EQ(Bytes("Old.txt"), old);
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
@@ -343,7 +348,8 @@ std::function<int(QWidget*)> ChooseSheetRow(int row)
     };
 }
 
-// A workbook whose conversion would not keep all of it (here the other worksheet) asks first: "Нет"
+// A workbook whose conversion would not keep all of it (the other worksheet, the formula, the merged cell,
+// the numbers and the styles) asks first, naming each with its count: "Нет"
 // changes nothing, "Да" converts the chosen worksheet.
 TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
 {
@@ -358,8 +364,10 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
-                           "останется:%sдругих листов: 1.%sПродолжить?"),
-                         {PathOf(U("Книга.xml")), "\r", "\r"}));
+                           "останется:%sдругих листов: 1;%sформул: 1 (останутся только их значения);%sобъединений "
+                           "ячеек: 1;%sтипов ячеек (чисел, дат): 2 (останется только текст);%sстилей оформления: "
+                           "21.%sПродолжить?"),
+                         {PathOf(U("Книга.xml")), "\r", "\r", "\r", "\r", "\r", "\r"}));
     EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.xml")}));

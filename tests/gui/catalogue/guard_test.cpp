@@ -62,7 +62,8 @@ TEST_F(CatalogueGuard, ADatabaseWhoseFileCannotBeMadeIsNotAdded)
     form.Button1->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
-              U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") + "\"!");
+              U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") +
+                  U("\": такой путь здесь не годится."));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
 }

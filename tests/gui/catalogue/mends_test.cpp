@@ -28,9 +28,10 @@ std::function<int(QWidget*)> AddNamed(const char* name)
     };
 }
 
+// A folder stands where the catalogue file would be.
 Text Unwritten(const Text& path)
 {
-    return U("Не удалось записать файл \"") + path + "\"!";
+    return U("Не удалось записать файл \"") + path + U("\": это папка, а не файл.");
 }
 
 TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheChange)

@@ -11,6 +11,7 @@
 
 #include "editor/fieldstrip.h"
 #include "testing/editortest.h"
+#include "testing/fulldisk.h"
 #include "support/dialogparts.h"
 
 namespace tabulari {
@@ -509,14 +510,17 @@ TEST_F(EditorWindow, DuplicatesShowTheirProgressBubbleOnlyAfterASecond)
 TEST_F(EditorWindow, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeStaysShown)
 {
     Store("t", "2", "-1", MakeTable({"k"}, {{"a"}}));
+    const std::string stored = FileBytes("t.txt");
     Open(0, [&](TForm2& form) {
-        // A folder in the main file's place cannot be replaced by a file.
-        ASSERT_TRUE(DeleteFile(PathOf("t.txt")));
-        ASSERT_TRUE(QDir(ToQString(folder)).mkdir("t.txt"));
         Type(form, {"b"});
-        form.Button4Click();
+        {
+            const test::FullDisk full;
+            form.Button4Click();
+        }
         ASSERT_EQ(responder.infos.size(), 1u);
-        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("t.txt") + "\"!");
+        EXPECT_EQ(responder.infos[0].text,
+                  U("Не удалось записать файл \"") + PathOf("t.txt") + U("\": на диске нет места."));
+        EXPECT_EQ(FileBytes("t.txt"), stored);
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
         EXPECT_EQ(form.StatusText(), Status(2, 2));
     });

@@ -258,7 +258,8 @@ TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
         Choose(1);
         form.Button10Click();
         ASSERT_EQ(responder.infos.size(), 1u);
-        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + "\"!");
+        EXPECT_EQ(responder.infos[0].text,
+                  U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + U("\": это папка, а не файл."));
         EXPECT_EQ(GetAttr(app.catalogue.CatalogueLines.at(0), U("База_данных"), U("сорт")), "0");
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
     });

@@ -282,7 +282,8 @@ TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
         EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "t");
     });
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("missing/new.txt") + "\"!");
+    EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("missing/new.txt") +
+                                           U("\": папки, в которой он должен лежать, нет."));
     EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
     EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
 }

@@ -1,7 +1,11 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <fstream>
+
 #include "testing/editortest.h"
+#include "testing/fulldisk.h"
+#include "text/format.h"
 #include "text/tagline.h"
 
 namespace tabulari {
@@ -100,8 +104,12 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
     Open(0, [&](TForm2& form) {
         responder.AnswerOpenFile(PathOf("rows.txt"));
         responder.AnswerInput({"7"});
+        responder.AnswerMessage(1);
         form.Button11Click();
-        // Read as method 1: the header names column files that do not exist, so the rows are empty.
+        // Read as method 1: the header names column files that do not exist, so the rows are empty; the
+        // record lines are not read, which is asked about first.
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")), Text::npos);
         EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
         EXPECT_TRUE(form.Button12->isVisible());
         form.Button14Click();
@@ -182,6 +190,33 @@ TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
     });
 }
 
+// A file not read whole is asked about, naming what was not read: "Нет" adds none of its rows.
+TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
+{
+    std::ofstream(PathOf("rows.txt"), std::ios::app | std::ios::binary) << U("<Запись поле000=\"f");
+    for (const int answer : {2, 1}) {
+        Open(0, [&](TForm2& form) {
+            responder.messages.clear();
+            responder.AnswerMessage(answer);
+            Import(form);
+            ASSERT_EQ(responder.messages.size(), 1u);
+            EXPECT_EQ(responder.messages[0].text,
+                      FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sпоследней записи, "
+                                   "которая оборвана на середине.%sДобавить прочитанные строки?"),
+                                 {PathOf("rows.txt"), "\r", "\r"}));
+            if (answer == 2) {
+                EXPECT_EQ(RowsOf(app.table), before);
+                EXPECT_EQ(app.table.ColumnNames, (TextList{"k", "v"}));
+                EXPECT_TRUE(form.Button4->isVisible());
+            } else {
+                EXPECT_EQ(app.table.RowCount, 6);
+                EXPECT_TRUE(form.Button12->isVisible());
+            }
+        });
+    }
+    EXPECT_EQ(RowsOf(OnDisk(0)), before);
+}
+
 TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
 {
     Open(0, [&](TForm2& form) {
@@ -197,11 +232,18 @@ TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
 {
     Open(0, [&](TForm2& form) {
         Import(form);
-        ASSERT_TRUE(DeleteFile(PathOf("v.txt")));
-        ASSERT_TRUE(QDir(ToQString(folder)).mkdir("v.txt"));
-        form.Button12Click();
+        const std::string keys = FileBytes("k.txt");
+        const std::string values = FileBytes("v.txt");
+        {
+            const test::FullDisk full;
+            form.Button12Click();
+        }
+        // The first column file stops the write; none of the table's files changes.
         ASSERT_EQ(responder.infos.size(), 1u);
-        EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("v.txt") + "\"!");
+        EXPECT_EQ(responder.infos[0].text,
+                  U("Не удалось записать файл \"") + PathOf("k.txt") + U("\": на диске нет места."));
+        EXPECT_EQ(FileBytes("k.txt"), keys);
+        EXPECT_EQ(FileBytes("v.txt"), values);
         EXPECT_EQ(RowsOf(app.table), imported);
         EXPECT_TRUE(form.Button4->isVisible());
     });

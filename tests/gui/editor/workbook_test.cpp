@@ -49,11 +49,6 @@ protected:
         file.close();
         AddToCatalogue({name, "", "3", "-1"});
     }
-    std::string FileBytes(const Text& name) const
-    {
-        QFile file(ToQString(PathOf(name)));
-        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
-    }
     // Presses "Открыть" on entry `index` when the editor is not expected to show.
     void OpenWithoutEditor(long index)
     {
@@ -96,7 +91,9 @@ std::string WideWorkbook()
     return "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>";
 }
 
-const char* const kOneOtherSheet = "\rдругих листов: 1.";
+// The styles a desktop spreadsheet program writes into every workbook of the fixtures.
+const char* const kFixtureStyles = "\rстилей оформления: 21.";
+const char* const kOneOtherSheet = "\rдругих листов: 1;";
 
 Text ReplacedLine(int count, const char* end = ".")
 {
@@ -115,7 +112,7 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].caption, ApplicationTitle());
-    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U(kOneOtherSheet)));
+    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U(kOneOtherSheet) + U(kFixtureStyles)));
     EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
     EXPECT_EQ(responder.messages[0].kind, 3);
     ASSERT_EQ(responder.modalWindows.size(), 1u); // the worksheet chooser, no editor
@@ -144,7 +141,7 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     responder.AnswerMessage(2);
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), ReplacedLine(14)));
+    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), ReplacedLine(14, ";") + U(kFixtureStyles)));
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_EQ(FileBytes("book.xml"), workbook);
 
@@ -174,10 +171,12 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
 }
 
 // Rich text reads as its text; "<" and ">" elsewhere are the cell's own, whether a spreadsheet program
-// escaped them or the program's writer of old did not. Nothing here is lost, so nothing is asked.
+// escaped them or the program's writer of old did not. Of the cells nothing is lost: only the spreadsheet
+// program's styles are asked about.
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 {
     Register("book", FixtureBytes("rich-text.xml"));
+    responder.AnswerMessage(1);
     Register("old",
              "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"old\">\r\n<Table>\r\n<Row>\r\n"
              "<Cell>\r\n<Data ss:Type=\"String\">a<b>c</Data>\r\n</Cell>\r\n</Row>\r\n<Row>\r\n<Cell>\r\n"
@@ -189,11 +188,14 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
         ChangeOneRow(form, 0, {"plain", "a<b>c"});
     });
 
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U("\rстилей оформления: 24.")));
+
     // As the program's writer of old wrote such texts, without escaping.
     Open(1, [&](TForm2&) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}}));
     });
-    EXPECT_TRUE(responder.messages.empty());
+    EXPECT_EQ(responder.messages.size(), 1u);
 }
 
 // A sheet too large to read is refused whole, naming its size: the editor does not show, nothing is

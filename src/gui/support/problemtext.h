@@ -1,0 +1,19 @@
+// Why a file could not be read or written, in the words the windows use.
+#pragma once
+
+#include <vector>
+
+#include "outcome.h"
+#include "tablestore.h"
+
+namespace tabulari {
+
+// The problem as a few Russian words ("на диске нет места"); empty for none.
+Text ProblemText(FileProblem problem);
+
+// Tells the user that `path` could not be written, and why.
+void ReportUnwritten(const Text& path, FileProblem problem);
+// Tells the user which files of a table could not be written, each with why; nothing when none.
+void ReportUnwrittenFiles(const std::vector<UnwrittenFile>& files);
+
+} // namespace tabulari
