@@ -663,6 +663,11 @@ FilePlace::FilePlace(const Text& path) : native_(Resolve(path, false))
     }
 }
 
+bool FilePlace::SamePathAs(const FilePlace& other) const
+{
+    return native_ && other.native_ && native_->compare(*other.native_, Qt::CaseInsensitive) == 0;
+}
+
 bool FilePlace::SameAs(const FilePlace& other) const
 {
     if (!native_ || !other.native_)

@@ -108,6 +108,8 @@ class FilePlace
 public:
     explicit FilePlace(const Text& path);
     bool SameAs(const FilePlace& other) const;
+    // Whether both are reached by the same path (blind to letter case), not only the same file.
+    bool SamePathAs(const FilePlace& other) const;
 
 private:
     friend class FilePlaceIndex;

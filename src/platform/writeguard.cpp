@@ -101,7 +101,16 @@ WriteCheck WriteGuard::CheckMainFile(const Text& path) const
 {
     if (HasWildcard(path))
         return Refused(WriteRefusal::WildcardName, path);
-    return Find(program_, FilePlace(path), path);
+    const FilePlace place(path);
+    if (WriteCheck check = Find(program_, place, path))
+        return check;
+    // Another database's file reached through a link (symbolic or hard) is that database's file; only the
+    // very path an entry names is its own.
+    for (const Held& held : databases_) {
+        if (place.SameAs(held.place) && !place.SamePathAs(held.place))
+            return Refused(held.refusal, path, held.holder);
+    }
+    return {};
 }
 
 WriteCheck WriteGuard::CheckTarget(const Text& path) const
@@ -175,7 +184,13 @@ FilePlaceIndex WriteGuard::ColumnPlaces(const Table& table)
 
 bool ReplacesAnotherFile(const Text& path, const Text& ownFile)
 {
-    return FileFound(path) && (ownFile.empty() || !SamePlace(path, ownFile));
+    if (!FileFound(path))
+        return false;
+    // The own file is known by what it is on disk: its name must lead to this very file, whatever the
+    // letter case of either name.
+    const std::optional<QString> target = NativePath(path);
+    const std::optional<QString> own = ownFile.empty() ? std::nullopt : NativePath(ownFile);
+    return !target || !own || !SameFileOnDisk(*target, *own);
 }
 
 Text RefusalText(const WriteCheck& check)

@@ -49,7 +49,8 @@ public:
     // A file no table is written over: a name with wildcards, the catalogue, its lock, the record of files
     // being replaced, the program, or a file of another database.
     WriteCheck CheckTarget(const Text& path) const;
-    // The main file of a table as it is written again: only the program's own files are refused, so that a
+    // The main file of a table as it is written again: the program's own files are refused, and another
+    // database's file reached through a link; the path an entry names itself is never refused, so that a
     // database is never locked out of its own file.
     WriteCheck CheckMainFile(const Text& path) const;
     // A new main file for `table` (save as, a conversion's output): CheckTarget, and under method 1 none of
@@ -79,8 +80,9 @@ private:
     std::vector<Held> databases_;
 };
 
-// True when `path` is a file on disk that is not `ownFile`: writing there replaces something that belongs to
-// nothing of this table, which is done only after the user said yes.
+// True when `path` is a file on disk that is not `ownFile` by identity (device and inode, links followed):
+// writing there replaces something that belongs to nothing of this table, which is done only after the
+// user said yes.
 bool ReplacesAnotherFile(const Text& path, const Text& ownFile);
 
 // Why the file cannot be written, as the program says it (one sentence, Windows-1251).

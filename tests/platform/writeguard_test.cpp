@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "catalogue/catalogue.h"
@@ -169,6 +171,53 @@ TEST_F(WriteGuardTest, TheTableBeingWrittenIsNotAnotherDatabase)
     EXPECT_FALSE(WriteGuard(folder_, catalogue_, -1).CheckMainFile(contacts));
     EXPECT_EQ(WriteGuard(folder_, catalogue_, -1).CheckMainFile(In("./tabulari.TXT")).refusal,
               WriteRefusal::Catalogue);
+}
+
+// A link is the file it leads to: symbolic or hard, to the catalogue, to another database's main file or
+// column file, it is refused like that file, as a target, a main file or a column file.
+TEST_F(WriteGuardTest, LinksAreRefusedLikeTheFilesTheyLeadTo)
+{
+    ASSERT_TRUE(SaveLines(TextList{}, In(W("Склад.txt"))));
+    const auto hardLink = [&](const Text& to, const Text& name) {
+        ASSERT_EQ(::link(QFile::encodeName(ToQString(In(to))).constData(),
+                         QFile::encodeName(ToQString(In(name))).constData()),
+                  0)
+            << name;
+    };
+    const auto symbolicLink = [&](const Text& to, const Text& name) {
+        ASSERT_TRUE(QFile::link(ToQString(In(to)), ToQString(In(name)))) << name;
+    };
+    hardLink("Tabulari.txt", "hard-catalogue.txt");
+    hardLink(W("Склад.txt"), "hard-stock.txt");
+    hardLink(W("к0.txt"), "hard-column.txt");
+    symbolicLink(W("Склад.txt"), "soft-stock.xml");
+    symbolicLink(W("к0.txt"), "soft-column.txt");
+    const WriteGuard guard(folder_, catalogue_, -1);
+    const struct {
+        Text name;
+        WriteRefusal refusal;
+    } cases[] = {
+        {"hard-catalogue.txt", WriteRefusal::Catalogue},
+        {"hard-stock.txt", WriteRefusal::OtherDatabase},
+        {"soft-stock.xml", WriteRefusal::OtherDatabase},
+        {"hard-column.txt", WriteRefusal::OtherDatabaseColumn},
+        {"soft-column.txt", WriteRefusal::OtherDatabaseColumn},
+    };
+    const Table table = MakeTable({"c"}, {{"1"}});
+    for (const auto& c : cases) {
+        EXPECT_STREQ(Name(guard.CheckTarget(In(c.name)).refusal), Name(c.refusal)) << c.name;
+        EXPECT_STREQ(Name(guard.CheckMainFile(In(c.name)).refusal), Name(c.refusal)) << c.name;
+        EXPECT_STREQ(Name(guard.CheckColumnFile(table, 0, c.name, In("t.txt")).refusal), Name(c.refusal)) << c.name;
+    }
+    // A database written through such a link writes nothing over the other.
+    Table stock = MakeTable({"c"}, {{"1"}});
+    OpenDatabase database;
+    database.Method = StorageMethod::Workbook;
+    database.TablePath = In("soft-stock.xml");
+    EXPECT_EQ(WriteTable(stock, database, "t", guard), TextList{database.TablePath});
+    TextList lines;
+    ASSERT_TRUE(LoadLines(lines, In(W("Склад.txt"))));
+    EXPECT_EQ(lines, TextList{});
 }
 
 TEST_F(WriteGuardTest, ReplacingAskedOnlyForAnExistingFileThatIsNotTheTablesOwn)

@@ -1,6 +1,7 @@
 #include "storage/packedlines.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
 #include <system_error>
@@ -323,6 +324,17 @@ std::size_t PackedLines::EndOfBlock(std::size_t index) const
                                          : lineCount_;
 }
 
+namespace {
+
+std::atomic<bool> g_refuseThreads = false;
+
+} // namespace
+
+void RefusePackingThreads(bool refuse)
+{
+    g_refuseThreads = refuse;
+}
+
 PackingAside::PackingAside(PackedLines& lines, LineSink* sink) : lines_(lines), sink_(sink)
 {
     lines_.aside_ = this;
@@ -335,6 +347,8 @@ bool PackingAside::Take(std::string& raw, std::size_t block, bool pack)
         return false;
     if (!worker_.joinable()) {
         try {
+            if (g_refuseThreads)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
             worker_ = std::thread([this] { Work(); });
         } catch (const std::system_error&) {
             noThread_ = true;

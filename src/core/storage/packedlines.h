@@ -143,6 +143,10 @@ private:
     PackingAside* aside_ = nullptr;
 };
 
+// Test seam: while set, the second thread of a PackingAside never starts, as when the system has none to
+// give; the blocks are then packed, and their lines put to the sink, by the thread that fills them.
+void RefusePackingThreads(bool refuse);
+
 // While it lives, the blocks that fill up are packed on a second thread: writing a table file's lines
 // and packing them take about as long each. The lines of each block also go to `sink`, when there is one,
 // in order: the second thread puts those of the blocks it packs, so that building the lines is all the

@@ -149,6 +149,22 @@ TEST(LinePacker, FillsManyBlocksPackedAsideOrRawAndPutsEveryLineToTheSinkInOrder
         out.Add("only");
     }
     EXPECT_EQ(sink.lines, TextList{"only"});
+
+    // Without a second thread every block is packed and put by the first, still in order.
+    RefusePackingThreads(true);
+    for (const bool packing : {true, false}) {
+        PackedLines alone;
+        alone.SetPacking(packing);
+        KeptLines put;
+        {
+            LinePacker out(alone, &put);
+            for (const Text& line : expected)
+                out.Add(line);
+        }
+        EXPECT_EQ(alone.Unpacked(), expected);
+        EXPECT_EQ(put.lines, expected) << packing;
+    }
+    RefusePackingThreads(false);
 }
 
 // A workbook line of about `size` bytes, as spreadsheet programs save a whole document.

@@ -270,6 +270,36 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
     EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
 }
 
+// A file whose name differs from the table's own only in letter case is another file where the file
+// system tells them apart: it is replaced only after "Да".
+TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
+{
+    Store(U("Склад"), "2", "0", MakeTable({"k"}, {{"a"}}));
+    Put(PathOf(U("склад.txt")), "mine\r\n");
+    Open(0, [&](TForm2& form) {
+        responder.AnswerSaveFile(PathOf(U("склад.txt")));
+        responder.AnswerMessage(2);
+        form.Button13Click();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_EQ(responder.messages[0].text,
+                  U("Файл \"") + PathOf(U("склад.txt")) + U("\" уже существует.") + "\r" + U("Заменить его?"));
+    });
+    EXPECT_EQ(Bytes(PathOf(U("склад.txt"))), "mine\r\n");
+    EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("файл")), U("Склад"));
+
+    // With the table's own file gone and two files its name could mean, neither is its own.
+    Put(PathOf(U("СКЛАД.txt")), "theirs\r\n");
+    Open(0, [&](TForm2& form) {
+        ASSERT_TRUE(DeleteFile(PathOf(U("Склад.txt"))));
+        responder.messages.clear();
+        responder.AnswerSaveFile(PathOf(U("склад.txt")));
+        responder.AnswerMessage(2);
+        form.Button13Click();
+        EXPECT_EQ(responder.messages.size(), 1u);
+    });
+    EXPECT_EQ(Bytes(PathOf(U("склад.txt"))), "mine\r\n");
+}
+
 // The catalogue points at the new file only once the table was written there.
 TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
 {
