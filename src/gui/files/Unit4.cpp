@@ -11,6 +11,7 @@
 #include "writeguard.h"
 #include "support/dialogparts.h"
 #include "support/dialogs.h"
+#include "support/problemtext.h"
 #include "files.h"
 #include "text/format.h"
 #include "text/paths.h"
@@ -149,34 +150,34 @@ void TForm4::CopyFiles(const Text& folder, const std::vector<int>& indexes)
 {
     Text failed;
     for (const int index : indexes) {
-        if (!CopyListedFile(folder, index))
-            failed += "\r" + files_[index].name;
+        if (const Outcome copied = CopyListedFile(folder, index); !copied)
+            failed += "\r" + files_[index].name + ": " + ProblemText(copied.Problem());
     }
     if (!failed.empty())
         InfoBox("", FormatText(FromUtf8("Не удалось скопировать в папку \"%s\" файлы:%s"), {folder, failed}));
 }
 
-bool TForm4::CopyListedFile(const Text& folder, int index)
+Outcome TForm4::CopyListedFile(const Text& folder, int index)
 {
     if (index < 0 || index >= static_cast<int>(files_.size()))
-        return false;
+        return Outcome::Failed("no such entry", FileProblem::Missing);
     const ListedFile& file = files_[index];
     // An entry without a file name names no file: there is nothing to copy.
     if (file.source.empty())
-        return true;
+        return Outcome::Done();
     const Text target = folder + "/" + file.name;
     // A file copied onto itself stays as it is.
     if (SamePlace(file.source, target))
-        return static_cast<bool>(CopyFileBlocks(file.source, target));
+        return CopyFileBlocks(file.source, target);
     const WriteGuard guard = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.TablePath);
     if (const WriteCheck check = guard.CheckTarget(target)) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не скопирован."));
-        return true;
+        return Outcome::Done();
     }
     if (ReplacesAnotherFile(target, file.source) &&
         MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
-        return true;
-    return static_cast<bool>(CopyFileBlocks(file.source, target));
+        return Outcome::Done();
+    return CopyFileBlocks(file.source, target);
 }
 
 } // namespace tabulari

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include "outcome.h"
+
 #include "storage/opendatabase.h"
 
 class QLabel;
@@ -32,8 +34,8 @@ public:
     void Button1Click();
     void ListBox1DblClick();
     void Button2Click();
-    // Copies listed file `index` into `folder`; false when it could not be copied.
-    bool CopyListedFile(const Text& folder, int index);
+    // Copies listed file `index` into `folder`; fails, with why, when it could not be copied.
+    Outcome CopyListedFile(const Text& folder, int index);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -199,7 +199,7 @@ TEST_F(FilesWindow, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
     EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
-              U("Не удалось скопировать в папку \"") + Beside("Target") + U("\" файлы:\rmissing.txt"));
+              U("Не удалось скопировать в папку \"") + Beside("Target") + U("\" файлы:\rmissing.txt: файла нет"));
 }
 
 TEST_F(FilesWindow, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
