@@ -2,7 +2,7 @@
 // filters' hashing and stable sort are measured against, and the results they must match.
 #pragma once
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

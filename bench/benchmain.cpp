@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-#include "qtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

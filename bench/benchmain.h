@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ratios.h"
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -15,20 +15,20 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "support/application.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/forms.h"
+#include "gui/support/application.h"
+#include "core/catalogue/catalogue.h"
+#include "gui/catalogue/forms.h"
 #include "bench/tablegen.h"
-#include "editor/Unit2.h"
-#include "editor/Unit3.h"
-#include "editor/rows.h"
-#include "editor/tablegrid.h"
-#include "text/cp1251.h"
-#include "tablestore.h"
-#include "support/dialogs.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "gui/editor/Unit2.h"
+#include "gui/editor/Unit3.h"
+#include "core/editor/rows.h"
+#include "gui/editor/tablegrid.h"
+#include "core/text/cp1251.h"
+#include "platform/tablestore.h"
+#include "gui/support/dialogs.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

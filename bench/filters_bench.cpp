@@ -6,11 +6,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/filters.h"
+#include "core/editor/filters.h"
 #include "ratios.h"
 #include "reftable.h"
 #include "baselines.h"
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

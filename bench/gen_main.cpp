@@ -6,7 +6,7 @@
 #include <string>
 
 #include "reffiles.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 
 #include <QDir>
 
-#include "tablestore.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace {
 

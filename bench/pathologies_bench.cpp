@@ -15,13 +15,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "editor/filters.h"
+#include "core/editor/filters.h"
 #include "benchmain.h"
 #include "ratios.h"
-#include "text/cp1251.h"
-#include "tablestore.h"
-#include "program.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "platform/tablestore.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

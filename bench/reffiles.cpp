@@ -1,9 +1,9 @@
 #include "reffiles.h"
 
 #include "reftable.h"
-#include "tablestore.h"
-#include "files.h"
-#include "program.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/program.h"
 
 namespace tabulari {
 

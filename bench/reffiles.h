@@ -2,7 +2,7 @@
 // writers (the one-line workbook excepted, which stands for a file saved by a spreadsheet program).
 #pragma once
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "text/cp1251.h"
-#include "storage/xmlsheet.h"
+#include "core/text/cp1251.h"
+#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

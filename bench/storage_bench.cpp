@@ -18,10 +18,10 @@
 #include "ratios.h"
 #include "reffiles.h"
 #include "reftable.h"
-#include "tablestore.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

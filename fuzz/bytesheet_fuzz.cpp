@@ -4,8 +4,8 @@
 // with the same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts
 // on several threads, as many as the block size tells, with the same result.
 #include "fuzz/tablecheck.h"
-#include "storage/bytesheet.h"
-#include "storage/linebuilders.h"
+#include "core/storage/bytesheet.h"
+#include "core/storage/linebuilders.h"
 
 namespace {
 

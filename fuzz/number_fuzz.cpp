@@ -1,6 +1,6 @@
 // Fuzz target: NumberOf against the number its digits spell, taken modulo 2^32 as a signed integer.
 #include "fuzz/fuzzinput.h"
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 // made relative to the program and resolved against the program's folder is the path again.
 // Input: path, program path (or base), then two descriptions of full paths, separated by line feeds.
 #include "fuzz/fuzzinput.h"
-#include "text/paths.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

@@ -1,7 +1,7 @@
 // Checks on a table that any reading must leave sound, and the comparison used by the round trips.
 #pragma once
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 #include "fuzz/fuzzinput.h"
 
 namespace tabulari::fuzz {

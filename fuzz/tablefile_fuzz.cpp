@@ -6,7 +6,7 @@
 #include <map>
 
 #include "fuzz/tablecheck.h"
-#include "storage/tablefile.h"
+#include "core/storage/tablefile.h"
 
 namespace tabulari {
 namespace {

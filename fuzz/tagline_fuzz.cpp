@@ -4,11 +4,11 @@
 // separated by line feeds.
 #include <array>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/cataloguenames.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/cataloguenames.h"
 #include "fuzz/fuzzinput.h"
-#include "text/cp1251.h"
-#include "text/tagline.h"
+#include "core/text/cp1251.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

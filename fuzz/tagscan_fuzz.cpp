@@ -1,7 +1,7 @@
 // Fuzz target: the tag scanner walking a document as the workbook reader does, tag by tag.
 // Input: a tag name, a line feed, then the document.
 #include "fuzz/fuzzinput.h"
-#include "text/tagscan.h"
+#include "core/text/tagscan.h"
 
 namespace tabulari {
 namespace {

@@ -2,7 +2,7 @@
 // into the shape of the pattern, and the two must then be equal.
 // Input: pattern, a line feed, then the text.
 #include "fuzz/fuzzinput.h"
-#include "text/wildcard.h"
+#include "core/text/wildcard.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 // Nothing breaks, the sheet chooser is asked only with two or more names, a table read in load mode reads
 // back the same after it is written as a workbook, and entity escaping is undone by decoding.
 #include "fuzz/tablecheck.h"
-#include "storage/tablefile.h"
+#include "core/storage/tablefile.h"
 
 namespace tabulari {
 namespace {

@@ -6,18 +6,18 @@
 #include <cstring>
 #include <iostream>
 
-#include "support/application.h"
-#include "cataloguefile.h"
-#include "cataloguelock.h"
-#include "support/catalogueui.h"
-#include "catalogue/forms.h"
-#include "support/dialogs.h"
-#include "program.h"
-#include "qtext.h"
-#include "replacements.h"
-#include "support/startup.h"
-#include "text/cp1251.h"
-#include "text/format.h"
+#include "gui/support/application.h"
+#include "platform/cataloguefile.h"
+#include "platform/cataloguelock.h"
+#include "gui/support/catalogueui.h"
+#include "gui/catalogue/forms.h"
+#include "gui/support/dialogs.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+#include "platform/replacements.h"
+#include "gui/support/startup.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
 
 int main(int argc, char* argv[])
 {

@@ -7,20 +7,20 @@
 #include <limits>
 #include <optional>
 
-#include "catalogue/catalogue.h"
-#include "cataloguefile.h"
-#include "arguments.h"
-#include "readingnotes.h"
-#include "editor/filters.h"
-#include "text/cp1251.h"
-#include "storage/csvtable.h"
-#include "tablestore.h"
-#include "writeguard.h"
-#include "files.h"
-#include "text/paths.h"
-#include "program.h"
-#include "qtext.h"
-#include "replacements.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/cataloguefile.h"
+#include "cli/arguments.h"
+#include "cli/readingnotes.h"
+#include "core/editor/filters.h"
+#include "core/text/cp1251.h"
+#include "core/storage/csvtable.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
+#include "platform/files.h"
+#include "core/text/paths.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+#include "platform/replacements.h"
 
 namespace tabulari::cli {
 

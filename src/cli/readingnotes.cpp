@@ -1,6 +1,6 @@
-#include "readingnotes.h"
+#include "cli/readingnotes.h"
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari::cli {
 namespace {

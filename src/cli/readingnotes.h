@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/tablereading.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari::cli {
 

@@ -1,9 +1,9 @@
-#include "cataloguefile.h"
+#include "platform/cataloguefile.h"
 
 #include <QDateTime>
 
-#include "files.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -1,8 +1,8 @@
 // Tabulari.txt on disk: finding or creating it at start, and rewriting it whole after every change.
 #pragma once
 
-#include "catalogue/catalogue.h"
-#include "outcome.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/outcome.h"
 
 namespace tabulari {
 

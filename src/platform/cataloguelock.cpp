@@ -1,9 +1,9 @@
-#include "cataloguelock.h"
+#include "platform/cataloguelock.h"
 
 #include <QLockFile>
 
-#include "cataloguefile.h"
-#include "files.h"
+#include "platform/cataloguefile.h"
+#include "platform/files.h"
 
 namespace tabulari {
 

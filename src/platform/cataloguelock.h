@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 class QLockFile;
 

@@ -1,7 +1,7 @@
 // The local clock, as the storage's time stamps and the windows' timing read it.
 #pragma once
 
-#include "text/datetime.h"
+#include "core/text/datetime.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,10 +18,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include "storage/linebuilders.h"
-#include "text/paths.h"
-#include "qtext.h"
-#include "random.h"
+#include "core/storage/linebuilders.h"
+#include "core/text/paths.h"
+#include "platform/qtext.h"
+#include "platform/random.h"
 
 namespace tabulari {
 

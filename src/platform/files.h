@@ -13,11 +13,11 @@
 #include <QString>
 #include <QtGlobal>
 
-#include "outcome.h"
-#include "storage/bytesheet.h"
-#include "storage/linebuilders.h"
-#include "storage/packedlines.h"
-#include "text/textlist.h"
+#include "platform/outcome.h"
+#include "core/storage/bytesheet.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/packedlines.h"
+#include "core/text/textlist.h"
 
 class QIODevice;
 

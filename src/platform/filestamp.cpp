@@ -1,11 +1,11 @@
-#include "filestamp.h"
+#include "platform/filestamp.h"
 
 #include <sys/stat.h>
 
 #include <QFile>
 #include <QHashFunctions>
 
-#include "files.h"
+#include "platform/files.h"
 
 namespace tabulari {
 namespace {

@@ -1,7 +1,7 @@
-#include "jointwrite.h"
+#include "platform/jointwrite.h"
 
-#include "files.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

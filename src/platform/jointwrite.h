@@ -10,10 +10,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "outcome.h"
-#include "replacements.h"
-#include "storage/packedlines.h"
-#include "text/textlist.h"
+#include "platform/outcome.h"
+#include "platform/replacements.h"
+#include "core/storage/packedlines.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "officelock.h"
+#include "platform/officelock.h"
 
 #include <pwd.h>
 #include <signal.h>
@@ -12,10 +12,10 @@
 #include <QFile>
 #include <QSysInfo>
 
-#include "files.h"
-#include "qtext.h"
-#include "text/cp1251.h"
-#include "text/paths.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
+#include "core/text/cp1251.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

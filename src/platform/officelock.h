@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "platform/program.h"
 
 #include <optional>
 
@@ -7,9 +7,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "files.h"
-#include "text/paths.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "core/text/paths.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

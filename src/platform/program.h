@@ -3,8 +3,8 @@
 
 #include <QString>
 
-#include "text/text.h"
-#include "text/textlist.h"
+#include "core/text/text.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

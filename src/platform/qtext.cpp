@@ -1,6 +1,6 @@
-#include "qtext.h"
+#include "platform/qtext.h"
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

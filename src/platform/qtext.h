@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,12 +1,12 @@
-#include "replacementrecord.h"
+#include "platform/replacementrecord.h"
 
 #include <array>
 
 #include <QFile>
 #include <QRandomGenerator>
 
-#include "cataloguefile.h"
-#include "files.h"
+#include "platform/cataloguefile.h"
+#include "platform/files.h"
 
 namespace tabulari {
 namespace {

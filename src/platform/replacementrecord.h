@@ -9,8 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "outcome.h"
-#include "text/textlist.h"
+#include "platform/outcome.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,11 +1,11 @@
-#include "replacements.h"
+#include "platform/replacements.h"
 
 #include <set>
 
 #include <QFileInfo>
 
-#include "files.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -5,8 +5,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "outcome.h"
-#include "replacementrecord.h"
+#include "platform/outcome.h"
+#include "platform/replacementrecord.h"
 
 namespace tabulari {
 

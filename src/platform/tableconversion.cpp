@@ -1,11 +1,11 @@
-#include "tableconversion.h"
+#include "platform/tableconversion.h"
 
 #include <optional>
 
-#include "tablestore.h"
-#include "files.h"
-#include "jointwrite.h"
-#include "program.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/jointwrite.h"
+#include "platform/program.h"
 
 namespace tabulari {
 namespace {

@@ -8,10 +8,10 @@
 
 #include <QByteArray>
 
-#include "storage/opendatabase.h"
-#include "storage/table.h"
-#include "writeguard.h"
-#include "storage/xmlsheet.h"
+#include "core/storage/opendatabase.h"
+#include "core/storage/table.h"
+#include "platform/writeguard.h"
+#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 

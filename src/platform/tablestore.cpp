@@ -1,13 +1,13 @@
-#include "tablestore.h"
+#include "platform/tablestore.h"
 
 #include <optional>
 
-#include "writeguard.h"
-#include "clock.h"
-#include "files.h"
-#include "jointwrite.h"
-#include "program.h"
-#include "qtext.h"
+#include "platform/writeguard.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/jointwrite.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

@@ -4,13 +4,13 @@
 
 #include <vector>
 
-#include "files.h"
-#include "filestamp.h"
-#include "writeguard.h"
-#include "outcome.h"
-#include "storage/opendatabase.h"
-#include "storage/table.h"
-#include "storage/tablefile.h"
+#include "platform/files.h"
+#include "platform/filestamp.h"
+#include "platform/writeguard.h"
+#include "platform/outcome.h"
+#include "core/storage/opendatabase.h"
+#include "core/storage/table.h"
+#include "core/storage/tablefile.h"
 
 namespace tabulari {
 

@@ -1,17 +1,17 @@
-#include "writeguard.h"
+#include "platform/writeguard.h"
 
 #include <QFileInfo>
 
-#include "catalogue/catalogue.h"
-#include "cataloguefile.h"
-#include "text/cp1251.h"
-#include "storage/tablefile.h"
-#include "tablestore.h"
-#include "files.h"
-#include "text/format.h"
-#include "text/paths.h"
-#include "program.h"
-#include "replacementrecord.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/cataloguefile.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
+#include "platform/program.h"
+#include "platform/replacementrecord.h"
 
 namespace tabulari {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "storage/storagemethod.h"
-#include "storage/table.h"
-#include "files.h"
-#include "text/textlist.h"
+#include "core/storage/storagemethod.h"
+#include "core/storage/table.h"
+#include "platform/files.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "cataloguefile.h"
+#include "platform/cataloguefile.h"
 #include "testing/nooverride.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -8,8 +8,8 @@
 #include <QLockFile>
 #include <QTemporaryDir>
 
-#include "cataloguelock.h"
-#include "qtext.h"
+#include "platform/cataloguelock.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

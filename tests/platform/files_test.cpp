@@ -1,4 +1,4 @@
-#include "files.h"
+#include "platform/files.h"
 
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -18,9 +18,9 @@
 
 #include <gtest/gtest.h>
 
-#include "text/cp1251.h"
-#include "program.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -1,4 +1,4 @@
-#include "program.h"
+#include "platform/program.h"
 
 #include <sys/mount.h>
 #include <unistd.h>
@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "files.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

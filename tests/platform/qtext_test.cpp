@@ -1,8 +1,8 @@
-#include "qtext.h"
+#include "platform/qtext.h"
 
 #include <gtest/gtest.h>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

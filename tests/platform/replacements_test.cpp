@@ -1,6 +1,6 @@
 // Files replaced together: the record of the replacements, and what the next start makes of a write cut
 // short at each of its steps.
-#include "replacements.h"
+#include "platform/replacements.h"
 
 #include <sys/stat.h>
 
@@ -16,9 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include "files.h"
-#include "jointwrite.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/jointwrite.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

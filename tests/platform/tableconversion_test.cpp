@@ -1,4 +1,4 @@
-#include "tableconversion.h"
+#include "platform/tableconversion.h"
 
 #include <cerrno>
 
@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "text/cp1251.h"
-#include "storage/tablefile.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 #include "testing/utf8text.h"
 
 namespace tabulari {

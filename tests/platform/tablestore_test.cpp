@@ -1,4 +1,4 @@
-#include "tablestore.h"
+#include "platform/tablestore.h"
 
 #include <cerrno>
 #include <map>
@@ -15,10 +15,10 @@
 
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
-#include "writeguard.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 namespace {

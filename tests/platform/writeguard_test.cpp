@@ -1,4 +1,4 @@
-#include "writeguard.h"
+#include "platform/writeguard.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,13 +8,13 @@
 
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue.h"
-#include "tablestore.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/tablestore.h"
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

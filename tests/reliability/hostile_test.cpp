@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tablestore.h"
-#include "files.h"
-#include "program.h"
-#include "qtext.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 #include "testpaths.h"
 
 namespace tabulari {

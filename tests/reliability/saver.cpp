@@ -24,11 +24,11 @@
 #include <string>
 #include <vector>
 
-#include "cataloguefile.h"
-#include "tablestore.h"
-#include "files.h"
-#include "program.h"
-#include "replacements.h"
+#include "platform/cataloguefile.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
+#include "platform/program.h"
+#include "platform/replacements.h"
 
 namespace {
 

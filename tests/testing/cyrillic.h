@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "files.h"
+#include "platform/files.h"
 
 namespace tabulari::test {
 

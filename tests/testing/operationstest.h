@@ -9,11 +9,11 @@
 #include <QListWidget>
 #include <QRadioButton>
 
-#include "catalogue/catalogue.h"
-#include "catalogue/scramble.h"
-#include "storage/tablefile.h"
-#include "tablestore.h"
-#include "files.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/scramble.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/files.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

@@ -13,10 +13,10 @@
 
 #include <QString>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "platform/qtext.h"
 
 namespace tabulari::test {
 

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/table.h"
-#include "storage/tablefile.h"
+#include "core/storage/table.h"
+#include "core/storage/tablefile.h"
 
 namespace tabulari {
 

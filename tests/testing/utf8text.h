@@ -1,7 +1,7 @@
 // Test texts written in UTF-8 source, turned into the program's Windows-1251 bytes as the program would.
 #pragma once
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

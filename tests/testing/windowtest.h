@@ -9,11 +9,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/application.h"
-#include "catalogue/forms.h"
-#include "text/cp1251.h"
-#include "program.h"
-#include "qtext.h"
+#include "gui/support/application.h"
+#include "gui/catalogue/forms.h"
+#include "core/text/cp1251.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 #include "testing/utf8text.h"
 

@@ -1,10 +1,10 @@
-#include "catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 #include <utility>
 
-#include "catalogue/cataloguenames.h"
-#include "text/paths.h"
-#include "text/tagline.h"
+#include "core/catalogue/cataloguenames.h"
+#include "core/text/paths.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

@@ -1,8 +1,8 @@
 // The catalogue of databases: one tag line per database, as Tabulari.txt holds them, and what a line says.
 #pragma once
 
-#include "storage/storagemethod.h"
-#include "text/textlist.h"
+#include "core/storage/storagemethod.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "catalogue/scramble.h"
+#include "core/catalogue/scramble.h"
 
 #include <array>
 

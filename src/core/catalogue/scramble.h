@@ -1,7 +1,7 @@
 // Passwords as the catalogue stores them: scrambled character by character through one fixed table.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "editor/filters.h"
+#include "core/editor/filters.h"
 
 #include <algorithm>
 #include <chrono>
@@ -6,7 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "text/wildcard.h"
+#include "core/text/wildcard.h"
 
 namespace tabulari {
 

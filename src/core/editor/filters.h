@@ -7,8 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "storage/table.h"
-#include "text/wildcard.h"
+#include "core/storage/table.h"
+#include "core/text/wildcard.h"
 
 namespace tabulari {
 

@@ -2,7 +2,7 @@
 // their place, so every change keeps the cells of a row together across the columns and Shown.
 #pragma once
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

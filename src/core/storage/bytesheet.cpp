@@ -1,4 +1,4 @@
-#include "storage/bytesheet.h"
+#include "core/storage/bytesheet.h"
 
 #include <algorithm>
 #include <bit>
@@ -10,13 +10,13 @@
 #include <utility>
 #include <vector>
 
-#include "storage/bytewindow.h"
-#include "storage/sheetcells.h"
-#include "storage/sheetsteps.h"
-#include "storage/workbookmarks.h"
-#include "storage/xmlparts.h"
-#include "text/cp1251.h"
-#include "text/text.h"
+#include "core/storage/bytewindow.h"
+#include "core/storage/sheetcells.h"
+#include "core/storage/sheetsteps.h"
+#include "core/storage/workbookmarks.h"
+#include "core/storage/xmlparts.h"
+#include "core/text/cp1251.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/table.h"
-#include "storage/xmlsheet.h"
+#include "core/storage/table.h"
+#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 

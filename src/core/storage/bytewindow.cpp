@@ -1,10 +1,10 @@
-#include "storage/bytewindow.h"
+#include "core/storage/bytewindow.h"
 
 #include <bit>
 #include <cstring>
 
-#include "storage/bytescan.h"
-#include "storage/xmlparts.h"
+#include "core/storage/bytescan.h"
+#include "core/storage/xmlparts.h"
 
 namespace tabulari {
 

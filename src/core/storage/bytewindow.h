@@ -9,8 +9,8 @@
 #include <memory>
 #include <string_view>
 
-#include "storage/bytescan.h"
-#include "storage/bytesheet.h"
+#include "core/storage/bytescan.h"
+#include "core/storage/bytesheet.h"
 
 namespace tabulari {
 

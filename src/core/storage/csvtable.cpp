@@ -1,10 +1,10 @@
-#include "storage/csvtable.h"
+#include "core/storage/csvtable.h"
 
 #include <algorithm>
 #include <future>
 #include <vector>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

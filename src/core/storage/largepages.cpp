@@ -1,4 +1,4 @@
-#include "storage/largepages.h"
+#include "core/storage/largepages.h"
 
 #include <cstdint>
 

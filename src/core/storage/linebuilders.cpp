@@ -1,4 +1,4 @@
-#include "storage/linebuilders.h"
+#include "core/storage/linebuilders.h"
 
 #include <algorithm>
 #include <cstring>

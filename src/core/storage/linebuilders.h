@@ -5,7 +5,7 @@
 #include <functional>
 #include <string_view>
 
-#include "storage/packedlines.h"
+#include "core/storage/packedlines.h"
 
 namespace tabulari {
 

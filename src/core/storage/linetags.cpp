@@ -1,4 +1,4 @@
-#include "storage/linetags.h"
+#include "core/storage/linetags.h"
 
 #include <algorithm>
 

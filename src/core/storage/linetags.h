@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/linewindow.h"
-#include "storage/workbookmarks.h"
-#include "storage/xmlparts.h"
+#include "core/storage/linewindow.h"
+#include "core/storage/workbookmarks.h"
+#include "core/storage/xmlparts.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "storage/linewindow.h"
+#include "core/storage/linewindow.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/packedlines.h"
+#include "core/storage/packedlines.h"
 
 namespace tabulari {
 

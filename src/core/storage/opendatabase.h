@@ -2,8 +2,8 @@
 // its sort column and the main file's lines.
 #pragma once
 
-#include "storage/packedlines.h"
-#include "storage/storagemethod.h"
+#include "core/storage/packedlines.h"
+#include "core/storage/storagemethod.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "storage/packedlines.h"
+#include "core/storage/packedlines.h"
 
 #include <algorithm>
 #include <atomic>

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,10 +1,10 @@
-#include "storage/sheetcells.h"
+#include "core/storage/sheetcells.h"
 
 #include <algorithm>
 #include <cstdint>
 
-#include "storage/largepages.h"
-#include "storage/xmlparts.h"
+#include "core/storage/largepages.h"
+#include "core/storage/xmlparts.h"
 
 namespace tabulari {
 

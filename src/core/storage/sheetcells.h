@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "storage/table.h"
-#include "storage/xmlsheet.h"
+#include "core/storage/table.h"
+#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 

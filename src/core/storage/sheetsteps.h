@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <optional>
 
-#include "storage/sheetcells.h"
-#include "storage/xmlparts.h"
-#include "text/text.h"
+#include "core/storage/sheetcells.h"
+#include "core/storage/xmlparts.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

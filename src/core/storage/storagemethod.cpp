@@ -1,6 +1,6 @@
-#include "storage/storagemethod.h"
+#include "core/storage/storagemethod.h"
 
-#include "text/paths.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 

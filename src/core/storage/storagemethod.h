@@ -2,7 +2,7 @@
 // and the command line's options. Everywhere else the program passes the enum.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,7 +1,7 @@
-#include "storage/storedtext.h"
+#include "core/storage/storedtext.h"
 
-#include "storage/tablefile.h"
-#include "text/tagline.h"
+#include "core/storage/tablefile.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 

@@ -1,7 +1,7 @@
 // Whether a text the user types or picks can be kept in the program's tag lines so that it reads back.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

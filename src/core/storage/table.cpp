@@ -1,4 +1,4 @@
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 #include <future>
 #include <iterator>

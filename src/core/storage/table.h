@@ -4,7 +4,7 @@
 #include <functional>
 #include <vector>
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,17 +1,17 @@
-#include "storage/tablefile.h"
+#include "core/storage/tablefile.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string_view>
 
-#include "storage/tablenames.h"
-#include "storage/xmlsheet.h"
-#include "storage/linebuilders.h"
-#include "storage/linewindow.h"
-#include "storage/taglinecheck.h"
-#include "text/paths.h"
-#include "text/tagline.h"
+#include "core/storage/tablenames.h"
+#include "core/storage/xmlsheet.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/linewindow.h"
+#include "core/storage/taglinecheck.h"
+#include "core/text/paths.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 

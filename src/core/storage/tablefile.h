@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "storage/packedlines.h"
-#include "storage/storagemethod.h"
-#include "storage/table.h"
-#include "storage/taglinecheck.h"
-#include "storage/xmlsheet.h"
-#include "text/datetime.h"
+#include "core/storage/packedlines.h"
+#include "core/storage/storagemethod.h"
+#include "core/storage/table.h"
+#include "core/storage/taglinecheck.h"
+#include "core/storage/xmlsheet.h"
+#include "core/text/datetime.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "storage/tablereading.h"
+#include "core/storage/tablereading.h"
 
 #include <algorithm>
 

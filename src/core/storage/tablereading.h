@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

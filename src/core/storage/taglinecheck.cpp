@@ -1,4 +1,4 @@
-#include "storage/taglinecheck.h"
+#include "core/storage/taglinecheck.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "storage/tablenames.h"
-#include "text/text.h"
+#include "core/storage/tablenames.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 namespace {

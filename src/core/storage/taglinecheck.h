@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "storage/tablereading.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "storage/tablereading.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
 

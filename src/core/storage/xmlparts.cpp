@@ -1,10 +1,10 @@
-#include "storage/xmlparts.h"
+#include "core/storage/xmlparts.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "storage/xmlsheet.h"
-#include "text/cp1251.h"
+#include "core/storage/xmlsheet.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

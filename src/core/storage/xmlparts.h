@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "storage/xmlsheet.h"
+#include "core/storage/xmlsheet.h"
 
 #include <algorithm>
 #include <array>
@@ -6,16 +6,16 @@
 #include <optional>
 #include <string_view>
 
-#include "storage/bytesheet.h"
-#include "storage/linebuilders.h"
-#include "storage/linetags.h"
-#include "storage/linewindow.h"
-#include "storage/sheetcells.h"
-#include "storage/sheetsteps.h"
-#include "storage/workbookmarks.h"
-#include "storage/xmlparts.h"
-#include "text/cp1251.h"
-#include "text/tagline.h"
+#include "core/storage/bytesheet.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/linetags.h"
+#include "core/storage/linewindow.h"
+#include "core/storage/sheetcells.h"
+#include "core/storage/sheetsteps.h"
+#include "core/storage/workbookmarks.h"
+#include "core/storage/xmlparts.h"
+#include "core/text/cp1251.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 

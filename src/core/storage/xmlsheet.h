@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "storage/linebuilders.h"
-#include "storage/packedlines.h"
-#include "storage/table.h"
-#include "storage/tablereading.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/packedlines.h"
+#include "core/storage/table.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/editmask.h"
+#include "core/text/editmask.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Edit masks: the masked-edit syntax callers write ("9" = at most one digit) as a Qt input mask.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

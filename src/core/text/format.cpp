@@ -1,4 +1,4 @@
-#include "text/format.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 

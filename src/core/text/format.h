@@ -1,7 +1,7 @@
 // Messages built from patterns with "%s" placeholders, as the program's message texts are written.
 #pragma once
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

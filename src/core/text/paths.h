@@ -1,7 +1,7 @@
 // Path texts: splitting, names, and paths relative to the program's own location. No disk access.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/percent.h"
+#include "core/text/percent.h"
 
 #include <charconv>
 #include <cmath>

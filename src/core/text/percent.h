@@ -1,7 +1,7 @@
 // Percentages of a fixed width for progress texts.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 #include <optional>
 

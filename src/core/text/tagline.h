@@ -1,7 +1,7 @@
 // Reading and patching attributes of the tag lines the catalogue and storage methods 1 and 2 write.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,8 +1,8 @@
-#include "text/tagscan.h"
+#include "core/text/tagscan.h"
 
 #include <string_view>
 
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 

@@ -3,7 +3,7 @@
 // oracle its tests and fuzz target compare it against.
 #pragma once
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 #include <string_view>
 

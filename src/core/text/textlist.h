@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "text/wildcard.h"
+#include "core/text/wildcard.h"
 
 #include <array>
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

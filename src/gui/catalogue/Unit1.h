@@ -5,8 +5,8 @@
 
 #include <QWidget>
 
-#include "catalogue/password.h"
-#include "text/textlist.h"
+#include "gui/catalogue/password.h"
+#include "core/text/textlist.h"
 
 class QListWidget;
 class QPushButton;

@@ -1,14 +1,14 @@
-#include "catalogue/Unit5.h"
+#include "gui/catalogue/Unit5.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "qtext.h"
-#include "support/typedtext.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "platform/qtext.h"
+#include "gui/support/typedtext.h"
 
 namespace tabulari {
 namespace {

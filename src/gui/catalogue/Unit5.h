@@ -3,8 +3,8 @@
 
 #include <QDialog>
 
-#include "storage/storagemethod.h"
-#include "text/text.h"
+#include "core/storage/storagemethod.h"
+#include "core/text/text.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "catalogue/forms.h"
+#include "gui/catalogue/forms.h"
 
 namespace tabulari {
 

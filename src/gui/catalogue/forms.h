@@ -2,12 +2,12 @@
 // gets only what it works with: the catalogue window the windows it opens, the editor its chooser.
 #pragma once
 
-#include "catalogue/Unit1.h"
-#include "catalogue/Unit5.h"
-#include "support/application.h"
-#include "editor/Unit2.h"
-#include "editor/Unit3.h"
-#include "files/Unit4.h"
+#include "gui/catalogue/Unit1.h"
+#include "gui/catalogue/Unit5.h"
+#include "gui/support/application.h"
+#include "gui/editor/Unit2.h"
+#include "gui/editor/Unit3.h"
+#include "gui/files/Unit4.h"
 
 namespace tabulari {
 

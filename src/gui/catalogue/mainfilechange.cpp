@@ -1,12 +1,12 @@
-#include "catalogue/mainfilechange.h"
+#include "gui/catalogue/mainfilechange.h"
 
-#include "tableconversion.h"
-#include "support/problemtext.h"
-#include "support/readingloss.h"
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "files.h"
-#include "text/format.h"
+#include "platform/tableconversion.h"
+#include "gui/support/problemtext.h"
+#include "gui/support/readingloss.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "platform/files.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

@@ -2,10 +2,10 @@
 // new name. All or nothing; whatever stops it is told to the user.
 #pragma once
 
-#include "storage/opendatabase.h"
-#include "storage/table.h"
-#include "writeguard.h"
-#include "storage/xmlsheet.h"
+#include "core/storage/opendatabase.h"
+#include "core/storage/table.h"
+#include "platform/writeguard.h"
+#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 

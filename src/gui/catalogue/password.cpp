@@ -1,9 +1,9 @@
-#include "catalogue/password.h"
+#include "gui/catalogue/password.h"
 
-#include "catalogue/scramble.h"
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "text/format.h"
+#include "core/catalogue/scramble.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

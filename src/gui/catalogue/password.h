@@ -2,7 +2,7 @@
 // passwords.
 #pragma once
 
-#include "catalogue/catalogue.h"
+#include "core/catalogue/catalogue.h"
 
 namespace tabulari {
 

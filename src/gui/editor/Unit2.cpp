@@ -1,4 +1,4 @@
-#include "editor/Unit2.h"
+#include "gui/editor/Unit2.h"
 
 #include <limits>
 
@@ -13,22 +13,22 @@
 
 #include <utility>
 
-#include "support/application.h"
-#include "support/catalogueui.h"
-#include "support/problemtext.h"
-#include "support/openentry.h"
-#include "support/readingloss.h"
-#include "editor/fieldstrip.h"
-#include "editor/Unit3.h"
-#include "editor/rows.h"
-#include "editor/tablegrid.h"
-#include "text/cp1251.h"
-#include "tablestore.h"
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "text/format.h"
-#include "program.h"
-#include "qtext.h"
+#include "gui/support/application.h"
+#include "gui/support/catalogueui.h"
+#include "gui/support/problemtext.h"
+#include "gui/support/openentry.h"
+#include "gui/support/readingloss.h"
+#include "gui/editor/fieldstrip.h"
+#include "gui/editor/Unit3.h"
+#include "core/editor/rows.h"
+#include "gui/editor/tablegrid.h"
+#include "core/text/cp1251.h"
+#include "platform/tablestore.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "core/text/format.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

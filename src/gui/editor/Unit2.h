@@ -6,11 +6,11 @@
 
 #include <QDialog>
 
-#include "editor/filters.h"
-#include "officelock.h"
-#include "storage/xmlsheet.h"
-#include "tablestore.h"
-#include "writeguard.h"
+#include "core/editor/filters.h"
+#include "platform/officelock.h"
+#include "core/storage/xmlsheet.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "editor/Unit3.h"
+#include "gui/editor/Unit3.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -6,10 +6,10 @@
 #include <QScreen>
 #include <QShowEvent>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

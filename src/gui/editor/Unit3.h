@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 class QLabel;
 class QListWidget;

@@ -1,20 +1,20 @@
 // The editor's column commands: add, change, delete and sort, and the dialogs they share.
 #include <string>
 
-#include "support/application.h"
-#include "support/openentry.h"
-#include "support/textrefusal.h"
-#include "editor/Unit2.h"
-#include "editor/Unit3.h"
-#include "editor/filters.h"
-#include "editor/rows.h"
-#include "text/cp1251.h"
-#include "storage/tablefile.h"
-#include "tablestore.h"
-#include "support/dialogs.h"
-#include "files.h"
-#include "text/format.h"
-#include "program.h"
+#include "gui/support/application.h"
+#include "gui/support/openentry.h"
+#include "gui/support/textrefusal.h"
+#include "gui/editor/Unit2.h"
+#include "gui/editor/Unit3.h"
+#include "core/editor/filters.h"
+#include "core/editor/rows.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "gui/support/dialogs.h"
+#include "platform/files.h"
+#include "core/text/format.h"
+#include "platform/program.h"
 
 namespace tabulari {
 namespace {

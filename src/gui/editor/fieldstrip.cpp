@@ -1,4 +1,4 @@
-#include "editor/fieldstrip.h"
+#include "gui/editor/fieldstrip.h"
 
 #include <algorithm>
 

@@ -3,13 +3,13 @@
 
 #include <QCoreApplication>
 
-#include "support/application.h"
-#include "editor/Unit2.h"
-#include "editor/filters.h"
-#include "text/cp1251.h"
-#include "text/format.h"
-#include "support/hint.h"
-#include "text/percent.h"
+#include "gui/support/application.h"
+#include "gui/editor/Unit2.h"
+#include "core/editor/filters.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "gui/support/hint.h"
+#include "core/text/percent.h"
 
 namespace tabulari {
 namespace {

@@ -1,21 +1,21 @@
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
 
-#include "support/application.h"
-#include "support/openentry.h"
-#include "support/textrefusal.h"
-#include "support/readingloss.h"
-#include "editor/Unit2.h"
-#include "catalogue/catalogue.h"
-#include "catalogue/cataloguenames.h"
-#include "text/cp1251.h"
-#include "storage/tablefile.h"
-#include "tablestore.h"
-#include "writeguard.h"
-#include "support/dialogs.h"
-#include "text/format.h"
-#include "program.h"
-#include "qtext.h"
+#include "gui/support/application.h"
+#include "gui/support/openentry.h"
+#include "gui/support/textrefusal.h"
+#include "gui/support/readingloss.h"
+#include "gui/editor/Unit2.h"
+#include "core/catalogue/catalogue.h"
+#include "core/catalogue/cataloguenames.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
+#include "gui/support/dialogs.h"
+#include "core/text/format.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

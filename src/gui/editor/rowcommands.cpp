@@ -1,13 +1,13 @@
 // The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
 #include <QLineEdit>
 
-#include "support/application.h"
-#include "editor/Unit2.h"
-#include "editor/rows.h"
-#include "editor/tablegrid.h"
-#include "text/cp1251.h"
-#include "qtext.h"
-#include "support/typedtext.h"
+#include "gui/support/application.h"
+#include "gui/editor/Unit2.h"
+#include "core/editor/rows.h"
+#include "gui/editor/tablegrid.h"
+#include "core/text/cp1251.h"
+#include "platform/qtext.h"
+#include "gui/support/typedtext.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "editor/tablegrid.h"
+#include "gui/editor/tablegrid.h"
 
 #include <cstdint>
 
@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-#include "qtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

@@ -8,7 +8,7 @@
 #include <QAbstractTableModel>
 #include <QTableView>
 
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 namespace tabulari {
 

@@ -1,22 +1,22 @@
-#include "files/Unit4.h"
+#include "gui/files/Unit4.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 
-#include "text/cp1251.h"
-#include "storage/tablefile.h"
-#include "tablestore.h"
-#include "writeguard.h"
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "support/problemtext.h"
-#include "files.h"
-#include "text/format.h"
-#include "text/paths.h"
-#include "program.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "gui/support/problemtext.h"
+#include "platform/files.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

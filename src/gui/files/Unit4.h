@@ -3,9 +3,9 @@
 
 #include <QDialog>
 
-#include "outcome.h"
+#include "platform/outcome.h"
 
-#include "storage/opendatabase.h"
+#include "core/storage/opendatabase.h"
 
 class QLabel;
 class QListWidget;

@@ -1,11 +1,11 @@
 // The program-wide state, one object that main creates and hands to the windows. Tests build it afresh.
 #pragma once
 
-#include "catalogue/catalogue.h"
-#include "filestamp.h"
-#include "storage/opendatabase.h"
-#include "storage/table.h"
-#include "text/textlist.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/filestamp.h"
+#include "core/storage/opendatabase.h"
+#include "core/storage/table.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 

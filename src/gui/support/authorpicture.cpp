@@ -1,4 +1,4 @@
-#include "support/authorpicture.h"
+#include "gui/support/authorpicture.h"
 
 #include <QLinearGradient>
 #include <QPainter>

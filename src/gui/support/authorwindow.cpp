@@ -1,13 +1,13 @@
-#include "support/authorwindow.h"
+#include "gui/support/authorwindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
-#include "text/cp1251.h"
-#include "support/authorpicture.h"
-#include "support/dialogparts.h"
-#include "support/keystate.h"
+#include "core/text/cp1251.h"
+#include "gui/support/authorpicture.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/keystate.h"
 
 namespace tabulari {
 namespace {

@@ -1,13 +1,13 @@
-#include "support/catalogueui.h"
+#include "gui/support/catalogueui.h"
 
-#include "cataloguefile.h"
-#include "cataloguelock.h"
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "support/problemtext.h"
-#include "officelock.h"
-#include "files.h"
-#include "text/format.h"
+#include "platform/cataloguefile.h"
+#include "platform/cataloguelock.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "gui/support/problemtext.h"
+#include "platform/officelock.h"
+#include "platform/files.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

@@ -1,9 +1,9 @@
 // What the catalogue operations tell the user: files that could not be written or read, names refused.
 #pragma once
 
-#include "catalogue/catalogue.h"
-#include "outcome.h"
-#include "writeguard.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/outcome.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 

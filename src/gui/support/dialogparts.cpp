@@ -1,4 +1,4 @@
-#include "support/dialogparts.h"
+#include "gui/support/dialogparts.h"
 
 #include <QDialog>
 #include <QFontMetrics>
@@ -11,8 +11,8 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
-#include "support/dialogs.h"
-#include "qtext.h"
+#include "gui/support/dialogs.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 class QAbstractItemView;
 class QDialog;

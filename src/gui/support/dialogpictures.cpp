@@ -1,4 +1,4 @@
-#include "support/dialogpictures.h"
+#include "gui/support/dialogpictures.h"
 
 #include <algorithm>
 

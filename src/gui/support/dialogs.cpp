@@ -1,4 +1,4 @@
-#include "support/dialogs.h"
+#include "gui/support/dialogs.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -7,12 +7,12 @@
 #include <QMessageBox>
 #include <QPointer>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "support/folderpicker.h"
-#include "support/inputwindow.h"
-#include "support/messagewindow.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/folderpicker.h"
+#include "gui/support/inputwindow.h"
+#include "gui/support/messagewindow.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 class QString;
 class QWidget;

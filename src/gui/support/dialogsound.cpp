@@ -1,12 +1,12 @@
-#include "support/dialogsound.h"
+#include "gui/support/dialogsound.h"
 
 #include <optional>
 
 #include <QFile>
 
-#include "text/cp1251.h"
-#include "files.h"
-#include "program.h"
+#include "core/text/cp1251.h"
+#include "platform/files.h"
+#include "platform/program.h"
 
 #ifdef TABULARI_HAVE_CANBERRA
 #include <canberra.h>

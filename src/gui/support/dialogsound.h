@@ -1,7 +1,7 @@
 // The message box sound: the matching freedesktop event sound, or the named wave file where it exists.
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

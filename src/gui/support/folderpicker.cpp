@@ -1,4 +1,4 @@
-#include "support/folderpicker.h"
+#include "gui/support/folderpicker.h"
 
 #include <optional>
 
@@ -12,12 +12,12 @@
 #include <QStandardPaths>
 #include <QTreeView>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "support/dialogs.h"
-#include "files.h"
-#include "text/paths.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogs.h"
+#include "platform/files.h"
+#include "core/text/paths.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

@@ -1,7 +1,7 @@
 // The folder (or file) picker: a modal window with a prompt, a folder tree, "OK" and "Отмена".
 #pragma once
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 

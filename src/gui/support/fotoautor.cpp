@@ -1,11 +1,11 @@
-#include "support/fotoautor.h"
+#include "gui/support/fotoautor.h"
 
 #include <algorithm>
 
 #include <QDateTime>
 
-#include "support/authorwindow.h"
-#include "support/keystate.h"
+#include "gui/support/authorwindow.h"
+#include "gui/support/keystate.h"
 
 namespace tabulari {
 namespace {

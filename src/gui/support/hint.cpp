@@ -1,4 +1,4 @@
-#include "support/hint.h"
+#include "gui/support/hint.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "support/dialogparts.h"
+#include "gui/support/dialogparts.h"
 
 namespace tabulari {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "support/bubblepicture.h"
-#include "text/text.h"
+#include "gui/support/bubblepicture.h"
+#include "core/text/text.h"
 
 class QLabel;
 class QWidget;

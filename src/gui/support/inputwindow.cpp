@@ -1,4 +1,4 @@
-#include "support/inputwindow.h"
+#include "gui/support/inputwindow.h"
 
 #include <algorithm>
 
@@ -7,11 +7,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "text/editmask.h"
-#include "qtext.h"
-#include "support/typedtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "core/text/editmask.h"
+#include "platform/qtext.h"
+#include "gui/support/typedtext.h"
 
 namespace tabulari {
 namespace {

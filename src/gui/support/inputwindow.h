@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "support/dialogs.h"
+#include "gui/support/dialogs.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,4 +1,4 @@
-#include "support/keystate.h"
+#include "gui/support/keystate.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

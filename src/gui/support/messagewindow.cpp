@@ -1,4 +1,4 @@
-#include "support/messagewindow.h"
+#include "gui/support/messagewindow.h"
 
 #include <algorithm>
 
@@ -6,10 +6,10 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "support/dialogparts.h"
-#include "support/dialogpictures.h"
-#include "support/dialogsound.h"
-#include "qtext.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogpictures.h"
+#include "gui/support/dialogsound.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

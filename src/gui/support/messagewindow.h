@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 class QLabel;
 class QPushButton;

@@ -1,10 +1,10 @@
-#include "support/openentry.h"
+#include "gui/support/openentry.h"
 
 #include <utility>
 
-#include "catalogue/cataloguenames.h"
-#include "support/catalogueui.h"
-#include "program.h"
+#include "core/catalogue/cataloguenames.h"
+#include "gui/support/catalogueui.h"
+#include "platform/program.h"
 
 namespace tabulari {
 

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string_view>
 
-#include "catalogue/catalogue.h"
-#include "writeguard.h"
+#include "core/catalogue/catalogue.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 

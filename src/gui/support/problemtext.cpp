@@ -1,9 +1,9 @@
-#include "support/problemtext.h"
+#include "gui/support/problemtext.h"
 
-#include "support/dialogs.h"
-#include "text/cp1251.h"
-#include "text/format.h"
-#include "writeguard.h"
+#include "gui/support/dialogs.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 namespace {

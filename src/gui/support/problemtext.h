@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "outcome.h"
-#include "tablestore.h"
+#include "platform/outcome.h"
+#include "platform/tablestore.h"
 
 namespace tabulari {
 

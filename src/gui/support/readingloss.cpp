@@ -1,10 +1,10 @@
-#include "support/readingloss.h"
+#include "gui/support/readingloss.h"
 
 #include <string>
 
-#include "support/dialogs.h"
-#include "text/cp1251.h"
-#include "text/format.h"
+#include "gui/support/dialogs.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 // anything is written.
 #pragma once
 
-#include "storage/tablereading.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
 

@@ -1,4 +1,4 @@
-#include "support/startup.h"
+#include "gui/support/startup.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -6,12 +6,12 @@
 #include <QTranslator>
 #include <QWidget>
 
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "files.h"
-#include "text/format.h"
-#include "support/fotoautor.h"
-#include "support/keystate.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "platform/files.h"
+#include "core/text/format.h"
+#include "gui/support/fotoautor.h"
+#include "gui/support/keystate.h"
 
 // The resources live in a static library: without this call the linker may leave them out.
 static void LoadProgramResources()

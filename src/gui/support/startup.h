@@ -6,7 +6,7 @@
 
 #include <QIcon>
 
-#include "program.h"
+#include "platform/program.h"
 
 class QCoreApplication;
 

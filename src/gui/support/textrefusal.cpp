@@ -1,9 +1,9 @@
-#include "support/textrefusal.h"
+#include "gui/support/textrefusal.h"
 
-#include "storage/tablenames.h"
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "text/format.h"
+#include "core/storage/tablenames.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

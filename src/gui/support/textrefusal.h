@@ -1,7 +1,7 @@
 // The one check of texts the user types or picks for the catalogue or a table's header, with its message.
 #pragma once
 
-#include "storage/storedtext.h"
+#include "core/storage/storedtext.h"
 
 namespace tabulari {
 

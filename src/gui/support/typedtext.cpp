@@ -1,8 +1,8 @@
-#include "support/typedtext.h"
+#include "gui/support/typedtext.h"
 
-#include "text/cp1251.h"
-#include "support/dialogs.h"
-#include "qtext.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogs.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue.h"
-#include "text/cp1251.h"
+#include "core/catalogue/catalogue.h"
+#include "core/text/cp1251.h"
 #include "testing/utf8text.h"
 
 namespace tabulari {

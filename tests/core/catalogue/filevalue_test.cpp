@@ -1,8 +1,8 @@
 // The файл values that registering a file and renaming a database store.
 #include <gtest/gtest.h>
 
-#include "catalogue/catalogue.h"
-#include "text/cp1251.h"
+#include "core/catalogue/catalogue.h"
+#include "core/text/cp1251.h"
 #include "testing/utf8text.h"
 
 namespace tabulari {

@@ -2,8 +2,8 @@
 
 #include <set>
 
-#include "catalogue/scramble.h"
-#include "text/cp1251.h"
+#include "core/catalogue/scramble.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

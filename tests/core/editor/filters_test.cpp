@@ -1,11 +1,11 @@
-#include "editor/filters.h"
+#include "core/editor/filters.h"
 
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "testing/cyrillic.h"
-#include "text/wildcard.h"
+#include "core/text/wildcard.h"
 
 namespace tabulari {
 namespace {

@@ -1,4 +1,4 @@
-#include "editor/rows.h"
+#include "core/editor/rows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "storage/bytesheet.h"
+#include "core/storage/bytesheet.h"
 
 #include <fstream>
 #include <random>
@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/linebuilders.h"
+#include "core/storage/linebuilders.h"
 #include "testing/cyrillic.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"

@@ -2,9 +2,9 @@
 
 #include <random>
 
-#include "storage/linebuilders.h"
-#include "storage/linewindow.h"
-#include "storage/packedlines.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/linewindow.h"
+#include "core/storage/packedlines.h"
 
 namespace tabulari {
 namespace {

@@ -1,4 +1,4 @@
-#include "storage/storagemethod.h"
+#include "core/storage/storagemethod.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "storage/table.h"
+#include "core/storage/table.h"
 
 #include <gtest/gtest.h>
 
-#include "storage/opendatabase.h"
+#include "core/storage/opendatabase.h"
 
 namespace tabulari {
 namespace {

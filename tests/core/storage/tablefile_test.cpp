@@ -1,4 +1,4 @@
-#include "storage/tablefile.h"
+#include "core/storage/tablefile.h"
 
 #include <random>
 
@@ -6,7 +6,7 @@
 
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/bytesheet.h"
-#include "storage/csvtable.h"
-#include "storage/linebuilders.h"
-#include "storage/xmlsheet.h"
+#include "core/storage/bytesheet.h"
+#include "core/storage/csvtable.h"
+#include "core/storage/linebuilders.h"
+#include "core/storage/xmlsheet.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
 

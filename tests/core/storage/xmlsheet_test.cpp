@@ -1,4 +1,4 @@
-#include "storage/xmlsheet.h"
+#include "core/storage/xmlsheet.h"
 
 #include <algorithm>
 #include <cctype>
@@ -9,12 +9,12 @@
 
 #include <gtest/gtest.h>
 
-#include "storage/csvtable.h"
-#include "storage/xmlparts.h"
+#include "core/storage/csvtable.h"
+#include "core/storage/xmlparts.h"
 #include "testing/cyrillic.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

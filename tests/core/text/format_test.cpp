@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/format.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

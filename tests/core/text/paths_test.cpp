@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "text/paths.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

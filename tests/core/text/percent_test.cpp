@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cmath>
 
-#include "text/percent.h"
+#include "core/text/percent.h"
 
 namespace tabulari {
 namespace {

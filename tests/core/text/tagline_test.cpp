@@ -3,7 +3,7 @@
 #include <random>
 
 #include "testing/cyrillic.h"
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

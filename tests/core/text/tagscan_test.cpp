@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "text/tagscan.h"
+#include "core/text/tagscan.h"
 
 namespace tabulari {
 namespace {

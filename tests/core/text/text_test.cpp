@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/text.h"
+#include "core/text/text.h"
 
 namespace tabulari {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "text/textlist.h"
+#include "core/text/textlist.h"
 
 namespace tabulari {
 namespace {

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "testing/cyrillic.h"
-#include "text/wildcard.h"
+#include "core/text/wildcard.h"
 
 namespace tabulari {
 namespace {

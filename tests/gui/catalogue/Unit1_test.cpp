@@ -12,8 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "catalogue/scramble.h"
-#include "text/format.h"
+#include "core/catalogue/scramble.h"
+#include "core/text/format.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

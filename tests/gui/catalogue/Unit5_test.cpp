@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-#include "catalogue/Unit5.h"
+#include "gui/catalogue/Unit5.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

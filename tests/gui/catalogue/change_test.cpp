@@ -7,10 +7,10 @@
 
 #include <QPushButton>
 
-#include "editor/Unit3.h"
+#include "gui/editor/Unit3.h"
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
-#include "text/format.h"
+#include "core/text/format.h"
 #include "testpaths.h"
 
 namespace tabulari {

@@ -5,7 +5,7 @@
 
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
-#include "text/paths.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

@@ -6,7 +6,7 @@
 #include <QPushButton>
 
 #include "testing/operationstest.h"
-#include "text/format.h"
+#include "core/text/format.h"
 #include "testing/modalanswer.h"
 
 namespace tabulari {

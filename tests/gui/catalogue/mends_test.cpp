@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "cataloguefile.h"
-#include "cataloguelock.h"
-#include "support/catalogueui.h"
+#include "platform/cataloguefile.h"
+#include "platform/cataloguelock.h"
+#include "gui/support/catalogueui.h"
 #include "testing/nooverride.h"
-#include "text/paths.h"
+#include "core/text/paths.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "catalogue/password.h"
-#include "catalogue/scramble.h"
-#include "text/format.h"
+#include "gui/catalogue/password.h"
+#include "core/catalogue/scramble.h"
+#include "core/text/format.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

@@ -4,7 +4,7 @@
 #include <QPushButton>
 
 #include "testing/operationstest.h"
-#include "text/format.h"
+#include "core/text/format.h"
 #include "testing/refusaltexts.h"
 
 namespace tabulari {

@@ -9,10 +9,10 @@
 #include <QStatusBar>
 #include <QTest>
 
-#include "editor/fieldstrip.h"
+#include "gui/editor/fieldstrip.h"
 #include "testing/editortest.h"
 #include "testing/fulldisk.h"
-#include "support/dialogparts.h"
+#include "gui/support/dialogparts.h"
 
 namespace tabulari {
 namespace {

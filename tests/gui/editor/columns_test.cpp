@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "testing/editortest.h"
-#include "support/dialogparts.h"
-#include "storage/xmlsheet.h"
-#include "text/tagline.h"
+#include "gui/support/dialogparts.h"
+#include "core/storage/xmlsheet.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

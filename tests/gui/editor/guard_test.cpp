@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "testing/editortest.h"
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

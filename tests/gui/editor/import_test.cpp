@@ -5,8 +5,8 @@
 
 #include "testing/editortest.h"
 #include "testing/fulldisk.h"
-#include "text/format.h"
-#include "text/tagline.h"
+#include "core/text/format.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

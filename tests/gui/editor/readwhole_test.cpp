@@ -11,10 +11,10 @@
 #include <QLineEdit>
 #include <QSysInfo>
 
-#include "officelock.h"
+#include "platform/officelock.h"
 #include "testing/editortest.h"
-#include "text/format.h"
-#include "text/paths.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

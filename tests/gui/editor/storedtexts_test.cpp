@@ -2,11 +2,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "catalogue/scramble.h"
+#include "core/catalogue/scramble.h"
 #include "testing/editortest.h"
-#include "text/format.h"
+#include "core/text/format.h"
 #include "testing/refusaltexts.h"
-#include "text/tagline.h"
+#include "core/text/tagline.h"
 
 namespace tabulari {
 namespace {

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "testing/editortest.h"
-#include "support/dialogs.h"
-#include "text/format.h"
+#include "gui/support/dialogs.h"
+#include "core/text/format.h"
 
 namespace tabulari {
 namespace {

@@ -7,7 +7,7 @@
 #include <QTreeView>
 
 #include "testing/operationstest.h"
-#include "support/folderpicker.h"
+#include "gui/support/folderpicker.h"
 #include "testing/modalanswer.h"
 #include "testing/temporaryhome.h"
 

@@ -1,4 +1,4 @@
-#include "support/authorwindow.h"
+#include "gui/support/authorwindow.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "support/authorpicture.h"
-#include "support/keystate.h"
+#include "gui/support/authorpicture.h"
+#include "gui/support/keystate.h"
 #include "testing/modalanswer.h"
 
 namespace tabulari {

@@ -1,4 +1,4 @@
-#include "support/bubblepicture.h"
+#include "gui/support/bubblepicture.h"
 
 #include <gtest/gtest.h>
 

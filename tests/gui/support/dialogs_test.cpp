@@ -1,4 +1,4 @@
-#include "support/dialogs.h"
+#include "gui/support/dialogs.h"
 
 #include <QDialog>
 #include <QDir>
@@ -11,9 +11,9 @@
 
 #include <gtest/gtest-spi.h>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 #include "testing/modalanswer.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {

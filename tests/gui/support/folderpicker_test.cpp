@@ -1,4 +1,4 @@
-#include "support/folderpicker.h"
+#include "gui/support/folderpicker.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 #include "testing/modalanswer.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 #include "testing/temporaryhome.h"
 

@@ -1,12 +1,12 @@
-#include "support/fotoautor.h"
+#include "gui/support/fotoautor.h"
 
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
 #include <QTest>
 
-#include "support/authorwindow.h"
-#include "support/keystate.h"
+#include "gui/support/authorwindow.h"
+#include "gui/support/keystate.h"
 #include "testing/modalanswer.h"
 
 namespace tabulari {

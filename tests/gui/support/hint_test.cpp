@@ -1,4 +1,4 @@
-#include "support/hint.h"
+#include "gui/support/hint.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "text/cp1251.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

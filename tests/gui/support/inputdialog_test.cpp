@@ -1,4 +1,4 @@
-#include "support/inputwindow.h"
+#include "gui/support/inputwindow.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
 #include "testing/modalanswer.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {

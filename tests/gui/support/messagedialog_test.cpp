@@ -1,17 +1,17 @@
-#include "support/messagewindow.h"
+#include "gui/support/messagewindow.h"
 
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 
-#include "text/cp1251.h"
-#include "support/dialogparts.h"
-#include "support/dialogpictures.h"
-#include "support/dialogs.h"
-#include "support/dialogsound.h"
+#include "core/text/cp1251.h"
+#include "gui/support/dialogparts.h"
+#include "gui/support/dialogpictures.h"
+#include "gui/support/dialogs.h"
+#include "gui/support/dialogsound.h"
 #include "testing/modalanswer.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

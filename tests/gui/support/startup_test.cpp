@@ -1,4 +1,4 @@
-#include "support/startup.h"
+#include "gui/support/startup.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +12,11 @@
 #include <QToolTip>
 #include <QTranslator>
 
-#include "support/authorwindow.h"
-#include "support/fotoautor.h"
-#include "files.h"
+#include "gui/support/authorwindow.h"
+#include "gui/support/fotoautor.h"
+#include "platform/files.h"
 #include "testing/modalanswer.h"
-#include "qtext.h"
+#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {
