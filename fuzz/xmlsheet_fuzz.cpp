@@ -4,6 +4,7 @@
 // back the same after it is written as a workbook, and entity escaping is undone by decoding.
 #include "fuzz/tablecheck.h"
 #include "core/storage/tablefile.h"
+#include "core/storage/xmlparts.h"
 
 namespace tabulari {
 namespace {

@@ -3,18 +3,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 
+#include "core/storage/bytesource.h"
 #include "core/storage/table.h"
-#include "core/storage/xmlsheet.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
-
-// A file's bytes as they are read: each call puts up to `room` bytes at `into` and says how many; 0 at the
-// end of the file.
-using ByteSource = std::function<std::size_t(char* into, std::size_t room)>;
 
 // Reads the workbook into the table exactly as ReadXmlSheetLineByLine reads the file's lines, with the same
 // verdict, when the file keeps to what one forward pass can read so: no zero bytes, at most one worksheet,
@@ -26,10 +22,6 @@ std::optional<TableReading> ReadXmlSheetBytes(Table& table, const ByteSource& so
                                               bool append = false);
 // The same for bytes at hand.
 std::optional<TableReading> ReadXmlSheetBytes(Table& table, std::string_view bytes, bool append = false);
-
-// A file's bytes from a place on: each source given reads on from `from`, and may be read on a thread of
-// its own.
-using ByteSourceAt = std::function<ByteSource(std::uint64_t from)>;
 
 // The same reading in load mode, with the file cut into up to `parts` parts at Row tags and the later parts'
 // rows read on threads of their own at once. A part's rows are joined to those before it only where they

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "core/storage/bytescan.h"
-#include "core/storage/bytesheet.h"
+#include "core/storage/bytesource.h"
 
 namespace tabulari {
 

@@ -5,9 +5,19 @@
 #include <cstdint>
 
 #include "core/storage/table.h"
-#include "core/storage/xmlsheet.h"
+#include "core/storage/tablereading.h"
 
 namespace tabulari {
+
+// The cells a worksheet may fill, counting 4 for each column's own entries: 17 x 1 048 576, so that a sheet
+// of 16 columns at the spreadsheet programs' full height (1 048 576 rows) fits with room to spare. A file
+// larger than that is allowed one cell per byte of it. An empty cell takes 32 bytes: about 544 MiB.
+// The fuzz targets look for faults, not for the seconds such a sheet takes: they allow far less.
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+constexpr long long kSheetCellFloor = 1LL << 16;
+#else
+constexpr long long kSheetCellFloor = 17LL << 20;
+#endif
 
 class SheetCells
 {

@@ -3,12 +3,75 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 
 namespace tabulari {
 
 namespace {
+
+void AppendUtf8(std::string& text, char32_t codePoint)
+{
+    if (codePoint < 0x80) {
+        text += static_cast<char>(codePoint);
+    } else if (codePoint < 0x800) {
+        text += static_cast<char>(0xC0 | (codePoint >> 6));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else if (codePoint < 0x10000) {
+        text += static_cast<char>(0xE0 | (codePoint >> 12));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    } else {
+        text += static_cast<char>(0xF0 | (codePoint >> 18));
+        text += static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F));
+        text += static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F));
+        text += static_cast<char>(0x80 | (codePoint & 0x3F));
+    }
+}
+
+// The code point of a character reference's text after "&#" ("65" or "x41"), or 0 when it is none.
+char32_t ReferencedCodePoint(std::string_view digits)
+{
+    const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+    if (hex)
+        digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8)
+        return 0;
+    char32_t codePoint = 0;
+    for (char c : digits) {
+        int digit;
+        if (c >= '0' && c <= '9')
+            digit = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            digit = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            digit = c - 'A' + 10;
+        else
+            return 0;
+        codePoint = codePoint * (hex ? 16 : 10) + digit;
+    }
+    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
+    return codePoint > 0x10FFFF || surrogate ? 0 : codePoint;
+}
+
+// Appends what the reference `name` (between "&" and ";") stands for; false when it is no reference.
+bool AppendReference(std::string& text, std::string_view name)
+{
+    static constexpr std::pair<std::string_view, char> kEntities[] = {
+        {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+    for (const auto& [entity, c] : kEntities) {
+        if (name == entity) {
+            text += c;
+            return true;
+        }
+    }
+    if (name.empty() || name[0] != '#')
+        return false;
+    const char32_t codePoint = ReferencedCodePoint(name.substr(1));
+    if (codePoint == 0)
+        return false;
+    AppendUtf8(text, codePoint);
+    return true;
+}
 
 // References decoded. A line break given as one ("&#10;", as spreadsheet programs write breaks within a cell)
 // becomes a space, like a line end in the document itself: the table files hold a cell, a row or a column's
@@ -132,6 +195,28 @@ bool MayHold(std::string_view tagText, std::string_view name)
 }
 
 } // namespace
+
+std::string DecodeXmlText(std::string_view text)
+{
+    std::string decoded;
+    decoded.reserve(text.size());
+    std::size_t from = 0;
+    for (std::size_t amp = text.find('&'); amp != std::string_view::npos; amp = text.find('&', amp + 1)) {
+        // References are short; looking no further keeps a long text of "&" linear.
+        const std::size_t semicolon = text.substr(amp + 1, 12).find(';');
+        if (semicolon == std::string_view::npos)
+            continue;
+        decoded.append(text.substr(from, amp - from));
+        if (AppendReference(decoded, text.substr(amp + 1, semicolon))) {
+            from = amp + semicolon + 2;
+            amp = from - 1;
+        } else {
+            from = amp;
+        }
+    }
+    decoded.append(text.substr(from));
+    return decoded;
+}
 
 Opening OpeningOf(std::string_view after)
 {

@@ -1,5 +1,5 @@
 // Pieces of reading an XML Spreadsheet that the line reader and the byte reader share: tag names as they
-// are compared, attributes, a cell's text and the counters the file moves.
+// are compared, references, attributes, a cell's text and the counters the file moves.
 #pragma once
 
 #include <algorithm>
@@ -103,6 +103,10 @@ constexpr std::size_t kShownMarkup = 40;
 // the file has them): up to its first ">" or the next "<" unless `whole`, line ends as blanks, at most
 // kShownMarkup bytes, no blanks at the end, in the program's code page.
 Text ShownMarkup(std::string_view raw, bool whole);
+
+// XML text with the predefined entities and character references decoded; anything that is not a
+// well-formed reference stays as written.
+std::string DecodeXmlText(std::string_view text);
 
 // The attribute's value in a start tag's text, references decoded, on one line; empty when it is not there.
 // Attribute names are compared blind to ASCII case; blanks of any kind may stand around "=".

@@ -15,16 +15,6 @@ namespace tabulari {
 // The worksheet to read, given the names of a workbook's worksheets: its index, or -1 for the first.
 using ChooseSheet = std::function<int(const TextList& names)>;
 
-// The cells a worksheet may fill, counting 4 for each column's own entries: 17 x 1 048 576, so that a sheet
-// of 16 columns at the spreadsheet programs' full height (1 048 576 rows) fits with room to spare. A file
-// larger than that is allowed one cell per byte of it. An empty cell takes 32 bytes: about 544 MiB.
-// The fuzz targets look for faults, not for the seconds such a sheet takes: they allow far less.
-#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
-constexpr long long kSheetCellFloor = 1LL << 16;
-#else
-constexpr long long kSheetCellFloor = 17LL << 20;
-#endif
-
 // The workbook's lines; `sheetName` names its one worksheet.
 PackedLines XmlSheetLines(const Table& table, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held.
@@ -78,9 +68,6 @@ TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
 TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
                                     const ChooseSheet& chooseSheet);
 
-// XML text with the predefined entities and character references decoded; anything that is not a
-// well-formed reference stays as written.
-std::string DecodeXmlText(std::string_view text);
 // "&", "<", ">" and '"' written as entities.
 std::string EscapeXmlText(std::string_view text);
 
