@@ -2,7 +2,8 @@
 
 #include "reftable.h"
 #include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "platform/program.h"
 
 namespace tabulari {

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

@@ -3,7 +3,7 @@
 #include <QLockFile>
 
 #include "platform/cataloguefile.h"
-#include "platform/files.h"
+#include "platform/nativepath.h"
 
 namespace tabulari {
 

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QHashFunctions>
 
-#include "platform/files.h"
+#include "platform/nativepath.h"
 
 namespace tabulari {
 namespace {

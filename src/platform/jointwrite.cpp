@@ -1,6 +1,8 @@
 #include "platform/jointwrite.h"
 
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/nativepath.h"
+#include "platform/safewrite.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

@@ -12,7 +12,8 @@
 #include <QFile>
 #include <QSysInfo>
 
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/nativepath.h"
 #include "platform/qtext.h"
 #include "core/text/cp1251.h"
 #include "core/text/paths.h"

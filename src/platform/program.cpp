@@ -7,8 +7,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
-#include "platform/files.h"
 #include "core/text/paths.h"
+#include "platform/filereading.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
@@ -123,6 +123,11 @@ TextList ProgramExecutables()
             paths.push_back(folder + "/" + name);
     }
     return paths;
+}
+
+Text ColumnFilePath(const Text& fileName)
+{
+    return ProgramFolder() + "/" + fileName;
 }
 
 Text RelativeToProgram(const Text& path)

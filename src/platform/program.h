@@ -39,6 +39,9 @@ FolderMove ProgramFolderMove();
 // running executable: no table is ever written over them.
 TextList ProgramExecutables();
 
+// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
+Text ColumnFilePath(const Text& fileName);
+
 Text RelativeToProgram(const Text& path);
 Text ResolveRelative(const Text& path);
 Text ResolvePath(const Text& path);

@@ -6,7 +6,9 @@
 #include <QRandomGenerator>
 
 #include "platform/cataloguefile.h"
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/nativepath.h"
+#include "platform/safewrite.h"
 
 namespace tabulari {
 namespace {

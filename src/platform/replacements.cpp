@@ -4,7 +4,9 @@
 
 #include <QFileInfo>
 
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/fileplace.h"
+#include "platform/nativepath.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/fileoperations.h"
+#include "platform/safewrite.h"
 #include "platform/jointwrite.h"
 #include "platform/program.h"
 

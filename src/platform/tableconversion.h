@@ -10,6 +10,7 @@
 
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
+#include "platform/outcome.h"
 #include "platform/writeguard.h"
 #include "core/storage/xmlsheet.h"
 

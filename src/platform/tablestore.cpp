@@ -2,19 +2,17 @@
 
 #include <optional>
 
+#include "core/storage/bytesheet.h"
 #include "platform/writeguard.h"
 #include "platform/clock.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/nativepath.h"
+#include "platform/safewrite.h"
 #include "platform/jointwrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
-
-Text ColumnFilePath(const Text& fileName)
-{
-    return ProgramFolder() + "/" + fileName;
-}
 
 std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading)
 {

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "platform/files.h"
 #include "platform/filestamp.h"
 #include "platform/writeguard.h"
 #include "platform/outcome.h"
@@ -14,8 +13,6 @@
 
 namespace tabulari {
 
-// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
-Text ColumnFilePath(const Text& fileName);
 // A method 1 column file's lines from the program folder; nothing when it is missing or unreadable. Zero
 // bytes met and a file that is there but could not be read are added to `reading`.
 std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading);

@@ -6,8 +6,9 @@
 #include "platform/cataloguefile.h"
 #include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/fileplace.h"
+#include "platform/nativepath.h"
 #include "core/text/format.h"
 #include "core/text/paths.h"
 #include "platform/program.h"
@@ -26,7 +27,8 @@ TextList ColumnFilesOf(const Text& mainFile)
     if (!native || !QFileInfo(*native).isFile() || QFileInfo(*native).size() > kLargestHeader)
         return {};
     PackedLines lines;
-    if (!LoadTableLines(lines, mainFile, StorageMethod::ColumnFiles))
+    lines.SetPacking(PacksTableLines(StorageMethod::ColumnFiles));
+    if (!LoadLines(lines, mainFile))
         return {};
     Table table;
     ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, {}, {});

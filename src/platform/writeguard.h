@@ -7,7 +7,7 @@
 
 #include "core/storage/storagemethod.h"
 #include "core/storage/table.h"
-#include "platform/files.h"
+#include "platform/fileplace.h"
 #include "core/text/textlist.h"
 
 namespace tabulari {

@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/nativepath.h"
+#include "platform/safewrite.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

@@ -16,9 +16,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/files.h"
+#include "platform/fileoperations.h"
 #include "platform/jointwrite.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 
 namespace tabulari {
 namespace {

@@ -10,7 +10,8 @@
 
 #include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "testing/utf8text.h"

@@ -15,7 +15,8 @@
 
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/writeguard.h"

@@ -12,7 +12,8 @@
 #include "platform/tablestore.h"
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 

@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "testpaths.h"

@@ -26,7 +26,8 @@
 
 #include "platform/cataloguefile.h"
 #include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/fileoperations.h"
+#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/replacements.h"
 

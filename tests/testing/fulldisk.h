@@ -3,7 +3,7 @@
 
 #include <cerrno>
 
-#include "platform/files.h"
+#include "platform/safewrite.h"
 
 namespace tabulari::test {
 

@@ -1,0 +1,158 @@
+#include "platform/fileoperations.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "platform/fileinternals.h"
+#include "platform/fileplace.h"
+#include "platform/nativepath.h"
+
+namespace tabulari {
+
+namespace {
+
+Outcome SystemFailure(const char* what, int error)
+{
+    return Outcome::Failed(Text(what) + ": " + std::strerror(error), ProblemOfError(error));
+}
+
+} // namespace
+
+Outcome CopyFileBlocks(const Text& source, const Text& target)
+{
+    const std::optional<QString> from = FoundFile(source);
+    if (!from)
+        return NotFound(source);
+    const std::optional<QString> to = NativePath(target);
+    if (!to)
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    if (SameFileOnDisk(*from, *to))
+        return Outcome::Done();
+    QFile in(*from);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return ReadFailure(in, errno);
+    return WriteSafely(*to, 1, [&](QSaveFile& out) {
+        std::vector<char> block(kBlockSize);
+        for (;;) {
+            const qint64 got = in.read(block.data(), kBlockSize);
+            if (got <= 0)
+                return got == 0;
+            if (WriteBlock(out, block.data(), got) != got)
+                return false;
+        }
+    });
+}
+
+bool RenameFile(const Text& from, const Text& to)
+{
+    const std::optional<QString> source = NativePath(from);
+    const std::optional<QString> target = Resolve(to, false);
+    if (!source || !target || !Exists(*source))
+        return false;
+    if (*source == *target)
+        return true;
+    if (NameHeldByAnother(from, to))
+        return false;
+    ForgetListings();
+    return QFile::rename(*source, *target);
+}
+
+bool NameHeldByAnother(const Text& from, const Text& to)
+{
+    // The source itself may answer to the new name blind to case: a change of letter case alone.
+    const std::optional<QString> holder = NativePath(to);
+    if (!holder || !Exists(*holder))
+        return false;
+    const std::optional<QString> source = NativePath(from);
+    return !source || !Exists(*source) || !SameFileOnDisk(*holder, *source);
+}
+
+bool DeleteFile(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    ForgetListings();
+    return native && QFileInfo(*native).isFile() && QFile::remove(*native);
+}
+
+QString WrittenThrough(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    // A link to a link leads on; a link to nothing is written through to where it points.
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
+}
+
+Outcome MoveOver(const QString& from, const QString& to)
+{
+    ForgetListings();
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return SystemFailure("cannot be renamed", errno);
+    return Outcome::Done();
+}
+
+Outcome LinkFile(const QString& existing, const QString& name)
+{
+    ForgetListings();
+    if (::link(QFile::encodeName(existing).constData(), QFile::encodeName(name).constData()) != 0)
+        return SystemFailure("cannot be linked", errno);
+    return Outcome::Done();
+}
+
+Outcome RemoveFile(const QString& path)
+{
+    ForgetListings();
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+        return SystemFailure("cannot be removed", errno);
+    return Outcome::Done();
+}
+
+Outcome SyncFolder(const QString& folder)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return SystemFailure("the folder cannot be opened", errno);
+    const bool synced = ::fsync(handle) == 0;
+    const int error = errno;
+    ::close(handle);
+    return synced ? Outcome::Done() : SystemFailure("the folder cannot be written to the disk", error);
+}
+
+bool FileThere(const QString& path)
+{
+    struct stat status {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+FolderLock::FolderLock(const QString& folder)
+    : handle_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (handle_ < 0)
+        return;
+    int locked = 0;
+    do
+        locked = ::flock(handle_, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+}
+
+FolderLock::~FolderLock()
+{
+    if (handle_ >= 0)
+        ::close(handle_);
+}
+
+} // namespace tabulari

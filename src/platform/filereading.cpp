@@ -1,0 +1,189 @@
+#include "platform/filereading.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/text/paths.h"
+#include "platform/fileinternals.h"
+#include "platform/nativepath.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+
+namespace {
+
+// Reads the file's 61440-byte blocks in order; false when a read fails.
+template <typename Take> bool ReadBlocks(QFile& file, Take take)
+{
+    std::vector<char> block(kBlockSize);
+    for (;;) {
+        qint64 got = 0;
+        while (got < kBlockSize) {
+            const qint64 read = file.read(block.data() + got, kBlockSize - got);
+            if (read < 0)
+                return false;
+            if (read == 0)
+                break;
+            got += read;
+        }
+        if (got > 0)
+            take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        if (got < kBlockSize)
+            return true;
+    }
+}
+
+// Opens a file to read, retrying while it is busy.
+Outcome OpenToRead(QFile& file, const Text& path)
+{
+    const std::optional<QString> native = FoundFile(path);
+    if (!native)
+        return NotFound(path);
+    file.setFileName(*native);
+    if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
+        return ReadFailure(file, errno);
+    return Outcome::Done();
+}
+
+} // namespace
+
+std::optional<QString> FoundFile(const Text& path)
+{
+    const Text name = FileNameOf(path, true);
+    if (name.empty() || name.find_first_of("*?") != Text::npos)
+        return std::nullopt;
+    std::optional<QString> native = NativePath(path);
+    if (!native || !QFileInfo(*native).isFile())
+        return std::nullopt;
+    return native;
+}
+
+// Why FoundFile found no file at `path`.
+Outcome NotFound(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    const QFileInfo info(*native);
+    if (info.isDir())
+        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
+    if (info.exists())
+        return Outcome::Failed("a pipe or a device, not a file", FileProblem::NotRegular);
+    return Outcome::Failed("no such file", FileProblem::Missing);
+}
+
+Outcome ReadFailure(const QFile& file, int error)
+{
+    return Outcome::Failed("cannot be read: " + FromQString(file.errorString()), ProblemOfError(error));
+}
+
+bool FileFound(const Text& path)
+{
+    return FoundFile(path).has_value();
+}
+
+bool FolderFound(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    return native && QFileInfo(*native).isDir();
+}
+
+Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(std::max<qint64>(file.size(), 0)));
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block); }))
+        return ReadFailure(file, errno);
+    if (zeroBytes != nullptr)
+        *zeroBytes = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\0'));
+    // SplitLines keeps each 61440-byte block only up to its first zero byte, as the blocks read here.
+    lines = SplitLines(bytes);
+    return Outcome::Done();
+}
+
+Outcome LoadLines(PackedLines& lines, const Text& path)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    PackedLines read;
+    read.SetPacking(lines.Packing());
+    LineSplitter splitter(read);
+    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
+    splitter.Finish();
+    if (!done)
+        return ReadFailure(file, errno);
+    lines.swap(read);
+    return Outcome::Done();
+}
+
+Outcome ReadFileBytes(const Text& path,
+                      const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    std::atomic<int> failure = 0;
+    const int handle = file.handle();
+    const bool inOrder = file.isSequential();
+    // Sources read with pread, which keeps no place of the file's own: several may read at once.
+    const ByteSourceAt sourceAt = [&](std::uint64_t from) -> ByteSource {
+        if (inOrder && from > 0)
+            return [](char*, std::size_t) { return std::size_t{0}; };
+        return [&, at = from](char* into, std::size_t room) mutable -> std::size_t {
+            ssize_t got = 0;
+            do
+                got = inOrder ? ::read(handle, into, room) : ::pread(handle, into, room, static_cast<off_t>(at));
+            while (got < 0 && errno == EINTR);
+            if (got < 0) {
+                failure = errno;
+                return 0;
+            }
+            at += static_cast<std::uint64_t>(got);
+            return static_cast<std::size_t>(got);
+        };
+    };
+    read(sourceAt, static_cast<std::uint64_t>(std::max<qint64>(file.size(), 0)));
+    if (const int error = failure; error != 0)
+        return Outcome::Failed("cannot be read: " + Text(std::strerror(error)), ProblemOfError(error));
+    return Outcome::Done();
+}
+
+Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take, std::size_t* zeroBytes)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    LineCutter cutter(take);
+    if (!ReadBlocks(file, [&](std::string_view block) { cutter.Feed(block); }))
+        return ReadFailure(file, errno);
+    cutter.Finish();
+    if (zeroBytes != nullptr)
+        *zeroBytes = cutter.SkippedZeroBytes();
+    return Outcome::Done();
+}
+
+std::optional<QByteArray> LoadBytes(const Text& path)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return std::nullopt;
+    QByteArray bytes;
+    if (!ReadBlocks(file, [&](std::string_view block) { bytes.append(block.data(), block.size()); }))
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace tabulari

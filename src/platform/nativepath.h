@@ -1,0 +1,37 @@
+// Path texts as the system's paths. Path texts are Windows-1251 with "\" or "/" separators; this is the only
+// place they become OS paths.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "core/text/text.h"
+
+namespace tabulari {
+
+// The operating-system path for a path text; nothing when the text cannot name a file here.
+// A missing exact name that matches exactly one entry of its folder blind to case is that entry.
+// A relative text is taken from the current folder, which nothing here ever changes.
+std::optional<QString> NativePath(const Text& path);
+
+// While one lives, each folder is listed at most once for the names looked up in it blind to case (in this
+// thread), however many files are written there: writing a table's column files would otherwise list the
+// folder once for every file. Files written, renamed or deleted here meanwhile are taken into account;
+// changes made to the folders by anything else are not seen.
+class FolderListings
+{
+public:
+    FolderListings();
+    ~FolderListings();
+    FolderListings(const FolderListings&) = delete;
+    FolderListings& operator=(const FolderListings&) = delete;
+
+    struct Listed;
+
+private:
+    std::unique_ptr<Listed> listed_;
+};
+
+} // namespace tabulari

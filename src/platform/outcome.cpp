@@ -1,0 +1,27 @@
+#include "platform/outcome.h"
+
+#include <cerrno>
+
+namespace tabulari {
+
+FileProblem ProblemOfError(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return FileProblem::NoSpace;
+    case EACCES:
+    case EPERM:
+        return FileProblem::NoPermission;
+    case EROFS:
+        return FileProblem::WriteProtected;
+    case EISDIR:
+        return FileProblem::Folder;
+    case ENAMETOOLONG:
+        return FileProblem::Unusable;
+    default:
+        return FileProblem::Other;
+    }
+}
+
+} // namespace tabulari
