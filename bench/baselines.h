@@ -1,5 +1,5 @@
-// The duplicates scan and the sort exactly as first specified, quadratic: the baselines that the
-// filters' hashing and stable sort are measured against, and the results they must match.
+// The baselines of the filters: the straightforward duplicates scan and sort, both quadratic, that the
+// filters' hashing and stable sort are measured against and whose results they must match.
 #pragma once
 
 #include "core/storage/table.h"

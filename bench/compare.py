@@ -7,7 +7,7 @@ by pair. Peak memory is the largest resident size of the process (GNU time's, or
 
     bench/compare.py [--build DIR] [--data DIR] [--rows N,N] [--runs N] [--skip-soffice]
 
-The reference files are written by tabulari-gen (in --build) when missing. `soffice` (Debian
+The reference files are written by tabulari-bench-gen (in --build) when missing. `soffice` (Debian
 libreoffice-calc-nogui) is needed only for the dump comparison; without it that part is left out.
 """
 
@@ -112,8 +112,8 @@ def main():
     options = parser.parse_args()
     cli = os.path.join(options.build, "bin", "tabulari-cli")
     rows = [int(r) for r in options.rows.split(",")]
-    subprocess.run([os.path.join(options.build, "bin", "tabulari-gen"), options.data] + [str(r) for r in rows],
-                   check=True, stdout=subprocess.DEVNULL)
+    generator = os.path.join(options.build, "bin", "tabulari-bench-gen")
+    subprocess.run([generator, options.data] + [str(r) for r in rows], check=True, stdout=subprocess.DEVNULL)
     soffice = shutil.which("soffice") and not options.skip_soffice
     for count in rows:
         stem = os.path.join(options.data, f"ref-{count}")

@@ -86,7 +86,7 @@ std::optional<double> TimingReporter::Seconds(const std::string& name) const
 int PrintRatios(std::ostream& out, const TimingReporter& times, const std::vector<RatioCheck>& checks)
 {
     int missed = 0;
-    out << "\nRatios (medians of this run):\n";
+    out << "\nRatios to the baselines (medians of this run, real time):\n";
     for (const RatioCheck& check : checks) {
         const std::optional<double> measured = times.Seconds(check.measured);
         const std::optional<double> baseline = times.Seconds(check.baseline);
@@ -96,11 +96,12 @@ int PrintRatios(std::ostream& out, const TimingReporter& times, const std::vecto
         out << "  " << std::left << std::setw(34) << check.label << std::right << std::setw(12)
             << Duration(*measured) << " vs " << std::setw(12) << Duration(*baseline) << "  " << std::fixed
             << std::setprecision(check.speedup ? 0 : 2) << ratio
-            << (check.speedup ? "x faster" : "x baseline");
+            << (check.speedup ? "x faster than baseline" : "x baseline");
         if (check.target > 0) {
             const bool met = check.speedup ? ratio >= check.target : ratio <= check.target;
             // Whole targets print without decimals, 2.5 as it is.
-            out << std::setprecision(check.target == static_cast<int>(check.target) ? 0 : 1) << "  (target " << (check.speedup ? ">= " : "<= ") << check.target
+            out << std::setprecision(check.target == static_cast<int>(check.target) ? 0 : 1)
+                << "  (target " << (check.speedup ? ">= " : "<= ") << check.target
                 << "x: " << (met ? "met" : "MISSED") << ")";
             missed += met ? 0 : 1;
         }
@@ -135,7 +136,7 @@ void PrintBenchOptionsHelp()
     std::printf("Tabulari options:\n"
                 "  --data=DIR             reference tables (written there when missing; default bench-data)\n"
                 "  --rows=N,N,...         table sizes (default 10000,100000)\n"
-                "  --quadratic-rows=N     size for the specified quadratic algorithms (default 10000)\n"
+                "  --quadratic-rows=N     size for the quadratic baselines (default 10000)\n"
                 "  --target-rows=N        size the read and write targets apply to (default 100000)\n\n");
 }
 

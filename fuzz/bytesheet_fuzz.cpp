@@ -6,6 +6,7 @@
 #include "fuzz/tablecheck.h"
 #include "core/storage/bytesheet.h"
 #include "core/storage/linebuilders.h"
+#include "core/storage/xmlsheet.h"
 
 namespace {
 

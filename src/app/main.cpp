@@ -9,9 +9,10 @@
 #include "gui/support/application.h"
 #include "platform/cataloguefile.h"
 #include "platform/cataloguelock.h"
-#include "gui/support/catalogueui.h"
-#include "gui/catalogue/forms.h"
-#include "gui/support/dialogs.h"
+#include "gui/support/storedcatalogue.h"
+#include "gui/catalogue/cataloguechecks.h"
+#include "gui/catalogue/programwindows.h"
+#include "gui/dialogs/dialogs.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/replacements.h"
@@ -44,7 +45,7 @@ int main(int argc, char* argv[])
         InfoBox("", FormatText(FromUtf8("Не удалось завершить прерванную запись таблицы: файл \"%s\"!"),
                                {finished.path}));
     TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
-    Forms forms(app);
-    forms.Form1.show();
+    ProgramWindows forms(app);
+    forms.catalogueWindow.show();
     return QApplication::exec();
 }

@@ -271,7 +271,7 @@ int Convert(const CommandLine& line)
     Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
-    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method))
+    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method); check.Refused())
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
     // The input itself is replaced only when asked too: a conversion in place changes its method.
     if (!line.flags.contains("replace") && FileFound(out))
@@ -280,7 +280,7 @@ int Convert(const CommandLine& line)
     if (KeepsColumnFiles(database.Method)) {
         RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
-            if (check)
+            if (check.Refused())
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
         }
     }

@@ -4,8 +4,8 @@
 
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 
 namespace tabulari {
 namespace {

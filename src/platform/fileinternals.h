@@ -24,6 +24,7 @@ namespace tabulari {
 inline constexpr int kAttempts = 300;
 // The blocks files are read, written and copied in, as the program has always read table files.
 inline constexpr qint64 kBlockSize = 61440;
+// The reason given for a path text that cannot name a file here.
 inline constexpr const char* kUnusablePath = "the path cannot be used here";
 
 // Calls `open` until it succeeds, `attempts` times at most, with random 0-9 ms pauses between.

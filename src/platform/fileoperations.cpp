@@ -18,6 +18,7 @@
 #include "platform/fileinternals.h"
 #include "platform/fileplace.h"
 #include "platform/nativepath.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 
@@ -55,18 +56,24 @@ Outcome CopyFileBlocks(const Text& source, const Text& target)
     });
 }
 
-bool RenameFile(const Text& from, const Text& to)
+Outcome RenameFile(const Text& from, const Text& to)
 {
     const std::optional<QString> source = NativePath(from);
     const std::optional<QString> target = Resolve(to, false);
-    if (!source || !target || !Exists(*source))
-        return false;
+    if (!target)
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    if (!source || !Exists(*source))
+        return NotFound(from);
     if (*source == *target)
-        return true;
+        return Outcome::Done();
     if (NameHeldByAnother(from, to))
-        return false;
+        return Outcome::Failed("the new name is taken: " + to, FileProblem::Refused);
     ForgetListings();
-    return QFile::rename(*source, *target);
+    // Qt's rename never replaces a file that took the name meanwhile.
+    QFile file(*source);
+    if (!file.rename(*target))
+        return Outcome::Failed("cannot be renamed: " + FromQString(file.errorString()));
+    return Outcome::Done();
 }
 
 bool NameHeldByAnother(const Text& from, const Text& to)
@@ -79,11 +86,15 @@ bool NameHeldByAnother(const Text& from, const Text& to)
     return !source || !Exists(*source) || !SameFileOnDisk(*holder, *source);
 }
 
-bool DeleteFile(const Text& path)
+Outcome DeleteFile(const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
+    if (!native || !QFileInfo(*native).isFile())
+        return NotFound(path);
     ForgetListings();
-    return native && QFileInfo(*native).isFile() && QFile::remove(*native);
+    if (::unlink(QFile::encodeName(*native).constData()) != 0)
+        return SystemFailure("cannot be removed", errno);
+    return Outcome::Done();
 }
 
 QString WrittenThrough(const QString& path)

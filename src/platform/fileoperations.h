@@ -14,11 +14,12 @@ namespace tabulari {
 // Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
 Outcome CopyFileBlocks(const Text& source, const Text& target);
 // Refuses a target name that another file already has, also blind to case; a change of case alone works.
-bool RenameFile(const Text& from, const Text& to);
+Outcome RenameFile(const Text& from, const Text& to);
 // True when something other than the file `from` answers to the name `to`, also blind to case, so that
 // RenameFile would refuse; always true when `to` is taken and `from` is missing.
 bool NameHeldByAnother(const Text& from, const Text& to);
-bool DeleteFile(const Text& path);
+// Removes a regular file; a missing name, a folder or a device is not done, and says which it was.
+Outcome DeleteFile(const Text& path);
 
 // The file a write to `path` changes: the one a symbolic link leads to, as SaveLines writes through links.
 QString WrittenThrough(const QString& path);

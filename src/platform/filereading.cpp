@@ -145,7 +145,8 @@ Outcome ReadFileBytes(const Text& path,
         return [&, at = from](char* into, std::size_t room) mutable -> std::size_t {
             ssize_t got = 0;
             do
-                got = inOrder ? ::read(handle, into, room) : ::pread(handle, into, room, static_cast<off_t>(at));
+                got = inOrder ? ::read(handle, into, room)
+                              : ::pread(handle, into, room, static_cast<off_t>(at));
             while (got < 0 && errno == EINTR);
             if (got < 0) {
                 failure = errno;

@@ -2,8 +2,8 @@
 
 #include "platform/fileoperations.h"
 #include "platform/nativepath.h"
-#include "platform/safewrite.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 
 namespace tabulari {
 namespace {

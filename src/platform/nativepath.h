@@ -1,4 +1,4 @@
-// Path texts as the system's paths. Path texts are Windows-1251 with "\" or "/" separators; this is the only
+// Path texts as the system's paths: texts are Windows-1251 with "\" or "/" separators, and this is the only
 // place they become OS paths.
 #pragma once
 

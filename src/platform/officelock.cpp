@@ -12,11 +12,11 @@
 #include <QFile>
 #include <QSysInfo>
 
+#include "core/text/cp1251.h"
+#include "core/text/paths.h"
 #include "platform/fileoperations.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
-#include "core/text/cp1251.h"
-#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

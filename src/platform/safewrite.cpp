@@ -36,7 +36,8 @@ std::atomic<int> t_lastError = 0;
 qint64 WriteBlock(QIODevice& device, const char* data, qint64 size)
 {
     errno = 0;
-    const qint64 written = g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
+    const qint64 written =
+        g_blockWriter != nullptr ? g_blockWriter(device, data, size) : device.write(data, size);
     if (written != size)
         t_lastError = errno;
     return written;

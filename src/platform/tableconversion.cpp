@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "platform/tablestore.h"
-#include "platform/filereading.h"
 #include "platform/fileoperations.h"
-#include "platform/safewrite.h"
+#include "platform/filereading.h"
 #include "platform/jointwrite.h"
 #include "platform/program.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
 
 namespace tabulari {
 namespace {
@@ -64,12 +64,12 @@ bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& databas
 // The first file of the new method that the guard refuses.
 WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDatabase& database)
 {
-    if (WriteCheck check = guard.CheckMainFile(database.TablePath))
+    if (WriteCheck check = guard.CheckMainFile(database.TablePath); check.Refused())
         return check;
     if (!KeepsColumnFiles(database.Method))
         return {};
     for (const WriteCheck& check : guard.CheckColumnFiles(table, database.TablePath)) {
-        if (check)
+        if (check.Refused())
             return check;
     }
     return {};
@@ -104,7 +104,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
 
     database.Method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
-    if (WriteCheck check = RefusedFile(guard, table, database)) {
+    if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
         conversion =
             Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check), FileProblem::Refused);
         conversion.refusal = check;
@@ -123,14 +123,18 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     return conversion;
 }
 
-bool UndoConversion(const Conversion& conversion, const OpenDatabase& database)
+Outcome UndoConversion(const Conversion& conversion, const OpenDatabase& database)
 {
     // Without the old main file, the new one goes first: no header is left naming column files that are gone.
-    if (!conversion.mainFileFound && !DeleteFile(database.TablePath) && FileFound(database.TablePath))
-        return false;
+    if (!conversion.mainFileFound && FileFound(database.TablePath)) {
+        if (Outcome removed = DeleteFile(database.TablePath); !removed)
+            return removed;
+    }
     if (conversion.replacedFiles.empty()) {
-        if (conversion.mainFileFound && !SaveLines(conversion.oldLines, database.TablePath))
-            return false;
+        if (conversion.mainFileFound) {
+            if (Outcome restored = SaveLines(conversion.oldLines, database.TablePath); !restored)
+                return restored;
+        }
     } else {
         // The old column files and the old main file go back together, as they were written.
         std::vector<FileToWrite> files;
@@ -138,13 +142,17 @@ bool UndoConversion(const Conversion& conversion, const OpenDatabase& database)
             files.emplace_back(path, bytes);
         if (conversion.mainFileFound)
             files.emplace_back(database.TablePath, conversion.oldLines);
-        if (!WriteTogether(files, ProgramFolder()).outcome)
-            return false;
+        if (FileOutcome restored = WriteTogether(files, ProgramFolder()); !restored.outcome)
+            return std::move(restored.outcome);
     }
-    bool removed = true;
-    for (const Text& path : conversion.createdFiles)
-        removed = DeleteFile(path) && removed;
-    return removed;
+    // Every made file is tried, and the first that stays is told.
+    std::optional<Outcome> firstLeft;
+    for (const Text& path : conversion.createdFiles) {
+        Outcome removed = DeleteFile(path);
+        if (!removed && removed.Problem() != FileProblem::Missing && !firstLeft)
+            firstLeft = Outcome::Failed(path + ": " + removed.Reason(), removed.Problem());
+    }
+    return firstLeft ? std::move(*firstLeft) : Outcome::Done();
 }
 
 } // namespace tabulari

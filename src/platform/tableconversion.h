@@ -10,9 +10,9 @@
 
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
+#include "core/storage/xmlsheet.h"
 #include "platform/outcome.h"
 #include "platform/writeguard.h"
-#include "core/storage/xmlsheet.h"
 
 namespace tabulari {
 
@@ -56,8 +56,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
 
 // Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
-// the old bytes of the column files it replaced, together, then none of the column files it created. False
-// when that could not be done completely.
-bool UndoConversion(const Conversion& conversion, const OpenDatabase& database);
+// the old bytes of the column files it replaced, together, then none of the column files it created. Not
+// done when that could not be done completely; the reason names the file that stayed.
+Outcome UndoConversion(const Conversion& conversion, const OpenDatabase& database);
 
 } // namespace tabulari

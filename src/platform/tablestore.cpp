@@ -3,14 +3,14 @@
 #include <optional>
 
 #include "core/storage/bytesheet.h"
-#include "platform/writeguard.h"
 #include "platform/clock.h"
 #include "platform/filereading.h"
-#include "platform/nativepath.h"
-#include "platform/safewrite.h"
 #include "platform/jointwrite.h"
+#include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 
@@ -110,7 +110,7 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     std::vector<UnwrittenFile> refused;
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
     for (int column = 0; column < table.ColumnCount; ++column) {
-        if (checks[column])
+        if (checks[column].Refused())
             refused.push_back(
                 {table.ColumnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused, checks[column]});
     }
@@ -134,8 +134,11 @@ std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
-    return WriteTable(table, database, sheetName,
-                      WriteGuard::FromCatalogueFile(ProgramFolder(), database.TablePath));
+    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database.TablePath);
+    // Whose files the other databases hold is unknown: nothing is written.
+    if (!fromDisk.guard)
+        return {database.TablePath};
+    return WriteTable(table, database, sheetName, *fromDisk.guard);
 }
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName, const WriteGuard& guard)
@@ -150,7 +153,7 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
                                            const WriteGuard& guard)
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
-    if (const WriteCheck check = guard.CheckMainFile(database.TablePath))
+    if (const WriteCheck check = guard.CheckMainFile(database.TablePath); check.Refused())
         return {{database.TablePath, EnglishRefusal(check), FileProblem::Refused, check}};
     if (!KeepsColumnFiles(database.Method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.

@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "platform/filestamp.h"
-#include "platform/writeguard.h"
-#include "platform/outcome.h"
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
 #include "core/storage/tablefile.h"
+#include "platform/filestamp.h"
+#include "platform/outcome.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 
@@ -67,7 +67,8 @@ struct UnwrittenFile {
 // The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);
-// The same with the guard over the catalogue on disk, the table being the database at TablePath.
+// The same with the guard over the catalogue on disk, the table being the database at TablePath; nothing
+// is written when the catalogue cannot be read.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName);
 
 } // namespace tabulari

@@ -3,14 +3,14 @@
 #include <QFileInfo>
 
 #include "core/catalogue/catalogue.h"
-#include "platform/cataloguefile.h"
-#include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/filereading.h"
-#include "platform/fileplace.h"
-#include "platform/nativepath.h"
+#include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "core/text/paths.h"
+#include "platform/cataloguefile.h"
+#include "platform/fileplace.h"
+#include "platform/filereading.h"
+#include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/replacementrecord.h"
 
@@ -74,11 +74,12 @@ WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines
     }
 }
 
-WriteGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& ownMainFile)
+CatalogueGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& ownMainFile)
 {
     Catalogue catalogue;
-    // Without a catalogue there is no other database to keep.
-    static_cast<void>(ReadCatalogue(catalogue, programFolder));
+    // Without a catalogue there is no other database to keep; read is done then.
+    if (Outcome read = ReadCatalogue(catalogue, programFolder); !read)
+        return {std::nullopt, std::move(read)};
     const FilePlace own(ownMainFile);
     TextList others;
     for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i) {
@@ -87,7 +88,7 @@ WriteGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Text& 
         if (!own.SameAs(FilePlace(EntryPath(entry.file, MethodOf(entry.method), programFolder))))
             others.push_back(catalogue.CatalogueLines[i]);
     }
-    return WriteGuard(programFolder, others, -1);
+    return {WriteGuard(programFolder, others, -1), Outcome::Done()};
 }
 
 WriteCheck WriteGuard::Find(const std::vector<Held>& files, const FilePlace& place, const Text& path) const
@@ -104,7 +105,7 @@ WriteCheck WriteGuard::CheckMainFile(const Text& path) const
     if (HasWildcard(path))
         return Refused(WriteRefusal::WildcardName, path);
     const FilePlace place(path);
-    if (WriteCheck check = Find(program_, place, path))
+    if (WriteCheck check = Find(program_, place, path); check.Refused())
         return check;
     // Another database's file reached through a link (symbolic or hard) is that database's file; only the
     // very path an entry names is its own.
@@ -120,14 +121,14 @@ WriteCheck WriteGuard::CheckTarget(const Text& path) const
     if (HasWildcard(path))
         return Refused(WriteRefusal::WildcardName, path);
     const FilePlace place(path);
-    if (WriteCheck check = Find(program_, place, path))
+    if (WriteCheck check = Find(program_, place, path); check.Refused())
         return check;
     return Find(databases_, place, path);
 }
 
 WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, StorageMethod method) const
 {
-    if (WriteCheck check = CheckTarget(path))
+    if (WriteCheck check = CheckTarget(path); check.Refused())
         return check;
     if (!KeepsColumnFiles(method))
         return {};
@@ -161,9 +162,9 @@ WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& f
     const FilePlace place(ColumnFilePath(fileName));
     if (HasWildcard(fileName))
         return Refused(WriteRefusal::WildcardName, fileName);
-    if (WriteCheck check = Find(program_, place, fileName))
+    if (WriteCheck check = Find(program_, place, fileName); check.Refused())
         return check;
-    if (WriteCheck check = Find(databases_, place, fileName))
+    if (WriteCheck check = Find(databases_, place, fileName); check.Refused())
         return check;
     if (place.SameAs(main))
         return Refused(WriteRefusal::OwnMainFile, fileName);

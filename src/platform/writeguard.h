@@ -3,12 +3,14 @@
 // resolved, with either separator and blind to letter case, never as the texts they were typed as.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "core/storage/storagemethod.h"
 #include "core/storage/table.h"
-#include "platform/fileplace.h"
 #include "core/text/textlist.h"
+#include "platform/fileplace.h"
+#include "platform/outcome.h"
 
 namespace tabulari {
 
@@ -33,8 +35,11 @@ struct WriteCheck {
     // The database or column whose file the target is.
     Text holder;
 
-    explicit operator bool() const { return refusal != WriteRefusal::None; }
+    // The write must not be done.
+    bool Refused() const { return refusal != WriteRefusal::None; }
 };
+
+struct CatalogueGuard;
 
 class WriteGuard
 {
@@ -43,8 +48,9 @@ public:
     // the entry `current` (-1: none), which is the table being written.
     WriteGuard(const Text& programFolder, const TextList& catalogueLines, long current);
     // The same over the catalogue on disk in `programFolder`, leaving out the entries whose main file is
-    // `ownMainFile` (empty: none).
-    static WriteGuard FromCatalogueFile(const Text& programFolder, const Text& ownMainFile);
+    // `ownMainFile` (empty: none). None when the catalogue is there but cannot be read: the files of its
+    // databases would go unguarded.
+    static CatalogueGuard FromCatalogueFile(const Text& programFolder, const Text& ownMainFile);
 
     // A file no table is written over: a name with wildcards, the catalogue, its lock, the record of files
     // being replaced, the program, or a file of another database.
@@ -78,6 +84,12 @@ private:
     // databases.
     std::vector<Held> program_;
     std::vector<Held> databases_;
+};
+
+// The guard over the catalogue on disk, or why it could not be made.
+struct CatalogueGuard {
+    std::optional<WriteGuard> guard;
+    Outcome catalogueRead;
 };
 
 // True when `path` is a file on disk that is not `ownFile` by identity (device and inode, links followed):

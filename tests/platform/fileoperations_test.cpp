@@ -83,9 +83,9 @@ TEST_F(FilesTest, RenameRefusesATakenNameButAllowsAChangeOfCase)
 {
     WriteRaw(Native("a.txt"), "a");
     WriteRaw(Native("b.txt"), "b");
-    EXPECT_FALSE(RenameFile(In("a.txt"), In("b.txt")));
-    EXPECT_FALSE(RenameFile(In("a.txt"), In("B.TXT")));
-    EXPECT_FALSE(RenameFile(In("missing.txt"), In("c.txt")));
+    EXPECT_EQ(RenameFile(In("a.txt"), In("b.txt")).Problem(), FileProblem::Refused);
+    EXPECT_EQ(RenameFile(In("a.txt"), In("B.TXT")).Problem(), FileProblem::Refused);
+    EXPECT_EQ(RenameFile(In("missing.txt"), In("c.txt")).Problem(), FileProblem::Missing);
     EXPECT_EQ(Entries(), (QStringList{"a.txt", "b.txt"}));
 
     EXPECT_TRUE(RenameFile(In("a.txt"), In("A.txt")));
@@ -109,13 +109,13 @@ TEST_F(FilesTest, NameHeldByAnotherSaysWhetherARenameWouldBeRefused)
     EXPECT_FALSE(NameHeldByAnother(In("missing.txt"), In("c.txt")));
 }
 
-TEST_F(FilesTest, DeleteRemovesFilesOnly)
+TEST_F(FilesTest, DeleteRemovesFilesOnlyAndSaysWhatElseItFound)
 {
     QDir(dir_.path()).mkdir("sub");
     WriteRaw(Native("Gone.txt"), "x");
     EXPECT_TRUE(DeleteFile(In("gone.TXT")));
-    EXPECT_FALSE(DeleteFile(In("gone.txt")));
-    EXPECT_FALSE(DeleteFile(In("sub")));
+    EXPECT_EQ(DeleteFile(In("gone.txt")).Problem(), FileProblem::Missing);
+    EXPECT_EQ(DeleteFile(In("sub")).Problem(), FileProblem::Folder);
     EXPECT_EQ(Entries(), QStringList{"sub"});
 }
 

@@ -88,6 +88,22 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
     EXPECT_TRUE(QFile::exists(ToQString(In("c0.txt"))));
 }
 
+TEST_F(TableConversion, AnUndoThatCannotRemoveAFileItMadeSaysWhichStayed)
+{
+    Put(database_.TablePath, Method2);
+    const Conversion conversion =
+        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
+    // Something else took the made column file's place meanwhile.
+    ASSERT_TRUE(QFile::remove(ToQString(In("c0.txt"))));
+    ASSERT_TRUE(QDir().mkdir(ToQString(In("c0.txt"))));
+    const Outcome undone = UndoConversion(conversion, database_);
+    EXPECT_FALSE(undone);
+    EXPECT_EQ(undone.Problem(), FileProblem::Folder);
+    EXPECT_NE(undone.Reason().find("c0.txt"), std::string::npos) << undone.Reason();
+    EXPECT_EQ(Bytes(database_.TablePath), Method2);
+}
+
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
 {
     const Conversion conversion = ConvertTable(table_, database_, StorageMethod::ColumnFiles,

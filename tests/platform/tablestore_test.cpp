@@ -174,7 +174,7 @@ TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
         gFailingError = test.error;
         SetBlockWriter(test.failing != nullptr ? FailForOneFile : nullptr);
         const std::vector<UnwrittenFile> unwritten = WriteTableFiles(
-            changed, database_, "", WriteGuard::FromCatalogueFile(folder_, database_.TablePath));
+            changed, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.TablePath).guard);
         SetBlockWriter(nullptr);
         gFailingError = EIO;
 
@@ -233,7 +233,7 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     Table table = MakeTable({"a", "b", "c"}, {{"x", "y", "z"}}, {},
                             {"../outside.txt", FromQString(dir_.filePath("abs.txt")), "c.txt"});
     const std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(table, database_, "", WriteGuard::FromCatalogueFile(folder_, database_.TablePath));
+        WriteTableFiles(table, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.TablePath).guard);
     ASSERT_EQ(unwritten.size(), 2u);
     EXPECT_EQ(unwritten[0].path, "../outside.txt");
     EXPECT_EQ(unwritten[1].path, FromQString(dir_.filePath("abs.txt")));

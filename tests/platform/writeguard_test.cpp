@@ -12,6 +12,7 @@
 #include "platform/tablestore.h"
 #include "testing/tabletestutil.h"
 #include "testing/cyrillic.h"
+#include "testing/nooverride.h"
 #include "platform/filereading.h"
 #include "platform/safewrite.h"
 #include "platform/program.h"
@@ -163,13 +164,13 @@ TEST_F(WriteGuardTest, MainFilesOfOtherDatabasesAreKnownUnderAnyForm)
 TEST_F(WriteGuardTest, TheTableBeingWrittenIsNotAnotherDatabase)
 {
     const Text contacts = In(W("Контакты.txt"));
-    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(contacts));
-    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(In(W("к0.txt"))));
-    const WriteGuard fromDisk = WriteGuard::FromCatalogueFile(folder_, In(W("КОНТАКТЫ.TXT")));
-    EXPECT_FALSE(fromDisk.CheckTarget(contacts));
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(contacts).Refused());
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, 0).CheckTarget(In(W("к0.txt"))).Refused());
+    const WriteGuard fromDisk = *WriteGuard::FromCatalogueFile(folder_, In(W("КОНТАКТЫ.TXT"))).guard;
+    EXPECT_FALSE(fromDisk.CheckTarget(contacts).Refused());
     EXPECT_EQ(fromDisk.CheckTarget(In(W("Склад.txt"))).refusal, WriteRefusal::OtherDatabase);
     // Written again in place, a database's own main file passes even when another entry names it too.
-    EXPECT_FALSE(WriteGuard(folder_, catalogue_, -1).CheckMainFile(contacts));
+    EXPECT_FALSE(WriteGuard(folder_, catalogue_, -1).CheckMainFile(contacts).Refused());
     EXPECT_EQ(WriteGuard(folder_, catalogue_, -1).CheckMainFile(In("./tabulari.TXT")).refusal,
               WriteRefusal::Catalogue);
 }
@@ -259,6 +260,23 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
     // A refused column keeps the table's other files from being written: they stay one version.
     EXPECT_FALSE(FileFound(In("ok.txt")));
     EXPECT_FALSE(FileFound(In("t.txt")));
+}
+
+// A catalogue that is there but cannot be read hides whose files the other databases hold: no guard is
+// made from it, and the table is not written.
+TEST_F(WriteGuardTest, NothingIsWrittenWhenTheCatalogueCannotBeRead)
+{
+    QFile::setPermissions(ToQString(In("Tabulari.txt")), {});
+    const NoPermissionOverride asUser;
+    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(folder_, "");
+    EXPECT_FALSE(fromDisk.guard.has_value());
+    EXPECT_EQ(fromDisk.catalogueRead.Problem(), FileProblem::NoPermission);
+    Table table = MakeTable({"a"}, {{"1"}}, {}, {"a.txt"});
+    OpenDatabase database;
+    database.Method = StorageMethod::TagLines;
+    database.TablePath = In("new.txt");
+    EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath});
+    EXPECT_FALSE(FileFound(In("new.txt")));
 }
 
 TEST_F(WriteGuardTest, WriteTableNeverPutsATableOverTheCatalogue)

@@ -14,14 +14,15 @@
 
 #include "gui/support/application.h"
 #include "core/catalogue/catalogue.h"
-#include "gui/catalogue/forms.h"
-#include "gui/editor/Unit2.h"
-#include "gui/editor/Unit3.h"
+#include "gui/catalogue/programwindows.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/columnchooser.h"
 #include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
 #include "platform/tablestore.h"
 #include "testing/tabletestutil.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
+#include "platform/safewrite.h"
 #include "testing/modalanswer.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
@@ -43,9 +44,9 @@ inline std::vector<TextList> RowsOf(const Table& table)
 }
 
 // What the grid shows, grid row by grid row.
-inline std::vector<TextList> GridRows(const TForm2& form)
+inline std::vector<TextList> GridRows(const EditorWindow& form)
 {
-    const auto* model = static_cast<const TableGridModel*>(form.StringGrid1->model());
+    const auto* model = static_cast<const TableGridModel*>(form.grid->model());
     std::vector<TextList> rows(model->rowCount());
     for (int r = 0; r < model->rowCount(); ++r) {
         for (int c = 0; c < model->columnCount(); ++c)
@@ -113,32 +114,32 @@ protected:
     }
 
     // Opens the catalogue's database `index` as the user does; `work` runs while the editor is shown.
-    void Open(long index, const std::function<void(TForm2&)>& work)
+    void Open(long index, const std::function<void(EditorWindow&)>& work)
     {
         if (!forms)
-            forms = std::make_unique<Forms>(app);
-        forms->Form1.ListBox1->setCurrentRow(static_cast<int>(index));
+            forms = std::make_unique<ProgramWindows>(app);
+        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
         responder.AnswerModal([work](QWidget* window) {
-            if (auto* form = test::As<TForm2>(window))
+            if (auto* form = test::As<EditorWindow>(window))
                 work(*form);
             return 0;
         });
-        forms->Form1.Button4Click();
+        forms->catalogueWindow.OpenDatabase();
     }
 
     // Answers the next column chooser with its item `row`; -1 closes it with its close box.
     void Choose(int row)
     {
         responder.AnswerModal([row](QWidget* window) {
-            auto* chooser = test::As<TForm3>(window);
+            auto* chooser = test::As<ColumnChooser>(window);
             if (chooser == nullptr)
                 return 0;
             if (row < 0) {
                 chooser->close();
                 return 0;
             }
-            chooser->ListBox1->setCurrentRow(row);
-            chooser->Button1Click();
+            chooser->itemList->setCurrentRow(row);
+            chooser->Confirm();
             return 0;
         });
     }
@@ -147,7 +148,7 @@ protected:
     Text folder;
     test::ScriptedResponder responder;
     Application app;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<ProgramWindows> forms;
 };
 
 } // namespace tabulari

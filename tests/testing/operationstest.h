@@ -13,7 +13,7 @@
 #include "core/catalogue/scramble.h"
 #include "core/storage/tablefile.h"
 #include "platform/tablestore.h"
-#include "platform/files.h"
+#include "platform/filereading.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {
@@ -32,32 +32,32 @@ inline std::function<int(QWidget*)> Answer(const char* name, const char* passwor
                                            int method, DialogShown* shown = nullptr, bool ok = true)
 {
     return [=](QWidget* window) {
-        auto* dialog = dynamic_cast<TForm5*>(window);
+        auto* dialog = dynamic_cast<DatabaseDialog*>(window);
         EXPECT_NE(dialog, nullptr);
         if (dialog == nullptr)
             return 0;
         if (shown != nullptr) {
-            *shown = {dialog->Label1->text(),
-                      dialog->Label2->text(),
-                      dialog->Label3->text(),
-                      dialog->Edit1->text(),
-                      dialog->Edit2->text(),
-                      dialog->Edit3->text(),
-                      dialog->Edit1->isEnabled(),
-                      dialog->Edit2->isEnabled() && dialog->Edit3->isEnabled(),
-                      dialog->RadioButton3->isChecked()   ? 3
-                      : dialog->RadioButton2->isChecked() ? 2
+            *shown = {dialog->nameLabel->text(),
+                      dialog->passwordLabel->text(),
+                      dialog->passwordAgainLabel->text(),
+                      dialog->nameEdit->text(),
+                      dialog->passwordEdit->text(),
+                      dialog->passwordAgainEdit->text(),
+                      dialog->nameEdit->isEnabled(),
+                      dialog->passwordEdit->isEnabled() && dialog->passwordAgainEdit->isEnabled(),
+                      dialog->workbookButton->isChecked()   ? 3
+                      : dialog->tagLinesButton->isChecked() ? 2
                                                           : 1};
         }
         if (name != nullptr)
-            dialog->Edit1->setText(QString::fromUtf8(name));
+            dialog->nameEdit->setText(QString::fromUtf8(name));
         if (password != nullptr)
-            dialog->Edit2->setText(QString::fromUtf8(password));
+            dialog->passwordEdit->setText(QString::fromUtf8(password));
         if (again != nullptr)
-            dialog->Edit3->setText(QString::fromUtf8(again));
-        QRadioButton* radios[] = {dialog->RadioButton1, dialog->RadioButton2, dialog->RadioButton3};
+            dialog->passwordAgainEdit->setText(QString::fromUtf8(again));
+        QRadioButton* radios[] = {dialog->columnFilesButton, dialog->tagLinesButton, dialog->workbookButton};
         radios[method - 1]->setChecked(true);
-        (ok ? dialog->Button1 : dialog->Button2)->click();
+        (ok ? dialog->okButton : dialog->cancelButton)->click();
         return 0;
     };
 }
@@ -91,12 +91,12 @@ protected:
     }
 
     // Starts the program over this catalogue with item `selected` selected (-1: none).
-    TForm1& StartWith(const TextList& catalogue, int selected = 0)
+    CatalogueWindow& StartWith(const TextList& catalogue, int selected = 0)
     {
         Write("Tabulari.txt", LinesBytes(catalogue));
-        TForm1& form = Start();
+        CatalogueWindow& form = Start();
         if (selected >= 0)
-            form.ListBox1->setCurrentRow(selected);
+            form.databaseList->setCurrentRow(selected);
         return form;
     }
 
@@ -137,11 +137,11 @@ protected:
     }
 
     // The texts of the catalogue window's list.
-    static QStringList Items(const TForm1& form)
+    static QStringList Items(const CatalogueWindow& form)
     {
         QStringList items;
-        for (int i = 0; i < form.ListBox1->count(); ++i)
-            items << form.ListBox1->item(i)->text();
+        for (int i = 0; i < form.databaseList->count(); ++i)
+            items << form.databaseList->item(i)->text();
         return items;
     }
 };

@@ -14,8 +14,8 @@
 #include <QString>
 
 #include "core/text/cp1251.h"
-#include "gui/support/dialogparts.h"
-#include "gui/support/dialogs.h"
+#include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/dialogs.h"
 #include "platform/qtext.h"
 
 namespace tabulari::test {

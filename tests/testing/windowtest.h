@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "gui/support/application.h"
-#include "gui/catalogue/forms.h"
+#include "gui/catalogue/programwindows.h"
 #include "core/text/cp1251.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
@@ -34,10 +34,10 @@ protected:
     }
 
     // Creates the five windows, as the program does at start.
-    TForm1& Start()
+    CatalogueWindow& Start()
     {
-        forms = std::make_unique<Forms>(app);
-        return forms->Form1;
+        forms = std::make_unique<ProgramWindows>(app);
+        return forms->catalogueWindow;
     }
 
     Text PathOf(const Text& name) const { return folder + "/" + name; }
@@ -65,7 +65,7 @@ protected:
     Text folder;
     test::ScriptedResponder responder;
     Application app;
-    std::unique_ptr<Forms> forms;
+    std::unique_ptr<ProgramWindows> forms;
 };
 
 } // namespace tabulari

@@ -1,11 +1,12 @@
 #include "gui/catalogue/mainfilechange.h"
 
 #include "platform/tableconversion.h"
-#include "gui/support/problemtext.h"
-#include "gui/support/readingloss.h"
+#include "gui/dialogs/problemtext.h"
+#include "gui/dialogs/readingloss.h"
 #include "core/text/cp1251.h"
-#include "gui/support/dialogs.h"
-#include "platform/files.h"
+#include "gui/dialogs/dialogs.h"
+#include "platform/fileoperations.h"
+#include "platform/filereading.h"
 #include "core/text/format.h"
 
 namespace tabulari {
@@ -53,7 +54,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
                     const ChooseSheet& chooseSheet)
 {
     const bool renaming = change.newPath != change.oldPath;
-    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck()) {
+    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck(); check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" +
                         FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
         return false;
@@ -73,8 +74,15 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
             return false;
     }
     if (renaming && FileFound(change.oldPath) && !RenameFile(change.oldPath, change.newPath)) {
-        if (converting)
-            UndoConversion(conversion, database);
+        const Outcome undone = converting ? UndoConversion(conversion, database) : Outcome::Done();
+        if (!undone) {
+            // The database is left converted under its old name: say so rather than that nothing changed.
+            InfoBox("", FormatText(FromUtf8("Не удалось переименовать файл \"%s\" в \"%s\"!%sНе удалось вернуть "
+                                            "прежний вид файла \"%s\": %s."),
+                                   {change.oldPath, change.newPath, "\r", database.TablePath,
+                                    ProblemText(undone.Problem())}));
+            return false;
+        }
         Refuse("Не удалось переименовать файл \"%s\" в \"%s\"!", {change.oldPath, change.newPath},
                change.databaseName);
         return false;

@@ -2,7 +2,7 @@
 
 #include "core/catalogue/scramble.h"
 #include "core/text/cp1251.h"
-#include "gui/support/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "core/text/format.h"
 
 namespace tabulari {

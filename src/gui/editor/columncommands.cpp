@@ -2,17 +2,18 @@
 #include <string>
 
 #include "gui/support/application.h"
-#include "gui/support/openentry.h"
-#include "gui/support/textrefusal.h"
-#include "gui/editor/Unit2.h"
-#include "gui/editor/Unit3.h"
+#include "gui/editor/openentry.h"
+#include "gui/dialogs/textrefusal.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/columnchooser.h"
 #include "core/editor/filters.h"
 #include "core/editor/rows.h"
 #include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
 #include "platform/tablestore.h"
-#include "gui/support/dialogs.h"
-#include "platform/files.h"
+#include "gui/dialogs/dialogs.h"
+#include "platform/fileoperations.h"
+#include "platform/filereading.h"
 #include "core/text/format.h"
 #include "platform/program.h"
 
@@ -55,7 +56,7 @@ bool KeepsHeaderLines(StorageMethod method)
 
 } // namespace
 
-int TForm2::ChooseColumn(bool allowNone)
+int EditorWindow::ChooseColumn(bool allowNone)
 {
     TextList items;
     if (allowNone)
@@ -66,7 +67,7 @@ int TForm2::ChooseColumn(bool allowNone)
     return allowNone ? chosen - 1 : chosen;
 }
 
-ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
+ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
                                   const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
                                   const Text& defaultWidth, int column)
 {
@@ -109,7 +110,7 @@ ColumnAnswer TForm2::ColumnDialog(const Text& namePrompt, const Text& filePrompt
     }
 }
 
-bool TForm2::HeaderTextsRefused(const ColumnAnswer& answer) const
+bool EditorWindow::HeaderTextsRefused(const ColumnAnswer& answer) const
 {
     if (!KeepsHeaderLines(app_.database.Method))
         return false;
@@ -117,10 +118,10 @@ bool TForm2::HeaderTextsRefused(const ColumnAnswer& answer) const
            TextRefused(answer.width, KeptIn::TableHeader);
 }
 
-Text TForm2::ColumnFileRefusal(const Text& file, int column) const
+Text EditorWindow::ColumnFileRefusal(const Text& file, int column) const
 {
     const WriteCheck check = Guard().CheckColumnFile(app_.table, column, file, app_.database.TablePath);
-    if (!check)
+    if (!check.Refused())
         return {};
     if (check.refusal == WriteRefusal::OutsideFolder)
         return FormatText(
@@ -131,7 +132,7 @@ Text TForm2::ColumnFileRefusal(const Text& file, int column) const
     return RefusalText(check) + "\r" + FromUtf8("Введите другое имя файла.");
 }
 
-bool TForm2::ColumnFileMayReplace(const Text& file, int column) const
+bool EditorWindow::ColumnFileMayReplace(const Text& file, int column) const
 {
     const Text own = column >= 0 ? ColumnFilePath(app_.table.ColumnFiles[column]) : Text();
     const Text path = ColumnFilePath(file);
@@ -141,7 +142,7 @@ bool TForm2::ColumnFileMayReplace(const Text& file, int column) const
                          kQuestionKind) == kFirstButton;
 }
 
-void TForm2::Button1Click()
+void EditorWindow::AddColumn()
 {
     const ColumnAnswer answer =
         ColumnDialog(FromUtf8("Введите название столбца для добавления его в базу данных:"),
@@ -149,11 +150,11 @@ void TForm2::Button1Click()
                      FromUtf8("Введите значение ширины этого столбца:"), "200", "", "", "200");
     if (answer.name.empty())
         return;
-    AddColumn(app_.table, answer.name, answer.file, answer.width);
+    tabulari::AddColumn(app_.table, answer.name, answer.file, answer.width);
     WriteChange(AfterWrite::Fields);
 }
 
-void TForm2::Button2Click()
+void EditorWindow::ChangeColumn()
 {
     Table& table = app_.table;
     const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
@@ -173,7 +174,7 @@ void TForm2::Button2Click()
     WriteChange(AfterWrite::Fields);
 }
 
-void TForm2::Button3Click()
+void EditorWindow::DeleteColumn()
 {
     Table& table = app_.table;
     const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
@@ -197,17 +198,17 @@ void TForm2::Button3Click()
     // database's file) is never the column's to delete.
     const WriteCheck check =
         deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.TablePath) : WriteCheck();
-    if (check)
+    if (check.Refused())
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
-    DeleteColumn(table, column);
+    tabulari::DeleteColumn(table, column);
     // The file goes only once the table that no longer names it is written: a write that fails keeps it.
-    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check || file.empty())
+    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check.Refused() || file.empty())
         return;
     if (!DeleteFile(ColumnFilePath(file)) && FileFound(ColumnFilePath(file)))
         InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {ColumnFilePath(file)}));
 }
 
-void TForm2::Button10Click()
+void EditorWindow::SortByColumn()
 {
     Table& table = app_.table;
     if (table.ColumnCount <= 0)

@@ -4,11 +4,11 @@
 #include <QCoreApplication>
 
 #include "gui/support/application.h"
-#include "gui/editor/Unit2.h"
+#include "gui/editor/editorwindow.h"
 #include "core/editor/filters.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/support/hint.h"
+#include "gui/widgets/hintbubble.h"
 #include "core/text/percent.h"
 
 namespace tabulari {
@@ -21,32 +21,32 @@ constexpr std::uint8_t kNoTail = 4;
 
 } // namespace
 
-void TForm2::Button7Click()
+void EditorWindow::FindRows()
 {
-    MakeDefault(Button7);
+    MakeDefault(findButton);
     if (app_.table.ColumnCount == 0)
         return;
-    FindRows(app_.table, FieldTexts());
+    tabulari::FindRows(app_.table, FieldTexts());
     ShowRows();
     SelectFirstCell();
 }
 
-void TForm2::Button8Click()
+void EditorWindow::ShowDuplicates()
 {
     Table& table = app_.table;
     const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
     if (column < 0 || column >= table.ColumnCount)
         return;
     // The only sign of a long run: a bubble over the window, from the first second on.
-    std::unique_ptr<tHint> bubble;
+    std::unique_ptr<HintBubble> bubble;
     const auto progress = [&](double part, double whole) {
         if (!bubble)
-            bubble = std::make_unique<tHint>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
+            bubble = std::make_unique<HintBubble>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
         bubble->SetText(FormatText(FromUtf8("\"Одинаковые строки\": %s"), {FormatProgress(5, part, whole)}));
         // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    ShowDuplicates(table, column, progress, clock_);
+    tabulari::ShowDuplicates(table, column, progress, clock_);
     bubble.reset();
     ShowRows();
 }

@@ -2,24 +2,24 @@
 #include <algorithm>
 
 #include "gui/support/application.h"
-#include "gui/support/openentry.h"
-#include "gui/support/textrefusal.h"
-#include "gui/support/readingloss.h"
-#include "gui/editor/Unit2.h"
+#include "gui/editor/openentry.h"
+#include "gui/dialogs/textrefusal.h"
+#include "gui/dialogs/readingloss.h"
+#include "gui/editor/editorwindow.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
 #include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
-#include "gui/support/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "core/text/format.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
 
-void TForm2::Button11Click()
+void EditorWindow::ImportRows()
 {
     const Text path = OpenFileDialog();
     if (path.empty())
@@ -54,14 +54,14 @@ void TForm2::Button11Click()
     SetCommandMode(false);
 }
 
-void TForm2::Button12Click()
+void EditorWindow::SaveImport()
 {
     if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
         return;
     EndWrite(WriteTable());
 }
 
-void TForm2::EndWrite(const std::vector<UnwrittenFile>& unwritten)
+void EditorWindow::EndWrite(const std::vector<UnwrittenFile>& unwritten)
 {
     // What could not be written stays in memory and on screen rather than being read back without it.
     if (unwritten.empty()) {
@@ -73,7 +73,7 @@ void TForm2::EndWrite(const std::vector<UnwrittenFile>& unwritten)
     TellUnwritten(unwritten);
 }
 
-void TForm2::Button13Click()
+void EditorWindow::SaveImportAs()
 {
     const Text path = SaveFileDialog();
     if (path.empty())
@@ -84,7 +84,7 @@ void TForm2::Button13Click()
         return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
     // any other file that is there is replaced only when the user says so.
-    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method)) {
+    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method); check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
         return;
     }
@@ -111,12 +111,12 @@ void TForm2::Button13Click()
     EndWrite(unwritten);
 }
 
-void TForm2::Button14Click()
+void EditorWindow::CancelImport()
 {
     ShowStoredTable();
 }
 
-void TForm2::ShowStoredTable()
+void EditorWindow::ShowStoredTable()
 {
     RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
     LayoutWindow();

@@ -2,18 +2,18 @@
 #include <QLineEdit>
 
 #include "gui/support/application.h"
-#include "gui/editor/Unit2.h"
+#include "gui/editor/editorwindow.h"
 #include "core/editor/rows.h"
 #include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
 #include "platform/qtext.h"
-#include "gui/support/typedtext.h"
+#include "gui/dialogs/typedtext.h"
 
 namespace tabulari {
 
-void TForm2::Button4Click()
+void EditorWindow::AddRow()
 {
-    MakeDefault(Button4);
+    MakeDefault(addRowButton);
     Table& table = app_.table;
     if (table.ColumnCount == 0)
         return;
@@ -23,9 +23,9 @@ void TForm2::Button4Click()
     PlaceFieldsAsRow();
 }
 
-void TForm2::Button5Click()
+void EditorWindow::ChangeRow()
 {
-    MakeDefault(Button5);
+    MakeDefault(changeRowButton);
     if (app_.table.ColumnCount == 0)
         return;
     // Asked only when there is a row to change.
@@ -37,9 +37,9 @@ void TForm2::Button5Click()
     PlaceFieldsAsRow();
 }
 
-void TForm2::Button6Click()
+void EditorWindow::DeleteRow()
 {
-    MakeDefault(Button6);
+    MakeDefault(deleteRowButton);
     Table& table = app_.table;
     if (table.ColumnCount == 0)
         return;
@@ -49,23 +49,23 @@ void TForm2::Button6Click()
     WriteChange(AfterWrite::Rows);
 }
 
-void TForm2::Button9Click()
+void EditorWindow::ClearFields()
 {
-    for (QLineEdit* edit : FieldEdits)
+    for (QLineEdit* edit : fieldEdits)
         edit->clear();
 }
 
-void TForm2::StringGrid1Click()
+void EditorWindow::CopyRowToFields()
 {
     const int gridRow = SelectedGridRow();
-    const auto* model = static_cast<const TableGridModel*>(StringGrid1->model());
-    const int columns = std::min(model->columnCount(), static_cast<int>(FieldEdits.size()));
+    const auto* model = static_cast<const TableGridModel*>(grid->model());
+    const int columns = std::min(model->columnCount(), static_cast<int>(fieldEdits.size()));
     // From the grid, not the table: a blank grid row empties the fields.
     for (int column = 0; column < columns; ++column)
-        FieldEdits[column]->setText(ToQString(TrimSpaces(model->CellText(column, gridRow))));
+        fieldEdits[column]->setText(ToQString(TrimSpaces(model->CellText(column, gridRow))));
 }
 
-bool TForm2::RemoveRow(int gridRow)
+bool EditorWindow::RemoveRow(int gridRow)
 {
     const int row = GridRowToRow(gridRow);
     if (row < 0) {
@@ -76,22 +76,22 @@ bool TForm2::RemoveRow(int gridRow)
     return true;
 }
 
-bool TForm2::FieldsStorable()
+bool EditorWindow::FieldsStorable()
 {
     QStringList typed;
-    for (const QLineEdit* edit : FieldEdits)
+    for (const QLineEdit* edit : fieldEdits)
         typed.push_back(edit->text());
     if (!StoreTyped(typed))
         return false;
     // The fields show what is stored.
-    for (QLineEdit* edit : FieldEdits) {
+    for (QLineEdit* edit : fieldEdits) {
         if (!ExactText(edit->text()))
             edit->setText(ToQString(FromQString(edit->text())));
     }
     return true;
 }
 
-void TForm2::PlaceFieldsAsRow()
+void EditorWindow::PlaceFieldsAsRow()
 {
     Table& table = app_.table;
     const TextList texts = FieldTexts();

@@ -7,11 +7,11 @@
 #include <QWidget>
 
 #include "core/text/cp1251.h"
-#include "gui/support/dialogs.h"
-#include "platform/files.h"
+#include "gui/dialogs/dialogs.h"
+#include "platform/filereading.h"
 #include "core/text/format.h"
-#include "gui/support/fotoautor.h"
-#include "gui/support/keystate.h"
+#include "gui/author/keywatcher.h"
+#include "gui/author/keystate.h"
 
 // The resources live in a static library: without this call the linker may leave them out.
 static void LoadProgramResources()
@@ -51,7 +51,7 @@ protected:
 // user nothing when a drive fails, so neither needs a step here.
 SupportLibrary::SupportLibrary()
     : hintPause_(std::make_unique<HintPause>()), keys_(std::make_unique<KeyState>()),
-      keyWatcher_(std::make_unique<tFotoAutor>(*keys_))
+      keyWatcher_(std::make_unique<KeyWatcher>(*keys_))
 {
 }
 

@@ -14,7 +14,7 @@ namespace tabulari {
 
 class HintPause;
 class KeyState;
-class tFotoAutor;
+class KeyWatcher;
 
 // How long a control's hint stays shown, in milliseconds.
 constexpr int kHintPause = 1000000;
@@ -27,13 +27,13 @@ public:
     SupportLibrary(const SupportLibrary&) = delete;
     SupportLibrary& operator=(const SupportLibrary&) = delete;
 
-    tFotoAutor& KeyWatcher() { return *keyWatcher_; }
+    KeyWatcher& Watcher() { return *keyWatcher_; }
     const KeyState& Keys() const { return *keys_; }
 
 private:
     std::unique_ptr<HintPause> hintPause_;
     std::unique_ptr<KeyState> keys_;
-    std::unique_ptr<tFotoAutor> keyWatcher_;
+    std::unique_ptr<KeyWatcher> keyWatcher_;
 };
 
 // The program's icon, the one its desktop entry names: a table sheet. Every window shows it.

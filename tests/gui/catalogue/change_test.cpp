@@ -7,8 +7,9 @@
 
 #include <QPushButton>
 
-#include "gui/editor/Unit3.h"
+#include "gui/editor/columnchooser.h"
 #include "testing/nooverride.h"
+#include "platform/safewrite.h"
 #include "testing/operationstest.h"
 #include "core/text/format.h"
 #include "testpaths.h"
@@ -54,9 +55,9 @@ protected:
 TEST_F(ChangeDatabase, ChangingOnlyTheCaseOfTheNameRenamesTheFile)
 {
     Write(U("склад.txt"), "kept\r\n");
-    TForm1& form = StartWith({Entry("склад", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("склад", "", "1", "0")});
     responder.AnswerModal(Answer("Склад", nullptr, nullptr, 1));
-    form.Button2->click();
+    form.changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Склад.txt")}));
@@ -69,9 +70,9 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
 {
     const TextList lines = {Entry("Касса", Scramble(1, U("Секрет"), true), "2", "3")};
     Write(U("Касса.txt"), "kept\r\n");
-    TForm1& form = StartWith(lines);
+    CatalogueWindow& form = StartWith(lines);
     responder.AnswerInput({U("секрет")});
-    form.Button2->click();
+    form.changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"Касса\" не изменен!"));
     EXPECT_TRUE(responder.modalWindows.empty());
@@ -79,7 +80,7 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     DialogShown shown;
     responder.AnswerInput({U("Секрет")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2, &shown));
-    form.Button2->click();
+    form.changeButton->click();
     EXPECT_EQ(responder.inputs[1].prompts,
               TextList{U("Введите старый пароль базы данных \"Касса\" для изменения:")});
     EXPECT_EQ(shown.label1, Q("Введите новое название базы данных:"));
@@ -104,12 +105,12 @@ TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
 {
     WriteMethod1Table("Old.txt");
     const std::string main = Bytes("Old.txt");
-    TForm1& form = StartWith({Entry("Old", "", "0", "0"), Entry("Blank", "", "", "-1")});
+    CatalogueWindow& form = StartWith({Entry("Old", "", "0", "0"), Entry("Blank", "", "", "-1")});
     for (const int row : {0, 1}) {
-        form.ListBox1->setCurrentRow(row);
+        form.databaseList->setCurrentRow(row);
         DialogShown shown;
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, &shown));
-        form.Button2->click();
+        form.changeButton->click();
         EXPECT_EQ(shown.method, 1) << row;
     }
     EXPECT_TRUE(responder.infos.empty());
@@ -117,9 +118,9 @@ TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
     EXPECT_EQ(Bytes("Old.txt"), main);
     EXPECT_FALSE(ExistsAt(PathOf("Blank.txt")));
 
-    form.ListBox1->setCurrentRow(0);
+    form.databaseList->setCurrentRow(0);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
-    form.Button2->click();
+    form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0"), Entry("Blank", "", "", "-1")}));
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::TagLines));
@@ -128,9 +129,9 @@ TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
 TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
 {
     WriteMethod1Table("Склад.txt");
-    TForm1& form = StartWith({Entry("Склад", "", "1", "1")});
+    CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "1")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-    form.Button2->click();
+    form.changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", "c1.txt", Q("Склад.xml")}));
@@ -146,9 +147,9 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
 TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderTheNewName)
 {
     WriteMethod2Table("Old.txt");
-    TForm1& form = StartWith({Entry("Old", "", "2", "0")});
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer("New", "pw", "pw", 1));
-    form.Button2->click();
+    form.changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
@@ -163,9 +164,9 @@ TEST_F(ChangeDatabase, ARelativeEntryKeepsItsFolderAndExtension)
 {
     MakeFolderBeside("Docs");
     WriteAt(Beside("Docs/Old.xls"), "workbook\r\n");
-    TForm1& form = StartWith({Entry("..\\Docs\\Old.xls", "", "3", "-1")});
+    CatalogueWindow& form = StartWith({Entry("..\\Docs\\Old.xls", "", "3", "-1")});
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
-    form.Button2->click();
+    form.changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_FALSE(ExistsAt(Beside("Docs/Old.xls")));
@@ -178,16 +179,16 @@ TEST_F(ChangeDatabase, ARenameOntoAnotherFileIsRefusedAndChangesNothing)
 {
     Write("New.txt", "someone else's\r\n");
     const TextList catalogue = {Entry("Old", "", "1", "0"), Entry("Gone", "", "1", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     WriteMethod1Table("Old.txt");
     const std::string old = Bytes("Old.txt");
     // Renamed, converted and protected at once: none of it may happen.
     responder.AnswerModal(Answer("NEW", "pw", "pw", 2));
-    form.Button2->click();
+    form.changeButton->click();
     // Nothing to rename, while the new name is taken.
-    form.ListBox1->setCurrentRow(1);
+    form.databaseList->setCurrentRow(1);
     responder.AnswerModal(Answer("new", nullptr, nullptr, 1));
-    form.Button2->click();
+    form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text, Refusal("Файл \"%s\" уже существует!", {PathOf("NEW.txt")}, "Old"));
@@ -201,9 +202,9 @@ TEST_F(ChangeDatabase, ARenameOntoAnotherFileIsRefusedAndChangesNothing)
 
 TEST_F(ChangeDatabase, AMissingMainFileTakesAFreeNameWithoutARename)
 {
-    TForm1& form = StartWith({Entry("Gone", "", "2", "0")});
+    CatalogueWindow& form = StartWith({Entry("Gone", "", "2", "0")});
     responder.AnswerModal(Answer("New", nullptr, nullptr, 2));
-    form.Button2->click();
+    form.changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), QStringList{"Tabulari.txt"});
@@ -214,12 +215,12 @@ TEST_F(ChangeDatabase, PasswordsThatDifferOrCouldNeverBeTypedBackChangeNothing)
 {
     Write("Old.txt", "kept\r\n");
     const TextList catalogue = {Entry("..\\Docs\\Old.xls", "", "3", "0"), Entry("Old", "", "1", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("New", "abc", "abd", 1));
-    form.Button2->click();
-    form.ListBox1->setCurrentRow(1);
+    form.changeButton->click();
+    form.databaseList->setCurrentRow(1);
     responder.AnswerModal(Answer("New", "abc ", "abc ", 2));
-    form.Button2->click();
+    form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text,
@@ -235,13 +236,13 @@ TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
 {
     Write("Old.txt", "kept\r\n");
     const TextList catalogue = {Entry("Old", "", "1", "0"), Entry("склад", "", "1", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("New", "", "", 3, nullptr, false));
     responder.AnswerModal(Answer("", "", "", 3));
     responder.AnswerModal(Answer("Склад", "", "", 3));
     responder.AnswerModal(Answer("a.b", "", "", 1));
     for (int i = 0; i < 4; ++i)
-        form.Button2->click();
+        form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text,
@@ -250,8 +251,8 @@ TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
     EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 
-    form.ListBox1->clearSelection();
-    form.Button2->click(); // no selection: nothing asked
+    form.databaseList->clearSelection();
+    form.changeButton->click(); // no selection: nothing asked
 }
 
 // Fails the write of the `failAt`-th block, counting from the installation, as a full disk would.
@@ -282,7 +283,7 @@ private:
 TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTheyWere)
 {
     const TextList catalogue = {Entry("Old", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     WriteMethod2Table("Old.txt");
     const std::string old = Bytes("Old.txt");
     // The second column file fails, then the main file after both column files were written.
@@ -291,7 +292,7 @@ TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTh
         responder.AnswerModal(Answer("New", nullptr, nullptr, 1));
         {
             const FailingWrites failing(failAt);
-            form.Button2->click();
+            form.changeButton->click();
         }
         ASSERT_EQ(responder.infos.size(), 1u);
         const Text failed = failAt == 2 ? PathOf("c1.txt") : PathOf("Old.txt");
@@ -307,14 +308,14 @@ TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTh
 TEST_F(ChangeDatabase, AMainFileThatCannotBeReadIsNotConverted)
 {
     const TextList catalogue = {Entry("Old", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     WriteMethod2Table("Old.txt");
     const std::string old = Bytes("Old.txt");
     QFile::setPermissions(NativeOf("Old.txt"), QFile::WriteOwner);
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
     {
         const NoPermissionOverride asUser;
-        form.Button2->click();
+        form.changeButton->click();
     }
     QFile::setPermissions(NativeOf("Old.txt"), QFile::ReadOwner | QFile::WriteOwner);
 
@@ -338,11 +339,11 @@ std::string FixtureBytes(const char* name)
 std::function<int(QWidget*)> ChooseSheetRow(int row)
 {
     return [row](QWidget* window) {
-        auto* chooser = dynamic_cast<TForm3*>(window);
+        auto* chooser = dynamic_cast<ColumnChooser*>(window);
         EXPECT_NE(chooser, nullptr);
         if (chooser != nullptr) {
-            chooser->ListBox1->setCurrentRow(row);
-            chooser->Button1Click();
+            chooser->itemList->setCurrentRow(row);
+            chooser->Confirm();
         }
         return 0;
     };
@@ -356,11 +357,11 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     const std::string workbook = FixtureBytes("two-sheets.xml");
     const TextList catalogue = {Entry("Книга", "", "3", "0")};
     Write(U("Книга.xml"), workbook);
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
     responder.AnswerMessage(2);
-    form.Button2->click();
+    form.changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
@@ -377,7 +378,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
     responder.AnswerMessage(1);
-    form.Button2->click();
+    form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
     const Table converted = ReadBack(PathOf(U("Книга.txt")), StorageMethod::TagLines);
@@ -396,9 +397,9 @@ TEST_F(ChangeDatabase, ASheetTooLargeIsNotConverted)
         "<Workbook><Worksheet ss:Name=\"s\"><Table>" + rows + "</Table></Worksheet></Workbook>";
     const TextList catalogue = {Entry("big", "", "3", "0")};
     Write("big.xml", workbook);
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
-    form.Button2->click();
+    form.changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               Refusal("Лист в файле \"%s\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать его "

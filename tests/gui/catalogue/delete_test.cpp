@@ -16,10 +16,10 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
 {
     Write(U("Касса.txt"), "kept\r\n");
     const Text first = Entry("Склад", "", "1", "0");
-    TForm1& form = StartWith({first, Entry("Касса", "", "2", "0")}, 1);
+    CatalogueWindow& form = StartWith({first, Entry("Касса", "", "2", "0")}, 1);
     responder.AnswerMessage(1);
     responder.AnswerMessage(2);
-    form.Button3->click();
+    form.deleteButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
     const TextList buttons = {U("Да"), U("Нет")};
@@ -36,7 +36,7 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes({first}));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
-    EXPECT_EQ(form.ListBox1->height(), 17);
+    EXPECT_EQ(form.databaseList->height(), 17);
     EXPECT_EQ(app.database.Method, StorageMethod::TagLines);
 }
 
@@ -45,16 +45,16 @@ TEST_F(DeleteDatabase, YesTwiceDeletesTheMainFileOnlyAndTheLastEntryLeavesAnEmpt
     Write(U("Склад.txt"), LinesBytes({HeaderLine("a", "c0.txt", "50")}));
     Write("c0.txt", "cell\r\n");
     Write(U("Склад.xml"), "another file\r\n");
-    TForm1& form = StartWith({Entry("Склад", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "0")});
     responder.AnswerMessage(1);
     responder.AnswerMessage(1);
-    form.Button3->click();
+    form.deleteButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", Q("Склад.xml")}));
     EXPECT_EQ(Catalogue(), "");
-    EXPECT_EQ(form.ListBox1->count(), 0);
-    EXPECT_EQ(form.ListBox1->height(), 4);
+    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.databaseList->height(), 4);
     EXPECT_EQ(form.height(), 86);
 }
 
@@ -62,14 +62,14 @@ TEST_F(DeleteDatabase, NoWrongPasswordOrNoSelectionChangesNothing)
 {
     Write("a.txt", "kept\r\n");
     const TextList catalogue = {Entry("a", "", "2", "0"), Entry("b", Scramble(1, "pw", true), "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerMessage(2);
-    form.Button3->click();
-    form.ListBox1->setCurrentRow(1);
+    form.deleteButton->click();
+    form.databaseList->setCurrentRow(1);
     responder.AnswerInput({"PW"});
-    form.Button3->click();
-    form.ListBox1->clearSelection();
-    form.Button3->click();
+    form.deleteButton->click();
+    form.databaseList->clearSelection();
+    form.deleteButton->click();
 
     EXPECT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.inputs[0].prompts, TextList{U("Введите пароль базы данных \"b\" для удаления")});
@@ -77,7 +77,7 @@ TEST_F(DeleteDatabase, NoWrongPasswordOrNoSelectionChangesNothing)
     EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"b\" не удален!"));
     EXPECT_EQ(Bytes("a.txt"), "kept\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
-    EXPECT_EQ(form.ListBox1->count(), 2);
+    EXPECT_EQ(form.databaseList->count(), 2);
 }
 
 TEST_F(DeleteDatabase, AFileThatCannotBeDeletedIsReportedAndAMissingOneIsNot)
@@ -86,16 +86,16 @@ TEST_F(DeleteDatabase, AFileThatCannotBeDeletedIsReportedAndAMissingOneIsNot)
     const Text path = Beside("Docs/a.txt");
     WriteAt(path, "kept\r\n");
     QFile::setPermissions(ToQString(FolderOf(path)), QFile::ReadOwner | QFile::ExeOwner);
-    TForm1& form = StartWith({Entry("../Docs/a.txt", "", "2", "0"), Entry("b", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("../Docs/a.txt", "", "2", "0"), Entry("b", "", "1", "0")});
     for (int i = 0; i < 4; ++i)
         responder.AnswerMessage(1);
     {
         const NoPermissionOverride asUser;
-        form.Button3->click();
+        form.deleteButton->click();
     }
     QFile::setPermissions(ToQString(FolderOf(path)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    form.ListBox1->setCurrentRow(0);
-    form.Button3->click();
+    form.databaseList->setCurrentRow(0);
+    form.deleteButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось удалить файл \"") + path + "\"!");

@@ -27,7 +27,7 @@ TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderA
     Write(U("Склад.txt"), LinesBytes({HeaderLine("k", "k.txt", "80")}));
     Write("Tabulari.txt.lock", "");
     const TextList catalogue = {Entry("Склад", "", "1", "0"), Entry("..\\Docs\\a.xls", "", "3", "-1")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     struct Case {
         Text path;
         int method;
@@ -46,7 +46,7 @@ TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderA
         responder.infos.clear();
         responder.AnswerOpenFile(c.path);
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, c.method));
-        form.Button6->click();
+        form.registerButton->click();
         ASSERT_EQ(responder.infos.size(), 1u) << c.path;
         EXPECT_EQ(responder.infos[0].text, c.message + "\r" + U("Такой файл нельзя добавить в список."));
     }
@@ -57,9 +57,9 @@ TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderA
 TEST_F(CatalogueGuard, ADatabaseWhoseFileCannotBeMadeIsNotAdded)
 {
     const TextList catalogue = {Entry("Склад", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(kTooLong, "", "", 2));
-    form.Button1->click();
+    form.addButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") +
@@ -72,9 +72,9 @@ TEST_F(CatalogueGuard, ANewDatabaseNeverTakesTheFileOfAnotherOne)
 {
     // The other entry's main file is missing: nothing on disk stands in the way, only the catalogue.
     const TextList catalogue = {Entry("Склад.txt", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("склад", "", "", 1));
-    form.Button1->click();
+    form.addButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("В файле \"") + PathOf(U("склад.txt")) +
                                            U("\" хранится база данных \"Склад\"!") + "\r" +
@@ -89,9 +89,9 @@ TEST_F(CatalogueGuard, ANewNameThatIsAnotherDatabasesFileIsRefused)
     WriteAt(Beside("Docs/a.xml"), "workbook\r\n");
     // The other entry's file is missing, and its text differs from the new one by its separators only.
     const TextList catalogue = {Entry("../Docs/a.xml", "", "3", "-1"), Entry("..\\Docs\\b.xml", "", "3", "-1")};
-    TForm1& form = StartWith(catalogue, 0);
+    CatalogueWindow& form = StartWith(catalogue, 0);
     responder.AnswerModal(Answer("B", nullptr, nullptr, 3));
-    form.Button2->click();
+    form.changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     const Text message = U("\" хранится база данных \"b\"!") + "\r" + U("База данных \"a\" не изменена.");
     EXPECT_NE(responder.infos[0].text.find(message), Text::npos) << responder.infos[0].text;
@@ -108,9 +108,9 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     Write("Old.txt", old);
     Write("c0.txt", "kept bytes\nwithout a line end");
     const TextList catalogue = {Entry("Old", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(kTooLong, nullptr, nullptr, 1));
-    form.Button2->click();
+    form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
@@ -130,9 +130,9 @@ TEST_F(CatalogueGuard, AConversionRefusedByTheGuardIsToldOnce)
     const std::string old = LinesBytes({HeaderLine(U("Город"), "Tabulari.txt", "200"), U("<Запись поле000=\"Тула\">")});
     Write("Old.txt", old);
     const TextList catalogue = {Entry("Old", "", "2", "0")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("Old", nullptr, nullptr, 1));
-    form.Button2->click();
+    form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     const Text unchanged = "\r" + U("База данных \"Old\" не изменена.");
@@ -144,15 +144,15 @@ TEST_F(CatalogueGuard, AConversionRefusedByTheGuardIsToldOnce)
 class CopyGuard : public OperationsTest
 {
 protected:
-    void CopyAll(TForm1& form, const Text& target)
+    void CopyAll(CatalogueWindow& form, const Text& target)
     {
         responder.AnswerFolder(target);
         responder.AnswerModal([](QWidget* window) {
-            if (auto* files = test::As<TForm4>(window))
-                files->Button2->click();
+            if (auto* files = test::As<FilesWindow>(window))
+                files->copyAllButton->click();
             return 0;
         });
-        form.Button5->click();
+        form.filesButton->click();
     }
 };
 
@@ -163,7 +163,7 @@ TEST_F(CopyGuard, ACopyNeverLandsOnAnotherDatabaseAndAsksBeforeReplacingAFile)
     WriteAt(Beside("Docs/Склад.txt"), "elsewhere\r\n");
     Write(U("Склад.txt"), "home\r\n");
     WriteAt(Beside("Out/Склад.txt"), "mine\r\n");
-    TForm1& form = StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("Склад", "", "2", "0")});
+    CatalogueWindow& form = StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("Склад", "", "2", "0")});
 
     CopyAll(form, folder);
     ASSERT_EQ(responder.infos.size(), 1u);

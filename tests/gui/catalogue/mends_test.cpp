@@ -8,7 +8,8 @@
 
 #include "platform/cataloguefile.h"
 #include "platform/cataloguelock.h"
-#include "gui/support/catalogueui.h"
+#include "gui/support/storedcatalogue.h"
+#include "gui/catalogue/cataloguechecks.h"
 #include "testing/nooverride.h"
 #include "core/text/paths.h"
 #include "testing/windowtest.h"
@@ -21,9 +22,9 @@ using CatalogueFileTrouble = WindowTest;
 std::function<int(QWidget*)> AddNamed(const char* name)
 {
     return [=](QWidget* window) {
-        auto* dialog = dynamic_cast<TForm5*>(window);
-        dialog->Edit1->setText(QString::fromUtf8(name));
-        dialog->Button1->click();
+        auto* dialog = dynamic_cast<DatabaseDialog*>(window);
+        dialog->nameEdit->setText(QString::fromUtf8(name));
+        dialog->okButton->click();
         return 0;
     };
 }
@@ -36,27 +37,27 @@ Text Unwritten(const Text& path)
 
 TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheChange)
 {
-    TForm1& form = Start();
+    CatalogueWindow& form = Start();
     // A folder now stands where the catalogue file was: no write can replace it.
     ASSERT_TRUE(QFile::remove(NativeOf("Tabulari.txt")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
     responder.AnswerModal(AddNamed("Склад"));
-    form.Button1->click();
+    form.addButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
     EXPECT_EQ(app.catalogue.CatalogueLines, (TextList{CatalogueLine({U("Склад"), "", "1", "0"})}));
-    EXPECT_EQ(form.ListBox1->count(), 1);
+    EXPECT_EQ(form.databaseList->count(), 1);
     EXPECT_TRUE(Exists(U("Склад.txt")));
 }
 
 TEST_F(CatalogueFileTrouble, ACatalogueThatCannotBeCreatedIsReported)
 {
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
-    TForm1& form = Start();
+    CatalogueWindow& form = Start();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.databaseList->count(), 0);
     EXPECT_EQ(form.height(), 86);
 }
 
@@ -71,7 +72,7 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
         Start();
     }
     QFile::setPermissions(NativeOf("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
-    TForm1& form = forms->Form1;
+    CatalogueWindow& form = forms->catalogueWindow;
 
     const Text aside = app.catalogue.SetAsidePath;
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -82,13 +83,13 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
                   aside + "\".");
     EXPECT_EQ(FolderOf(aside), folder);
     EXPECT_EQ(FileNameOf(aside).rfind("Tabulari.unreadable-", 0), 0u) << aside;
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.databaseList->count(), 0);
     EXPECT_EQ(Bytes("Tabulari.txt"), old); // starting writes nothing over it
 
     responder.AnswerModal(AddNamed("c"));
     responder.AnswerModal(AddNamed("d"));
-    form.Button1->click();
-    form.Button1->click();
+    form.addButton->click();
+    form.addButton->click();
     EXPECT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(Bytes(FileNameOf(aside)), old);
     EXPECT_EQ(Bytes("Tabulari.txt"),

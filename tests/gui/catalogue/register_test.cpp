@@ -14,11 +14,11 @@ TEST_F(RegisterFile, AWorkbookFromAnotherFolderIsStoredRelativeToTheProgram)
 {
     MakeFolderBeside("Docs");
     WriteAt(Beside("Docs/Прайс.xml"), "workbook\r\n");
-    TForm1& form = StartWith({Entry("Склад", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "0")});
     responder.AnswerOpenFile(Beside("Docs/Прайс.xml"));
     DialogShown shown;
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3, &shown));
-    form.Button6->click();
+    form.registerButton->click();
 
     EXPECT_EQ(shown.label1, Q("Введите название новой базы данных:"));
     EXPECT_EQ(shown.label2, Q("Введите новый пароль этой базы данных для добавления:"));
@@ -50,13 +50,13 @@ TEST_F(RegisterFile, TheExtensionGuessesTheMethodInAnyLetterCase)
     const Case cases[] = {{"Other/b.XLS", 3, "../Other/b.XLS"},
                           {"Other/c.csv", 1, "../Other/c.csv"},
                           {"Other/d.Xml", 3, "../Other/d.Xml"}};
-    TForm1& form = StartWith({});
+    CatalogueWindow& form = StartWith({});
     TextList expected;
     for (const Case& c : cases) {
         responder.AnswerOpenFile(Beside(c.file));
         DialogShown shown;
         responder.AnswerModal(Answer(nullptr, "Пароль", "Пароль", c.method, &shown));
-        form.Button6->click();
+        form.registerButton->click();
         EXPECT_EQ(shown.method, c.method) << c.file;
         expected.push_back(Entry(c.value, Scramble(1, U("Пароль"), true), c.method == 3 ? "3" : "1", "-1"));
     }
@@ -69,7 +69,7 @@ TEST_F(RegisterFile, AFileInTheProgramFolderOpensAgainAsItself)
     Write(U("Склад.txt"), "table\r\n");
     Write("a.csv", "table\r\n");
     Write("b.txt", "table\r\n");
-    TForm1& form = StartWith({});
+    CatalogueWindow& form = StartWith({});
     struct Case {
         const char* name;
         int method;
@@ -81,7 +81,7 @@ TEST_F(RegisterFile, AFileInTheProgramFolderOpensAgainAsItself)
     for (const Case& c : cases) {
         responder.AnswerOpenFile(PathOf(U(c.name)));
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, c.method));
-        form.Button6->click();
+        form.registerButton->click();
         const Text method = c.method == 3 ? "3" : "1";
         expected.push_back(Entry(c.value, "", method.c_str(), "-1"));
         EXPECT_EQ(EntryPath(U(c.value), MethodOf(method), folder), PathOf(U(c.name)));
@@ -96,52 +96,52 @@ TEST_F(RegisterFile, AFileAlreadyRegisteredIsRefused)
     MakeFolderBeside("Docs");
     WriteAt(Beside("Docs/a.xls"), "");
     const TextList catalogue = {Entry("../docs/A.xls", "", "3", "-1")};
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerOpenFile(Beside("Docs/a.xls"));
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-    form.Button6->click();
+    form.registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("База данных \"../Docs/a.xls\" имеется в списке!\rВведите другое название."));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
-    EXPECT_EQ(form.ListBox1->count(), 1);
+    EXPECT_EQ(form.databaseList->count(), 1);
 }
 
 TEST_F(RegisterFile, CancelOrUntypablePasswordsRegisterNothing)
 {
     Write("a.txt", "table\r\n");
-    TForm1& form = StartWith({});
+    CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile("");
-    form.Button6->click();
+    form.registerButton->click();
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, nullptr, false));
-    form.Button6->click();
+    form.registerButton->click();
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, "ёж", "ёж", 1));
-    form.Button6->click();
+    form.registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
     EXPECT_EQ(Catalogue(), "");
-    EXPECT_EQ(form.ListBox1->count(), 0);
+    EXPECT_EQ(form.databaseList->count(), 0);
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 
 TEST_F(RegisterFile, MismatchedPasswordsRegisterTheFileWithoutPasswordAsTheMessageSays)
 {
     Write("a.txt", "table\r\n");
-    TForm1& form = StartWith({});
+    CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, "abc", "abd", 1));
-    form.Button6->click();
+    form.registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Пароли не совпали!\rБаза данных \"a\" не защищена.\rЧтобы установить "
                 "пароль еще раз, нажмите на кнопку \"Изменить\"."));
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("a", "", "1", "-1")}));
-    EXPECT_EQ(form.ListBox1->count(), 1);
+    EXPECT_EQ(form.databaseList->count(), 1);
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 

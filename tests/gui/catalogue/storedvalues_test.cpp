@@ -16,10 +16,10 @@ TEST_F(StoredValues, AFileValueWithADoubleQuoteReadsBackAfterRegisterAndChange)
 {
     MakeFolderBeside("Do\"cs");
     WriteAt(Beside("Do\"cs/Old.xls"), "workbook\r\n");
-    TForm1& form = StartWith({});
+    CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile(Beside("Do\"cs/Old.xls"));
     responder.AnswerModal(Answer(nullptr, "pw", "pw", 3));
-    form.Button6->click();
+    form.registerButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Catalogue(), LinesBytes({U("<База_данных файл='../Do\"cs/Old.xls' PIN=\"") +
                                        Scramble(1, "pw", true) + U("\" способ=\"3\" сорт=\"-1\">")}));
@@ -27,8 +27,8 @@ TEST_F(StoredValues, AFileValueWithADoubleQuoteReadsBackAfterRegisterAndChange)
     // "Изменить" builds the whole line anew: the value and the PIN after it must survive.
     responder.AnswerInput({"pw"});
     responder.AnswerModal(Answer("New", "pw", "pw", 3));
-    form.ListBox1->setCurrentRow(0);
-    form.Button2->click();
+    form.databaseList->setCurrentRow(0);
+    form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(BytesAt(Beside("Do\"cs/New.xls")), "workbook\r\n");
     TextList lines;
@@ -53,45 +53,45 @@ TEST_F(StoredValues, AValueThatCouldNotBeReadBackIsRefusedAtEveryCatalogueEntryP
     const TextList catalogue = {Entry("../Do\"cs/Old.xls", "", "3", "-1")};
     struct Case {
         const char* what;
-        std::function<void(TForm1&)> act;
+        std::function<void(CatalogueWindow&)> act;
         const char* message;
         Text value;
     };
     const Case cases[] = {
         {"new database with a line break",
-         [&](TForm1& form) {
+         [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("a\nb", nullptr, nullptr, 1));
-             form.Button1->click();
+             form.addButton->click();
          },
          kLineBreak, "a\nb"},
         {"new database with both quotes",
-         [&](TForm1& form) {
+         [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("a'b\"c", nullptr, nullptr, 1));
-             form.Button1->click();
+             form.addButton->click();
          },
          kBothQuotes, "a'b\"c"},
         {"register with both quotes",
-         [&](TForm1& form) {
+         [&](CatalogueWindow& form) {
              responder.AnswerOpenFile(Beside("Docs/a'b\"c.xml"));
              responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-             form.Button6->click();
+             form.registerButton->click();
          },
          kBothQuotes, "../Docs/a'b\"c.xml"},
         {"register with a line break",
-         [&](TForm1& form) {
+         [&](CatalogueWindow& form) {
              responder.AnswerOpenFile(Beside("Docs/a\nb.xml"));
              responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-             form.Button6->click();
+             form.registerButton->click();
          },
          kLineBreak, "../Docs/a\nb.xml"},
         {"change to a name with an apostrophe in a folder with a double quote",
-         [&](TForm1& form) {
+         [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("O'Neil", nullptr, nullptr, 3));
-             form.Button2->click();
+             form.changeButton->click();
          },
          kBothQuotes, "../Do\"cs/O'Neil.xls"},
     };
-    TForm1& form = StartWith(catalogue);
+    CatalogueWindow& form = StartWith(catalogue);
     for (const Case& c : cases) {
         responder.infos.clear();
         c.act(form);

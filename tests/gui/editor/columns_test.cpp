@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "testing/editortest.h"
-#include "gui/support/dialogparts.h"
+#include "gui/dialogs/dialogparts.h"
 #include "core/storage/xmlsheet.h"
 #include "core/text/tagline.h"
+#include "platform/fileoperations.h"
 
 namespace tabulari {
 namespace {
@@ -24,9 +25,9 @@ Text Status(int all, int shown)
 TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
 {
     Store("t", "1", "0", MakeTable({"k", "v"}, {{"a", "1"}, {"b", "2"}}, {"80", "90"}, {"k.txt", "v.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "n.txt", "50"});
-        form.Button1Click();
+        form.AddColumn();
         const auto& add = responder.inputs.back();
         EXPECT_EQ(add.caption, "Tabulari: t");
         EXPECT_EQ(add.prompts, (TextList{U("Введите название столбца для добавления его в базу данных:"),
@@ -35,14 +36,14 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         EXPECT_EQ(add.defaults.at(0), "");
         EXPECT_EQ(add.defaults.at(1).size(), std::string("yyyy mm dd - hh nn ss.txt").size());
         EXPECT_EQ(add.defaults.at(2), "200");
-        ASSERT_EQ(form.FieldEdits.size(), 3u);
-        EXPECT_EQ(form.FieldEdits[2]->width(), 50);
+        ASSERT_EQ(form.fieldEdits.size(), 3u);
+        EXPECT_EQ(form.fieldEdits[2]->width(), 50);
         EXPECT_EQ(LinesOf("n.txt"), TextList(2));
 
         // The changed column's cells go to its new file; the old file stays.
         Choose(1);
         responder.AnswerInput({"vv", "w.txt", "abc"});
-        form.Button2Click();
+        form.ChangeColumn();
         EXPECT_EQ(responder.inputs.back().prompts.at(0),
                   U("Введите новое название столбца \"v\" для изменения его в базе данных:"));
         EXPECT_EQ(responder.inputs.back().defaults, (TextList{"v", "v.txt", "90"}));
@@ -53,7 +54,7 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         Choose(0);
         responder.AnswerMessage(1);
         responder.AnswerMessage(1);
-        form.Button3Click();
+        form.DeleteColumn();
         ASSERT_EQ(responder.messages.size(), 2u);
         EXPECT_EQ(responder.messages[0].text,
                   U("Вы действительно хотите удалить из базы данных \"t\" столбец \"k\"?"));
@@ -61,7 +62,7 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         EXPECT_EQ(responder.messages[0].kind, 3);
         EXPECT_EQ(responder.messages[1].text, U("Вы хотите удалить из базы данных \"t\" файл \"k.txt\"?"));
         EXPECT_FALSE(Exists("k.txt"));
-        EXPECT_EQ(form.FieldLabels.size(), 2u);
+        EXPECT_EQ(form.fieldLabels.size(), 2u);
     });
     const Table stored = OnDisk(0);
     EXPECT_EQ(stored.ColumnNames, (TextList{"vv", "new"}));
@@ -73,9 +74,9 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
 TEST_F(ColumnCommands, UnderMethod1AnEmptyFileNameGetsATimeStampedOne)
 {
     Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "", ""});
-        form.Button1Click();
+        form.AddColumn();
         const Text file = app.table.ColumnFiles.at(1);
         EXPECT_EQ(file.size(), std::string("yyyy mm dd - hh nn ss.txt").size()) << file;
         EXPECT_TRUE(Exists(file));
@@ -86,11 +87,11 @@ TEST_F(ColumnCommands, UnderMethod1AnEmptyFileNameGetsATimeStampedOne)
 TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
 {
     Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "../out.txt", "40"});
         responder.AnswerInput({"new", "/tmp/out.txt", "40"});
         responder.AnswerInput({"new", "in.txt", "40"});
-        form.Button1Click();
+        form.AddColumn();
         ASSERT_EQ(responder.infos.size(), 2u);
         EXPECT_NE(responder.infos[0].text.find("../out.txt"), Text::npos);
         // Asked again with what was typed.
@@ -101,7 +102,7 @@ TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
         // Cancelled after a refusal: nothing changes.
         responder.AnswerInput({"other", "../x.txt", "40"});
         responder.CancelInput();
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(app.table.ColumnCount, 2);
     });
     EXPECT_FALSE(QFile::exists(ToQString(folder + "/../out.txt")));
@@ -110,13 +111,13 @@ TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
 TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
 {
     Store("t", "1", "0", MakeTable({"k", "v"}, {{"a", "1"}}, {}, {"k.txt", "v.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         const TextList catalogue = LinesOf("Tabulari.txt");
         responder.AnswerInput({"new", "tabulari.TXT", "40"});
         responder.AnswerInput({"new", "t.txt", "40"});
         responder.AnswerInput({"new", "V.txt", "40"});
         responder.CancelInput();
-        form.Button1Click();
+        form.AddColumn();
         ASSERT_EQ(responder.infos.size(), 3u);
         EXPECT_EQ(responder.infos[0].text,
                   U("В файле \"tabulari.TXT\" хранится каталог баз данных!\rВведите другое имя файла."));
@@ -130,7 +131,7 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
         // A column keeps its own file when it is changed.
         Choose(1);
         responder.AnswerInput({"vv", "v.txt", "40"});
-        form.Button2Click();
+        form.ChangeColumn();
         EXPECT_TRUE(responder.infos.size() == 3u);
         EXPECT_EQ(app.table.ColumnNames.at(1), "vv");
     });
@@ -139,13 +140,13 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
 TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow)
 {
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
-    Open(0, [&](TForm2& form) {
-        form.FieldEdits[0]->setText("a");
-        form.Button7Click();
+    Open(0, [&](EditorWindow& form) {
+        form.fieldEdits[0]->setText("a");
+        form.FindRows();
         EXPECT_EQ(form.StatusText(), Status(5, 1));
 
         responder.AnswerInput({"new", "7"});
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(responder.inputs.back().prompts.size(), 2u);
         EXPECT_EQ(responder.inputs.back().defaults, (TextList{"", "200"}));
         EXPECT_EQ(form.StatusText(), Status(5, 5));
@@ -155,7 +156,7 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
         // One question only: the columns have no files of their own.
         Choose(0);
         responder.AnswerMessage(1);
-        form.Button3Click();
+        form.DeleteColumn();
         EXPECT_EQ(responder.messages.size(), 1u);
     });
     const Table stored = OnDisk(0);
@@ -167,18 +168,18 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
 TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
 {
     Store("t", "3", "0", MakeTable({"#1"}, {{"a"}, {"b"}}, {"60"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"typed", "", "70"});
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(app.table.ColumnNames, (TextList{"#1", "#2"}));
         EXPECT_EQ(app.table.ColumnFiles.at(1), "");
-        EXPECT_EQ(form.FieldLabels.at(1)->text(), "#2");
+        EXPECT_EQ(form.fieldLabels.at(1)->text(), "#2");
 
         // Deleting asks about the (empty) file too; "Нет" keeps every file.
         Choose(0);
         responder.AnswerMessage(1);
         responder.AnswerMessage(2);
-        form.Button3Click();
+        form.DeleteColumn();
         EXPECT_EQ(responder.messages.at(1).text, U("Вы хотите удалить из базы данных \"t\" файл \"\"?"));
     });
     const Table stored = OnDisk(0);
@@ -190,13 +191,13 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
 TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
 {
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Choose(0);
         responder.AnswerMessage(1);
-        form.Button3Click();
+        form.DeleteColumn();
         EXPECT_EQ(app.table.RowCount, 0);
-        EXPECT_FALSE(form.StringGrid1->isVisible());
-        EXPECT_TRUE(form.FieldEdits.empty());
+        EXPECT_FALSE(form.grid->isVisible());
+        EXPECT_TRUE(form.fieldEdits.empty());
     });
     EXPECT_EQ(OnDisk(0).ColumnCount, 0);
 }
@@ -204,19 +205,19 @@ TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
 TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
 {
     Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {}, {"k.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         const TextList before = LinesOf("t.txt");
         responder.CancelInput();
-        form.Button1Click();
+        form.AddColumn();
         responder.AnswerInput({"", "x.txt", "20"});
-        form.Button1Click();
+        form.AddColumn();
         Choose(-1);
-        form.Button2Click();
+        form.ChangeColumn();
         Choose(0);
         responder.AnswerMessage(2);
-        form.Button3Click();
+        form.DeleteColumn();
         Choose(-1);
-        form.Button10Click();
+        form.SortByColumn();
         EXPECT_EQ(LinesOf("t.txt"), before);
         EXPECT_TRUE(Exists("k.txt"));
         EXPECT_EQ(app.database.SortColumn, "0");
@@ -227,13 +228,13 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
 {
     Store("t", "2", "-1",
           MakeTable({"k", "n"}, {{"b", "0"}, {"A", "1"}, {"a", "2"}, {"", "3"}, {"B", "4"}, {"a", "5"}}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Choose(1);
-        form.Button10Click();
+        form.SortByColumn();
         ASSERT_EQ(responder.modalWindows.size(), 2u);
-        const auto* chooser = qobject_cast<TForm3*>(responder.modalWindows[1]);
+        const auto* chooser = qobject_cast<ColumnChooser*>(responder.modalWindows[1]);
         ASSERT_NE(chooser, nullptr);
-        EXPECT_EQ(chooser->ListBox1->item(0)->text(), QString::fromUtf8("<Никакой столбец>"));
+        EXPECT_EQ(chooser->itemList->item(0)->text(), QString::fromUtf8("<Никакой столбец>"));
         const std::vector<TextList> sorted = {{"", "3"},  {"A", "1"}, {"B", "4"},
                                               {"a", "2"}, {"a", "5"}, {"b", "0"}};
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
@@ -242,7 +243,7 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
 
         // No column: the order stays, "-1" is recorded.
         Choose(0);
-        form.Button10Click();
+        form.SortByColumn();
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
         EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "-1");
         EXPECT_EQ(app.database.SortColumn, "-1");
@@ -252,11 +253,11 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
 TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
 {
     Store("t", "2", "-1", MakeTable({"k"}, {{"b"}, {"a"}}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         ASSERT_TRUE(DeleteFile(PathOf("Tabulari.txt")));
         ASSERT_TRUE(QDir(ToQString(folder)).mkdir("Tabulari.txt"));
         Choose(1);
-        form.Button10Click();
+        form.SortByColumn();
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text,
                   U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + U("\": это папка, а не файл."));
@@ -268,20 +269,20 @@ TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
 TEST_F(ColumnCommands, TheChooserFitsItsListAndNeedsASelection)
 {
     Store("t", "2", "0", MakeTable({"a", "b", "c"}, {{"1", "2", "3"}}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerModal([](QWidget* window) {
-            auto* chooser = test::As<TForm3>(window);
+            auto* chooser = test::As<ColumnChooser>(window);
             if (chooser == nullptr)
                 return 0;
             EXPECT_EQ(chooser->windowTitle(), "t");
-            EXPECT_EQ(chooser->Label1->text(), QString::fromUtf8("Выберите столбец:"));
-            EXPECT_EQ(chooser->ListBox1->geometry(), QRect(8, 24, 177, 13 * 3 + 4));
-            EXPECT_EQ(chooser->Button1->geometry(), QRect(16, 75, 75, 25));
-            EXPECT_EQ(chooser->Button2->geometry(), QRect(104, 75, 75, 25));
+            EXPECT_EQ(chooser->promptLabel->text(), QString::fromUtf8("Выберите столбец:"));
+            EXPECT_EQ(chooser->itemList->geometry(), QRect(8, 24, 177, 13 * 3 + 4));
+            EXPECT_EQ(chooser->okButton->geometry(), QRect(16, 75, 75, 25));
+            EXPECT_EQ(chooser->cancelButton->geometry(), QRect(104, 75, 75, 25));
             EXPECT_EQ(chooser->size(), QSize(192, 108));
-            EXPECT_TRUE(chooser->Button1->isDefault());
+            EXPECT_TRUE(chooser->okButton->isDefault());
             // "OK" without a selected item keeps the window open.
-            chooser->Button1Click();
+            chooser->Confirm();
             EXPECT_TRUE(chooser->isVisible());
             chooser->close();
             return 0;
@@ -313,27 +314,27 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
     ASSERT_GT(expected.RowCount, 0);
 
     responder.AnswerModal([](QWidget* window) {
-        auto* chooser = test::As<TForm3>(window);
+        auto* chooser = test::As<ColumnChooser>(window);
         if (chooser == nullptr)
             return 0;
-        EXPECT_EQ(chooser->Label1->text(), QString::fromUtf8("Выберите лист Excel (базу данных):"));
+        EXPECT_EQ(chooser->promptLabel->text(), QString::fromUtf8("Выберите лист Excel (базу данных):"));
         // The label stays inside the window, on two lines if need be, and the list below it.
-        EXPECT_LE(RightOf(*chooser->Label1), chooser->width() - 8);
-        EXPECT_GE(chooser->Label1->width(), chooser->Label1->fontMetrics().horizontalAdvance(
+        EXPECT_LE(RightOf(*chooser->promptLabel), chooser->width() - 8);
+        EXPECT_GE(chooser->promptLabel->width(), chooser->promptLabel->fontMetrics().horizontalAdvance(
                                                 QString::fromUtf8("Выберите лист Excel")));
-        EXPECT_GE(chooser->ListBox1->y(), BottomOf(*chooser->Label1) + 3);
-        EXPECT_EQ(chooser->Button1->y(), BottomOf(*chooser->ListBox1) + 8);
-        EXPECT_EQ(chooser->height(), BottomOf(*chooser->Button1) + 8);
+        EXPECT_GE(chooser->itemList->y(), BottomOf(*chooser->promptLabel) + 3);
+        EXPECT_EQ(chooser->okButton->y(), BottomOf(*chooser->itemList) + 8);
+        EXPECT_EQ(chooser->height(), BottomOf(*chooser->okButton) + 8);
         EXPECT_EQ(chooser->width(), 192);
         EXPECT_EQ(chooser->windowTitle(), "book");
-        EXPECT_EQ(chooser->ListBox1->count(), 2);
-        chooser->ListBox1->setCurrentRow(1);
-        chooser->ListBox1DblClick();
+        EXPECT_EQ(chooser->itemList->count(), 2);
+        chooser->itemList->setCurrentRow(1);
+        chooser->ItemDoubleClicked();
         return 0;
     });
     // The other worksheet would not survive the first change: "Да" to the question about it.
     responder.AnswerMessage(1);
-    Open(0, [&](TForm2&) { EXPECT_EQ(RowsOf(app.table), RowsOf(expected)); });
+    Open(0, [&](EditorWindow&) { EXPECT_EQ(RowsOf(app.table), RowsOf(expected)); });
 }
 
 } // namespace

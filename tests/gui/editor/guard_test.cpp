@@ -10,6 +10,7 @@
 
 #include "testing/editortest.h"
 #include "core/text/tagline.h"
+#include "platform/fileoperations.h"
 
 namespace tabulari {
 namespace {
@@ -81,10 +82,10 @@ TEST_F(EditorGuard, TheColumnDialogRefusesFilesThatHoldSomethingElseUnderAnyForm
     const std::string contacts = Bytes(PathOf(U("Контакты.txt")));
     for (const Case& c : cases) {
         responder.infos.clear();
-        Open(1, [&](TForm2& form) {
+        Open(1, [&](EditorWindow& form) {
             responder.AnswerInput({"new", c.file, "50"});
             responder.CancelInput();
-            form.Button1Click();
+            form.AddColumn();
             EXPECT_EQ(app.table.ColumnCount, 1);
         });
         ASSERT_EQ(responder.infos.size(), 1u) << c.file;
@@ -109,21 +110,21 @@ TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
     StoreHeader("other", {"x.txt"});
     const Text refused = U("В файле \"v.txt\" хранится столбец базы данных \"other\"!") + "\r" +
                          U("Введите другое имя файла.");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"n1", "n1.txt", "50"});
-        form.Button1Click();
+        form.AddColumn();
         ASSERT_EQ(app.table.ColumnCount, 2);
         ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "y.txt", "100")}, PathOf("other.txt")));
         responder.AnswerInput({"n2", "y.txt", "50"});
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(app.table.ColumnCount, 3);
     });
     EXPECT_TRUE(responder.infos.empty()) << Infos();
     ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "v.txt", "100")}, PathOf("other.txt")));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"n3", "v.txt", "50"});
         responder.CancelInput();
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(app.table.ColumnCount, 3);
     });
     ASSERT_EQ(responder.infos.size(), 1u) << Infos();
@@ -134,11 +135,11 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
 {
     Store("t", "1", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
     Put(PathOf("notes.txt"), "my notes\r\n");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "./notes.txt", "50"});
         responder.AnswerMessage(2);
         responder.CancelInput();
-        form.Button1Click();
+        form.AddColumn();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text,
                   U("Файл \"./notes.txt\" уже существует.") + "\r" + U("Заменить его?"));
@@ -148,7 +149,7 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
 
         responder.AnswerInput({"new", "./notes.txt", "50"});
         responder.AnswerMessage(1);
-        form.Button1Click();
+        form.AddColumn();
         EXPECT_EQ(app.table.ColumnCount, 2);
         EXPECT_EQ(LinesOf("notes.txt"), TextList{""});
 
@@ -156,7 +157,7 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
         responder.messages.clear();
         Choose(0);
         responder.AnswerInput({"kk", "./K.txt", "80"});
-        form.Button2Click();
+        form.ChangeColumn();
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_EQ(LinesOf("k.txt"), TextList{"a"});
     });
@@ -172,10 +173,10 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     StoreHeader("t", {"./Tabulari.txt", "Tabulari.txt.lock", "t.txt", "tabulari", "twin.txt", "./TWIN.TXT",
                       "ok.txt"});
     const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         ASSERT_EQ(app.table.ColumnCount, 7);
-        form.FieldEdits[6]->setText("typed");
-        form.Button4Click(); // "Добавить"
+        form.fieldEdits[6]->setText("typed");
+        form.AddRow(); // "Добавить"
         EXPECT_FALSE(responder.infos.empty());
 
         // "Да" to deleting the column's file: the catalogue is not the column's to delete.
@@ -183,7 +184,7 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
         Choose(0);
         responder.AnswerMessage(1);
         responder.AnswerMessage(1);
-        form.Button3Click();
+        form.DeleteColumn();
         ASSERT_FALSE(responder.infos.empty());
         EXPECT_EQ(responder.infos[0].text, U("В файле \"./Tabulari.txt\" хранится каталог баз данных!") + "\r" +
                                                U("Файл не удален."));
@@ -197,9 +198,9 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     // The list still reads as it was after a restart.
     forms.reset();
     app = Application();
-    forms = std::make_unique<Forms>(app);
-    EXPECT_EQ(forms->Form1.ListBox1->count(), 1);
-    EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "t");
+    forms = std::make_unique<ProgramWindows>(app);
+    EXPECT_EQ(forms->catalogueWindow.databaseList->count(), 1);
+    EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
 }
 
 TEST_F(EditorGuard, SaveAsRefusesOtherDatabasesTheCatalogueAndTheProgram)
@@ -224,9 +225,9 @@ TEST_F(EditorGuard, SaveAsRefusesOtherDatabasesTheCatalogueAndTheProgram)
     };
     for (const Case& c : cases) {
         responder.infos.clear();
-        Open(1, [&](TForm2& form) {
+        Open(1, [&](EditorWindow& form) {
             responder.AnswerSaveFile(c.path);
-            form.Button13Click();
+            form.SaveImportAs();
         });
         ASSERT_EQ(responder.infos.size(), 1u) << c.path;
         EXPECT_NE(responder.infos[0].text.find(c.message), Text::npos) << responder.infos[0].text;
@@ -245,26 +246,26 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}}));
     const Text other = FromQString(dir.path()) + "/Docs/report.txt";
     Put(other, "report\r\n");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(other);
         responder.AnswerMessage(2);
-        form.Button13Click();
+        form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text, U("Файл \"") + other + U("\" уже существует.") + "\r" +
                                                   U("Заменить его?"));
         EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
 
         responder.AnswerSaveFile(PathOf("T.TXT"));
-        form.Button13Click();
+        form.SaveImportAs();
         EXPECT_EQ(responder.messages.size(), 1u);
     });
     EXPECT_EQ(Bytes(other), "report\r\n");
     EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
 
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(other);
         responder.AnswerMessage(1);
-        form.Button13Click();
+        form.SaveImportAs();
     });
     EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("файл")), "../Docs/report.txt");
     EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}}));
@@ -276,10 +277,10 @@ TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
 {
     Store(U("Склад"), "2", "0", MakeTable({"k"}, {{"a"}}));
     Put(PathOf(U("склад.txt")), "mine\r\n");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf(U("склад.txt")));
         responder.AnswerMessage(2);
-        form.Button13Click();
+        form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text,
                   U("Файл \"") + PathOf(U("склад.txt")) + U("\" уже существует.") + "\r" + U("Заменить его?"));
@@ -289,12 +290,12 @@ TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
 
     // With the table's own file gone and two files its name could mean, neither is its own.
     Put(PathOf(U("СКЛАД.txt")), "theirs\r\n");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         ASSERT_TRUE(DeleteFile(PathOf(U("Склад.txt"))));
         responder.messages.clear();
         responder.AnswerSaveFile(PathOf(U("склад.txt")));
         responder.AnswerMessage(2);
-        form.Button13Click();
+        form.SaveImportAs();
         EXPECT_EQ(responder.messages.size(), 1u);
     });
     EXPECT_EQ(Bytes(PathOf(U("склад.txt"))), "mine\r\n");
@@ -305,11 +306,11 @@ TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
 {
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}}));
     const TextList catalogue = LinesOf("Tabulari.txt");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf("missing/new.txt"));
-        form.Button13Click();
+        form.SaveImportAs();
         EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
-        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "t");
+        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
     });
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("missing/new.txt") +

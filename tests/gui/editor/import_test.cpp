@@ -38,11 +38,11 @@ protected:
         EXPECT_TRUE(WriteTable(rows, other, "rows").empty());
     }
 
-    void Import(TForm2& form)
+    void Import(EditorWindow& form)
     {
         responder.AnswerOpenFile(PathOf("rows.txt"));
         responder.AnswerInput({"2"});
-        form.Button11Click();
+        form.ImportRows();
     }
 
     const std::vector<TextList> before = {{"a", "1"}, {"c", "3"}};
@@ -51,7 +51,7 @@ protected:
 
 TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         const TextList main = LinesOf("t.txt");
         Import(form);
         const auto& question = responder.inputs.back();
@@ -63,36 +63,36 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
 
         EXPECT_EQ(RowsOf(app.table), imported);
         EXPECT_EQ(form.StatusText(), Status(5, 5));
-        EXPECT_FALSE(form.Button4->isVisible());
-        EXPECT_FALSE(form.Button1->isVisible());
-        EXPECT_TRUE(form.Button12->isVisible());
-        EXPECT_TRUE(form.Button14->isVisible());
+        EXPECT_FALSE(form.addRowButton->isVisible());
+        EXPECT_FALSE(form.addColumnButton->isVisible());
+        EXPECT_TRUE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.cancelImportButton->isVisible());
         // Nothing on disk changes before a save.
         EXPECT_EQ(LinesOf("t.txt"), main);
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c"}));
 
         // Cancelling the save-as dialog stays in import mode.
         responder.AnswerSaveFile("");
-        form.Button13Click();
-        EXPECT_TRUE(form.Button12->isVisible());
+        form.SaveImportAs();
+        EXPECT_TRUE(form.saveButton->isVisible());
         EXPECT_EQ(app.table.RowCount, 5);
 
         // The column files are read again: rows changed there since the opening come back as stored.
         ASSERT_TRUE(SaveLines({"A", "C"}, PathOf("k.txt")));
-        form.Button14Click();
+        form.CancelImport();
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"A", "1"}, {"C", "3"}}));
         EXPECT_EQ(form.StatusText(), Status(2, 2));
-        EXPECT_TRUE(form.Button4->isVisible());
-        EXPECT_FALSE(form.Button12->isVisible());
+        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_FALSE(form.saveButton->isVisible());
     });
 }
 
 TEST_F(ImportFixture, SaveWritesTheImportedRows)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Import(form);
-        form.Button12Click();
-        EXPECT_TRUE(form.Button4->isVisible());
+        form.SaveImport();
+        EXPECT_TRUE(form.addRowButton->isVisible());
         EXPECT_EQ(form.StatusText(), Status(5, 5));
     });
     EXPECT_EQ(RowsOf(OnDisk(0)), imported);
@@ -101,34 +101,34 @@ TEST_F(ImportFixture, SaveWritesTheImportedRows)
 
 TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerOpenFile(PathOf("rows.txt"));
         responder.AnswerInput({"7"});
         responder.AnswerMessage(1);
-        form.Button11Click();
+        form.ImportRows();
         // Read as method 1: the header names column files that do not exist, so the rows are empty; the
         // record lines are not read, which is asked about first.
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")), Text::npos);
         EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
-        EXPECT_TRUE(form.Button12->isVisible());
-        form.Button14Click();
+        EXPECT_TRUE(form.saveButton->isVisible());
+        form.CancelImport();
         EXPECT_EQ(RowsOf(app.table), before);
     });
 }
 
 TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Import(form);
         responder.AnswerSaveFile(PathOf("new.txt"));
-        form.Button13Click();
+        form.SaveImportAs();
         EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
-        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "new");
-        EXPECT_EQ(forms->Form1.SelectedIndex(), 0);
+        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
+        EXPECT_EQ(forms->catalogueWindow.SelectedIndex(), 0);
         // The caption keeps the old name for the rest of this opening.
         EXPECT_EQ(form.windowTitle(), "t");
-        EXPECT_TRUE(form.Button4->isVisible());
+        EXPECT_TRUE(form.addRowButton->isVisible());
     });
     const TextList catalogue = LinesOf("Tabulari.txt");
     EXPECT_EQ(FileValue(catalogue), "new");
@@ -137,47 +137,47 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
     EXPECT_EQ(LinesOf("t.txt"), LinesOf("new.txt"));
     EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c", "b", "d", "e"}));
     // The database now opens from new.txt.
-    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
     EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
 }
 
 TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
 {
     ASSERT_TRUE(QDir(ToQString(folder)).mkdir("sub"));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Import(form);
         responder.AnswerSaveFile(PathOf("sub/new.txt"));
-        form.Button13Click();
-        EXPECT_EQ(forms->Form1.ListBox1->item(0)->text(), "new");
+        form.SaveImportAs();
+        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
     });
     EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./sub/new.txt");
     EXPECT_TRUE(Exists("sub/new.txt"));
-    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
     EXPECT_EQ(app.database.TablePath, PathOf("sub/new.txt"));
 }
 
 TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Import(form);
         responder.AnswerSaveFile(PathOf("new.dat"));
-        form.Button13Click();
+        form.SaveImportAs();
     });
     // A bare "new" would lead to new.txt, which was never written. The name keeps its extension, as a
     // registered file's does, so that a later rename keeps it too.
     EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "new.dat");
-    Open(0, [&](TForm2& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
+    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
 }
 
 TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         const TextList catalogue = LinesOf("Tabulari.txt");
         Import(form);
         responder.AnswerSaveFile(PathOf("Tabulari.txt"));
-        form.Button13Click();
+        form.SaveImportAs();
         responder.AnswerSaveFile(PathOf("V.TXT"));
-        form.Button13Click();
+        form.SaveImportAs();
         ASSERT_EQ(responder.infos.size(), 2u);
         EXPECT_EQ(responder.infos[0].text,
                   U("В файле \"") + PathOf("Tabulari.txt") +
@@ -186,7 +186,7 @@ TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
                                                U("\" хранится столбец \"v\"!\rВыберите другое имя файла."));
         EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
         EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "3"}));
-        EXPECT_TRUE(form.Button12->isVisible());
+        EXPECT_TRUE(form.saveButton->isVisible());
     });
 }
 
@@ -195,7 +195,7 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
 {
     std::ofstream(PathOf("rows.txt"), std::ios::app | std::ios::binary) << U("<Запись поле000=\"f");
     for (const int answer : {2, 1}) {
-        Open(0, [&](TForm2& form) {
+        Open(0, [&](EditorWindow& form) {
             responder.messages.clear();
             responder.AnswerMessage(answer);
             Import(form);
@@ -207,10 +207,10 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
             if (answer == 2) {
                 EXPECT_EQ(RowsOf(app.table), before);
                 EXPECT_EQ(app.table.ColumnNames, (TextList{"k", "v"}));
-                EXPECT_TRUE(form.Button4->isVisible());
+                EXPECT_TRUE(form.addRowButton->isVisible());
             } else {
                 EXPECT_EQ(app.table.RowCount, 6);
-                EXPECT_TRUE(form.Button12->isVisible());
+                EXPECT_TRUE(form.saveButton->isVisible());
             }
         });
     }
@@ -219,24 +219,24 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
 
 TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerOpenFile(PathOf("missing.txt"));
         responder.AnswerInput({""});
-        form.Button11Click();
+        form.ImportRows();
         EXPECT_EQ(RowsOf(app.table), before);
-        EXPECT_TRUE(form.Button12->isVisible());
+        EXPECT_TRUE(form.saveButton->isVisible());
     });
 }
 
 TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
 {
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         Import(form);
         const std::string keys = FileBytes("k.txt");
         const std::string values = FileBytes("v.txt");
         {
             const test::FullDisk full;
-            form.Button12Click();
+            form.SaveImport();
         }
         // The first column file stops the write; none of the table's files changes.
         ASSERT_EQ(responder.infos.size(), 1u);
@@ -245,7 +245,7 @@ TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
         EXPECT_EQ(FileBytes("k.txt"), keys);
         EXPECT_EQ(FileBytes("v.txt"), values);
         EXPECT_EQ(RowsOf(app.table), imported);
-        EXPECT_TRUE(form.Button4->isVisible());
+        EXPECT_TRUE(form.addRowButton->isVisible());
     });
 }
 

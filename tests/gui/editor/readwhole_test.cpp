@@ -45,11 +45,11 @@ protected:
                           {path, lost, "\r"});
     }
     // Adds a row of `texts` as the user does.
-    static void AddRow(TForm2& form, const TextList& texts)
+    static void AddRow(EditorWindow& form, const TextList& texts)
     {
         for (std::size_t c = 0; c < texts.size(); ++c)
-            form.FieldEdits[c]->setText(ToQString(texts[c]));
-        form.Button4Click();
+            form.fieldEdits[c]->setText(ToQString(texts[c]));
+        form.AddRow();
     }
 };
 
@@ -94,20 +94,20 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         ASSERT_TRUE(QFile::remove(ToQString(PathOf("Tabulari.txt"))) || !Exists("Tabulari.txt"));
         Register("t", c.method, c.bytes);
         const Text path = EntryPath("t", MethodOf(c.method), folder);
-        forms = std::make_unique<Forms>(app);
-        forms->Form1.ListBox1->setCurrentRow(0);
+        forms = std::make_unique<ProgramWindows>(app);
+        forms->catalogueWindow.databaseList->setCurrentRow(0);
         for (const int answer : {0, 2}) {
             responder.messages.clear();
             responder.modalWindows.clear();
             responder.AnswerMessage(answer);
-            forms->Form1.Button4Click();
+            forms->catalogueWindow.OpenDatabase();
             ASSERT_EQ(responder.messages.size(), 1u);
             EXPECT_EQ(responder.messages[0].text, Question(path, c.lost));
             EXPECT_TRUE(responder.modalWindows.empty());
             EXPECT_EQ(FileBytes(FileNameOf(path)), c.bytes);
         }
         responder.AnswerMessage(1);
-        Open(0, [&](TForm2& form) {
+        Open(0, [&](EditorWindow& form) {
             if (app.table.ColumnCount > 0)
                 AddRow(form, {"new"});
         });
@@ -131,7 +131,7 @@ TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
             // Under method 1 the other program rewrites the column file, otherwise the main file.
             const Text changedFile = method == "1" ? PathOf("k.txt") : path;
             responder.messages.clear();
-            Open(0, [&](TForm2& form) {
+            Open(0, [&](EditorWindow& form) {
                 if (method == "1") {
                     SavedElsewhere(changedFile, "a\r\ntheirs\r\n");
                 } else {
@@ -179,9 +179,9 @@ TEST_F(ReadWhole, AMainFileThatCannotBeReadOpensNothing)
     for (const auto& c : cases) {
         responder.infos.clear();
         if (!forms)
-            forms = std::make_unique<Forms>(app);
-        forms->Form1.ListBox1->setCurrentRow(static_cast<int>(c.index));
-        forms->Form1.Button4Click();
+            forms = std::make_unique<ProgramWindows>(app);
+        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(c.index));
+        forms->catalogueWindow.OpenDatabase();
         ASSERT_EQ(responder.infos.size(), 1u);
         const Text name = c.index == 0 ? "folder" : "pipe";
         EXPECT_EQ(responder.infos[0].text,
@@ -201,9 +201,9 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     Put(lock, theirs);
     responder.AnswerMessage(2);
     if (!forms)
-        forms = std::make_unique<Forms>(app);
-    forms->Form1.ListBox1->setCurrentRow(0);
-    forms->Form1.Button4Click();
+        forms = std::make_unique<ProgramWindows>(app);
+    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               FormatText(U("Файл \"%s\" открыт в другой программе: его открыл Ivan Petrov (ivan) на компьютере "
@@ -214,7 +214,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
 
     // "Да": opened, and their lock stays theirs.
     responder.AnswerMessage(1);
-    Open(0, [&](TForm2&) { EXPECT_EQ(FileBytes(".~lock.book.xml#"), theirs); });
+    Open(0, [&](EditorWindow&) { EXPECT_EQ(FileBytes(".~lock.book.xml#"), theirs); });
     EXPECT_EQ(FileBytes(".~lock.book.xml#"), theirs);
 
     // A lock of this program's whose process is gone is taken over without a question; the editor's own
@@ -222,7 +222,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     Put(lock, "Tabulari,someone," + QSysInfo::machineHostName().toStdString() + ",01.01.2026 00:00,tabulari:" +
                   std::to_string(0x7FFFFFF0) + ";");
     responder.messages.clear();
-    Open(0, [&](TForm2&) {
+    Open(0, [&](EditorWindow&) {
         const std::optional<OfficeLockHolder> holder = ReadOfficeLock(PathOf("book.xml"));
         ASSERT_TRUE(holder.has_value());
         EXPECT_TRUE(holder->ours);

@@ -28,11 +28,11 @@ TEST_F(StoredTexts, ACellOfAnyLengthSurvivesAChangeOfItsRow)
                                             {name + "k.txt", name + "v.txt"}));
     }
     for (long index = 0; index < 3; ++index) {
-        Open(index, [&](TForm2& form) {
-            form.StringGrid1->setCurrentIndex(form.StringGrid1->model()->index(0, 0));
-            form.StringGrid1Click();
-            form.FieldEdits[1]->setText(form.FieldEdits[1]->text() + "z");
-            form.Button5Click();
+        Open(index, [&](EditorWindow& form) {
+            form.grid->setCurrentIndex(form.grid->model()->index(0, 0));
+            form.CopyRowToFields();
+            form.fieldEdits[1]->setText(form.fieldEdits[1]->text() + "z");
+            form.ChangeRow();
         });
         EXPECT_EQ(RowsOf(OnDisk(index)), (std::vector<TextList>{{"b", "2"}, {long1, long2 + "z"}})) << index;
     }
@@ -66,10 +66,10 @@ TEST_F(StoredTexts, ColumnTextsAHeaderLineCouldNotGiveBackAreRefused)
         const TextList before = LinesOf(main);
         responder.infos.clear();
         responder.inputs.clear();
-        Open(index, [&](TForm2& form) {
+        Open(index, [&](EditorWindow& form) {
             responder.AnswerInput(c.typed);
             responder.CancelInput();
-            form.Button1Click();
+            form.AddColumn();
             ASSERT_EQ(responder.infos.size(), 1u) << c.refused;
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.refused));
             ASSERT_EQ(responder.inputs.size(), 2u) << c.refused;
@@ -85,12 +85,12 @@ TEST_F(StoredTexts, ColumnTextsAHeaderLineCouldNotGiveBackAreRefused)
 TEST_F(StoredTexts, ColumnTextsThatReadBackAreKept)
 {
     Store("t1", "1", "0", MakeTable({"k"}, {{"a"}}, {"50"}, {"k.txt"}));
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         // Both quote characters, and a record tag in other letters: the header line gives them back.
         responder.AnswerInput({"5'10\" & <br>", "n'\"m.txt", "40"});
-        form.Button1Click();
+        form.AddColumn();
         responder.AnswerInput({U("<запись>"), "o.txt", "40"});
-        form.Button1Click();
+        form.AddColumn();
     });
     EXPECT_TRUE(responder.infos.empty());
     const Table stored = OnDisk(0);
@@ -118,13 +118,13 @@ protected:
         QDir(dir.path()).mkdir("sub");
     }
 
-    void OpenImported(const std::function<void(TForm2&)>& work)
+    void OpenImported(const std::function<void(EditorWindow&)>& work)
     {
         responder.AnswerInput({"pw"});
-        Open(0, [&](TForm2& form) {
+        Open(0, [&](EditorWindow& form) {
             responder.AnswerOpenFile(PathOf("rows.txt"));
             responder.AnswerInput({"2"});
-            form.Button11Click();
+            form.ImportRows();
             work(form);
         });
     }
@@ -144,27 +144,27 @@ TEST_F(SaveAsFixture, APathTheCatalogueCouldNotGiveBackIsRefused)
         {PathOf("a\r.txt"), kLineBreak, "a\r"},
     };
     const TextList catalogue = LinesOf("Tabulari.txt");
-    OpenImported([&](TForm2& form) {
+    OpenImported([&](EditorWindow& form) {
         for (const Case& c : cases) {
             responder.infos.clear();
             responder.AnswerSaveFile(c.path);
-            form.Button13Click();
+            form.SaveImportAs();
             ASSERT_EQ(responder.infos.size(), 1u) << c.value;
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.value));
             EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue) << c.value;
             EXPECT_FALSE(QFile::exists(ToQString(c.path))) << c.value;
             EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
             // Still in import mode: the rows can be saved elsewhere.
-            EXPECT_TRUE(form.Button13->isVisible()) << c.value;
+            EXPECT_TRUE(form.saveAsButton->isVisible()) << c.value;
         }
     });
 }
 
 TEST_F(SaveAsFixture, APathWithADoubleQuoteReadsBackWithThePinAfterIt)
 {
-    OpenImported([&](TForm2& form) {
+    OpenImported([&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf("sub/a\"b.txt"));
-        form.Button13Click();
+        form.SaveImportAs();
     });
     EXPECT_TRUE(responder.infos.empty());
     CatalogueEntry entry;

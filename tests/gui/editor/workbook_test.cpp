@@ -7,7 +7,7 @@
 #include <QPushButton>
 
 #include "testing/editortest.h"
-#include "gui/support/dialogs.h"
+#include "gui/dialogs/dialogs.h"
 #include "core/text/format.h"
 
 namespace tabulari {
@@ -21,9 +21,9 @@ std::string FixtureBytes(const char* name)
     return bytes.str();
 }
 
-void SelectGridRow(TForm2& form, int row)
+void SelectGridRow(EditorWindow& form, int row)
 {
-    form.StringGrid1->setCurrentIndex(form.StringGrid1->model()->index(row, 0));
+    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
 }
 
 // The table with row `row` taken out and `texts` placed last, as "Изменить" places a row without a sort
@@ -53,19 +53,19 @@ protected:
     void OpenWithoutEditor(long index)
     {
         if (!forms)
-            forms = std::make_unique<Forms>(app);
-        forms->Form1.ListBox1->setCurrentRow(static_cast<int>(index));
-        forms->Form1.Button4Click();
+            forms = std::make_unique<ProgramWindows>(app);
+        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
+        forms->catalogueWindow.OpenDatabase();
     }
     // Changes grid row `row` of the open editor to `texts`, and checks that the file then reads back as
     // the table read at opening with only that row changed, its widths too, in one worksheet.
-    void ChangeOneRow(TForm2& form, int row, const TextList& texts)
+    void ChangeOneRow(EditorWindow& form, int row, const TextList& texts)
     {
         const Table opened = app.table;
         SelectGridRow(form, row);
         for (std::size_t c = 0; c < texts.size(); ++c)
-            form.FieldEdits[c]->setText(ToQString(texts[c]));
-        form.Button5Click();
+            form.fieldEdits[c]->setText(ToQString(texts[c]));
+        form.ChangeRow();
         ASSERT_TRUE(responder.infos.empty());
         const Table written = OnDisk(0);
         EXPECT_EQ(RowsOf(written), RowsOf(WithRowChanged(opened, row, texts)));
@@ -121,14 +121,14 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
 
     Choose(0);
     responder.AnswerMessage(1);
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         EXPECT_EQ(app.table.RowCount, 8);
         EXPECT_EQ(app.table.Cells[0][3], U("Рога & копыта"));
         ChangeOneRow(form, 1, {U("Тверь"), "1", "2"});
     });
     EXPECT_EQ(responder.messages.size(), 2u);
     // The program's own workbook now: it opens without a question.
-    Open(0, [](TForm2&) {});
+    Open(0, [](EditorWindow&) {});
     EXPECT_EQ(responder.messages.size(), 2u);
 }
 
@@ -146,13 +146,13 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     EXPECT_EQ(FileBytes("book.xml"), workbook);
 
     responder.AnswerMessage(1);
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"M?ller caf? na?ve", "??", "????????"},
                                                             {U("Тула"), "\x88 \xB9 \x97 \xAB\xBB", "? ok"},
                                                             {"plain", "x", "y"}}));
         ChangeOneRow(form, 2, {"changed", "x", "y"});
     });
-    Open(0, [](TForm2&) {});
+    Open(0, [](EditorWindow&) {});
     EXPECT_EQ(responder.messages.size(), 2u);
 }
 
@@ -164,7 +164,7 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
              "</Table></Worksheet><Worksheet ss:Name=\"b\"><Table></Table></Worksheet></Workbook>");
     Choose(0);
     responder.AnswerMessage(1);
-    Open(0, [&](TForm2& form) { ChangeOneRow(form, 0, {"tea"}); });
+    Open(0, [&](EditorWindow& form) { ChangeOneRow(form, 0, {"tea"}); });
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               Question(PathOf("book.xml"), U("\rдругих листов: 1;") + ReplacedLine(1)));
@@ -182,7 +182,7 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
              "<Cell>\r\n<Data ss:Type=\"String\">a<b>c</Data>\r\n</Cell>\r\n</Row>\r\n<Row>\r\n<Cell>\r\n"
              "<Data ss:Type=\"String\">1 < 2 > 0</Data>\r\n</Cell>\r\n</Row>\r\n</Table>\r\n</Worksheet>\r\n"
              "</Workbook>\r\n");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"plain bold and red", "a<b>c"},
                                                             {"1 < 2 > 0", U("Рога & копыта")}}));
         ChangeOneRow(form, 0, {"plain", "a<b>c"});
@@ -192,7 +192,7 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
     EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U("\rстилей оформления: 24.")));
 
     // As the program's writer of old wrote such texts, without escaping.
-    Open(1, [&](TForm2&) {
+    Open(1, [&](EditorWindow&) {
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}}));
     });
     EXPECT_EQ(responder.messages.size(), 1u);
@@ -218,11 +218,11 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
     EXPECT_EQ(FileBytes("big.xml"), far);
     EXPECT_EQ(app.table.RowCount, 0);
 
-    Open(1, [&](TForm2& form) {
+    Open(1, [&](EditorWindow& form) {
         EXPECT_EQ(app.table.ColumnCount, 16);
         EXPECT_EQ(app.table.RowCount, 1048576);
         EXPECT_EQ(app.table.Cells[15][1048575], "last");
-        EXPECT_EQ(form.FieldEdits.size(), 16u);
+        EXPECT_EQ(form.fieldEdits.size(), 16u);
     });
     EXPECT_EQ(responder.infos.size(), 1u);
 }
@@ -234,17 +234,17 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsNotImported)
     Register("tall",
              "<Workbook><Worksheet ss:Name=\"s\"><Table><Row><Cell><Data>1</Data></Cell></Row>"
              "<Row ss:Index=\"20000000\"><Cell><Data>far</Data></Cell></Row></Table></Worksheet></Workbook>");
-    Open(0, [&](TForm2& form) {
+    Open(0, [&](EditorWindow& form) {
         responder.AnswerOpenFile(PathOf("tall.xml"));
         responder.AnswerInput({"3"});
-        form.Button11Click();
+        form.ImportRows();
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text, U("Лист в файле \"") + PathOf("tall.xml") +
                                                U("\" слишком велик (строк: 20000000, столбцов: 1), чтобы "
                                                  "прочитать его целиком.\rСтроки не добавлены."));
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"own"}}));
         EXPECT_EQ(app.table.ColumnWidths, TextList{"60"});
-        EXPECT_TRUE(form.Button12->isHidden());
+        EXPECT_TRUE(form.saveButton->isHidden());
     });
 }
 

@@ -7,33 +7,34 @@
 #include <QTreeView>
 
 #include "testing/operationstest.h"
-#include "gui/support/folderpicker.h"
+#include "gui/dialogs/folderpicker.h"
 #include "testing/modalanswer.h"
+#include "testing/nooverride.h"
 #include "testing/temporaryhome.h"
 
 namespace tabulari {
 namespace {
 
-class FilesWindow : public OperationsTest
+class FilesWindowTest : public OperationsTest
 {
 protected:
     // Presses "Файлы..." and lets `drive` work on the files window while it is shown.
-    void ShowFiles(TForm1& form, std::function<void(TForm4&)> drive,
+    void ShowFiles(CatalogueWindow& form, std::function<void(FilesWindow&)> drive,
                    test::ScriptedResponder* answering = nullptr)
     {
         (answering != nullptr ? *answering : responder).AnswerModal([drive](QWidget* window) {
-            if (auto* files = test::As<TForm4>(window))
+            if (auto* files = test::As<FilesWindow>(window))
                 drive(*files);
             return 0;
         });
-        form.Button5->click();
+        form.filesButton->click();
     }
 
-    static QStringList Listed(const TForm4& files)
+    static QStringList Listed(const FilesWindow& files)
     {
         QStringList names;
-        for (int i = 0; i < files.ListBox1->count(); ++i)
-            names << files.ListBox1->item(i)->text();
+        for (int i = 0; i < files.fileList->count(); ++i)
+            names << files.fileList->item(i)->text();
         return names;
     }
 
@@ -52,15 +53,15 @@ protected:
     }
 };
 
-TEST_F(FilesWindow, Methods2And3ListTheirMainFile)
+TEST_F(FilesWindowTest, Methods2And3ListTheirMainFile)
 {
     MakeFolderBeside("Docs");
-    TForm1& form = StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
+    CatalogueWindow& form = StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
     QStringList listed[2];
     QString captions[2];
     for (int row : {0, 1}) {
-        form.ListBox1->setCurrentRow(row);
-        ShowFiles(form, [&](TForm4& files) {
+        form.databaseList->setCurrentRow(row);
+        ShowFiles(form, [&](FilesWindow& files) {
             listed[row] = Listed(files);
             captions[row] = files.windowTitle();
         });
@@ -73,23 +74,23 @@ TEST_F(FilesWindow, Methods2And3ListTheirMainFile)
     EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
 }
 
-TEST_F(FilesWindow, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
+TEST_F(FilesWindowTest, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
 {
     WriteColumns("a.txt", {"c1.txt", "", "c0.txt", "../out.txt", "/etc/passwd", "sub\\c2.txt"});
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     QStringList listed;
     QRect list, button1, button2, label;
     QSize size;
-    ShowFiles(form, [&](TForm4& files) {
+    ShowFiles(form, [&](FilesWindow& files) {
         listed = Listed(files);
-        list = files.ListBox1->geometry();
-        button1 = files.Button1->geometry();
-        button2 = files.Button2->geometry();
-        label = QRect(files.Label1->pos(), QSize());
+        list = files.fileList->geometry();
+        button1 = files.copyButton->geometry();
+        button2 = files.copyAllButton->geometry();
+        label = QRect(files.listLabel->pos(), QSize());
         size = files.size();
-        EXPECT_EQ(files.Label1->text(), Q("Список файлов, подключаемых к этой базе данных:"));
-        EXPECT_EQ(files.Button1->text(), Q("Скопировать"));
-        EXPECT_EQ(files.Button2->text(), Q("Скопировать все"));
+        EXPECT_EQ(files.listLabel->text(), Q("Список файлов, подключаемых к этой базе данных:"));
+        EXPECT_EQ(files.copyButton->text(), Q("Скопировать"));
+        EXPECT_EQ(files.copyAllButton->text(), Q("Скопировать все"));
         EXPECT_EQ(files.font().pixelSize(), 11);
     });
     EXPECT_EQ(listed, (QStringList{"a.txt", "c1.txt", "", "c0.txt", "sub\\c2.txt"}));
@@ -100,19 +101,19 @@ TEST_F(FilesWindow, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromO
     EXPECT_EQ(size, QSize(290, 101 + 25 + 8));
 }
 
-TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile)
+TEST_F(FilesWindowTest, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile)
 {
     TextList forty;
     for (int i = 0; i < 40; ++i)
         forty.push_back("c" + std::to_string(i) + ".txt");
     WriteColumns("a.txt", forty);
-    TForm1& form = StartWith({Entry("a", "", "1", "0"), Entry("empty", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0"), Entry("empty", "", "1", "0")});
     int count = 0;
     int listHeight = 0;
     int height = 0;
-    ShowFiles(form, [&](TForm4& files) {
-        count = files.ListBox1->count();
-        listHeight = files.ListBox1->height();
+    ShowFiles(form, [&](FilesWindow& files) {
+        count = files.fileList->count();
+        listHeight = files.fileList->height();
         height = files.height();
     });
     EXPECT_EQ(count, 41);
@@ -122,12 +123,12 @@ TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile
     // No columns: only the main file, which "Скопировать все" copies.
     Write("empty.txt", "");
     MakeFolderBeside("Target");
-    form.ListBox1->setCurrentRow(1);
+    form.databaseList->setCurrentRow(1);
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [&](TForm4& files) {
-        count = files.ListBox1->count();
-        listHeight = files.ListBox1->height();
-        files.Button2->click();
+    ShowFiles(form, [&](FilesWindow& files) {
+        count = files.fileList->count();
+        listHeight = files.fileList->height();
+        files.copyAllButton->click();
     });
     EXPECT_EQ(count, 1);
     EXPECT_EQ(listHeight, 13 + 4);
@@ -135,7 +136,7 @@ TEST_F(FilesWindow, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMainFile
     EXPECT_EQ(FilesIn(Beside("Target")), QStringList{"empty.txt"});
 }
 
-TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
+TEST_F(FilesWindowTest, CopiesTheSelectedFileWholeBlockAfterBlock)
 {
     std::string big(150000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i)
@@ -145,14 +146,14 @@ TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
     Write("c1.txt", big);
     MakeFolderBeside("Target");
     WriteAt(Beside("Target/c1.txt"), "replaced after asking");
-    TForm1& form = StartWith({Entry("a", Scramble(1, "pw", true), "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", Scramble(1, "pw", true), "1", "0")});
     responder.AnswerInput({"pw"});
     responder.AnswerFolder(Beside("Target"));
     responder.AnswerMessage(1);
-    ShowFiles(form, [](TForm4& files) {
-        files.Button1->click(); // nothing selected: no folder asked
-        files.ListBox1->setCurrentRow(2);
-        files.Button1->click();
+    ShowFiles(form, [](FilesWindow& files) {
+        files.copyButton->click(); // nothing selected: no folder asked
+        files.fileList->setCurrentRow(2);
+        files.copyButton->click();
     });
 
     EXPECT_EQ(responder.inputs[0].prompts,
@@ -169,15 +170,15 @@ TEST_F(FilesWindow, CopiesTheSelectedFileWholeBlockAfterBlock)
     EXPECT_EQ(BytesAt(Beside("Target/c1.txt")), big);
 }
 
-TEST_F(FilesWindow, ADoubleClickCopiesLikeTheButton)
+TEST_F(FilesWindowTest, ADoubleClickCopiesLikeTheButton)
 {
     WriteColumns("a.txt", {"c0.txt"});
     Write("c0.txt", "cells\r\n");
     MakeFolderBeside("Target");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [](TForm4& files) {
-        QListWidget* list = files.ListBox1;
+    ShowFiles(form, [](FilesWindow& files) {
+        QListWidget* list = files.fileList;
         const QPoint centre = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
@@ -185,15 +186,15 @@ TEST_F(FilesWindow, ADoubleClickCopiesLikeTheButton)
     EXPECT_EQ(BytesAt(Beside("Target/c0.txt")), "cells\r\n");
 }
 
-TEST_F(FilesWindow, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
+TEST_F(FilesWindowTest, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
 {
     WriteColumns("a.txt", {"c0.txt", "missing.txt", "", "c2.txt"});
     Write("c0.txt", "zero\r\n");
     Write("c2.txt", "two\r\n");
     MakeFolderBeside("Target");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
+    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
 
     EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt", "c2.txt"}));
     EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
@@ -202,18 +203,38 @@ TEST_F(FilesWindow, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
               U("Не удалось скопировать в папку \"") + Beside("Target") + U("\" файлы:\rmissing.txt: файла нет"));
 }
 
-TEST_F(FilesWindow, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
+// The catalogue tells which files are other databases': unreadable after the window opened, it stops the
+// copy before anything is written, and says why.
+TEST_F(FilesWindowTest, ACatalogueThatCannotBeReadStopsTheCopy)
+{
+    Write("a.txt", "one\r\n");
+    MakeFolderBeside("Target");
+    CatalogueWindow& form = StartWith({Entry("a", "", "2", "0")});
+    responder.AnswerFolder(Beside("Target"));
+    QFile::setPermissions(NativeOf("Tabulari.txt"), {});
+    {
+        const NoPermissionOverride asUser;
+        ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
+    }
+    QFile::setPermissions(NativeOf("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_TRUE(FilesIn(Beside("Target")).isEmpty());
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, U("Не удалось прочитать каталог \"") + PathOf("Tabulari.txt") +
+                                           U("\": нет прав доступа.\rФайлы не скопированы."));
+}
+
+TEST_F(FilesWindowTest, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
 {
     WriteColumns("a.txt", {"c0.txt", "c1.txt"});
     Write("c0.txt", "zero\r\n");
     Write("c1.txt", std::string(70000, 'x'));
-    TForm1& form = StartWith({Entry("a", "", "1", "0"), Entry("b", "", "2", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0"), Entry("b", "", "2", "0")});
     Write("b.txt", "method two\r\n");
     responder.AnswerFolder(folder);
-    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
-    form.ListBox1->setCurrentRow(1);
+    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
+    form.databaseList->setCurrentRow(1);
     responder.AnswerFolder(folder);
-    ShowFiles(form, [](TForm4& files) { files.Button2->click(); });
+    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Bytes("c0.txt"), "zero\r\n");
@@ -222,33 +243,33 @@ TEST_F(FilesWindow, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "a.txt", "b.txt", "c0.txt", "c1.txt"}));
 }
 
-TEST_F(FilesWindow, AMainFileOutsideTheProgramFolderIsCopiedFromWhereItLies)
+TEST_F(FilesWindowTest, AMainFileOutsideTheProgramFolderIsCopiedFromWhereItLies)
 {
     MakeFolderBeside("Docs");
     MakeFolderBeside("Target");
     WriteAt(Beside("Docs/b.xls"), "the database\r\n");
     Write("b.xls", "a stranger of the same name\r\n");
-    TForm1& form = StartWith({Entry("../Docs/b.xls", "", "3", "-1")});
+    CatalogueWindow& form = StartWith({Entry("../Docs/b.xls", "", "3", "-1")});
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [](TForm4& files) {
-        files.ListBox1->setCurrentRow(0);
-        files.Button1->click();
+    ShowFiles(form, [](FilesWindow& files) {
+        files.fileList->setCurrentRow(0);
+        files.copyButton->click();
     });
     EXPECT_EQ(BytesAt(Beside("Target/b.xls")), "the database\r\n");
 }
 
-TEST_F(FilesWindow, AnEmptyFolderFromThePickerIsNoFolderToCopyInto)
+TEST_F(FilesWindowTest, AnEmptyFolderFromThePickerIsNoFolderToCopyInto)
 {
     const char* const name = "tabulari-files-window-test.txt";
     WriteColumns("a.txt", {name});
     Write(name, "column\r\n");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     responder.AnswerFolder("");
     responder.AnswerFolder("");
-    ShowFiles(form, [](TForm4& files) {
-        files.ListBox1->setCurrentRow(0);
-        files.Button1->click();
-        files.Button2->click();
+    ShowFiles(form, [](FilesWindow& files) {
+        files.fileList->setCurrentRow(0);
+        files.copyButton->click();
+        files.copyAllButton->click();
     });
 
     ASSERT_EQ(responder.infos.size(), 2u);
@@ -267,18 +288,18 @@ public:
     }
 };
 
-TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
+TEST_F(FilesWindowTest, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
 {
     const char* const name = "tabulari-files-window-test.txt";
     WriteColumns("a.txt", {name});
     Write(name, "column\r\n");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     const test::TemporaryHome home(true);
     RealPicker picker;
     for (const char* button : {"ok", "cancel"}) {
         ShowFiles(
             form,
-            [button](TForm4& files) {
+            [button](FilesWindow& files) {
                 test::WhenModal([button](QWidget* window) {
                     // The picker starts with the desktop selected: the user takes the selection away.
                     window->findChild<QTreeView*>(QStringLiteral("tree"))->selectionModel()->clear();
@@ -286,7 +307,7 @@ TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
                     ASSERT_NE(pressed, nullptr);
                     pressed->click();
                 });
-                files.Button2->click();
+                files.copyAllButton->click();
             },
             &picker);
     }
@@ -299,21 +320,21 @@ TEST_F(FilesWindow, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
 }
 
 // The picker starts at the desktop, or at home where there is no desktop: "OK" there copies every file.
-TEST_F(FilesWindow, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
+TEST_F(FilesWindowTest, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
 {
     WriteColumns("a.txt", {"c0.txt"});
     Write("c0.txt", "cells\r\n");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     for (const bool withDesktop : {true, false}) {
         const test::TemporaryHome home(withDesktop);
         RealPicker picker;
         ShowFiles(
             form,
-            [](TForm4& files) {
+            [](FilesWindow& files) {
                 test::WhenModal([](QWidget* window) {
                     window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
                 });
-                files.Button2->click();
+                files.copyAllButton->click();
             },
             &picker);
         const Text target = FromQString(withDesktop ? home.Desktop() : home.Path());
@@ -326,7 +347,7 @@ TEST_F(FilesWindow, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
 
 // The column file names come from the same reader as the table's: entities decoded, and no name taken
 // from the lines after the header.
-TEST_F(FilesWindow, Method1ListsItsFilesAsTheTableReaderNamesThem)
+TEST_F(FilesWindowTest, Method1ListsItsFilesAsTheTableReaderNamesThem)
 {
     const Text odd = "it's \"x\" & y.txt";
     Write("a.txt", LinesBytes({HeaderLine("c", odd, "64"), HeaderLine("d", "c1.txt", "64"),
@@ -334,12 +355,12 @@ TEST_F(FilesWindow, Method1ListsItsFilesAsTheTableReaderNamesThem)
     Write(odd, "odd\r\n");
     Write("c1.txt", "one\r\n");
     MakeFolderBeside("Target");
-    TForm1& form = StartWith({Entry("a", "", "1", "0")});
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     QStringList listed;
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [&](TForm4& files) {
+    ShowFiles(form, [&](FilesWindow& files) {
         listed = Listed(files);
-        files.Button2->click();
+        files.copyAllButton->click();
     });
     EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
     EXPECT_TRUE(responder.infos.empty());

@@ -12,9 +12,9 @@
 #include <QToolTip>
 #include <QTranslator>
 
-#include "gui/support/authorwindow.h"
-#include "gui/support/fotoautor.h"
-#include "platform/files.h"
+#include "gui/author/authorwindow.h"
+#include "gui/author/keywatcher.h"
+#include "platform/safewrite.h"
 #include "testing/modalanswer.h"
 #include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
@@ -55,7 +55,7 @@ TEST_F(StartupTest, ControlsWithHintsKeepThemShownForTheHintPause)
 TEST_F(StartupTest, KeyWatcherRunsOnItsTimer)
 {
     SupportLibrary library;
-    EXPECT_TRUE(library.KeyWatcher().Watching());
+    EXPECT_TRUE(library.Watcher().Watching());
     QWidget target;
     bool opened = false;
     test::WhenModal([&](QWidget* window) {
@@ -77,7 +77,7 @@ TEST_F(StartupTest, KeyWatcherRunsOnItsTimer)
     }
     QTest::qWait(50);
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(library.KeyWatcher().Watching());
+    EXPECT_TRUE(library.Watcher().Watching());
 }
 
 // Drawn for the desktop's smallest size, the icon still shows the sheet: its red header row, a chosen

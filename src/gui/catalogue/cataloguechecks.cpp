@@ -1,0 +1,103 @@
+#include "gui/catalogue/cataloguechecks.h"
+
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/problemtext.h"
+#include "platform/cataloguelock.h"
+#include "platform/fileoperations.h"
+#include "platform/filereading.h"
+#include "platform/officelock.h"
+
+namespace tabulari {
+namespace {
+
+void Tell(const char* utf8Pattern, const TextList& arguments)
+{
+    InfoBox("", FormatText(FromUtf8(utf8Pattern), arguments));
+}
+
+} // namespace
+
+bool NameTaken(const Catalogue& catalogue, const Text& name, long except)
+{
+    if (FindEntryNamed(catalogue.CatalogueLines, name, except) < 0)
+        return false;
+    Tell("База данных \"%s\" имеется в списке!%sВведите другое название.", {name, "\r"});
+    return true;
+}
+
+bool NameUnfit(const Text& name)
+{
+    if (DatabaseNameFits(name))
+        return false;
+    Tell("Название \"%s\" не годится для имени файла!%sНазвание не может содержать точку, знаки "
+         "\\ / : * ? \" < > | и управляющие символы.%sВведите другое название.",
+         {name, "\r", "\r"});
+    return true;
+}
+
+bool FileInTheWay(const Text& path)
+{
+    if (!FileFound(path))
+        return false;
+    Tell("Файл \"%s\" уже существует!%sЧтобы не стереть его, введите другое название.", {path, "\r"});
+    return true;
+}
+
+bool WriteRefused(const WriteCheck& check, const Text& advice)
+{
+    if (!check.Refused())
+        return false;
+    InfoBox("", RefusalText(check) + "\r" + advice);
+    return true;
+}
+
+void ReportMainFileMissing(const Text& path, const Text& shownName)
+{
+    if (FileFound(path))
+        return;
+    Tell("Файл \"%s\" не найден!%sБаза данных \"%s\" будет открыта пустой. При первом изменении этот файл "
+         "будет создан заново.",
+         {path, "\r", shownName});
+}
+
+bool MainFileUnreadable(const Text& path, const Outcome& read, const Text& shownName)
+{
+    if (read || read.Problem() == FileProblem::Missing)
+        return false;
+    Tell("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта.",
+         {path, ProblemText(read.Problem()), "\r", shownName});
+    return true;
+}
+
+bool WorkbookInUse(const Text& path, const Text& shownName)
+{
+    const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path);
+    if (!holder || holder->stale)
+        return false;
+    const Text who = holder->author.empty() ? holder->user : holder->author + " (" + holder->user + ")";
+    const Text question =
+        FromUtf8("Файл \"%s\" открыт в другой программе: его открыл %s на компьютере \"%s\" (%s).%sЕсли "
+                 "изменять базу данных \"%s\" здесь и там одновременно, одни изменения сотрут другие.%sОткрыть "
+                 "ее все равно?");
+    return MessageDialog("", FormatText(question, {path, who, holder->host, holder->since, "\r", shownName, "\r"}),
+                         FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
+}
+
+void DeleteMainFile(const Text& path)
+{
+    if (!DeleteFile(path) && FileFound(path))
+        Tell("Не удалось удалить файл \"%s\"!", {path});
+}
+
+bool CatalogueInUse(const CatalogueLock& lock, const Text& cataloguePath)
+{
+    if (!lock.HeldElsewhere())
+        return false;
+    Tell("Каталог \"%s\" уже открыт другой копией программы!%sЭта копия будет закрыта.",
+         {cataloguePath, "\r"});
+    return true;
+}
+
+} // namespace tabulari

@@ -1,0 +1,379 @@
+#include "gui/catalogue/cataloguewindow.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "gui/support/application.h"
+#include "gui/support/storedcatalogue.h"
+#include "gui/catalogue/cataloguechecks.h"
+#include "gui/catalogue/databasedialog.h"
+#include "gui/catalogue/mainfilechange.h"
+#include "gui/editor/openentry.h"
+#include "gui/catalogue/password.h"
+#include "core/catalogue/scramble.h"
+#include "gui/dialogs/textrefusal.h"
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
+#include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/problemtext.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/files/fileswindow.h"
+#include "platform/safewrite.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int kItemHeight = 13;
+constexpr int kMargin = 8;
+constexpr int kClientWidth = 368;
+
+QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(left, 0, width, kButtonHeight);
+    // Enter presses the button that has the focus, as on the platform the window was designed for.
+    button->setAutoDefault(true);
+    return button;
+}
+
+// The password a new database gets. When the two typed passwords differ it goes in without one, as the
+// message says; the change button can then set it.
+Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Text& changeCaption)
+{
+    if (answer.password == answer.passwordAgain)
+        return answer.password;
+    InfoBox("", FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" не защищена.%sЧтобы установить "
+                                    "пароль еще раз, нажмите на кнопку \"%s\"."),
+                           {"\r", shownName, "\r", changeCaption}));
+    return {};
+}
+
+} // namespace
+
+int CatalogueListHeight(int items, int workAreaHeight)
+{
+    return MinOf({kItemHeight * items + 4, workAreaHeight / 2});
+}
+
+CatalogueWindow::CatalogueWindow(Application& app, const OpenedFromCatalogue& windows) : app_(app), windows_(windows)
+{
+    CreateControls();
+    LoadDatabaseList();
+}
+
+void CatalogueWindow::CreateControls()
+{
+    SetUpWindow(*this, Qt::Window, TitleButtons::MinimiseAndClose);
+
+    databaseList = AddItemList(*this, QRect(kMargin, kMargin, 353, 4), kItemHeight, LongItems::Cut);
+    databaseList->viewport()->installEventFilter(this);
+
+    addButton = AddRowButton(this, "Добавить", 8, 75);
+    registerButton = AddRowButton(this, "файл...", 82, 39);
+    changeButton = AddRowButton(this, "Изменить", 128, 75);
+    deleteButton = AddRowButton(this, "Удалить", 208, 75);
+    openButton = AddRowButton(this, "Открыть", 288, 75);
+    filesButton = AddRowButton(this, "Файлы...", 8, 75);
+    openButton->setDefault(true);
+    // The narrow button was designed for a narrower font: its caption takes the whole width.
+    registerButton->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
+    setTabOrder(databaseList, addButton);
+
+    connect(changeButton, &QPushButton::clicked, this, &CatalogueWindow::ChangeDatabase);
+    connect(deleteButton, &QPushButton::clicked, this, &CatalogueWindow::DeleteDatabase);
+    connect(filesButton, &QPushButton::clicked, this, &CatalogueWindow::ShowFiles);
+    connect(registerButton, &QPushButton::clicked, this, &CatalogueWindow::RegisterFile);
+    connect(addButton, &QPushButton::clicked, this, &CatalogueWindow::AddDatabase);
+    connect(openButton, &QPushButton::clicked, this, &CatalogueWindow::OpenDatabase);
+}
+
+void CatalogueWindow::LoadDatabaseList()
+{
+    setWindowTitle(ToQString(ApplicationTitle()));
+    app_.DialogAnswers.clear();
+    OpenCatalogue(app_.catalogue, ProgramFolder());
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    for (long i = 0; i < static_cast<long>(lines.size()); ++i)
+        databaseList->addItem(ToQString(DisplayName(lines, i)));
+    FitCatalogueWindow();
+    app_.database.TableLines.clear();
+}
+
+void CatalogueWindow::FitCatalogueWindow()
+{
+    const int listHeight = CatalogueListHeight(databaseList->count(), screen()->availableGeometry().height());
+    databaseList->resize(databaseList->width(), listHeight);
+    const int firstRow = kMargin + listHeight + kMargin;
+    for (QPushButton* button : {addButton, changeButton, deleteButton, openButton, registerButton})
+        button->move(button->x(), firstRow);
+    filesButton->move(filesButton->x(), firstRow + kButtonHeight + kMargin);
+    SetClientSize(*this, kClientWidth, filesButton->y() + kButtonHeight + kMargin);
+}
+
+void CatalogueWindow::AddDatabase()
+{
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = "",
+        .password = "",
+        .passwordAgain = "",
+        .method = StorageMethod::ColumnFiles,
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
+        NameTaken(app_.catalogue, answer.name, -1))
+        return;
+    const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
+    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Введите другое название.")) ||
+        FileInTheWay(path))
+        return;
+    const Text password = PasswordToAdd(answer, answer.name, FromQString(changeButton->text()));
+    if (PasswordRefused(password))
+        return;
+
+    // A database whose file cannot be made is not added: it would open as an empty table.
+    if (const Outcome made = SaveLines(TextList(), path); !made) {
+        ReportUnwritten(path, made.Problem());
+        return;
+    }
+    app_.catalogue.CatalogueLines.push_back(
+        CatalogueLine({answer.name, Scramble(1, password, true), MethodText(answer.method), "0"}));
+    WriteCatalogue(app_.catalogue);
+    databaseList->addItem(ToQString(answer.name));
+    FitCatalogueWindow();
+}
+
+void CatalogueWindow::OpenDatabase()
+{
+    ShowSelectedDatabase(PasswordFor::Open, [this](const Text& shownName, long index) {
+        OpenEntry entry(app_.catalogue, index, [this, index](const Text& name) { ShowName(index, name); });
+        windows_.editor.ShowDatabase(shownName, entry);
+    });
+}
+
+void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show)
+{
+    const long index = SelectedIndex();
+    const TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    tabulari::OpenDatabase& database = app_.database;
+    database.Method = MethodOf(entry.method);
+    database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, purpose))
+        return;
+    database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
+    const Text shownName = DisplayName(lines, index);
+    const bool opening = purpose == PasswordFor::Open;
+    if (opening && database.Method == StorageMethod::Workbook && WorkbookInUse(database.TablePath, shownName))
+        return;
+    // What the file is as it is read, so that it is never written over once another program changed it.
+    app_.stamps.Clear();
+    app_.stamps.Take(database.TablePath);
+    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
+        database.TableLines.clear();
+        if (opening && MainFileUnreadable(database.TablePath, loaded, shownName))
+            return;
+        if (opening)
+            ReportMainFileMissing(database.TablePath, shownName);
+    }
+    show(shownName, index);
+}
+
+void CatalogueWindow::ShowName(long index, const Text& name)
+{
+    if (QListWidgetItem* item = databaseList->item(static_cast<int>(index)))
+        item->setText(ToQString(name));
+}
+
+void CatalogueWindow::DatabaseDoubleClicked()
+{
+    openButton->click();
+}
+
+long CatalogueWindow::SelectedIndex() const
+{
+    return SelectedRow(*databaseList);
+}
+
+void CatalogueWindow::showEvent(QShowEvent* event)
+{
+    if (!centred_) {
+        centred_ = true;
+        CentreOnScreen(*this);
+    }
+    QWidget::showEvent(event);
+}
+
+void CatalogueWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        openButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click anywhere in the list does what "Открыть" does.
+    if (watched == databaseList->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        DatabaseDoubleClicked();
+    return QWidget::eventFilter(watched, event);
+}
+
+void CatalogueWindow::ChangeDatabase()
+{
+    const long index = SelectedIndex();
+    TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    app_.database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, PasswordFor::Change))
+        return;
+    const Text programFolder = ProgramFolder();
+    const Text oldName = FileNameOf(entry.file, false);
+    const StorageMethod oldMethod = MethodOf(entry.method);
+    const Text password = Scramble(1, entry.pin, false);
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
+        .label1 = FromUtf8("Введите новое название базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для изменения:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = oldName,
+        .password = password,
+        .passwordAgain = password,
+        .method = oldMethod,
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    // A name kept as it was passes even when it would not do for a new database.
+    if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(app_.catalogue, answer.name, index))
+        return;
+    const Text file = RenamedFileValue(entry.file, oldMethod, answer.name, programFolder);
+    if (TextRefused(file, KeptIn::Catalogue))
+        return;
+    if (answer.password != answer.passwordAgain) {
+        InfoBox("",
+                FormatText(FromUtf8("Пароли не совпали!%sБаза данных \"%s\" защищена старым паролем.%sЧтобы "
+                                    "изменить пароль заново, нажмите на кнопку \"%s\"."),
+                           {"\r", file, "\r", FromQString(changeButton->text())}));
+        return;
+    }
+    if (PasswordRefused(answer.password))
+        return;
+
+    const MainFileChange change = {
+        .oldPath = EntryPath(entry.file, oldMethod, programFolder),
+        .newPath = EntryPath(file, answer.method, programFolder),
+        .oldMethod = oldMethod,
+        .newMethod = answer.method,
+        .sheetName = FileNameOf(file, false),
+        .databaseName = DisplayName(lines, index),
+    };
+    const ChooseSheet chooseSheet = [this](const TextList& names) { return ChooseSheetToConvert(names); };
+    const WriteGuard guard(programFolder, lines, index);
+    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet))
+        return;
+    // A method kept as it was keeps the text the line had.
+    SetLine(lines, index,
+            CatalogueLine({file, Scramble(1, answer.password, true),
+                           KeptMethodText(answer.method, entry.method), entry.sort}));
+    WriteCatalogue(app_.catalogue);
+    databaseList->item(static_cast<int>(index))->setText(ToQString(FileNameOf(file, false)));
+}
+
+int CatalogueWindow::ChooseSheetToConvert(const TextList& names)
+{
+    return windows_.sheetChooser.ChooseSheet(names);
+}
+
+void CatalogueWindow::DeleteDatabase()
+{
+    const long index = SelectedIndex();
+    TextList& lines = app_.catalogue.CatalogueLines;
+    CatalogueEntry entry;
+    if (!ReadEntry(lines, index, entry))
+        return;
+    app_.database.Method = MethodOf(entry.method);
+    app_.database.SortColumn = entry.sort;
+    if (!CheckPassword(entry, PasswordFor::Delete))
+        return;
+    const Text yes = FromUtf8("Да");
+    const Text no = FromUtf8("Нет");
+    const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) != kFirstButton)
+        return;
+    // Only the main file: the column files of method 1 stay on the disk.
+    const Text path = EntryPath(entry.file, app_.database.Method, ProgramFolder());
+    const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
+    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
+        DeleteMainFile(path);
+    DeleteLine(lines, index);
+    WriteCatalogue(app_.catalogue);
+    delete databaseList->takeItem(static_cast<int>(index));
+    FitCatalogueWindow();
+}
+
+void CatalogueWindow::ShowFiles()
+{
+    ShowSelectedDatabase(PasswordFor::Files,
+                         [this](const Text& shownName, long) { windows_.filesWindow.ShowDatabase(shownName); });
+}
+
+void CatalogueWindow::RegisterFile()
+{
+    const Text path = OpenFileDialog();
+    if (path.empty())
+        return;
+    app_.database.Method = MethodForFileName(path);
+    const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
+        .label1 = FromUtf8("Введите название новой базы данных:"),
+        .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
+        .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
+        .name = StoredFileValue(path, app_.database.Method, ProgramPath()),
+        .password = "",
+        .passwordAgain = "",
+        .method = app_.database.Method,
+        .nameEnabled = false,
+    });
+    app_.database.Method = answer.method;
+    if (!answer.confirmed || answer.name.empty())
+        return;
+    // The method finally chosen decides whether a bare name finds the file again.
+    const Text file = StoredFileValue(path, answer.method, ProgramPath());
+    // The same file under another form (another method, other separators or letter case) is refused too:
+    // two entries on one file overwrite each other.
+    if (TextRefused(file, KeptIn::Catalogue) || NameTaken(app_.catalogue, file, -1) ||
+        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+                     FromUtf8("Такой файл нельзя добавить в список.")))
+        return;
+    const Text password = PasswordToAdd(answer, file, FromQString(changeButton->text()));
+    if (PasswordRefused(password))
+        return;
+
+    app_.catalogue.CatalogueLines.push_back(
+        CatalogueLine({file, Scramble(1, password, true), MethodText(answer.method), "-1"}));
+    WriteCatalogue(app_.catalogue);
+    databaseList->addItem(ToQString(FileNameOf(file, false)));
+    FitCatalogueWindow();
+}
+
+} // namespace tabulari

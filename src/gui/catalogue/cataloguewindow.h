@@ -1,0 +1,87 @@
+// The catalogue window: the list of databases and the buttons of the catalogue operations.
+#pragma once
+
+#include <functional>
+
+#include <QWidget>
+
+#include "gui/catalogue/password.h"
+#include "core/text/textlist.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace tabulari {
+
+struct Application;
+class EditorWindow;
+class ColumnChooser;
+class FilesWindow;
+class DatabaseDialog;
+
+// The windows the catalogue window opens, each modal over it. Their owner creates them after the catalogue
+// window, which loads the catalogue before they exist.
+struct OpenedFromCatalogue {
+    EditorWindow& editor;
+    ColumnChooser& sheetChooser;
+    FilesWindow& filesWindow;
+    DatabaseDialog& databaseDialog;
+};
+
+// Height of a list of `items` on a screen whose work area is `workAreaHeight` high: all items, but never
+// more than half the work area.
+int CatalogueListHeight(int items, int workAreaHeight);
+
+class CatalogueWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Creating the window loads the catalogue (LoadDatabaseList); the other windows need not exist yet.
+    CatalogueWindow(Application& app, const OpenedFromCatalogue& windows);
+
+    QListWidget* databaseList;
+    QPushButton* addButton; // Добавить
+    QPushButton* registerButton; // файл...
+    QPushButton* changeButton; // Изменить
+    QPushButton* deleteButton; // Удалить
+    QPushButton* openButton; // Открыть, the default button
+    QPushButton* filesButton; // Файлы...
+
+    // The operations on the selected database: change, delete, its files; and registering a file on disk.
+    void ChangeDatabase();
+    void DeleteDatabase();
+    void ShowFiles();
+    void RegisterFile();
+
+    void FitCatalogueWindow();
+    void AddDatabase();
+    // Opens the selected database in the editor, after its password.
+    void OpenDatabase();
+    void DatabaseDoubleClicked();
+
+    // The list's selected index, or -1: the open database while the editor is shown.
+    long SelectedIndex() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void LoadDatabaseList();
+    // The worksheet that a change of storage method reads from a workbook with several; -1 cancels.
+    int ChooseSheetToConvert(const TextList& names);
+    // Fills the open database from the selected entry after its password, then hands `show` the entry's
+    // shown name and index.
+    void ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show);
+    // Shows entry `index` of the list by `name`.
+    void ShowName(long index, const Text& name);
+
+    Application& app_;
+    OpenedFromCatalogue windows_;
+    bool centred_ = false;
+};
+
+} // namespace tabulari

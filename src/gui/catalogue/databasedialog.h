@@ -1,0 +1,65 @@
+// The new-database dialog: a name, a password typed twice and a storage method.
+#pragma once
+
+#include <QDialog>
+
+#include "core/storage/storagemethod.h"
+#include "core/text/text.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace tabulari {
+
+struct DatabaseQuestion {
+    Text label1, label2, label3;
+    Text name, password, passwordAgain;
+    StorageMethod method = StorageMethod::ColumnFiles;
+    bool nameEnabled = true, passwordEnabled = true, passwordAgainEnabled = true;
+};
+
+struct DatabaseAnswer {
+    bool confirmed = false;
+    Text name, password, passwordAgain;
+    StorageMethod method = StorageMethod::ColumnFiles;
+};
+
+class DatabaseDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    DatabaseDialog();
+
+    // Fills the dialog, shows it modally and reads it back however it was closed; confirmed only by "OK".
+    DatabaseAnswer AskDatabase(const DatabaseQuestion& question);
+
+    QLabel* nameLabel;
+    QLineEdit* nameEdit;
+    QLabel* passwordLabel;
+    QLineEdit* passwordEdit;
+    QLabel* passwordAgainLabel;
+    QLineEdit* passwordAgainEdit;
+    QLabel* methodLabel;
+    QRadioButton* columnFilesButton;
+    QRadioButton* tagLinesButton;
+    QRadioButton* workbookButton;
+    QPushButton* okButton; // OK, the default button
+    QPushButton* cancelButton; // Отмена
+
+    bool DialogConfirmed = false;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void Confirm();
+    void Cancel();
+    // The radio button that offers `method`, and the method whose button is checked.
+    QRadioButton* MethodButton(StorageMethod method) const;
+    StorageMethod CheckedMethod() const;
+};
+
+} // namespace tabulari

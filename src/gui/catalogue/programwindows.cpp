@@ -1,0 +1,16 @@
+#include "gui/catalogue/programwindows.h"
+
+namespace tabulari {
+
+// A window may be handed windows made after it: none of them uses another before all are made.
+ProgramWindows::ProgramWindows(Application& app)
+    : catalogueWindow(app, {.editor = editorWindow, .sheetChooser = columnChooser, .filesWindow = filesWindow, .databaseDialog = databaseDialog}),
+      editorWindow(app, columnChooser, catalogueWindow), filesWindow(app.database)
+{
+    // The chooser shows the editor's caption, that of the database last opened (or none yet), whichever
+    // window asks.
+    columnChooser.setWindowTitle(editorWindow.windowTitle());
+    QObject::connect(&editorWindow, &QWidget::windowTitleChanged, &columnChooser, &QWidget::setWindowTitle);
+}
+
+} // namespace tabulari

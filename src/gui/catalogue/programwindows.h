@@ -1,0 +1,25 @@
+// The program's five windows, created once, in their fixed order, over one application state. Each window
+// gets only what it works with: the catalogue window the windows it opens, the editor its chooser.
+#pragma once
+
+#include "gui/catalogue/cataloguewindow.h"
+#include "gui/catalogue/databasedialog.h"
+#include "gui/support/application.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/files/fileswindow.h"
+
+namespace tabulari {
+
+struct ProgramWindows {
+    // Creating the catalogue window loads the catalogue before the other windows exist.
+    explicit ProgramWindows(Application& app);
+
+    CatalogueWindow catalogueWindow;
+    EditorWindow editorWindow;
+    ColumnChooser columnChooser;
+    FilesWindow filesWindow;
+    DatabaseDialog databaseDialog;
+};
+
+} // namespace tabulari

@@ -1,0 +1,104 @@
+#include "gui/editor/columnchooser.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+
+#include "core/text/cp1251.h"
+#include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/dialogs.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int kItemHeight = 13;
+constexpr int kClientWidth = 192;
+constexpr int kMargin = 8;
+constexpr int kListTop = 24;
+
+} // namespace
+
+ColumnChooser::ColumnChooser()
+{
+    SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
+
+    promptLabel = new QLabel(QString::fromUtf8("Выберите столбец:"), this);
+    promptLabel->move(kMargin, kMargin);
+    promptLabel->setTextFormat(Qt::PlainText);
+    promptLabel->setWordWrap(true);
+    itemList = AddItemList(*this, QRect(kMargin, kListTop, 177, 4), kItemHeight, LongItems::Scroll);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setGeometry(16, 0, 75, 25);
+    okButton->setDefault(true);
+    cancelButton = new QPushButton(QString::fromUtf8("Отмена"), this);
+    cancelButton->setGeometry(104, 0, 75, 25);
+
+    connect(okButton, &QPushButton::clicked, this, &ColumnChooser::Confirm);
+    connect(cancelButton, &QPushButton::clicked, this, &ColumnChooser::Cancel);
+    connect(itemList, &QListWidget::itemDoubleClicked, this, &ColumnChooser::ItemDoubleClicked);
+}
+
+int ColumnChooser::Choose(const Text& label, const TextList& items)
+{
+    ChooserResult = -1;
+    // A label wider than the window goes on as many lines as it needs; the list moves down under it.
+    promptLabel->setText(ToQString(label));
+    promptLabel->resize(kClientWidth - 2 * kMargin, promptLabel->heightForWidth(kClientWidth - 2 * kMargin));
+    itemList->clear();
+    for (const Text& item : items)
+        itemList->addItem(ToQString(item));
+    ShowModal(this);
+    return ChooserResult;
+}
+
+int ColumnChooser::ChooseSheet(const TextList& names)
+{
+    return Choose(FromUtf8("Выберите лист Excel (базу данных):"), names);
+}
+
+void ColumnChooser::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void ColumnChooser::FormShow()
+{
+    const int listHeight =
+        std::min(kItemHeight * itemList->count() + 4, screen()->availableGeometry().height() / 2);
+    const int extraLines = promptLabel->height() - promptLabel->heightForWidth(QWIDGETSIZE_MAX);
+    itemList->setGeometry(itemList->x(), kListTop + std::max(extraLines, 0), itemList->width(), listHeight);
+    const int buttonTop = itemList->y() + listHeight + kMargin;
+    okButton->move(okButton->x(), buttonTop);
+    cancelButton->move(cancelButton->x(), buttonTop);
+    SetClientSize(*this, kClientWidth, buttonTop + okButton->height() + kMargin);
+    CentreOnScreen(*this);
+}
+
+void ColumnChooser::Confirm()
+{
+    ConfirmSelection();
+}
+
+void ColumnChooser::ConfirmSelection()
+{
+    ChooserResult = static_cast<int>(SelectedRow(*itemList));
+    if (ChooserResult >= 0)
+        accept();
+}
+
+void ColumnChooser::Cancel()
+{
+    reject();
+}
+
+void ColumnChooser::ItemDoubleClicked()
+{
+    ConfirmSelection();
+}
+
+} // namespace tabulari

@@ -1,0 +1,504 @@
+#include "gui/editor/editorwindow.h"
+
+#include <limits>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStatusBar>
+
+#include <utility>
+
+#include "gui/support/application.h"
+#include "gui/support/storedcatalogue.h"
+#include "gui/catalogue/cataloguechecks.h"
+#include "gui/dialogs/problemtext.h"
+#include "gui/editor/openentry.h"
+#include "gui/dialogs/readingloss.h"
+#include "gui/editor/fieldstrip.h"
+#include "gui/editor/columnchooser.h"
+#include "core/editor/rows.h"
+#include "gui/editor/tablegrid.h"
+#include "core/text/cp1251.h"
+#include "platform/tablestore.h"
+#include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/dialogs.h"
+#include "core/text/format.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int kMargin = 8;
+constexpr int kLabelHeight = 13;
+constexpr int kStatusBarHeight = 19;
+// Room for the grid's vertical scroll bar.
+constexpr int kScrollBarRoom = 18;
+// The caption until a database is opened, which the column chooser shows too; kept as the window was
+// designed with it, though no one sees it before a database is open.
+constexpr const char* kDesignCaption = "Form2";
+
+int WorkAreaHeight(const QWidget& window)
+{
+    return window.screen()->availableGeometry().height();
+}
+
+} // namespace
+
+EditorWindow::EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike)
+    : app_(app), chooser_(chooser), framedLike_(framedLike)
+{
+    CreateControls();
+}
+
+void EditorWindow::CreateControls()
+{
+    SetUpDialog(*this, kDesignCaption);
+    fieldArea = new FieldStrip(this);
+
+    columnsLabel = new QLabel(QString::fromUtf8("Операции со столбцами:"), this);
+    columnsLabel->move(kMargin, 8);
+    addColumnButton = AddButton("Добавить", 8, 24);
+    changeColumnButton = AddButton("Изменить", 88, 24);
+    deleteColumnButton = AddButton("Удалить", 168, 24);
+    sortButton = AddButton("Сортировать", 248, 24);
+    rowsLabel = new QLabel(QString::fromUtf8("Операции со строками:"), this);
+    rowsLabel->move(kMargin, 56);
+    addRowButton = AddButton("Добавить", 8, 72);
+    changeRowButton = AddButton("Изменить", 88, 72);
+    deleteRowButton = AddButton("Удалить", 168, 72);
+    findButton = AddButton("Найти", 248, 72);
+    duplicatesButton = AddButton("Одинаковые", 328, 72);
+    importButton = AddButton("Файл...", 408, 72);
+    importButton->setToolTip(QString::fromUtf8("Для добавления строк, хранящихся в файле, выберите эту опцию"));
+    saveButton = AddButton("Сохранить", 48, 48, 97);
+    saveAsButton = AddButton("Сохранить как...", 152, 48, 97);
+    cancelImportButton = AddButton("Отмена", 256, 48, 97);
+    for (QPushButton* button : {saveButton, saveAsButton, cancelImportButton})
+        button->hide();
+    clearFieldsButton = AddButton("X", 0, 0, 17, kEditHeight);
+    clearFieldsButton->setParent(fieldArea);
+    clearFieldsButton->setToolTip(QString::fromUtf8("Очистить поля"));
+    for (QLabel* label : {columnsLabel, rowsLabel})
+        label->adjustSize();
+
+    model_ = new TableGridModel(app_.table, this);
+    grid = new TableGrid(fieldArea, model_);
+    grid->move(kMargin, 0);
+    grid->Clicked = [this] { CopyRowToFields(); };
+    statusBar = new QStatusBar(this);
+    statusBar->setSizeGripEnabled(false);
+
+    addRowButton->setDefault(true);
+    const std::pair<QPushButton*, void (EditorWindow::*)()> handlers[] = {
+        {addColumnButton, &EditorWindow::AddColumn},   {changeColumnButton, &EditorWindow::ChangeColumn},
+        {deleteColumnButton, &EditorWindow::DeleteColumn},   {sortButton, &EditorWindow::SortByColumn},
+        {addRowButton, &EditorWindow::AddRow},   {changeRowButton, &EditorWindow::ChangeRow},
+        {deleteRowButton, &EditorWindow::DeleteRow},   {findButton, &EditorWindow::FindRows},
+        {duplicatesButton, &EditorWindow::ShowDuplicates},   {importButton, &EditorWindow::ImportRows},
+        {saveButton, &EditorWindow::SaveImport}, {saveAsButton, &EditorWindow::SaveImportAs},
+        {cancelImportButton, &EditorWindow::CancelImport}, {clearFieldsButton, &EditorWindow::ClearFields},
+    };
+    for (const auto& [button, handler] : handlers)
+        connect(button, &QPushButton::clicked, this, handler);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FollowFocus(now); });
+}
+
+QPushButton* EditorWindow::AddButton(const char* caption, int left, int top, int width, int height)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), this);
+    button->setGeometry(left, top, width, height);
+    return button;
+}
+
+void EditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void EditorWindow::done(int result)
+{
+    FormClose();
+    QDialog::done(result);
+}
+
+void EditorWindow::keyPressEvent(QKeyEvent* event)
+{
+    // The window closes only through its close box.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
+{
+    setWindowTitle(ToQString(caption));
+    // The table is read before the window shows, so that a file it cannot keep whole opens nothing.
+    if (!ReadTableToShow())
+        return;
+    if (app_.database.Method == StorageMethod::Workbook)
+        officeLock_ = OfficeLock::Take(app_.database.TablePath);
+    entry_ = &entry;
+    ShowModal(this);
+    entry_ = nullptr;
+    officeLock_.reset();
+}
+
+bool EditorWindow::ReadTableToShow()
+{
+    const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
+    const Text& file = app_.database.TablePath;
+    if (reading.tooLarge) {
+        InfoBox("", SheetTooLargeText(file, reading) +
+                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
+    }
+    if (reading.tooLarge || !AcceptLoss(file, reading)) {
+        ClearTable(app_.table);
+        return false;
+    }
+    tableRead_ = true;
+    return true;
+}
+
+void EditorWindow::FormShow()
+{
+    // The catalogue may have changed while the window was closed.
+    guard_.reset();
+    SetCommandMode(true);
+    fieldArea->ScrollBar()->setValue(0);
+    BuildFields(!std::exchange(tableRead_, false));
+    // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
+    // the default button.
+    if (!fieldEdits.empty())
+        fieldEdits.front()->setFocus();
+}
+
+void EditorWindow::FormClose()
+{
+    guard_.reset();
+    FreeFields();
+}
+
+void EditorWindow::BuildFields()
+{
+    BuildFields(true);
+}
+
+void EditorWindow::BuildFields(bool readBack)
+{
+    Table& table = app_.table;
+    if (readBack)
+        RereadTable(table, app_.database, SheetChooser(), &app_.stamps);
+    else
+        ShowAllRows(table);
+
+    const int columns = table.ColumnCount;
+    model_->SetColumnCount(columns);
+    int gridWidth = 0;
+    int x = kMargin;
+    const int labelTop = addRowButton->y() + addRowButton->height() + kMargin;
+    const int editTop = labelTop + kLabelHeight + 2;
+    QWidget* previous = nullptr;
+    for (int column = 0; column < columns; ++column) {
+        const int width = ColumnPixels(table.ColumnWidths[column]);
+        auto* label = new QLabel(ToQString(table.ColumnNames[column]), fieldArea);
+        label->setTextFormat(Qt::PlainText);
+        // A name wider than its column is cut at the column's edge instead of running over the next one.
+        const int nameWidth = label->fontMetrics().horizontalAdvance(label->text());
+        label->setGeometry(x, labelTop, std::min(nameWidth, width), kLabelHeight);
+        label->show();
+        fieldLabels.push_back(label);
+
+        auto* edit = new QLineEdit(fieldArea);
+        // A field cut at the toolkit's default of 32767 characters would cut the cell on a change of its row.
+        edit->setMaxLength(std::numeric_limits<int>::max());
+        edit->setGeometry(x, editTop, width, kEditHeight);
+        edit->show();
+        fieldEdits.push_back(edit);
+        // The fields come first in the tab sequence, left to right.
+        if (previous != nullptr)
+            setTabOrder(previous, edit);
+        previous = edit;
+
+        int cellWidth = width;
+        // The grid's outer columns lose a pixel to its border, so its columns line up with the fields.
+        if (column == 0 || column == columns - 1)
+            cellWidth -= 1;
+        // A column of the view includes the line at its right edge.
+        grid->setColumnWidth(column, std::max(cellWidth, 0) + 1);
+        gridWidth += width + 1;
+        x += width + 1;
+    }
+    if (previous != nullptr)
+        setTabOrder(previous, addColumnButton);
+
+    clearFieldsButton->move(x, clearFieldsButton->y());
+    if (columns > 0) {
+        clearFieldsButton->move(x, editTop);
+        grid->move(kMargin, editTop + kEditHeight + 2);
+    }
+    gridWidth += kScrollBarRoom;
+    grid->resize(gridWidth, grid->height());
+
+    SelectFirstCell();
+    SetStatus({});
+    LayoutWindow();
+}
+
+void EditorWindow::FreeFields()
+{
+    for (QLabel* label : fieldLabels)
+        delete label;
+    for (QLineEdit* edit : fieldEdits)
+        delete edit;
+    fieldLabels.clear();
+    fieldEdits.clear();
+}
+
+void EditorWindow::RebuildFields()
+{
+    RebuildFields(true);
+}
+
+void EditorWindow::RebuildFields(bool readBack)
+{
+    FreeFields();
+    BuildFields(readBack);
+}
+
+void EditorWindow::LayoutWindow()
+{
+    const Table& table = app_.table;
+    const int minimumWidth = importButton->x() + importButton->width() + kMargin;
+    int clientWidth = minimumWidth;
+    int clientHeight = 0;
+    if (table.ColumnCount <= 0) {
+        grid->hide();
+        clientHeight = addRowButton->y() + addRowButton->height() + kMargin + kStatusBarHeight;
+        clearFieldsButton->hide();
+        fieldArea->Fit(0, 0, clientWidth, 0);
+    } else {
+        grid->show();
+        model_->SetRowCount(table.RowCount);
+        const int gridHeight = std::min(kGridRowPitch * table.RowCount + 3, 2 * WorkAreaHeight(*this) / 3);
+        grid->resize(grid->width(), gridHeight);
+        // Wider fields than the screen holds scroll sideways under the buttons instead of pushing the
+        // window off the screen.
+        const int fieldsWidth = RightOf(*grid) + kMargin;
+        clientWidth = std::max(minimumWidth, std::min(grid->width() + 16, WidestClient()));
+        const int gridBottom = grid->y() + gridHeight;
+        const int barHeight =
+            fieldArea->Fit(std::max(fieldsWidth, clientWidth), gridBottom, clientWidth, gridBottom + kMargin);
+        clientHeight = gridBottom + kMargin + barHeight + kStatusBarHeight;
+        clearFieldsButton->show();
+    }
+    SetClientSize(*this, clientWidth, clientHeight);
+    statusBar->setGeometry(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
+    if (table.ColumnCount > 0)
+        ShowRows();
+
+    const QRect screenArea = screen()->geometry();
+    const QRect workArea = screen()->availableGeometry();
+    const QSize outer = frameGeometry().size();
+    move(std::min((screenArea.width() - outer.width()) / 2, workArea.width() - outer.width()),
+         std::min((screenArea.height() - outer.height()) / 2, workArea.height() - outer.height()));
+}
+
+int EditorWindow::WidestClient() const
+{
+    // Before the window is first shown its frame is unknown: the window it is framed like stands in.
+    const QWidget* framed = this;
+    if (frameGeometry().size() == size())
+        framed = &framedLike_;
+    const int frame = framed->frameGeometry().width() - framed->width();
+    return screen()->availableGeometry().width() - frame;
+}
+
+void EditorWindow::FollowFocus(QWidget* widget)
+{
+    if (widget != nullptr && widget->parentWidget() == fieldArea && widget != grid)
+        fieldArea->ShowRange(widget->x() - kMargin, RightOf(*widget) + kMargin);
+}
+
+void EditorWindow::ShowRows()
+{
+    const int shown = model_->ShowRows();
+    SetStatus(FormatText(FromUtf8("Всего строк: %s; из них выведено: %s"),
+                         {std::to_string(app_.table.RowCount), std::to_string(shown)}));
+}
+
+void EditorWindow::SetCommandMode(bool editing)
+{
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{columnsLabel, rowsLabel, addColumnButton, changeColumnButton, deleteColumnButton, addRowButton, changeRowButton, deleteRowButton,
+                                         findButton, duplicatesButton, sortButton, importButton})
+        control->setVisible(editing);
+    for (QWidget* control : {saveButton, saveAsButton, cancelImportButton})
+        control->setVisible(!editing);
+}
+
+int EditorWindow::GridRowToRow(int gridRow) const
+{
+    return tabulari::GridRowToRow(app_.table, gridRow);
+}
+
+void EditorWindow::SelectFirstCell()
+{
+    grid->setCurrentIndex(model_->index(0, 0));
+}
+
+Text EditorWindow::StatusText() const
+{
+    return FromQString(statusBar->currentMessage());
+}
+
+void EditorWindow::SetStatus(const Text& text)
+{
+    if (text.empty())
+        statusBar->clearMessage();
+    else
+        statusBar->showMessage(ToQString(text));
+}
+
+void EditorWindow::MakeDefault(QPushButton* button)
+{
+    for (QPushButton* candidate : {addRowButton, changeRowButton, deleteRowButton, findButton})
+        candidate->setDefault(candidate == button);
+}
+
+int EditorWindow::SelectedGridRow() const
+{
+    return std::max(grid->currentIndex().row(), 0);
+}
+
+TextList EditorWindow::FieldTexts() const
+{
+    TextList texts;
+    for (const QLineEdit* edit : fieldEdits)
+        texts.push_back(FromQString(edit->text()));
+    return texts;
+}
+
+std::vector<UnwrittenFile> EditorWindow::WriteTable()
+{
+    std::vector<UnwrittenFile> unwritten = WriteTableFiles(app_.table, app_.database, Caption(), Guard());
+    // A table's files are written together or not at all: stamped anew only when all were.
+    if (unwritten.empty()) {
+        for (const Text& file : FilesToWrite(app_.database.TablePath))
+            app_.stamps.Take(file);
+    }
+    return unwritten;
+}
+
+EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after)
+{
+    if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
+        return ChangeEnd::ReadAgain;
+    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    switch (after) {
+    case AfterWrite::Rows:
+        LayoutWindow();
+        break;
+    case AfterWrite::Fields:
+        RebuildFields(unwritten.empty());
+        break;
+    case AfterWrite::Order:
+        ShowRows();
+        break;
+    }
+    TellUnwritten(unwritten);
+    return unwritten.empty() ? ChangeEnd::Written : ChangeEnd::Unwritten;
+}
+
+std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
+{
+    std::vector<Text> files = {mainFile};
+    if (!KeepsColumnFiles(app_.database.Method))
+        return files;
+    const Table& table = app_.table;
+    for (int column = 0; column < table.ColumnCount; ++column) {
+        const Text& file = table.ColumnFiles[column];
+        if (!file.empty() && ColumnFileStaysHome(file))
+            files.push_back(ColumnFilePath(file));
+    }
+    return files;
+}
+
+bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
+{
+    const std::optional<Text> changed = app_.stamps.FirstChanged(files);
+    if (!changed)
+        return false;
+    const Text question = FormatText(
+        FromUtf8("Файл \"%s\" изменен другой программой после того, как был прочитан.%sПрочитать его заново? "
+                 "Последнее изменение тогда не будет записано, а таблица будет показана такой, какой ее хранит "
+                 "файл.%sЗаписать таблицу поверх файла, потеряв то, что в нем изменено?"),
+        {*changed, "\r", "\r"});
+    // Closing the question reads the file again: nothing is written over it unasked.
+    if (MessageDialog(DialogCaption(), question, FromUtf8("Прочитать"), FromUtf8("Записать"), "",
+                      kWarningKind) == kSecondButton)
+        return false;
+    ReadAgain();
+    return true;
+}
+
+void EditorWindow::ReadAgain()
+{
+    OpenDatabase& database = app_.database;
+    app_.stamps.Clear();
+    app_.stamps.Take(database.TablePath);
+    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
+        database.TableLines.clear();
+        if (loaded.Problem() != FileProblem::Missing) {
+            InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" закрыта."),
+                                   {database.TablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
+            reject();
+            return;
+        }
+    }
+    if (!ReadTableToShow()) {
+        reject();
+        return;
+    }
+    tableRead_ = false;
+    SetCommandMode(true);
+    RebuildFields(false);
+}
+
+const WriteGuard& EditorWindow::Guard() const
+{
+    if (!guard_)
+        guard_.emplace(entry_->Guard());
+    return *guard_;
+}
+
+void EditorWindow::TellUnwritten(const std::vector<UnwrittenFile>& files)
+{
+    ReportUnwrittenFiles(files);
+}
+
+ChooseSheet EditorWindow::SheetChooser()
+{
+    return [this](const TextList& names) { return chooser_.ChooseSheet(names); };
+}
+
+Text EditorWindow::Caption() const
+{
+    return FromQString(windowTitle());
+}
+
+Text EditorWindow::DialogCaption() const
+{
+    return ApplicationTitle() + ": " + Caption();
+}
+
+} // namespace tabulari

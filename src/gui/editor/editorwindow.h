@@ -1,0 +1,197 @@
+// The editor window: one table in a grid, with an entry field per column.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QDialog>
+
+#include "core/editor/filters.h"
+#include "platform/officelock.h"
+#include "core/storage/xmlsheet.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+namespace tabulari {
+
+struct Application;
+class FieldStrip;
+class OpenEntry;
+class ColumnChooser;
+class TableGrid;
+class TableGridModel;
+
+// A column's name, file and width as the column dialog gives them; an empty name means nothing to do.
+struct ColumnAnswer {
+    Text name;
+    Text file;
+    Text width;
+};
+
+class EditorWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // `chooser` picks columns and worksheets; before the editor is first shown, `framedLike` (a window with
+    // the same border) stands in for its frame.
+    EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike);
+
+    QLabel* columnsLabel;
+    QPushButton* addColumnButton;  // add column
+    QPushButton* changeColumnButton;  // change column
+    QPushButton* deleteColumnButton;  // delete column
+    QPushButton* sortButton; // sort
+    QLabel* rowsLabel;
+    QPushButton* addRowButton;  // add row, the default button at first
+    QPushButton* changeRowButton;  // change row
+    QPushButton* deleteRowButton;  // delete row
+    QPushButton* findButton;  // find
+    QPushButton* duplicatesButton;  // duplicates
+    QPushButton* importButton; // import
+    QPushButton* saveButton; // save (import mode)
+    QPushButton* saveAsButton; // save as (import mode)
+    QPushButton* cancelImportButton; // cancel (import mode)
+    // The fields, "X" and the grid, which slide sideways together when wider than the window.
+    FieldStrip* fieldArea;
+    QPushButton* clearFieldsButton;  // "X": clear the fields
+    TableGrid* grid;
+    QStatusBar* statusBar;
+    // One label and one edit field per column, made by BuildFields.
+    std::vector<QLabel*> fieldLabels;
+    std::vector<QLineEdit*> fieldEdits;
+
+    // Shows the open database modally under `caption` (its shown name) when ReadTableToShow lets it; while
+    // shown, the editor records in and checks against the catalogue through `entry`.
+    void ShowDatabase(const Text& caption, OpenEntry& entry);
+    // Reads the open database's table before the window is shown: a sheet too large to read is refused,
+    // and a workbook whose first write would not keep all of it asks first. False when the window is not
+    // to be shown; the table is then left empty. The showing that follows shows the table as read here.
+    bool ReadTableToShow();
+    void FormShow();
+    void FormClose();
+    void BuildFields();
+    void FreeFields();
+    void RebuildFields();
+    void LayoutWindow();
+    void ShowRows();
+    void SetCommandMode(bool editing);
+    int GridRowToRow(int gridRow) const;
+    void SelectFirstCell();
+    Text StatusText() const;
+
+    // Columns.
+    void AddColumn();
+    void ChangeColumn();
+    void DeleteColumn();
+    void SortByColumn();
+    int ChooseColumn(bool allowNone);
+    // `column` is the column being changed, -1 for a new one.
+    ColumnAnswer ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
+                              const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
+                              const Text& defaultWidth, int column = -1);
+
+    // Rows.
+    void AddRow();
+    void ChangeRow();
+    void DeleteRow();
+    void ClearFields();
+    void CopyRowToFields();
+    bool RemoveRow(int gridRow);
+    // False when the fields hold characters the code page lacks and the user would not have them stored
+    // as "?"; after "Да" the fields show what is stored.
+    bool FieldsStorable();
+    void PlaceFieldsAsRow();
+
+    // Find and duplicates.
+    void FindRows();
+    void ShowDuplicates();
+    // The clock the duplicates' progress bubble goes by.
+    void SetClock(SteadyNow now) { clock_ = std::move(now); }
+
+    // Import, save, save as, cancel.
+    void ImportRows();
+    void SaveImport();
+    void SaveImportAs();
+    void CancelImport();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void CreateControls();
+    QPushButton* AddButton(const char* caption, int left, int top, int width = 75, int height = 25);
+    void MakeDefault(QPushButton* button);
+    int SelectedGridRow() const;
+    TextList FieldTexts() const;
+    // The table after a command whose write failed stays as it is in memory instead of being read back.
+    void BuildFields(bool readBack);
+    void RebuildFields(bool readBack);
+    void SetStatus(const Text& text);
+    // Writes the table in its method; returns the files that could not be written. The files written are
+    // stamped anew.
+    std::vector<UnwrittenFile> WriteTable();
+    // What of the window a change shows anew once it is written.
+    enum class AfterWrite { Rows, Fields, Order };
+    // How a change ended: written, not (all) written, or not written because a file changed on disk since
+    // it was read and the user had the table read again instead.
+    enum class ChangeEnd { Written, Unwritten, ReadAgain };
+    // Writes a change of the table, shows it and tells what could not be written.
+    ChangeEnd WriteChange(AfterWrite after);
+    // The files a write of the table with its main file at `mainFile` writes: the main file and, under
+    // method 1, the column files in the program folder.
+    std::vector<Text> FilesToWrite(const Text& mainFile) const;
+    // True when one of `files` changed on disk since it was read and the user chose to read the table
+    // again: the window then shows the file's table, and the change is not written.
+    bool ReadAgainInstead(const std::vector<Text>& files);
+    // Reads the table from its files again, as opening does; closes the window when it cannot be read or
+    // the user will not have what it cannot keep.
+    void ReadAgain();
+    // The check every file this window writes or deletes passes, given by the open database's entry. Built
+    // once per opening, and again after a save as: building it reads the header of every other method 1
+    // database.
+    const WriteGuard& Guard() const;
+    void TellUnwritten(const std::vector<UnwrittenFile>& files);
+    // After saving: the table read back when everything was written, otherwise kept as it is; then the
+    // files that could not be written are told.
+    void EndWrite(const std::vector<UnwrittenFile>& unwritten);
+    // Shows the table as its files hold it, with the commands of the window instead of those of an import.
+    void ShowStoredTable();
+    ChooseSheet SheetChooser();
+    // The client width the window may take: the screen's work area less the window's frame.
+    int WidestClient() const;
+    // Brings a field that gets the focus into view.
+    void FollowFocus(QWidget* widget);
+    // "Tabulari: " and the window's caption, as the editor's dialogs show it.
+    Text DialogCaption() const;
+    Text Caption() const;
+    // Why a typed column file name cannot be used, or empty when it can.
+    Text ColumnFileRefusal(const Text& file, int column) const;
+    // False when the typed column file is there and is not the column's own, and the user did not say to
+    // replace it.
+    bool ColumnFileMayReplace(const Text& file, int column) const;
+    // True, after telling the user, when a typed text cannot be kept in the table's header line.
+    bool HeaderTextsRefused(const ColumnAnswer& answer) const;
+
+    Application& app_;
+    ColumnChooser& chooser_;
+    const QWidget& framedLike_;
+    // The catalogue entry of the open database, while the window is shown.
+    OpenEntry* entry_ = nullptr;
+    TableGridModel* model_;
+    SteadyNow clock_;
+    mutable std::optional<WriteGuard> guard_;
+    // LibreOffice's kind of lock on the open workbook, so that a LibreOffice user is warned of it.
+    std::optional<OfficeLock> officeLock_;
+    // The table was read for the next showing (ReadTableToShow).
+    bool tableRead_ = false;
+};
+
+} // namespace tabulari

@@ -1,0 +1,39 @@
+#include "gui/editor/openentry.h"
+
+#include <utility>
+
+#include "core/catalogue/cataloguenames.h"
+#include "gui/support/storedcatalogue.h"
+#include "gui/catalogue/cataloguechecks.h"
+#include "platform/program.h"
+
+namespace tabulari {
+
+OpenEntry::OpenEntry(Catalogue& catalogue, long index, std::function<void(const Text&)> renamed)
+    : catalogue_(catalogue), index_(index), renamed_(std::move(renamed))
+{
+}
+
+WriteGuard OpenEntry::Guard() const
+{
+    return WriteGuard(ProgramFolder(), catalogue_.CatalogueLines, index_);
+}
+
+void OpenEntry::RecordSortColumn(const Text& sort)
+{
+    Record(cataloguenames::kSort, sort);
+}
+
+void OpenEntry::RecordMainFile(const Text& file)
+{
+    Record(cataloguenames::kFile, file);
+    renamed_(DisplayName(catalogue_.CatalogueLines, index_));
+}
+
+void OpenEntry::Record(std::string_view attribute, const Text& value)
+{
+    SetEntryValue(catalogue_.CatalogueLines, index_, attribute, value);
+    WriteCatalogue(catalogue_);
+}
+
+} // namespace tabulari

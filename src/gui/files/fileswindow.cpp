@@ -1,0 +1,191 @@
+#include "gui/files/fileswindow.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/text/cp1251.h"
+#include "core/storage/tablefile.h"
+#include "platform/tablestore.h"
+#include "platform/cataloguefile.h"
+#include "platform/writeguard.h"
+#include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/problemtext.h"
+#include "platform/fileoperations.h"
+#include "platform/fileplace.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
+#include "platform/program.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+namespace {
+
+constexpr int kItemHeight = 13;
+constexpr int kListTop = 24;
+constexpr int kClientWidth = 290;
+constexpr int kGap = 8;
+
+QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
+{
+    auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+    button->setGeometry(left, 168, 105, kButtonHeight);
+    button->setAutoDefault(false);
+    return button;
+}
+
+} // namespace
+
+FilesWindow::FilesWindow(const OpenDatabase& database) : database_(database)
+{
+    SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
+
+    listLabel = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
+    listLabel->move(kGap, kGap);
+    listLabel->adjustSize();
+
+    fileList = AddItemList(*this, QRect(kGap, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
+
+    copyButton = AddCopyButton(this, "Скопировать", 32);
+    copyAllButton = AddCopyButton(this, "Скопировать все", 144);
+    SetClientSize(*this, kClientWidth, 200);
+
+    connect(copyButton, &QPushButton::clicked, this, &FilesWindow::CopySelected);
+    connect(copyAllButton, &QPushButton::clicked, this, &FilesWindow::CopyAll);
+    connect(fileList, &QListWidget::itemDoubleClicked, this, &FilesWindow::FileDoubleClicked);
+}
+
+void FilesWindow::ShowDatabase(const Text& caption)
+{
+    setWindowTitle(ToQString(caption));
+    ShowModal(this);
+}
+
+void FilesWindow::showEvent(QShowEvent* event)
+{
+    FormShow();
+    CentreOnScreen(*this);
+    QDialog::showEvent(event);
+}
+
+void FilesWindow::FormShow()
+{
+    fileList->clear();
+    files_.clear();
+    // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
+    // too: without it the column files are of no use elsewhere.
+    AddFile(FileNameOf(database_.TablePath), database_.TablePath);
+    if (KeepsColumnFiles(database_.Method)) {
+        for (const Text& name : ColumnFileNames(database_.TableLines)) {
+            // A column file named outside the program folder is not the database's to hand out.
+            if (ColumnFileStaysHome(name))
+                AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
+        }
+    }
+    FitToList();
+}
+
+void FilesWindow::AddFile(const Text& name, const Text& source)
+{
+    files_.push_back({name, source});
+    fileList->addItem(ToQString(name));
+}
+
+void FilesWindow::FitToList()
+{
+    const int entries = fileList->count();
+    const int height = MinOf({entries * kItemHeight + 4, screen()->availableGeometry().height() / 2});
+    fileList->resize(fileList->width(), height);
+    copyButton->move(copyButton->x(), kListTop + height + kGap);
+    copyAllButton->move(copyAllButton->x(), copyButton->y());
+    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kGap);
+}
+
+void FilesWindow::CopySelected()
+{
+    CopySelectedFile();
+}
+
+void FilesWindow::CopySelectedFile()
+{
+    const QList<QListWidgetItem*> selected = fileList->selectedItems();
+    if (selected.isEmpty())
+        return;
+    const int index = fileList->row(selected.first());
+    Text folder;
+    if (AskFolder(folder))
+        CopyFiles(folder, {index});
+}
+
+void FilesWindow::FileDoubleClicked()
+{
+    CopySelectedFile();
+}
+
+void FilesWindow::CopyAll()
+{
+    Text folder;
+    if (!AskFolder(folder))
+        return;
+    std::vector<int> all(files_.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = static_cast<int>(i);
+    CopyFiles(folder, all);
+}
+
+bool FilesWindow::AskFolder(Text& folder)
+{
+    folder.clear();
+    if (!PickFolder("", "", folder))
+        return false;
+    // "OK" without a selected folder: copying would aim at the root of the file system.
+    if (folder.empty()) {
+        InfoBox("", FormatText(FromUtf8("Папка не выбрана!%sФайлы не скопированы."), {"\r"}));
+        return false;
+    }
+    return true;
+}
+
+void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
+{
+    // The catalogue says which files are other databases'; without it no copy may replace anything.
+    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.TablePath);
+    if (!fromDisk.guard) {
+        InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\": %s.%sФайлы не скопированы."),
+                               {CataloguePathIn(ProgramFolder()), ProblemText(fromDisk.catalogueRead.Problem()), "\r"}));
+        return;
+    }
+    Text failed;
+    for (const int index : indexes) {
+        if (const Outcome copied = CopyListedFile(folder, index, *fromDisk.guard); !copied)
+            failed += "\r" + files_[index].name + ": " + ProblemText(copied.Problem());
+    }
+    if (!failed.empty())
+        InfoBox("", FormatText(FromUtf8("Не удалось скопировать в папку \"%s\" файлы:%s"), {folder, failed}));
+}
+
+Outcome FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGuard& guard)
+{
+    if (index < 0 || index >= static_cast<int>(files_.size()))
+        return Outcome::Failed("no such entry", FileProblem::Missing);
+    const ListedFile& file = files_[index];
+    // An entry without a file name names no file: there is nothing to copy.
+    if (file.source.empty())
+        return Outcome::Done();
+    const Text target = folder + "/" + file.name;
+    // A file copied onto itself stays as it is.
+    if (SamePlace(file.source, target))
+        return CopyFileBlocks(file.source, target);
+    if (const WriteCheck check = guard.CheckTarget(target); check.Refused()) {
+        InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не скопирован."));
+        return Outcome::Done();
+    }
+    if (ReplacesAnotherFile(target, file.source) &&
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+        return Outcome::Done();
+    return CopyFileBlocks(file.source, target);
+}
+
+} // namespace tabulari

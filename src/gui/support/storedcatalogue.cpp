@@ -1,0 +1,37 @@
+#include "gui/support/storedcatalogue.h"
+
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/problemtext.h"
+#include "platform/cataloguefile.h"
+#include "platform/safewrite.h"
+
+namespace tabulari {
+
+void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
+{
+    switch (LoadCatalogue(catalogue, programFolder)) {
+    case CatalogueLoad::Read:
+        break;
+    case CatalogueLoad::NotCreated: {
+        // Why no file can be made there, when its place tells.
+        const Outcome place = CanMakeFile(catalogue.CataloguePath);
+        ReportUnwritten(catalogue.CataloguePath, place ? FileProblem::Other : place.Problem());
+        break;
+    }
+    case CatalogueLoad::Unreadable:
+        InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом "
+                                        "изменении списка этот файл будет сохранен как \"%s\"."),
+                               {catalogue.CataloguePath, "\r", catalogue.SetAsidePath}));
+        break;
+    }
+}
+
+void WriteCatalogue(Catalogue& catalogue)
+{
+    if (const Outcome saved = SaveCatalogue(catalogue); !saved)
+        ReportUnwritten(catalogue.CataloguePath, saved.Problem());
+}
+
+} // namespace tabulari

@@ -1,0 +1,15 @@
+// The catalogue as the windows keep it on disk: loaded at start and rewritten after every change, each
+// failure told to the user.
+#pragma once
+
+#include "core/catalogue/catalogue.h"
+
+namespace tabulari {
+
+// Loads the catalogue at start (see LoadCatalogue) and says so when the file could not be made or read.
+void OpenCatalogue(Catalogue& catalogue, const Text& programFolder);
+
+// Rewrites the catalogue file; when that fails the user is told which file, and memory keeps the change.
+void WriteCatalogue(Catalogue& catalogue);
+
+} // namespace tabulari

@@ -1,0 +1,131 @@
+#include "gui/widgets/hintbubble.h"
+
+#include <algorithm>
+
+#include <QBitmap>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QRegion>
+#include <QScreen>
+#include <QWidget>
+
+#include "gui/dialogs/dialogparts.h"
+
+namespace tabulari {
+namespace {
+
+constexpr Colour kYellow = 0x00FFFF;
+constexpr int kDefaultFontSize = 10;
+constexpr QRgb kSeeThrough = qRgb(0, 0, 0);
+
+// Points at the 96 pixels per inch of the forms, rounded as Windows rounds font heights.
+int PixelsOfPoints(int points)
+{
+    return (points * 96 + 36) / 72;
+}
+
+void SetColours(QWidget& widget, Colour background, Colour foreground)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::Window, QColor::fromRgb(RgbOf(background)));
+    palette.setColor(QPalette::WindowText, QColor::fromRgb(RgbOf(foreground)));
+    widget.setPalette(palette);
+    widget.setAutoFillBackground(true);
+}
+
+// Only pixels of another colour than pure black belong to the window. The mask's colour table paints the
+// matching pixels white, which a bitmap region leaves out.
+QRegion VisiblePart(const QImage& image)
+{
+    return QRegion(QBitmap::fromImage(image.createMaskFromColor(kSeeThrough, Qt::MaskInColor)));
+}
+
+} // namespace
+
+HintBubble::HintBubble(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble, Colour ink,
+             std::int32_t points, std::uint8_t corner)
+    : window(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                      Qt::WindowDoesNotAcceptFocus)),
+      text(shownText), left(atLeft), top(atTop), fontSize(points > 0 ? points : kDefaultFontSize),
+      bubbleColour(bubble > 0 ? bubble : kYellow), textColour(ink > 0 ? ink : 1), tailCorner(corner)
+{
+    window->setAttribute(Qt::WA_ShowWithoutActivating);
+    SetColours(*window, 0, 0);
+    Redraw();
+}
+
+HintBubble::~HintBubble()
+{
+    delete window;
+}
+
+void HintBubble::SetText(const Text& newText)
+{
+    if (newText == text) {
+        return;
+    }
+    text = newText;
+    Redraw();
+}
+
+void HintBubble::Redraw()
+{
+    delete picture;
+    picture = new QLabel(window);
+    picture->setObjectName(QStringLiteral("picture"));
+    delete label;
+    QFont font = DialogFont();
+    font.setPixelSize(PixelsOfPoints(fontSize));
+    const QString shown = WindowText(text);
+    label = new QLabel(shown, window);
+    label->setObjectName(QStringLiteral("label"));
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font);
+    SetColours(*label, bubbleColour, textColour);
+    // An empty label still takes the height of a line, as a space would.
+    const QSize labelSize = QFontMetrics(font).size(0, shown.isEmpty() ? QStringLiteral(" ") : shown);
+
+    BubbleShape shape;
+    const int mx = 5;
+    shape.my = tailCorner == 0 || tailCorner == 2 ? 20 : 5;
+    shape.b = std::max(labelSize.width() + mx, 20);
+    shape.h = labelSize.height() + shape.my;
+    shape.tailCorner = tailCorner;
+    label->setGeometry(mx, shape.my, labelSize.width(), labelSize.height());
+    const QSize client(shape.b + 2 * mx, shape.h + 2 * shape.my + 15);
+    window->setFixedSize(client);
+    picture->setGeometry(0, 0, client.width(), client.height());
+    PlaceOnScreen(client.width(), client.height());
+
+    const QImage image = DrawBubble(shape, client, bubbleColour);
+    picture->setPixmap(QPixmap::fromImage(image));
+    window->setMask(VisiblePart(image));
+    // Children made after the window is up stay hidden until shown.
+    picture->show();
+    label->show();
+    label->raise();
+    window->show();
+    window->repaint();
+}
+
+// Pulled back when it would leave the screen on the right or the work area at the bottom; never pushed
+// right or down. The requested position stays stored.
+void HintBubble::PlaceOnScreen(int width, int height)
+{
+    int x = left;
+    int y = top;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        if (screen->geometry().width() - width < x) {
+            x = screen->geometry().width() - width;
+        }
+        if (screen->availableGeometry().height() - height < y) {
+            y = screen->availableGeometry().height() - height;
+        }
+    }
+    window->move(x, y);
+}
+
+} // namespace tabulari

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include "gui/catalogue/databasedialog.h"
+#include "testing/windowtest.h"
+
+namespace tabulari {
+namespace {
+
+class NewDatabaseDialog : public ::testing::Test
+{
+protected:
+    DatabaseDialog form;
+};
+
+TEST_F(NewDatabaseDialog, HasTheDesignedControls)
+{
+    EXPECT_EQ(form.size(), QSize(335, 232));
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(form.font().pixelSize(), 11);
+    EXPECT_EQ(form.nameEdit->geometry(), QRect(8, 24, 321, 21));
+    EXPECT_EQ(form.passwordEdit->geometry(), QRect(8, 64, 321, 21));
+    EXPECT_EQ(form.passwordAgainEdit->geometry(), QRect(8, 104, 321, 21));
+    EXPECT_EQ(form.nameEdit->echoMode(), QLineEdit::Normal);
+    EXPECT_EQ(form.passwordEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.passwordAgainEdit->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(form.methodLabel->text(), QString::fromUtf8("Выберите способ сохранения:"));
+    EXPECT_EQ(form.columnFilesButton->geometry(), QRect(8, 144, 321, 17));
+    EXPECT_EQ(form.workbookButton->text(), QString::fromUtf8("Способ 3 (формат *.XML / Excel)"));
+    EXPECT_EQ(form.okButton->geometry(), QRect(80, 200, 75, 25));
+    EXPECT_EQ(form.cancelButton->geometry(), QRect(168, 200, 75, 25));
+    EXPECT_TRUE(form.okButton->isDefault());
+}
+
+TEST_F(NewDatabaseDialog, PresetsTheFieldsAndReadsThemBackHoweverItCloses)
+{
+    test::ScriptedResponder responder;
+    struct Case {
+        const char* method;
+        QRadioButton* DatabaseDialog::*checked;
+        const char* read;
+    };
+    const Case cases[] = {{"1", &DatabaseDialog::columnFilesButton, "1"},
+                          {"2", &DatabaseDialog::tagLinesButton, "2"},
+                          {"3", &DatabaseDialog::workbookButton, "3"},
+                          {"x", &DatabaseDialog::columnFilesButton, "1"}};
+    for (const Case& c : cases) {
+        DatabaseQuestion question{"l1",  "l2", "l3", "name", "pw", "pw2", MethodOf(c.method),
+                                  false, true, false};
+        responder.AnswerModal([&](QWidget*) {
+            EXPECT_TRUE((form.*c.checked)->isChecked()) << c.method;
+            EXPECT_EQ(form.windowTitle(), "Tabulari");
+            EXPECT_EQ(form.passwordLabel->text(), "l2");
+            EXPECT_EQ(form.passwordAgainEdit->text(), "pw2");
+            EXPECT_FALSE(form.nameEdit->isEnabled());
+            EXPECT_TRUE(form.passwordEdit->isEnabled());
+            EXPECT_FALSE(form.passwordAgainEdit->isEnabled());
+            form.passwordEdit->setText("changed");
+            form.close();
+            return 0;
+        });
+        const DatabaseAnswer answer = form.AskDatabase(question);
+        EXPECT_FALSE(answer.confirmed);
+        EXPECT_EQ(answer.name, "name");
+        EXPECT_EQ(answer.password, "changed");
+        EXPECT_EQ(answer.passwordAgain, "pw2");
+        EXPECT_EQ(MethodText(answer.method), c.read);
+    }
+}
+
+TEST_F(NewDatabaseDialog, EnterInAFieldConfirmsAndEscapeCancels)
+{
+    QTimer::singleShot(0, [this] {
+        QTest::keyClicks(form.nameEdit, "Kniga");
+        QTest::keyClick(form.nameEdit, Qt::Key_Return);
+    });
+    DatabaseAnswer answer = form.AskDatabase({});
+    EXPECT_TRUE(answer.confirmed);
+    EXPECT_EQ(answer.name, "Kniga");
+
+    QTimer::singleShot(0, [this] { QTest::keyClick(form.nameEdit, Qt::Key_Escape); });
+    answer = form.AskDatabase({});
+    EXPECT_FALSE(answer.confirmed);
+}
+
+} // namespace
+} // namespace tabulari
