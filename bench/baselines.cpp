@@ -7,17 +7,17 @@ namespace tabulari {
 
 void ShowDuplicatesPairwise(Table& table, int column)
 {
-    if (column < 0 || column >= table.ColumnCount)
+    if (column < 0 || column >= table.columnCount)
         return;
-    const TextList& cells = table.Cells[column];
-    table.Shown.assign(table.RowCount, false);
+    const TextList& cells = table.cells[column];
+    table.shown.assign(table.rowCount, false);
     auto lastLook = std::chrono::steady_clock::now();
-    for (int j = 0; j + 1 < table.RowCount; ++j) {
-        if (!table.Shown[j]) {
-            for (int k = j + 1; k < table.RowCount; ++k) {
+    for (int j = 0; j + 1 < table.rowCount; ++j) {
+        if (!table.shown[j]) {
+            for (int k = j + 1; k < table.rowCount; ++k) {
                 if (cells[j] == cells[k]) {
-                    table.Shown[j] = true;
-                    table.Shown[k] = true;
+                    table.shown[j] = true;
+                    table.shown[k] = true;
                 }
             }
         }
@@ -30,19 +30,19 @@ void ShowDuplicatesPairwise(Table& table, int column)
 
 void SortRowsByInsertion(Table& table, int column)
 {
-    if (column < 0 || column >= table.ColumnCount)
+    if (column < 0 || column >= table.columnCount)
         return;
-    const TextList& keys = table.Cells[column];
-    for (int i = 1; i < table.RowCount; ++i) {
+    const TextList& keys = table.cells[column];
+    for (int i = 1; i < table.rowCount; ++i) {
         int j = 0;
         while (j < i && !(keys[i] < keys[j]))
             ++j;
         if (j == i)
             continue;
         // Row i out, rows j … i - 1 down by one, row i in at j.
-        for (TextList& cells : table.Cells)
+        for (TextList& cells : table.cells)
             std::rotate(cells.begin() + j, cells.begin() + i, cells.begin() + i + 1);
-        std::rotate(table.Shown.begin() + j, table.Shown.begin() + i, table.Shown.begin() + i + 1);
+        std::rotate(table.shown.begin() + j, table.shown.begin() + i, table.shown.begin() + i + 1);
     }
 }
 

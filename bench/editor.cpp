@@ -86,18 +86,18 @@ void Line(const char* what, double seconds, double baseline = 0, const char* bas
 // Returns whether every file could be written.
 bool Measure(const Table& generated, const Text& method, const Text& folder)
 {
-    std::printf("%d rows x %d columns, method %s\n", generated.RowCount, generated.ColumnCount,
+    std::printf("%d rows x %d columns, method %s\n", generated.rowCount, generated.columnCount,
                 method.c_str());
     const Text name = "bench";
     OpenDatabase stored;
-    stored.Method = MethodOf(method);
-    stored.TablePath = EntryPath(name, stored.Method, folder);
+    stored.method = MethodOf(method);
+    stored.tablePath = EntryPath(name, stored.method, folder);
     Table table = generated;
     const double write = Seconds([&] { (void)WriteTable(table, stored, name); });
     Line("baseline: write the files once", write);
     const double read = Seconds([&] {
         OpenDatabase loaded = stored;
-        if (!LoadTableLines(loaded.TableLines, loaded.TablePath, loaded.Method))
+        if (!LoadTableLines(loaded.tableLines, loaded.tablePath, loaded.method))
             std::abort();
         RereadTable(table, loaded);
     });
@@ -135,7 +135,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         };
         type("mi");
         Line("add a row (sort column 0)", Seconds([&] { form.AddRow(); }), write, "write baseline");
-        form.grid->setCurrentIndex(form.grid->model()->index(t.RowCount / 2, 0));
+        form.grid->setCurrentIndex(form.grid->model()->index(t.rowCount / 2, 0));
         type("zz");
         Line("change a row in the middle", Seconds([&] { form.ChangeRow(); }), write, "write baseline");
         Line("delete a row in the middle", Seconds([&] { form.DeleteRow(); }), write, "write baseline");
@@ -144,7 +144,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         Line("  of which: place a row in memory", Seconds([&] {
                  AddRowSlot(t);
                  PlaceRow(t, PlaceOfRow(t, 0, "mi"), {"mi"});
-                 RemoveRowAt(t, t.RowCount / 2);
+                 RemoveRowAt(t, t.rowCount / 2);
                  DropLastRow(t);
              }));
         Line("  of which: lay out and show rows", Seconds([&] { form.LayoutWindow(); }));

@@ -49,7 +49,7 @@ Table TableToSort(int rows)
 {
     Table table = ReferenceTable(rows);
     for (int r = 0; r < rows; r += 3)
-        table.Shown[r] = false;
+        table.shown[r] = false;
     return table;
 }
 
@@ -68,9 +68,9 @@ void Find(benchmark::State& state, const TextList& patterns)
     Table& table = Reference(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         FindRows(table, patterns);
-        benchmark::DoNotOptimize(table.Shown.data());
+        benchmark::DoNotOptimize(table.shown.data());
     }
-    state.counters["shown"] = static_cast<double>(std::count(table.Shown.begin(), table.Shown.end(), 1));
+    state.counters["shown"] = static_cast<double>(std::count(table.shown.begin(), table.shown.end(), 1));
 }
 
 template <typename Filter> void Duplicates(benchmark::State& state, int column, Filter filter)
@@ -78,9 +78,9 @@ template <typename Filter> void Duplicates(benchmark::State& state, int column, 
     Table& table = Reference(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         filter(table, column);
-        benchmark::DoNotOptimize(table.Shown.data());
+        benchmark::DoNotOptimize(table.shown.data());
     }
-    state.counters["shown"] = static_cast<double>(std::count(table.Shown.begin(), table.Shown.end(), 1));
+    state.counters["shown"] = static_cast<double>(std::count(table.shown.begin(), table.shown.end(), 1));
 }
 
 template <typename Sort> void SortCase(benchmark::State& state, int column, Sort sort)
@@ -92,7 +92,7 @@ template <typename Sort> void SortCase(benchmark::State& state, int column, Sort
         table = unsorted;
         state.ResumeTiming();
         sort(table, column);
-        benchmark::DoNotOptimize(table.Cells.data());
+        benchmark::DoNotOptimize(table.cells.data());
     }
 }
 
@@ -110,14 +110,14 @@ std::string CompareWithBaselines(int rows)
         Table baseline = table;
         ShowDuplicates(fast, column);
         ShowDuplicatesPairwise(baseline, column);
-        if (fast.Shown != baseline.Shown)
+        if (fast.shown != baseline.shown)
             return "duplicates differ from their baseline, the pairwise scan, in column " +
                    std::to_string(column);
         fast = table;
         baseline = table;
         SortRows(fast, column);
         SortRowsByInsertion(baseline, column);
-        if (fast.Cells != baseline.Cells || fast.Shown != baseline.Shown)
+        if (fast.cells != baseline.cells || fast.shown != baseline.shown)
             return "the sort differs from its baseline, the insertion sort, by column " +
                    std::to_string(column);
     }

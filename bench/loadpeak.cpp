@@ -74,8 +74,8 @@ int main(int argc, char** argv)
     if (argc == 4)
         SetProgramFolder(text(argv[3]));
     OpenDatabase database;
-    database.TablePath = text(argv[1]);
-    database.Method = MethodOf(argv[2]);
+    database.tablePath = text(argv[1]);
+    database.method = MethodOf(argv[2]);
     Table table;
 
     malloc_trim(0);
@@ -86,15 +86,15 @@ int main(int argc, char** argv)
                    stderr);
         return 1;
     }
-    if (!LoadTableLines(database.TableLines, database.TablePath, database.Method)) {
+    if (!LoadTableLines(database.tableLines, database.tablePath, database.method)) {
         std::fprintf(stderr, "tabulari-bench-loadpeak: cannot read %s\n", argv[1]);
         return 1;
     }
     RereadTable(table, database);
     const long long peak = PeakResidentBytes() - residentBefore;
     const long long held = HeapInUse() - heapBefore;
-    database.TableLines = TextList{};
+    database.tableLines = TextList{};
     const long long tableAlone = HeapInUse() - heapBefore;
-    std::printf("%lld %lld %lld %d\n", peak, held, tableAlone, table.RowCount);
+    std::printf("%lld %lld %lld %d\n", peak, held, tableAlone, table.rowCount);
     return 0;
 }

@@ -86,10 +86,10 @@ Text WriteFile(const Text& folder, const std::string& name, const std::string& b
 Table ReadWorkbook(const Text& path)
 {
     OpenDatabase database;
-    database.TablePath = path;
-    database.Method = StorageMethod::Workbook;
+    database.tablePath = path;
+    database.method = StorageMethod::Workbook;
     Table table;
-    if (!LoadTableLines(database.TableLines, path, StorageMethod::Workbook))
+    if (!LoadTableLines(database.tableLines, path, StorageMethod::Workbook))
         std::abort();
     RereadTable(table, database);
     return table;
@@ -99,7 +99,7 @@ void ReadCase(benchmark::State& state, const Text& path, int rows, std::size_t f
 {
     for (auto _ : state) {
         const Table table = ReadWorkbook(path);
-        if (table.RowCount != rows || table.ColumnCount == 0 || table.Cells[0][0].size() != firstCellSize)
+        if (table.rowCount != rows || table.columnCount == 0 || table.cells[0][0].size() != firstCellSize)
             state.SkipWithError("the workbook reads back other cells");
     }
     state.SetBytesProcessed(state.iterations() * QFile(ToQString(path)).size());
@@ -112,9 +112,9 @@ Table ManyColumns(int columns)
     GrowColumns(table, columns);
     GrowRows(table, 5);
     for (int column = 0; column < columns; ++column) {
-        table.ColumnNames[column] = "c" + std::to_string(column);
-        table.ColumnFiles[column] = "Col" + std::to_string(column) + ".txt";
-        for (Text& cell : table.Cells[column])
+        table.columnNames[column] = "c" + std::to_string(column);
+        table.columnFiles[column] = "Col" + std::to_string(column) + ".txt";
+        for (Text& cell : table.cells[column])
             cell = "cell " + std::to_string(column);
     }
     return table;
@@ -130,8 +130,8 @@ void WriteColumnsCase(benchmark::State& state, const Text& data, int columns)
         QDir().mkpath(folder);
         SetProgramFolder(FromQString(folder));
         OpenDatabase database;
-        database.Method = StorageMethod::ColumnFiles;
-        database.TablePath = FromQString(folder) + "/many.txt";
+        database.method = StorageMethod::ColumnFiles;
+        database.tablePath = FromQString(folder) + "/many.txt";
         state.ResumeTiming();
         if (!WriteTable(table, database, "S").empty())
             state.SkipWithError("a column file could not be written");
@@ -144,12 +144,12 @@ void FindCase(benchmark::State& state, long bytes)
     Table table;
     GrowColumns(table, 1);
     GrowRows(table, 1);
-    table.Cells[0][0] = Text(static_cast<std::size_t>(bytes), 'a');
+    table.cells[0][0] = Text(static_cast<std::size_t>(bytes), 'a');
     // 201 characters that nearly match at every place of the cell.
     const TextList patterns = {Text(200, 'a') + "b"};
     for (auto _ : state) {
         FindRows(table, patterns);
-        if (table.Shown[0])
+        if (table.shown[0])
             state.SkipWithError("the pattern matched");
     }
 }

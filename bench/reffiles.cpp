@@ -60,8 +60,8 @@ TextList WriteReferenceFiles(const Text& folder, int rows)
     TextList unwritten;
     for (const Text method : {"1", "2", "3"}) {
         OpenDatabase database;
-        database.Method = MethodOf(method);
-        database.TablePath = ReferenceFile(folder, rows, method);
+        database.method = MethodOf(method);
+        database.tablePath = ReferenceFile(folder, rows, method);
         const TextList failed = WriteTable(table, database, "ref-" + std::to_string(rows));
         unwritten.insert(unwritten.end(), failed.begin(), failed.end());
     }

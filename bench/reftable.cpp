@@ -263,15 +263,15 @@ Table ReferenceTable(int rows, std::uint64_t seed)
     GrowRows(table, rows);
     const Vocabulary& v = Vocab();
     for (int c = 0; c < kReferenceColumns; ++c) {
-        table.ColumnNames[c] = v.columnNames[c];
-        table.ColumnWidths[c] = v.widths[c];
-        table.ColumnFiles[c] = ReferenceColumnFile(rows, c);
+        table.columnNames[c] = v.columnNames[c];
+        table.columnWidths[c] = v.widths[c];
+        table.columnFiles[c] = ReferenceColumnFile(rows, c);
     }
-    const auto earlier = [&table](int column, int row) -> const Text& { return table.Cells[column][row]; };
+    const auto earlier = [&table](int column, int row) -> const Text& { return table.cells[column][row]; };
     for (int r = 0; r < rows; ++r) {
         std::array<Text, kReferenceColumns> cells = Row(random, r, earlier);
         for (int c = 0; c < kReferenceColumns; ++c)
-            table.Cells[c][r] = std::move(cells[c]);
+            table.cells[c][r] = std::move(cells[c]);
     }
     ShowAllRows(table);
     return table;
@@ -287,15 +287,15 @@ std::string OneLineWorkbook(const Table& table)
         "<ss:Styles><ss:Style ss:ID=\"Default\" ss:Name=\"Normal\"><ss:Font ss:FontName=\"Arial\" "
         "ss:Size=\"10\"/></ss:Style><ss:Style ss:ID=\"code\"><ss:Font ss:Bold=\"1\"/></ss:Style></ss:Styles>"
         "<ss:Worksheet ss:Name=\"Клиенты\"><ss:Table ss:ExpandedColumnCount=\"" +
-        std::to_string(table.ColumnCount) + "\" ss:ExpandedRowCount=\"" + std::to_string(table.RowCount) +
+        std::to_string(table.columnCount) + "\" ss:ExpandedRowCount=\"" + std::to_string(table.rowCount) +
         "\" x:FullColumns=\"1\" x:FullRows=\"1\">";
-    for (int c = 0; c < table.ColumnCount; ++c)
-        xml += "<ss:Column ss:Width=\"" + table.ColumnWidths[c] + ".75\"/>";
-    for (int r = 0; r < table.RowCount; ++r) {
+    for (int c = 0; c < table.columnCount; ++c)
+        xml += "<ss:Column ss:Width=\"" + table.columnWidths[c] + ".75\"/>";
+    for (int r = 0; r < table.rowCount; ++r) {
         xml += random.Percent(10) ? "<ss:Row ss:AutoFitHeight=\"0\">" : "<ss:Row>";
         bool gap = false;
-        for (int c = 0; c < table.ColumnCount; ++c) {
-            const Text& cell = table.Cells[c][r];
+        for (int c = 0; c < table.columnCount; ++c) {
+            const Text& cell = table.cells[c][r];
             if (cell.empty()) {
                 gap = true;
                 continue;

@@ -42,19 +42,19 @@ std::string Case(const std::string& name, int rows)
 
 bool SameCells(const Table& read, const Table& expected)
 {
-    return read.ColumnCount == expected.ColumnCount && read.RowCount == expected.RowCount &&
-           std::equal(expected.Cells.begin(), expected.Cells.begin() + expected.ColumnCount,
-                      read.Cells.begin());
+    return read.columnCount == expected.columnCount && read.rowCount == expected.rowCount &&
+           std::equal(expected.cells.begin(), expected.cells.begin() + expected.columnCount,
+                      read.cells.begin());
 }
 
 // Reads the file as opening a database does; an error text when the cells differ from `expected`.
 std::string CheckReadsBack(const Text& path, const Text& method, const Table& expected)
 {
     OpenDatabase database;
-    database.TablePath = path;
-    database.Method = MethodOf(method);
+    database.tablePath = path;
+    database.method = MethodOf(method);
     Table table;
-    if (!LoadTableLines(database.TableLines, path, database.Method))
+    if (!LoadTableLines(database.tableLines, path, database.method))
         return "cannot read " + ToQString(path).toStdString();
     RereadTable(table, database);
     return SameCells(table, expected) ? "" : ToQString(path).toStdString() + " reads back other cells";
@@ -65,17 +65,17 @@ void ReadTableFile(benchmark::State& state, const Text& path, const Text& method
     if (!error.empty())
         state.SkipWithError(error.c_str());
     OpenDatabase database;
-    database.TablePath = path;
-    database.Method = MethodOf(method);
+    database.tablePath = path;
+    database.method = MethodOf(method);
     Table table;
     for (auto _ : state) {
-        if (!LoadTableLines(database.TableLines, path, database.Method))
+        if (!LoadTableLines(database.tableLines, path, database.method))
             state.SkipWithError("the table file could not be read");
         RereadTable(table, database);
-        benchmark::DoNotOptimize(table.RowCount);
+        benchmark::DoNotOptimize(table.rowCount);
         state.PauseTiming();
         table = Table{};
-        database.TableLines.clear();
+        database.tableLines.clear();
         state.ResumeTiming();
     }
 }
@@ -99,7 +99,7 @@ void SplitIntoLines(benchmark::State& state, const TextList& paths)
 Table TableToWrite(int rows)
 {
     Table table = ReferenceTable(rows);
-    for (Text& file : table.ColumnFiles)
+    for (Text& file : table.columnFiles)
         file = "w" + file;
     return table;
 }
@@ -114,15 +114,15 @@ Text SheetName(int rows)
     return "ref-" + std::to_string(rows);
 }
 
-// Writes the table of an open database, as every change in the editor does: TableLines hold the main
+// Writes the table of an open database, as every change in the editor does: tableLines hold the main
 // file as opened, and then as last written.
 void WriteTableFiles(benchmark::State& state, const Text& folder, int rows, const Text& method)
 {
     Table table = TableToWrite(rows);
     OpenDatabase database;
-    database.TablePath = WrittenFile(folder, rows, method);
-    database.Method = MethodOf(method);
-    if (!LoadTableLines(database.TableLines, ReferenceFile(folder, rows, method), database.Method))
+    database.tablePath = WrittenFile(folder, rows, method);
+    database.method = MethodOf(method);
+    if (!LoadTableLines(database.tableLines, ReferenceFile(folder, rows, method), database.method))
         state.SkipWithError("the table file could not be read");
     for (auto _ : state) {
         if (!WriteTable(table, database, SheetName(rows)).empty()) {
@@ -143,8 +143,8 @@ std::vector<FileBytes> BytesToWrite(const Text& folder, int rows, const Text& me
     Table table = TableToWrite(rows);
     std::vector<FileBytes> files;
     if (method == "1") {
-        for (int c = 0; c < table.ColumnCount; ++c)
-            files.push_back({*NativePath(folder + "/" + table.ColumnFiles[c]), JoinLines(table.Cells[c])});
+        for (int c = 0; c < table.columnCount; ++c)
+            files.push_back({*NativePath(folder + "/" + table.columnFiles[c]), JoinLines(table.cells[c])});
     }
     files.push_back({*NativePath(WrittenFile(folder, rows, method)),
                      JoinLines(TableFileLines(table, MethodOf(method), "", SheetName(rows)).Unpacked())});

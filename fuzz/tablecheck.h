@@ -8,27 +8,27 @@ namespace tabulari::fuzz {
 
 inline void CheckTableShape(const Table& table)
 {
-    FUZZ_CHECK(table.ColumnCount >= 0 && table.RowCount >= 0);
-    const auto columns = static_cast<std::size_t>(table.ColumnCount);
-    FUZZ_CHECK(table.ColumnNames.size() >= columns && table.ColumnFiles.size() >= columns);
-    FUZZ_CHECK(table.ColumnWidths.size() >= columns && table.Cells.size() >= columns);
+    FUZZ_CHECK(table.columnCount >= 0 && table.rowCount >= 0);
+    const auto columns = static_cast<std::size_t>(table.columnCount);
+    FUZZ_CHECK(table.columnNames.size() >= columns && table.columnFiles.size() >= columns);
+    FUZZ_CHECK(table.columnWidths.size() >= columns && table.cells.size() >= columns);
     for (std::size_t column = 0; column < columns; ++column)
-        FUZZ_CHECK(table.Cells[column].size() == static_cast<std::size_t>(table.RowCount));
-    FUZZ_CHECK(table.Shown.size() == static_cast<std::size_t>(table.RowCount));
-    for (const char shown : table.Shown)
+        FUZZ_CHECK(table.cells[column].size() == static_cast<std::size_t>(table.rowCount));
+    FUZZ_CHECK(table.shown.size() == static_cast<std::size_t>(table.rowCount));
+    for (const char shown : table.shown)
         FUZZ_CHECK(shown);
 }
 
 // Columns (names, files and widths as asked) and cells are the same.
 inline bool SameTable(const Table& a, const Table& b, bool compareFiles)
 {
-    if (a.ColumnCount != b.ColumnCount || a.RowCount != b.RowCount)
+    if (a.columnCount != b.columnCount || a.rowCount != b.rowCount)
         return false;
-    for (int column = 0; column < a.ColumnCount; ++column) {
-        if (a.ColumnNames[column] != b.ColumnNames[column] ||
-            a.ColumnWidths[column] != b.ColumnWidths[column] ||
-            (compareFiles && a.ColumnFiles[column] != b.ColumnFiles[column]) ||
-            a.Cells[column] != b.Cells[column])
+    for (int column = 0; column < a.columnCount; ++column) {
+        if (a.columnNames[column] != b.columnNames[column] ||
+            a.columnWidths[column] != b.columnWidths[column] ||
+            (compareFiles && a.columnFiles[column] != b.columnFiles[column]) ||
+            a.cells[column] != b.cells[column])
             return false;
     }
     return true;

@@ -47,21 +47,21 @@ TextList ThroughDisk(const TextList& lines)
 // What the written table can be expected to read back as; texts it cannot hold end the check.
 bool RoundTripHolds(const Table& table, StorageMethod method)
 {
-    for (int column = 0; column < table.ColumnCount; ++column) {
+    for (int column = 0; column < table.columnCount; ++column) {
         // A header line holding the record opening is read as the first record, which is how the format is.
         for (const Text* text :
-             {&table.ColumnNames[column], &table.ColumnFiles[column], &table.ColumnWidths[column]})
+             {&table.columnNames[column], &table.columnFiles[column], &table.columnWidths[column]})
             if (text->find(kRecord) != Text::npos)
                 return false;
     }
     if (!KeepsColumnFiles(method))
         return true;
     // Method 1 keeps rows only in column files: one per column, each inside the program folder.
-    if (table.ColumnCount == 0 && table.RowCount > 0)
+    if (table.columnCount == 0 && table.rowCount > 0)
         return false;
     std::map<Text, int> seen;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        if (!ColumnFileStaysHome(table.ColumnFiles[column]) || seen[table.ColumnFiles[column]]++ > 0)
+    for (int column = 0; column < table.columnCount; ++column)
+        if (!ColumnFileStaysHome(table.columnFiles[column]) || seen[table.columnFiles[column]]++ > 0)
             return false;
     return true;
 }
@@ -73,8 +73,8 @@ void CheckRoundTrip(Table table, StorageMethod method)
     if (!RoundTripHolds(table, method))
         return;
     std::map<Text, TextList> columnFiles;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        columnFiles[table.ColumnFiles[column]] = ThroughDisk(table.Cells[column]);
+    for (int column = 0; column < table.columnCount; ++column)
+        columnFiles[table.columnFiles[column]] = ThroughDisk(table.cells[column]);
     Table again;
     const TableReading reading = ReadTableLines(again, lines, method, false,
                    [&](const Text& name, TableReading&) -> std::optional<TextList> {

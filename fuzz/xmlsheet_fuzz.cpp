@@ -13,14 +13,14 @@ bool RoundTripHolds(const Table& table)
 {
     // The reader may grow a table far beyond its file (a cell placed far away), up to its memory budget;
     // writing such a table back and reading it again only measures time and memory.
-    if (static_cast<long long>(table.ColumnCount) * (table.RowCount + 1) > (1 << 16))
+    if (static_cast<long long>(table.columnCount) * (table.rowCount + 1) > (1 << 16))
         return false;
     // The format keeps rows only through their cells.
-    if (table.ColumnCount == 0 && table.RowCount > 0)
+    if (table.columnCount == 0 && table.rowCount > 0)
         return false;
     // Widths are read up to a decimal point.
-    for (int column = 0; column < table.ColumnCount; ++column)
-        if (table.ColumnWidths[column].find('.') != Text::npos)
+    for (int column = 0; column < table.columnCount; ++column)
+        if (table.columnWidths[column].find('.') != Text::npos)
             return false;
     return true;
 }

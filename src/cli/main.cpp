@@ -142,12 +142,12 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
         }
     }
     OpenDatabase database;
-    database.TablePath = path;
-    database.Method = method;
-    if (const Outcome read = LoadTableLines(database.TableLines, path, method); !read)
+    database.tablePath = path;
+    database.method = method;
+    if (const Outcome read = LoadTableLines(database.tableLines, path, method); !read)
         throw Failure(Shown(path) + ": " + Shown(read.Reason()));
     if (sheetGiven) {
-        const std::size_t sheets = WorksheetNames(database.TableLines).size();
+        const std::size_t sheets = WorksheetNames(database.tableLines).size();
         if (sheet > 0 && static_cast<std::size_t>(sheet) >= sheets)
             throw Failure(Shown(path) + ": no worksheet " + std::to_string(sheet) + " (the workbook names " +
                           std::to_string(sheets) + ")");
@@ -207,9 +207,9 @@ int List(const CommandLine&)
     Catalogue catalogue;
     const Text folder = ProgramFolder();
     if (const Outcome read = ReadCatalogue(catalogue, folder); !read)
-        throw Failure(Shown(catalogue.CataloguePath) + ": " + Shown(read.Reason()));
-    for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i)
-        std::cout << Shown(ListingLine(catalogue.CatalogueLines, i, folder)) << "\n";
+        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()));
+    for (long i = 0; i < static_cast<long>(catalogue.catalogueLines.size()); ++i)
+        std::cout << Shown(ListingLine(catalogue.catalogueLines, i, folder)) << "\n";
     std::cout.flush();
     if (!std::cout)
         throw Failure("the output could not be written");
@@ -240,8 +240,8 @@ TextList CatalogueLines()
 {
     Catalogue catalogue;
     if (const Outcome read = ReadCatalogue(catalogue, ProgramFolder()); !read)
-        throw Failure(Shown(catalogue.CataloguePath) + ": " + Shown(read.Reason()) + ", so nothing is written");
-    return catalogue.CatalogueLines;
+        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()) + ", so nothing is written");
+    return catalogue.catalogueLines;
 }
 
 // Refuses an output that cannot be a file before anything is written, column files included.
@@ -258,8 +258,8 @@ int Convert(const CommandLine& line)
     CheckOutput(out);
     const StorageMethod from = MethodArgument(line.options.at("from"));
     OpenDatabase database;
-    database.Method = MethodArgument(line.options.at("to"));
-    database.TablePath = out;
+    database.method = MethodArgument(line.options.at("to"));
+    database.tablePath = out;
     LoadedTable loaded = LoadTable(line, in, from);
     if (loaded.reading.Lossy()) {
         Tell(in, UnreadNotes(loaded.reading));
@@ -271,14 +271,14 @@ int Convert(const CommandLine& line)
     Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
-    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.Method); check.Refused())
+    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.method); check.Refused())
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
     // The input itself is replaced only when asked too: a conversion in place changes its method.
     if (!line.flags.contains("replace") && FileFound(out))
         throw Failure(Shown(out) + (SamePlace(out, in) ? ": the output is the input file" : ": the file exists") +
                       "; --replace replaces it");
-    if (KeepsColumnFiles(database.Method)) {
-        RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), FileNameOf(out, false));
+    if (KeepsColumnFiles(database.method)) {
+        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
             if (check.Refused())
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
@@ -305,10 +305,10 @@ int Find(const CommandLine& line)
     std::optional<RowFinder> finder;
     const TableReading reading = ReadRows(line, path, MethodOption(line, "method", path),
              {[&](const Table& table) {
-                  if (patterns.size() > static_cast<std::size_t>(table.ColumnCount))
+                  if (patterns.size() > static_cast<std::size_t>(table.columnCount))
                       throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
-                                    std::to_string(table.ColumnCount) + " columns");
-                  finder.emplace(patterns, table.ColumnCount);
+                                    std::to_string(table.columnCount) + " columns");
+                  finder.emplace(patterns, table.columnCount);
                   csv.Columns(table);
               },
               [&](const Table& table, int row) {
@@ -327,9 +327,9 @@ int Dups(const CommandLine& line)
     const StorageMethod method = MethodOption(line, "method", path);
     CsvWriter csv(WriteOut);
     const TableRows shown{[&](const Table& table) {
-                              if (column >= table.ColumnCount)
+                              if (column >= table.columnCount)
                                   throw Failure(Shown(path) + ": no column " + std::to_string(column) +
-                                                " (the table has " + std::to_string(table.ColumnCount) + ")");
+                                                " (the table has " + std::to_string(table.columnCount) + ")");
                               csv.Columns(table);
                           },
                           [&](const Table& table, int row) { csv.Row(table, row); }};

@@ -30,41 +30,41 @@ Text CataloguePathIn(const Text& programFolder)
 
 CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
-    catalogue.CataloguePath = CataloguePathIn(programFolder);
-    catalogue.CatalogueLines.clear();
-    catalogue.SetAsidePath.clear();
-    if (!FileFound(catalogue.CataloguePath)) {
-        if (!SaveLines(catalogue.CatalogueLines, catalogue.CataloguePath))
+    catalogue.cataloguePath = CataloguePathIn(programFolder);
+    catalogue.catalogueLines.clear();
+    catalogue.setAsidePath.clear();
+    if (!FileFound(catalogue.cataloguePath)) {
+        if (!SaveLines(catalogue.catalogueLines, catalogue.cataloguePath))
             return CatalogueLoad::NotCreated;
     }
-    if (LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath))
+    if (LoadLines(catalogue.catalogueLines, catalogue.cataloguePath))
         return CatalogueLoad::Read;
-    catalogue.CatalogueLines.clear();
-    if (!FileFound(catalogue.CataloguePath))
+    catalogue.catalogueLines.clear();
+    if (!FileFound(catalogue.cataloguePath))
         return CatalogueLoad::NotCreated;
-    catalogue.SetAsidePath = SetAsideName(programFolder);
+    catalogue.setAsidePath = SetAsideName(programFolder);
     return CatalogueLoad::Unreadable;
 }
 
 Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
-    catalogue.CataloguePath = CataloguePathIn(programFolder);
-    catalogue.CatalogueLines.clear();
-    if (!FileFound(catalogue.CataloguePath))
+    catalogue.cataloguePath = CataloguePathIn(programFolder);
+    catalogue.catalogueLines.clear();
+    if (!FileFound(catalogue.cataloguePath))
         return Outcome::Done();
-    return LoadLines(catalogue.CatalogueLines, catalogue.CataloguePath);
+    return LoadLines(catalogue.catalogueLines, catalogue.cataloguePath);
 }
 
 Outcome SaveCatalogue(Catalogue& catalogue)
 {
-    if (!catalogue.SetAsidePath.empty() && FileFound(catalogue.CataloguePath)) {
-        if (FileFound(catalogue.SetAsidePath))
-            return Outcome::Failed("cannot be set aside: " + catalogue.SetAsidePath + " is there already");
-        if (!RenameFile(catalogue.CataloguePath, catalogue.SetAsidePath))
-            return Outcome::Failed("cannot be set aside as " + catalogue.SetAsidePath);
+    if (!catalogue.setAsidePath.empty() && FileFound(catalogue.cataloguePath)) {
+        if (FileFound(catalogue.setAsidePath))
+            return Outcome::Failed("cannot be set aside: " + catalogue.setAsidePath + " is there already");
+        if (!RenameFile(catalogue.cataloguePath, catalogue.setAsidePath))
+            return Outcome::Failed("cannot be set aside as " + catalogue.setAsidePath);
     }
-    catalogue.SetAsidePath.clear();
-    return SaveLines(catalogue.CatalogueLines, catalogue.CataloguePath);
+    catalogue.setAsidePath.clear();
+    return SaveLines(catalogue.catalogueLines, catalogue.cataloguePath);
 }
 
 } // namespace tabulari

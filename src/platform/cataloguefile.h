@@ -16,14 +16,14 @@ enum class CatalogueLoad {
 Text CataloguePathIn(const Text& programFolder);
 
 // Sets the path to `programFolder`/Tabulari.txt, creates the file empty when it is missing and reads it.
-// An unreadable file gets a SetAsidePath, so that the first write keeps it instead of replacing it.
+// An unreadable file gets a setAsidePath, so that the first write keeps it instead of replacing it.
 CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder);
 
 // Reads the catalogue without creating or changing anything; a missing file is an empty catalogue.
 // Not done when the file is there but cannot be read.
 Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder);
 
-// Rewrites the whole file from the lines, first moving an unreadable file to its SetAsidePath.
+// Rewrites the whole file from the lines, first moving an unreadable file to its setAsidePath.
 // Not done when anything failed; the old file is then untouched or, when only the write failed, set aside.
 Outcome SaveCatalogue(Catalogue& catalogue);
 

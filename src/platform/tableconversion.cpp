@@ -28,8 +28,8 @@ Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& 
 // which the conversion will create.
 bool KeepOldColumnFiles(const Table& table, Conversion& conversion)
 {
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text path = ColumnFilePath(table.ColumnFiles[column]);
+    for (int column = 0; column < table.columnCount; ++column) {
+        const Text path = ColumnFilePath(table.columnFiles[column]);
         if (!FileFound(path)) {
             conversion.createdFiles.push_back(path);
             continue;
@@ -51,9 +51,9 @@ bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& databas
                                  Conversion& conversion)
 {
     std::vector<FileToWrite> files;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        files.emplace_back(ColumnFilePath(table.ColumnFiles[column]), table.Cells[column]);
-    files.emplace_back(database.TablePath, lines);
+    for (int column = 0; column < table.columnCount; ++column)
+        files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
+    files.emplace_back(database.tablePath, lines);
     const FileOutcome written = WriteTogether(files, ProgramFolder());
     conversion.file = written.path;
     conversion.reason = written.outcome.Reason();
@@ -64,11 +64,11 @@ bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& databas
 // The first file of the new method that the guard refuses.
 WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDatabase& database)
 {
-    if (WriteCheck check = guard.CheckMainFile(database.TablePath); check.Refused())
+    if (WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
         return check;
-    if (!KeepsColumnFiles(database.Method))
+    if (!KeepsColumnFiles(database.method))
         return {};
-    for (const WriteCheck& check : guard.CheckColumnFiles(table, database.TablePath)) {
+    for (const WriteCheck& check : guard.CheckColumnFiles(table, database.tablePath)) {
         if (check.Refused())
             return check;
     }
@@ -82,15 +82,15 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss)
 {
     Conversion conversion;
-    conversion.mainFileFound = FileFound(database.TablePath);
+    conversion.mainFileFound = FileFound(database.tablePath);
     if (conversion.mainFileFound) {
-        if (const Outcome read = LoadTableLines(conversion.oldLines, database.TablePath, oldMethod); !read)
-            return Failed(conversion, Conversion::Ending::Unreadable, database.TablePath, read.Reason(),
+        if (const Outcome read = LoadTableLines(conversion.oldLines, database.tablePath, oldMethod); !read)
+            return Failed(conversion, Conversion::Ending::Unreadable, database.tablePath, read.Reason(),
                           read.Problem());
     }
 
-    database.Method = oldMethod;
-    database.TableLines = conversion.oldLines;
+    database.method = oldMethod;
+    database.tableLines = conversion.oldLines;
     bool cancelled = false;
     conversion.reading = RereadTable(table, database, [&](const TextList& names) {
         const int chosen = chooseSheet ? chooseSheet(names) : 0;
@@ -98,11 +98,11 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         return chosen;
     });
     if (conversion.reading.tooLarge)
-        return Failed(conversion, Conversion::Ending::TooLarge, database.TablePath);
+        return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
     if (cancelled || (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
         return Failed(conversion, Conversion::Ending::Cancelled, Text());
 
-    database.Method = newMethod;
+    database.method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
     if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
         conversion =
@@ -115,24 +115,24 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
             !WriteColumnFilesAndMainFile(table, database, lines, conversion))
             return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason,
                           conversion.problem);
-    } else if (const Outcome written = SaveLines(lines, database.TablePath); !written) {
-        return Failed(conversion, Conversion::Ending::Unwritten, database.TablePath, written.Reason(),
+    } else if (const Outcome written = SaveLines(lines, database.tablePath); !written) {
+        return Failed(conversion, Conversion::Ending::Unwritten, database.tablePath, written.Reason(),
                       written.Problem());
     }
-    database.TableLines = std::move(lines);
+    database.tableLines = std::move(lines);
     return conversion;
 }
 
 Outcome UndoConversion(const Conversion& conversion, const OpenDatabase& database)
 {
     // Without the old main file, the new one goes first: no header is left naming column files that are gone.
-    if (!conversion.mainFileFound && FileFound(database.TablePath)) {
-        if (Outcome removed = DeleteFile(database.TablePath); !removed)
+    if (!conversion.mainFileFound && FileFound(database.tablePath)) {
+        if (Outcome removed = DeleteFile(database.tablePath); !removed)
             return removed;
     }
     if (conversion.replacedFiles.empty()) {
         if (conversion.mainFileFound) {
-            if (Outcome restored = SaveLines(conversion.oldLines, database.TablePath); !restored)
+            if (Outcome restored = SaveLines(conversion.oldLines, database.tablePath); !restored)
                 return restored;
         }
     } else {
@@ -141,7 +141,7 @@ Outcome UndoConversion(const Conversion& conversion, const OpenDatabase& databas
         for (const auto& [path, bytes] : conversion.replacedFiles)
             files.emplace_back(path, bytes);
         if (conversion.mainFileFound)
-            files.emplace_back(database.TablePath, conversion.oldLines);
+            files.emplace_back(database.tablePath, conversion.oldLines);
         if (FileOutcome restored = WriteTogether(files, ProgramFolder()); !restored.outcome)
             return std::move(restored.outcome);
     }

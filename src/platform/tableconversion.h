@@ -42,7 +42,7 @@ struct Conversion {
     std::vector<std::pair<Text, QByteArray>> replacedFiles;
 };
 
-// Reads the main file at TablePath in `oldMethod` and writes the table in `newMethod` to the same path,
+// Reads the main file at tablePath in `oldMethod` and writes the table in `newMethod` to the same path,
 // with the column files of method 1 in the program folder; `sheetName` names a method 3 worksheet. Every
 // file passes `guard` before anything is written. The column files and the main file of method 1 are written
 // together (WriteTogether): when one cannot be written none is, so the old main file is never replaced by a
@@ -55,7 +55,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
 
-// Puts a done conversion back: the old main file's lines at TablePath (or no file when there was none) and
+// Puts a done conversion back: the old main file's lines at tablePath (or no file when there was none) and
 // the old bytes of the column files it replaced, together, then none of the column files it created. Not
 // done when that could not be done completely; the reason names the file that stayed.
 Outcome UndoConversion(const Conversion& conversion, const OpenDatabase& database);

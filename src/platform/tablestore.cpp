@@ -71,20 +71,20 @@ TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedL
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
     std::optional<FolderListings> listings;
-    if (KeepsColumnFiles(database.Method))
+    if (KeepsColumnFiles(database.method))
         listings.emplace();
     const ColumnFileLoader load = [stamps](const Text& fileName, TableReading& reading) {
         if (stamps != nullptr)
             stamps->Take(ColumnFilePath(fileName));
         return LoadColumnFile(fileName, reading);
     };
-    return ReadTableLines(table, lines, database.Method, append, load, chooseSheet);
+    return ReadTableLines(table, lines, database.method, append, load, chooseSheet);
 }
 
 TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet,
                          FileStamps* stamps)
 {
-    return ReadTable(table, database, database.TableLines, false, chooseSheet, stamps);
+    return ReadTable(table, database, database.tableLines, false, chooseSheet, stamps);
 }
 
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
@@ -92,7 +92,7 @@ TableReading AppendTableFile(Table& table, const OpenDatabase& database, const T
 {
     PackedLines lines;
     // A file that cannot be read appends nothing.
-    static_cast<void>(LoadTableLines(lines, path, database.Method));
+    static_cast<void>(LoadTableLines(lines, path, database.method));
     return ReadTable(table, database, lines, true, chooseSheet);
 }
 
@@ -108,11 +108,11 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
                                               const WriteGuard& guard)
 {
     std::vector<UnwrittenFile> refused;
-    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.TablePath);
-    for (int column = 0; column < table.ColumnCount; ++column) {
+    const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.tablePath);
+    for (int column = 0; column < table.columnCount; ++column) {
         if (checks[column].Refused())
             refused.push_back(
-                {table.ColumnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused, checks[column]});
+                {table.columnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused, checks[column]});
     }
     return refused;
 }
@@ -121,9 +121,9 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
 std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database)
 {
     std::vector<FileToWrite> files;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        files.emplace_back(ColumnFilePath(table.ColumnFiles[column]), table.Cells[column]);
-    files.emplace_back(database.TablePath, database.TableLines);
+    for (int column = 0; column < table.columnCount; ++column)
+        files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
+    files.emplace_back(database.tablePath, database.tableLines);
     const FileOutcome written = WriteTogether(files, ProgramFolder());
     if (written.outcome)
         return {};
@@ -134,10 +134,10 @@ std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const
 
 TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName)
 {
-    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database.TablePath);
+    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database.tablePath);
     // Whose files the other databases hold is unknown: nothing is written.
     if (!fromDisk.guard)
-        return {database.TablePath};
+        return {database.tablePath};
     return WriteTable(table, database, sheetName, *fromDisk.guard);
 }
 
@@ -153,19 +153,19 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
                                            const WriteGuard& guard)
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
-    if (const WriteCheck check = guard.CheckMainFile(database.TablePath); check.Refused())
-        return {{database.TablePath, EnglishRefusal(check), FileProblem::Refused, check}};
-    if (!KeepsColumnFiles(database.Method)) {
+    if (const WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
+        return {{database.tablePath, EnglishRefusal(check), FileProblem::Refused, check}};
+    if (!KeepsColumnFiles(database.method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
-        LineFileWriter file(database.TablePath);
-        RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName, &file);
+        LineFileWriter file(database.tablePath);
+        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName, &file);
         if (const Outcome written = file.Commit(); !written)
-            return {{database.TablePath, written.Reason(), written.Problem(), {}}};
+            return {{database.tablePath, written.Reason(), written.Problem(), {}}};
         return {};
     }
     // Method 1: a new file's name is looked for blind to case in the folder: it is listed once, not once for
     // every file.
-    RewriteTableFileLines(database.TableLines, table, database.Method, FileTimeStamp(), sheetName);
+    RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName);
     const FolderListings listings;
     if (std::vector<UnwrittenFile> refused = RefusedColumnFiles(table, database, guard); !refused.empty())
         return refused;

@@ -1,4 +1,4 @@
-// The open database's table on disk: its main file at TablePath and, under method 1, its column files
+// The open database's table on disk: its main file at tablePath and, under method 1, its column files
 // in the program folder.
 #pragma once
 
@@ -37,10 +37,10 @@ Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& r
 // reading met that the table does not hold (ReadTableLines).
 TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
                        const ChooseSheet& chooseSheet = {}, FileStamps* stamps = nullptr);
-// The table as last loaded or written: ReadTable on TableLines in load mode.
+// The table as last loaded or written: ReadTable on tableLines in load mode.
 TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {},
                          FileStamps* stamps = nullptr);
-// Appends the rows of another table file; a file that cannot be read appends nothing. TableLines stay.
+// Appends the rows of another table file; a file that cannot be read appends nothing. tableLines stay.
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
                              const ChooseSheet& chooseSheet = {});
 
@@ -56,7 +56,7 @@ struct UnwrittenFile {
     WriteCheck refusal;
 };
 
-// Rebuilds TableLines from the table and writes its files: the main file, and under method 1 the column
+// Rebuilds tableLines from the table and writes its files: the main file, and under method 1 the column
 // files with it. Returns the files that could not be written; `sheetName` names the worksheet of method 3.
 // A method 1 table's files change together (WriteTogether): when one cannot be written none is, and the
 // one that stopped the write is named; a crash meanwhile is finished or undone at the next start. Every
@@ -67,7 +67,7 @@ struct UnwrittenFile {
 // The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);
-// The same with the guard over the catalogue on disk, the table being the database at TablePath; nothing
+// The same with the guard over the catalogue on disk, the table being the database at tablePath; nothing
 // is written when the catalogue cannot be read.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName);
 

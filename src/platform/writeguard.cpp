@@ -32,7 +32,7 @@ TextList ColumnFilesOf(const Text& mainFile)
         return {};
     Table table;
     ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, {}, {});
-    return TextList(table.ColumnFiles.begin(), table.ColumnFiles.begin() + table.ColumnCount);
+    return TextList(table.columnFiles.begin(), table.columnFiles.begin() + table.columnCount);
 }
 
 bool HasWildcard(const Text& path)
@@ -82,11 +82,11 @@ CatalogueGuard WriteGuard::FromCatalogueFile(const Text& programFolder, const Te
         return {std::nullopt, std::move(read)};
     const FilePlace own(ownMainFile);
     TextList others;
-    for (long i = 0; i < static_cast<long>(catalogue.CatalogueLines.size()); ++i) {
+    for (long i = 0; i < static_cast<long>(catalogue.catalogueLines.size()); ++i) {
         CatalogueEntry entry;
-        ReadEntry(catalogue.CatalogueLines, i, entry);
+        ReadEntry(catalogue.catalogueLines, i, entry);
         if (!own.SameAs(FilePlace(EntryPath(entry.file, MethodOf(entry.method), programFolder))))
-            others.push_back(catalogue.CatalogueLines[i]);
+            others.push_back(catalogue.catalogueLines[i]);
     }
     return {WriteGuard(programFolder, others, -1), Outcome::Done()};
 }
@@ -134,7 +134,7 @@ WriteCheck WriteGuard::CheckNewMainFile(const Text& path, const Table& table, St
         return {};
     const int column = ColumnPlaces(table).FirstSameAs(FilePlace(path));
     if (column >= 0)
-        return Refused(WriteRefusal::OtherColumn, path, table.ColumnNames[column]);
+        return Refused(WriteRefusal::OtherColumn, path, table.columnNames[column]);
     return {};
 }
 
@@ -149,8 +149,8 @@ std::vector<WriteCheck> WriteGuard::CheckColumnFiles(const Table& table, const T
     const FilePlace main(mainFile);
     const FilePlaceIndex columns = ColumnPlaces(table);
     std::vector<WriteCheck> checks;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        checks.push_back(CheckColumn(table, column, table.ColumnFiles[column], main, columns));
+    for (int column = 0; column < table.columnCount; ++column)
+        checks.push_back(CheckColumn(table, column, table.columnFiles[column], main, columns));
     return checks;
 }
 
@@ -169,7 +169,7 @@ WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& f
     if (place.SameAs(main))
         return Refused(WriteRefusal::OwnMainFile, fileName);
     if (const int other = columns.FirstSameAs(place, column); other >= 0)
-        return Refused(WriteRefusal::OtherColumn, fileName, table.ColumnNames[other]);
+        return Refused(WriteRefusal::OtherColumn, fileName, table.columnNames[other]);
     return {};
 }
 
@@ -177,8 +177,8 @@ WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& f
 FilePlaceIndex WriteGuard::ColumnPlaces(const Table& table)
 {
     std::vector<FilePlace> places;
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text& file = table.ColumnFiles[column];
+    for (int column = 0; column < table.columnCount; ++column) {
+        const Text& file = table.columnFiles[column];
         const bool named = !file.empty() && ColumnFileStaysHome(file);
         places.emplace_back(named ? ColumnFilePath(file) : Text());
     }

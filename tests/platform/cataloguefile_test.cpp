@@ -29,22 +29,22 @@ protected:
 TEST_F(CatalogueFile, ReadingAloneCreatesNothing)
 {
     EXPECT_TRUE(ReadCatalogue(catalogue, folder));
-    EXPECT_TRUE(catalogue.CatalogueLines.empty());
-    EXPECT_EQ(catalogue.CataloguePath, folder + "/Tabulari.txt");
+    EXPECT_TRUE(catalogue.catalogueLines.empty());
+    EXPECT_EQ(catalogue.cataloguePath, folder + "/Tabulari.txt");
     EXPECT_FALSE(QFile::exists(dir.filePath("Tabulari.txt")));
 
     Write("a\r\nb\nc");
     EXPECT_TRUE(ReadCatalogue(catalogue, folder));
-    EXPECT_EQ(catalogue.CatalogueLines, (TextList{"a", "b", "c"}));
+    EXPECT_EQ(catalogue.catalogueLines, (TextList{"a", "b", "c"}));
 }
 
 TEST_F(CatalogueFile, LoadingCreatesAMissingFileEmpty)
 {
     EXPECT_EQ(LoadCatalogue(catalogue, folder), CatalogueLoad::Read);
     EXPECT_EQ(QFile(dir.filePath("Tabulari.txt")).size(), 0);
-    EXPECT_TRUE(catalogue.SetAsidePath.empty());
+    EXPECT_TRUE(catalogue.setAsidePath.empty());
 
-    catalogue.CatalogueLines = {"x", "y"};
+    catalogue.catalogueLines = {"x", "y"};
     ASSERT_TRUE(SaveCatalogue(catalogue));
     QFile file(dir.filePath("Tabulari.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -59,12 +59,12 @@ TEST_F(CatalogueFile, AnUnreadableFileIsKeptAndNeverOverwritten)
     Catalogue peek;
     EXPECT_FALSE(ReadCatalogue(peek, folder));
     ASSERT_EQ(LoadCatalogue(catalogue, folder), CatalogueLoad::Unreadable);
-    EXPECT_TRUE(catalogue.CatalogueLines.empty());
-    ASSERT_FALSE(catalogue.SetAsidePath.empty());
+    EXPECT_TRUE(catalogue.catalogueLines.empty());
+    ASSERT_FALSE(catalogue.setAsidePath.empty());
 
     // When the file cannot be moved aside, nothing is written over it either.
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-    catalogue.CatalogueLines = {"new"};
+    catalogue.catalogueLines = {"new"};
     EXPECT_FALSE(SaveCatalogue(catalogue));
     QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QFile::setPermissions(dir.filePath("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);

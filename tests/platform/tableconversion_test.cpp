@@ -33,7 +33,7 @@ protected:
     TableConversion()
     {
         SetProgramFolder(folder_);
-        database_.TablePath = In("Склад.txt");
+        database_.tablePath = In("Склад.txt");
     }
     ~TableConversion() override { SetProgramFolder(""); }
 
@@ -62,23 +62,23 @@ const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200")
 
 TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
 {
-    Put(database_.TablePath, Method2);
+    Put(database_.tablePath, Method2);
     const Conversion conversion = ConvertTable(table_, database_, StorageMethod::TagLines,
                                                StorageMethod::ColumnFiles, U("Склад"), guard_, {});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
-    EXPECT_EQ(Bytes(database_.TablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
+    EXPECT_EQ(Bytes(database_.tablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
     EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
-    EXPECT_EQ(database_.Method, StorageMethod::ColumnFiles);
-    EXPECT_EQ(database_.TableLines, (TextList{HeaderLine(U("Город"), "c0.txt", "200")}));
+    EXPECT_EQ(database_.method, StorageMethod::ColumnFiles);
+    EXPECT_EQ(database_.tableLines, (TextList{HeaderLine(U("Город"), "c0.txt", "200")}));
 
     EXPECT_TRUE(UndoConversion(conversion, database_));
-    EXPECT_EQ(Bytes(database_.TablePath), Method2);
+    EXPECT_EQ(Bytes(database_.tablePath), Method2);
     EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
 }
 
 TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 {
-    Put(database_.TablePath, Method2);
+    Put(database_.tablePath, Method2);
     Put(In("c0.txt"), "old column\r\n");
     const Conversion conversion =
         ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
@@ -90,7 +90,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 
 TEST_F(TableConversion, AnUndoThatCannotRemoveAFileItMadeSaysWhichStayed)
 {
-    Put(database_.TablePath, Method2);
+    Put(database_.tablePath, Method2);
     const Conversion conversion =
         ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
@@ -101,7 +101,7 @@ TEST_F(TableConversion, AnUndoThatCannotRemoveAFileItMadeSaysWhichStayed)
     EXPECT_FALSE(undone);
     EXPECT_EQ(undone.Problem(), FileProblem::Folder);
     EXPECT_NE(undone.Reason().find("c0.txt"), std::string::npos) << undone.Reason();
-    EXPECT_EQ(Bytes(database_.TablePath), Method2);
+    EXPECT_EQ(Bytes(database_.tablePath), Method2);
 }
 
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
@@ -111,7 +111,7 @@ TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_FALSE(conversion.mainFileFound);
     TextList lines;
-    ASSERT_TRUE(LoadLines(lines, database_.TablePath));
+    ASSERT_TRUE(LoadLines(lines, database_.tablePath));
     EXPECT_EQ(WorksheetNames(lines), TextList{U("Склад")});
     EXPECT_TRUE(UndoConversion(conversion, database_));
     EXPECT_TRUE(Files().isEmpty());
@@ -121,13 +121,13 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
 {
     const std::string table = Joined({HeaderLine("a", "a.txt", "50"), HeaderLine("b", "../b.txt", "50"),
                                       U("<Запись поле000=\"1\" поле001=\"2\">")});
-    Put(database_.TablePath, table);
+    Put(database_.tablePath, table);
     const Conversion conversion =
         ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
     EXPECT_EQ(conversion.ending, Conversion::Ending::Refused);
     EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
     EXPECT_EQ(conversion.file, "../b.txt");
-    EXPECT_EQ(Bytes(database_.TablePath), table);
+    EXPECT_EQ(Bytes(database_.tablePath), table);
     EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
     EXPECT_FALSE(QFile::exists(dir_.filePath("../b.txt")));
 }
@@ -151,7 +151,7 @@ TEST_F(TableConversion, ADiskThatFillsUpHalfwayLeavesEveryFileAsItWas)
     const std::string table =
         Joined({HeaderLine("a", "c0.txt", "50"), HeaderLine("b", "c1.txt", "50"),
                 HeaderLine("c", "c2.txt", "50"), U("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")});
-    Put(database_.TablePath, table);
+    Put(database_.tablePath, table);
     Put(In("c0.txt"), "old a\r\n");
     Put(In("c1.txt"), "old b\r\n");
     const QStringList before = Files();
@@ -162,7 +162,7 @@ TEST_F(TableConversion, ADiskThatFillsUpHalfwayLeavesEveryFileAsItWas)
     SetBlockWriter(nullptr);
     EXPECT_EQ(conversion.ending, Conversion::Ending::Unwritten);
     EXPECT_EQ(conversion.file, In("c2.txt"));
-    EXPECT_EQ(Bytes(database_.TablePath), table);
+    EXPECT_EQ(Bytes(database_.tablePath), table);
     EXPECT_EQ(Bytes(In("c0.txt")), "old a\r\n");
     EXPECT_EQ(Bytes(In("c1.txt")), "old b\r\n");
     EXPECT_EQ(Files(), before);
@@ -173,7 +173,7 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
     const std::string workbook =
         "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"a\">\r\n<Table>\r\n</Table>\r\n"
         "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
-    Put(database_.TablePath, workbook);
+    Put(database_.tablePath, workbook);
     TextList offered;
     const Conversion conversion =
         ConvertTable(table_, database_, StorageMethod::Workbook, StorageMethod::TagLines, "", guard_,
@@ -183,7 +183,7 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
                      });
     EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
     EXPECT_EQ(offered, (TextList{"a", "b"}));
-    EXPECT_EQ(Bytes(database_.TablePath), workbook);
+    EXPECT_EQ(Bytes(database_.tablePath), workbook);
 }
 
 } // namespace

@@ -33,7 +33,7 @@ protected:
         ASSERT_TRUE(QDir(dir_.path()).mkdir("home"));
         folder_ = FromQString(dir_.filePath("home"));
         SetProgramFolder(folder_);
-        database_.TablePath = In("table.txt");
+        database_.tablePath = In("table.txt");
     }
     void TearDown() override
     {
@@ -76,35 +76,35 @@ TEST_F(TableStoreTest, MethodOneWritesColumnFilesInTheProgramFolderAndReadsThemB
     Table table = MakeTable({W("Город"), W("Телефон")}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}},
                             {"200", "120"}, {"", "sub\\phones.txt"});
     ASSERT_TRUE(QDir(ToQString(folder_)).mkdir("sub"));
-    database_.Method = StorageMethod::ColumnFiles;
+    database_.method = StorageMethod::ColumnFiles;
     EXPECT_TRUE(WriteTable(table, database_, "").empty());
 
     // The first column got a time-stamped name; the file holds its cells, CR LF after each.
-    const Text stamped = table.ColumnFiles[0];
+    const Text stamped = table.columnFiles[0];
     EXPECT_EQ(stamped.size(), Text("yyyy mm dd - hh nn ss0.txt").size());
     EXPECT_TRUE(stamped.ends_with("0.txt"));
     EXPECT_EQ(Bytes(In(stamped)), QByteArray(W("Тула\r\nОмск\r\n").c_str()));
     EXPECT_EQ(Bytes(In("sub/phones.txt")), QByteArray("123-45-67\r\n\r\n"));
-    EXPECT_EQ(Bytes(database_.TablePath).count('\n'), 2);
-    EXPECT_EQ(database_.TableLines.size(), 2u);
+    EXPECT_EQ(Bytes(database_.tablePath).count('\n'), 2);
+    EXPECT_EQ(database_.tableLines.size(), 2u);
 
     Table read;
     RereadTable(read, database_);
     ExpectSameCells(read, table);
-    EXPECT_EQ(read.ColumnFiles, table.ColumnFiles);
+    EXPECT_EQ(read.columnFiles, table.columnFiles);
 }
 
 TEST_F(TableStoreTest, MethodTwoAndThreeWriteOnlyTheMainFile)
 {
     for (const StorageMethod method : {StorageMethod::TagLines, StorageMethod::Workbook}) {
         Table table = MakeTable({"a"}, {{"x"}}, {"10"});
-        database_.Method = method;
+        database_.method = method;
         EXPECT_TRUE(WriteTable(table, database_, "sheet").empty());
         EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList{"table.txt"})
             << MethodText(method);
         TextList onDisk;
-        ASSERT_TRUE(LoadLines(onDisk, database_.TablePath));
-        EXPECT_EQ(onDisk, database_.TableLines);
+        ASSERT_TRUE(LoadLines(onDisk, database_.tablePath));
+        EXPECT_EQ(onDisk, database_.tableLines);
         Table read;
         RereadTable(read, database_);
         ExpectSameCells(read, table);
@@ -113,17 +113,17 @@ TEST_F(TableStoreTest, MethodTwoAndThreeWriteOnlyTheMainFile)
 
 TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
 {
-    database_.Method = StorageMethod::TagLines;
+    database_.method = StorageMethod::TagLines;
     Table table = MakeTable({"a"}, {{"1"}});
     ASSERT_TRUE(WriteTable(table, database_, "").empty());
-    const PackedLines before = database_.TableLines;
-    ASSERT_TRUE(SaveLines(TextList{database_.TableLines.Unpacked()[0], W("<Запись поле000=\"2\">")},
+    const PackedLines before = database_.tableLines;
+    ASSERT_TRUE(SaveLines(TextList{database_.tableLines.Unpacked()[0], W("<Запись поле000=\"2\">")},
                           In("other.txt")));
 
     AppendTableFile(table, database_, In("other.txt"));
     AppendTableFile(table, database_, In("missing.txt"));
     ExpectSameCells(table, MakeTable({""}, {{"1"}, {"2"}}));
-    EXPECT_EQ(database_.TableLines, before);
+    EXPECT_EQ(database_.tableLines, before);
     // Rereading drops the appended rows.
     RereadTable(table, database_);
     ExpectSameCells(table, MakeTable({""}, {{"1"}}));
@@ -158,7 +158,7 @@ TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
         {"table.txt", EIO, "c.txt", "table.txt", FileProblem::Other}, // the main file
         {nullptr, 0, "no-folder/c.txt", "no-folder/c.txt", FileProblem::NoFolder}, // a place for no file
     };
-    database_.Method = StorageMethod::ColumnFiles;
+    database_.method = StorageMethod::ColumnFiles;
     const TextList names = {"a", "b", "c", "d"};
     for (const Case& test : cases) {
         for (const QString& name : QDir(ToQString(folder_)).entryList(QDir::Files))
@@ -174,7 +174,7 @@ TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
         gFailingError = test.error;
         SetBlockWriter(test.failing != nullptr ? FailForOneFile : nullptr);
         const std::vector<UnwrittenFile> unwritten = WriteTableFiles(
-            changed, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.TablePath).guard);
+            changed, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.tablePath).guard);
         SetBlockWriter(nullptr);
         gFailingError = EIO;
 
@@ -183,22 +183,22 @@ TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
         EXPECT_EQ(unwritten[0].problem, test.problem) << unwritten[0].reason;
         EXPECT_EQ(Digests(), before) << test.unwritten;
         // The change is kept in memory, to be written again.
-        EXPECT_NE(database_.TableLines.Unpacked()[0].find("20"), Text::npos);
+        EXPECT_NE(database_.tableLines.Unpacked()[0].find("20"), Text::npos);
     }
 }
 
 TEST_F(TableStoreTest, AMainFileThatCannotBeWrittenKeepsItsOldTextAndTheChangeStaysInMemory)
 {
-    database_.Method = StorageMethod::TagLines;
+    database_.method = StorageMethod::TagLines;
     Table table = MakeTable({"a"}, {{"1"}});
     ASSERT_TRUE(WriteTable(table, database_, "").empty());
-    const QByteArray main = Bytes(database_.TablePath);
+    const QByteArray main = Bytes(database_.tablePath);
     gFailingName = "table.txt";
     SetBlockWriter(FailForOneFile);
-    table.Cells[0][0] = "changed";
-    EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.TablePath});
-    EXPECT_EQ(Bytes(database_.TablePath), main);
-    EXPECT_NE(database_.TableLines.Unpacked().back().find("changed"), Text::npos);
+    table.cells[0][0] = "changed";
+    EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.tablePath});
+    EXPECT_EQ(Bytes(database_.tablePath), main);
+    EXPECT_NE(database_.tableLines.Unpacked().back().find("changed"), Text::npos);
 }
 
 // A workbook far larger than a block reaches its file from the packing thread, a long cell's line from the
@@ -209,18 +209,18 @@ TEST_F(TableStoreTest, ALargeWorkbookIsWrittenWholeAndInOrderOrNotAtAll)
     for (int row = 0; row < 3000; ++row)
         rows.push_back({W("ячейка ") + std::to_string(row), row == 1500 ? Text(70000, 'L') : "a<b>&\"c\""});
     Table table = MakeTable({"a", "b"}, rows);
-    database_.Method = StorageMethod::Workbook;
+    database_.method = StorageMethod::Workbook;
     ASSERT_EQ(WriteTable(table, database_, "sheet"), TextList{});
-    ASSERT_TRUE(SaveLines(database_.TableLines, In("expected.txt")));
-    const QByteArray written = Bytes(database_.TablePath);
+    ASSERT_TRUE(SaveLines(database_.tableLines, In("expected.txt")));
+    const QByteArray written = Bytes(database_.tablePath);
     EXPECT_EQ(written, Bytes(In("expected.txt")));
     EXPECT_GT(written.size(), 4 * 65536);
 
     gFailingName = "table.txt";
     SetBlockWriter(FailForOneFile);
-    table.Cells[0][2999] = "changed";
-    EXPECT_EQ(WriteTable(table, database_, "sheet"), TextList{database_.TablePath});
-    EXPECT_EQ(Bytes(database_.TablePath), written);
+    table.cells[0][2999] = "changed";
+    EXPECT_EQ(WriteTable(table, database_, "sheet"), TextList{database_.tablePath});
+    EXPECT_EQ(Bytes(database_.tablePath), written);
     EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), (QStringList{"expected.txt", "table.txt"}));
 }
 
@@ -229,11 +229,11 @@ TEST_F(TableStoreTest, ALargeWorkbookIsWrittenWholeAndInOrderOrNotAtAll)
 TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
 {
     Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
-    database_.Method = StorageMethod::ColumnFiles;
+    database_.method = StorageMethod::ColumnFiles;
     Table table = MakeTable({"a", "b", "c"}, {{"x", "y", "z"}}, {},
                             {"../outside.txt", FromQString(dir_.filePath("abs.txt")), "c.txt"});
     const std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(table, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.TablePath).guard);
+        WriteTableFiles(table, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.tablePath).guard);
     ASSERT_EQ(unwritten.size(), 2u);
     EXPECT_EQ(unwritten[0].path, "../outside.txt");
     EXPECT_EQ(unwritten[1].path, FromQString(dir_.filePath("abs.txt")));
@@ -244,8 +244,8 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
 
     Table read;
     RereadTable(read, database_);
-    EXPECT_EQ(read.ColumnCount, 3);
-    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(read.columnCount, 3);
+    EXPECT_EQ(read.rowCount, 0);
 }
 
 // A workbook large enough to be read in parts on several threads reads as its lines do; the file's bytes are
@@ -257,23 +257,23 @@ TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)
         rows.push_back({std::to_string(row), W("Строка с текстом подлиннее, номер ") + std::to_string(row),
                         row % 7 == 0 ? "a & b <c>" : "", W("Тула")});
     Table table = MakeTable({"a", "b", "c", "d"}, rows);
-    database_.Method = StorageMethod::Workbook;
-    database_.TablePath = In("big.xml");
+    database_.method = StorageMethod::Workbook;
+    database_.tablePath = In("big.xml");
     ASSERT_TRUE(WriteTable(table, database_, "big").empty());
-    const QByteArray bytes = Bytes(database_.TablePath);
+    const QByteArray bytes = Bytes(database_.tablePath);
     ASSERT_GT(bytes.size(), 8 << 20);
 
     Table inOnePass;
-    ASSERT_TRUE(ReadWorkbookInOnePass(inOnePass, database_.TablePath).has_value());
+    ASSERT_TRUE(ReadWorkbookInOnePass(inOnePass, database_.tablePath).has_value());
     Table byLines;
-    ReadXmlSheetLineByLine(byLines, database_.TableLines, false, {});
+    ReadXmlSheetLineByLine(byLines, database_.tableLines, false, {});
     ExpectSameCells(inOnePass, byLines);
-    EXPECT_EQ(inOnePass.RowCount, 30000);
+    EXPECT_EQ(inOnePass.rowCount, 30000);
 
     const std::uint64_t middle = static_cast<std::uint64_t>(bytes.size()) / 2;
     std::string fromStart;
     std::string fromMiddle;
-    const Outcome read = ReadFileBytes(database_.TablePath, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
+    const Outcome read = ReadFileBytes(database_.tablePath, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
         EXPECT_EQ(size, static_cast<std::uint64_t>(bytes.size()));
         const auto readAll = [](const ByteSource& source, std::string& into) {
             char block[4096];

@@ -214,9 +214,9 @@ TEST_F(WriteGuardTest, LinksAreRefusedLikeTheFilesTheyLeadTo)
     // A database written through such a link writes nothing over the other.
     Table stock = MakeTable({"c"}, {{"1"}});
     OpenDatabase database;
-    database.Method = StorageMethod::Workbook;
-    database.TablePath = In("soft-stock.xml");
-    EXPECT_EQ(WriteTable(stock, database, "t", guard), TextList{database.TablePath});
+    database.method = StorageMethod::Workbook;
+    database.tablePath = In("soft-stock.xml");
+    EXPECT_EQ(WriteTable(stock, database, "t", guard), TextList{database.tablePath});
     TextList lines;
     ASSERT_TRUE(LoadLines(lines, In(W("Склад.txt"))));
     EXPECT_EQ(lines, TextList{});
@@ -243,8 +243,8 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
                             {"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt", "ok.txt",
                              "tabulari-cli", W("К0.txt")});
     OpenDatabase database;
-    database.Method = StorageMethod::ColumnFiles;
-    database.TablePath = In("t.txt");
+    database.method = StorageMethod::ColumnFiles;
+    database.tablePath = In("t.txt");
     const TextList unwritten = WriteTable(table, database, "t");
     EXPECT_EQ(unwritten, (TextList{"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt",
                                    "tabulari-cli", W("К0.txt")}));
@@ -273,9 +273,9 @@ TEST_F(WriteGuardTest, NothingIsWrittenWhenTheCatalogueCannotBeRead)
     EXPECT_EQ(fromDisk.catalogueRead.Problem(), FileProblem::NoPermission);
     Table table = MakeTable({"a"}, {{"1"}}, {}, {"a.txt"});
     OpenDatabase database;
-    database.Method = StorageMethod::TagLines;
-    database.TablePath = In("new.txt");
-    EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath});
+    database.method = StorageMethod::TagLines;
+    database.tablePath = In("new.txt");
+    EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.tablePath});
     EXPECT_FALSE(FileFound(In("new.txt")));
 }
 
@@ -286,9 +286,9 @@ TEST_F(WriteGuardTest, WriteTableNeverPutsATableOverTheCatalogue)
         SCOPED_TRACE(MethodText(method));
         Table table = MakeTable({"a"}, {{"1"}}, {}, {"a.txt"});
         OpenDatabase database;
-        database.Method = method;
-        database.TablePath = folder_ + "/sub/../TABULARI.txt";
-        EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.TablePath});
+        database.method = method;
+        database.tablePath = folder_ + "/sub/../TABULARI.txt";
+        EXPECT_EQ(WriteTable(table, database, "t"), TextList{database.tablePath});
         TextList lines;
         ASSERT_TRUE(LoadLines(lines, In("Tabulari.txt")));
         EXPECT_EQ(lines, catalogue_);

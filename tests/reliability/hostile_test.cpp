@@ -147,19 +147,19 @@ QTemporaryDir* HostileTest::sandbox_ = nullptr;
 
 void ExpectSound(const Table& table, const std::string& what)
 {
-    ASSERT_GE(table.ColumnCount, 0) << what;
-    ASSERT_GE(table.RowCount, 0) << what;
-    const auto columns = static_cast<std::size_t>(table.ColumnCount);
-    ASSERT_GE(table.ColumnNames.size(), columns) << what;
-    ASSERT_GE(table.ColumnFiles.size(), columns) << what;
-    ASSERT_GE(table.ColumnWidths.size(), columns) << what;
-    ASSERT_GE(table.Cells.size(), columns) << what;
+    ASSERT_GE(table.columnCount, 0) << what;
+    ASSERT_GE(table.rowCount, 0) << what;
+    const auto columns = static_cast<std::size_t>(table.columnCount);
+    ASSERT_GE(table.columnNames.size(), columns) << what;
+    ASSERT_GE(table.columnFiles.size(), columns) << what;
+    ASSERT_GE(table.columnWidths.size(), columns) << what;
+    ASSERT_GE(table.cells.size(), columns) << what;
     for (std::size_t column = 0; column < columns; ++column) {
-        ASSERT_EQ(table.Cells[column].size(), static_cast<std::size_t>(table.RowCount)) << what;
-        for (const Text& cell : table.Cells[column])
+        ASSERT_EQ(table.cells[column].size(), static_cast<std::size_t>(table.rowCount)) << what;
+        for (const Text& cell : table.cells[column])
             ASSERT_EQ(cell.find(kSecret.constData()), Text::npos) << what << ": a file outside was read";
     }
-    EXPECT_EQ(table.Shown, std::vector<char>(table.RowCount, true)) << what;
+    EXPECT_EQ(table.shown, std::vector<char>(table.rowCount, true)) << what;
 }
 
 TEST_F(HostileTest, EveryReaderTakesEveryFileInEveryMethod)
@@ -170,15 +170,15 @@ TEST_F(HostileTest, EveryReaderTakesEveryFileInEveryMethod)
             const std::string what =
                 path.section('/', -1).toStdString() + " as method " + method.toStdString();
             OpenDatabase database;
-            database.TablePath = FromQString(path);
-            database.Method = MethodOf(FromQString(method));
-            ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath)) << what;
+            database.tablePath = FromQString(path);
+            database.method = MethodOf(FromQString(method));
+            ASSERT_TRUE(LoadLines(database.tableLines, database.tablePath)) << what;
             // Every worksheet choice the chooser can make: first, second, far beyond, cancelled.
             for (const int sheet : Big(path) ? QList<int>{0} : QList<int>{0, 1, 7, -1}) {
                 Table table;
                 RereadTable(table, database, [sheet](const TextList&) { return sheet; });
                 ExpectSound(table, what);
-                AppendTableFile(table, database, database.TablePath,
+                AppendTableFile(table, database, database.tablePath,
                                 [sheet](const TextList&) { return sheet; });
                 ExpectSound(table, what + ", appended");
             }
@@ -194,20 +194,20 @@ TEST_F(HostileTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritten)
         const QString path = QFile::exists(Made() + "/" + name) ? Made() + "/" + name
                                                                 : TABULARI_TEST_DATA_DIR "/hostile/" + name;
         OpenDatabase database;
-        database.Method = StorageMethod::ColumnFiles;
-        ASSERT_TRUE(LoadLines(database.TableLines, FromQString(path)));
+        database.method = StorageMethod::ColumnFiles;
+        ASSERT_TRUE(LoadLines(database.tableLines, FromQString(path)));
         Table table;
         RereadTable(table, database);
         ExpectSound(table, name.toStdString());
-        ASSERT_GT(table.ColumnCount, 1);
-        database.TablePath = FromQString(Program() + "/written.txt");
+        ASSERT_GT(table.columnCount, 1);
+        database.tablePath = FromQString(Program() + "/written.txt");
         const TextList unwritten = WriteTable(table, database, "Sheet");
         // Every column names a file outside, except "inside.txt", which reads and writes as usual.
         int outside = 0;
-        for (int column = 0; column < table.ColumnCount; ++column) {
-            const bool inside = table.ColumnFiles[column] == "inside.txt";
+        for (int column = 0; column < table.columnCount; ++column) {
+            const bool inside = table.columnFiles[column] == "inside.txt";
             outside += !inside;
-            EXPECT_EQ(table.Cells[column].empty() || table.Cells[column][0].empty(), !inside) << column;
+            EXPECT_EQ(table.cells[column].empty() || table.cells[column][0].empty(), !inside) << column;
         }
         EXPECT_EQ(unwritten.size(), static_cast<std::size_t>(outside)) << name.toStdString();
     }
@@ -225,24 +225,24 @@ TEST_F(HostileTest, ALineBreakInACellKeepsEveryRowInEveryMethod)
         "</Table></Worksheet></Workbook>"};
     Table read;
     ReadTableLines(read, workbook, StorageMethod::Workbook, false, {}, {});
-    ASSERT_EQ(read.RowCount, 2);
-    EXPECT_EQ(read.Cells[0], (TextList{"first second", "a  b "}));
-    EXPECT_EQ(read.ColumnWidths[0], "1 2");
+    ASSERT_EQ(read.rowCount, 2);
+    EXPECT_EQ(read.cells[0], (TextList{"first second", "a  b "}));
+    EXPECT_EQ(read.columnWidths[0], "1 2");
     for (const StorageMethod method :
          {StorageMethod::ColumnFiles, StorageMethod::TagLines, StorageMethod::Workbook}) {
         SCOPED_TRACE(MethodText(method));
         Table table = read;
         OpenDatabase database;
-        database.Method = method;
-        database.TablePath =
+        database.method = method;
+        database.tablePath =
             FromQString(Program()) + "/lines." + (method == StorageMethod::Workbook ? "xml" : "txt");
         ASSERT_TRUE(WriteTable(table, database, "s").empty());
-        ASSERT_TRUE(LoadLines(database.TableLines, database.TablePath));
+        ASSERT_TRUE(LoadLines(database.tableLines, database.tablePath));
         Table again;
         RereadTable(again, database);
-        EXPECT_EQ(again.RowCount, 2);
-        EXPECT_EQ(again.Cells, read.Cells);
-        EXPECT_EQ(again.ColumnWidths, read.ColumnWidths);
+        EXPECT_EQ(again.rowCount, 2);
+        EXPECT_EQ(again.cells, read.cells);
+        EXPECT_EQ(again.columnWidths, read.columnWidths);
     }
 }
 

@@ -65,8 +65,8 @@ Write TableWrite(const Text& folder, const std::string& content, StorageMethod m
     const Text path = folder + (method == StorageMethod::Workbook ? "/table.xml" : "/table.txt");
     return [table, method, path] {
         OpenDatabase database;
-        database.TablePath = path;
-        database.Method = method;
+        database.tablePath = path;
+        database.method = method;
         return WriteTable(*table, database, "Sheet");
     };
 }
@@ -77,8 +77,8 @@ Write CatalogueWrite(const Text& folder, const std::string& content)
     auto catalogue = std::make_shared<Catalogue>();
     LoadCatalogue(*catalogue, folder);
     return [catalogue, lines = SplitLines(ReadBytes(content))] {
-        catalogue->CatalogueLines = lines;
-        return SaveCatalogue(*catalogue) ? TextList{} : TextList{catalogue->CataloguePath};
+        catalogue->catalogueLines = lines;
+        return SaveCatalogue(*catalogue) ? TextList{} : TextList{catalogue->cataloguePath};
     };
 }
 

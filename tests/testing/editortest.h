@@ -35,10 +35,10 @@ namespace tabulari {
 // Every row of a table as one text per column.
 inline std::vector<TextList> RowsOf(const Table& table)
 {
-    std::vector<TextList> rows(table.RowCount);
-    for (int r = 0; r < table.RowCount; ++r) {
-        for (int c = 0; c < table.ColumnCount; ++c)
-            rows[r].push_back(table.Cells[c][r]);
+    std::vector<TextList> rows(table.rowCount);
+    for (int r = 0; r < table.rowCount; ++r) {
+        for (int c = 0; c < table.columnCount; ++c)
+            rows[r].push_back(table.cells[c][r]);
     }
     return rows;
 }
@@ -83,8 +83,8 @@ protected:
     void Store(const Text& name, const Text& method, const Text& sort, Table table)
     {
         OpenDatabase database;
-        database.Method = MethodOf(method);
-        database.TablePath = EntryPath(name, database.Method, folder);
+        database.method = MethodOf(method);
+        database.tablePath = EntryPath(name, database.method, folder);
         ASSERT_TRUE(WriteTable(table, database, name).empty());
         AddToCatalogue({name, "", method, sort});
     }
@@ -105,9 +105,9 @@ protected:
         CatalogueEntry entry;
         EXPECT_TRUE(ReadEntry(catalogue, index, entry));
         OpenDatabase database;
-        database.Method = MethodOf(entry.method);
+        database.method = MethodOf(entry.method);
         // A missing main file is an empty table.
-        static_cast<void>(LoadLines(database.TableLines, EntryPath(entry.file, database.Method, folder)));
+        static_cast<void>(LoadLines(database.tableLines, EntryPath(entry.file, database.method, folder)));
         Table table;
         RereadTable(table, database);
         return table;

@@ -22,12 +22,12 @@ inline Table MakeTable(const TextList& names, const std::vector<TextList>& rows,
     Table table;
     GrowColumns(table, static_cast<int>(names.size()));
     GrowRows(table, static_cast<int>(rows.size()));
-    for (int c = 0; c < table.ColumnCount; ++c) {
-        table.ColumnNames[c] = names[c];
-        table.ColumnWidths[c] = GetLine(widths, c);
-        table.ColumnFiles[c] = GetLine(files, c);
-        for (int r = 0; r < table.RowCount; ++r)
-            table.Cells[c][r] = GetLine(rows[r], c);
+    for (int c = 0; c < table.columnCount; ++c) {
+        table.columnNames[c] = names[c];
+        table.columnWidths[c] = GetLine(widths, c);
+        table.columnFiles[c] = GetLine(files, c);
+        for (int r = 0; r < table.rowCount; ++r)
+            table.cells[c][r] = GetLine(rows[r], c);
     }
     ShowAllRows(table);
     return table;
@@ -35,14 +35,14 @@ inline Table MakeTable(const TextList& names, const std::vector<TextList>& rows,
 
 inline void ExpectSameCells(const Table& actual, const Table& expected)
 {
-    ASSERT_EQ(actual.ColumnCount, expected.ColumnCount);
-    ASSERT_EQ(actual.RowCount, expected.RowCount);
-    ASSERT_EQ(actual.Cells.size(), static_cast<std::size_t>(actual.ColumnCount));
-    for (int c = 0; c < actual.ColumnCount; ++c) {
-        ASSERT_EQ(actual.Cells[c].size(), static_cast<std::size_t>(actual.RowCount)) << "column " << c;
-        EXPECT_EQ(actual.Cells[c], expected.Cells[c]) << "column " << c;
+    ASSERT_EQ(actual.columnCount, expected.columnCount);
+    ASSERT_EQ(actual.rowCount, expected.rowCount);
+    ASSERT_EQ(actual.cells.size(), static_cast<std::size_t>(actual.columnCount));
+    for (int c = 0; c < actual.columnCount; ++c) {
+        ASSERT_EQ(actual.cells[c].size(), static_cast<std::size_t>(actual.rowCount)) << "column " << c;
+        EXPECT_EQ(actual.cells[c], expected.cells[c]) << "column " << c;
     }
-    EXPECT_EQ(actual.Shown, std::vector<char>(actual.RowCount, true));
+    EXPECT_EQ(actual.shown, std::vector<char>(actual.rowCount, true));
 }
 
 // Column files by name, as a folder in memory; records what was asked for.
@@ -63,8 +63,8 @@ struct MemoryFolder {
     // The column files WriteTable would write for `table` under method 1.
     void Store(const Table& table)
     {
-        for (int c = 0; c < table.ColumnCount; ++c)
-            files[table.ColumnFiles[c]] = table.Cells[c];
+        for (int c = 0; c < table.columnCount; ++c)
+            files[table.columnFiles[c]] = table.cells[c];
     }
 };
 

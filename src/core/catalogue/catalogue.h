@@ -7,12 +7,12 @@
 namespace tabulari {
 
 struct Catalogue {
-    Text CataloguePath;
+    Text cataloguePath;
     // Line i belongs to item i of the catalogue window's list.
-    TextList CatalogueLines;
-    // Where the file at CataloguePath is moved before the first write, when it existed at start but could
+    TextList catalogueLines;
+    // Where the file at cataloguePath is moved before the first write, when it existed at start but could
     // not be read; empty otherwise. Keeps an unreadable catalogue from being replaced by an empty one.
-    Text SetAsidePath;
+    Text setAsidePath;
 };
 
 // The four attributes of a catalogue line.

@@ -51,12 +51,12 @@ template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>
 
 void FindRows(Table& table, const TextList& patterns)
 {
-    if (table.ColumnCount == 0)
+    if (table.columnCount == 0)
         return;
     ShowAllRows(table);
-    const RowFinder finder(patterns, table.ColumnCount);
-    for (int row = 0; row < table.RowCount; ++row)
-        table.Shown[row] = finder.Matches(table, row);
+    const RowFinder finder(patterns, table.columnCount);
+    for (int row = 0; row < table.rowCount; ++row)
+        table.shown[row] = finder.Matches(table, row);
 }
 
 RowFinder::RowFinder(const TextList& patterns, int columnCount)
@@ -72,7 +72,7 @@ RowFinder::RowFinder(const TextList& patterns, int columnCount)
 bool RowFinder::Matches(const Table& table, int row) const
 {
     for (const auto& [column, pattern] : patterns_) {
-        if (!pattern.Matches(table.Cells[column][row]))
+        if (!pattern.Matches(table.cells[column][row]))
             return false;
     }
     return true;
@@ -80,34 +80,34 @@ bool RowFinder::Matches(const Table& table, int row) const
 
 void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now)
 {
-    if (column < 0 || column >= table.ColumnCount)
+    if (column < 0 || column >= table.columnCount)
         return;
-    table.Shown.assign(table.RowCount, false);
-    if (table.RowCount < 2)
+    table.shown.assign(table.rowCount, false);
+    if (table.rowCount < 2)
         return;
-    const TextList& cells = table.Cells[column];
+    const TextList& cells = table.cells[column];
     std::unordered_map<std::string_view, int> counts;
     counts.reserve(cells.size());
     std::vector<int*> countOfRow(cells.size());
     ProgressClock clock(progress, now);
     // Reading the clock costs more than counting a row; a few thousand rows between looks is still often.
     constexpr int kRowsPerLook = 4096;
-    for (int row = 0; row < table.RowCount; ++row) {
+    for (int row = 0; row < table.rowCount; ++row) {
         int& count = counts[cells[row]];
         ++count;
         countOfRow[row] = &count;
         if (row % kRowsPerLook == kRowsPerLook - 1)
-            clock.Tick(std::min(row + 1, table.RowCount - 1), table.RowCount - 1);
+            clock.Tick(std::min(row + 1, table.rowCount - 1), table.rowCount - 1);
     }
-    for (int row = 0; row < table.RowCount; ++row)
-        table.Shown[row] = *countOfRow[row] > 1;
+    for (int row = 0; row < table.rowCount; ++row)
+        table.shown[row] = *countOfRow[row] > 1;
 }
 
 void DuplicateCounts::Count(const Table& table, int row)
 {
-    if (column_ < 0 || column_ >= table.ColumnCount)
+    if (column_ < 0 || column_ >= table.columnCount)
         return;
-    const Text& text = table.Cells[column_][row];
+    const Text& text = table.cells[column_][row];
     if (const auto found = counts_.find(std::string_view(text)); found != counts_.end())
         ++found->second;
     else
@@ -116,9 +116,9 @@ void DuplicateCounts::Count(const Table& table, int row)
 
 bool DuplicateCounts::Repeated(const Table& table, int row) const
 {
-    if (column_ < 0 || column_ >= table.ColumnCount)
+    if (column_ < 0 || column_ >= table.columnCount)
         return false;
-    const auto found = counts_.find(std::string_view(table.Cells[column_][row]));
+    const auto found = counts_.find(std::string_view(table.cells[column_][row]));
     return found != counts_.end() && found->second > 1;
 }
 
@@ -135,16 +135,16 @@ void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int co
 
 void SortRows(Table& table, int column)
 {
-    if (column < 0 || column >= table.ColumnCount)
+    if (column < 0 || column >= table.columnCount)
         return;
-    const TextList& keys = table.Cells[column];
-    std::vector<int> order(table.RowCount);
+    const TextList& keys = table.cells[column];
+    std::vector<int> order(table.rowCount);
     std::iota(order.begin(), order.end(), 0);
     // std::string compares its bytes as unsigned char, the ordinal order of the texts.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-    for (TextList& cells : table.Cells)
+    for (TextList& cells : table.cells)
         Reorder(cells, order);
-    Reorder(table.Shown, order);
+    Reorder(table.shown, order);
 }
 
 } // namespace tabulari

@@ -1,5 +1,5 @@
 // The row filters that the editor and tabulari-cli share, and the sort by one column. Filters change
-// only Shown; the sort changes only the order of the rows.
+// only shown; the sort changes only the order of the rows.
 #pragma once
 
 #include <chrono>

@@ -22,9 +22,9 @@ template <typename T> void MoveSlot(std::vector<T>& items, int from, int to)
 
 void MoveRow(Table& table, int from, int to)
 {
-    for (int column = 0; column < table.ColumnCount; ++column)
-        MoveSlot(table.Cells[column], from, to);
-    MoveSlot(table.Shown, from, to);
+    for (int column = 0; column < table.columnCount; ++column)
+        MoveSlot(table.cells[column], from, to);
+    MoveSlot(table.shown, from, to);
 }
 
 } // namespace
@@ -33,8 +33,8 @@ int GridRowToRow(const Table& table, int gridRow)
 {
     if (gridRow < 0)
         return -1;
-    for (int row = 0; row < table.RowCount; ++row) {
-        if (table.Shown[row] && --gridRow < 0)
+    for (int row = 0; row < table.rowCount; ++row) {
+        if (table.shown[row] && --gridRow < 0)
             return row;
     }
     return -1;
@@ -42,31 +42,31 @@ int GridRowToRow(const Table& table, int gridRow)
 
 void RemoveRowAt(Table& table, int row)
 {
-    if (row >= 0 && row < table.RowCount)
-        MoveRow(table, row, table.RowCount - 1);
+    if (row >= 0 && row < table.rowCount)
+        MoveRow(table, row, table.rowCount - 1);
 }
 
 void AddRowSlot(Table& table)
 {
-    GrowRows(table, table.RowCount + 1);
+    GrowRows(table, table.rowCount + 1);
 }
 
 void DropLastRow(Table& table)
 {
-    if (table.RowCount <= 0)
+    if (table.rowCount <= 0)
         return;
-    --table.RowCount;
-    for (TextList& cells : table.Cells)
-        cells.resize(table.RowCount);
-    table.Shown.resize(table.RowCount);
+    --table.rowCount;
+    for (TextList& cells : table.cells)
+        cells.resize(table.rowCount);
+    table.shown.resize(table.rowCount);
 }
 
 int PlaceOfRow(const Table& table, int sortColumn, const Text& key)
 {
-    const int last = table.RowCount - 1;
-    if (sortColumn < 0 || sortColumn >= table.ColumnCount || last < 0)
+    const int last = table.rowCount - 1;
+    if (sortColumn < 0 || sortColumn >= table.columnCount || last < 0)
         return last;
-    const TextList& keys = table.Cells[sortColumn];
+    const TextList& keys = table.cells[sortColumn];
     // std::string compares its bytes as unsigned char: the ordinal order.
     const auto greater =
         std::find_if(keys.begin(), keys.begin() + last, [&](const Text& k) { return k > key; });
@@ -75,43 +75,43 @@ int PlaceOfRow(const Table& table, int sortColumn, const Text& key)
 
 void PlaceRow(Table& table, int place, const TextList& texts)
 {
-    const int last = table.RowCount - 1;
+    const int last = table.rowCount - 1;
     if (place < 0 || place > last)
         return;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        table.Cells[column][last] = GetLine(texts, column);
-    table.Shown[last] = true;
+    for (int column = 0; column < table.columnCount; ++column)
+        table.cells[column][last] = GetLine(texts, column);
+    table.shown[last] = true;
     MoveRow(table, last, place);
 }
 
 void AddColumn(Table& table, const Text& name, const Text& file, const Text& width)
 {
-    // Entries past ColumnCount may linger from earlier reads; they are not part of the table.
-    table.ColumnNames.resize(table.ColumnCount);
-    table.ColumnFiles.resize(table.ColumnCount);
-    table.ColumnWidths.resize(table.ColumnCount);
-    table.Cells.resize(table.ColumnCount);
-    GrowColumns(table, table.ColumnCount + 1);
-    const int column = table.ColumnCount - 1;
-    table.ColumnNames[column] = name;
-    table.ColumnFiles[column] = file;
-    table.ColumnWidths[column] = width;
+    // Entries past columnCount may linger from earlier reads; they are not part of the table.
+    table.columnNames.resize(table.columnCount);
+    table.columnFiles.resize(table.columnCount);
+    table.columnWidths.resize(table.columnCount);
+    table.cells.resize(table.columnCount);
+    GrowColumns(table, table.columnCount + 1);
+    const int column = table.columnCount - 1;
+    table.columnNames[column] = name;
+    table.columnFiles[column] = file;
+    table.columnWidths[column] = width;
 }
 
 void DeleteColumn(Table& table, int column)
 {
-    if (column < 0 || column >= table.ColumnCount)
+    if (column < 0 || column >= table.columnCount)
         return;
-    for (TextList* list : {&table.ColumnNames, &table.ColumnFiles, &table.ColumnWidths}) {
+    for (TextList* list : {&table.columnNames, &table.columnFiles, &table.columnWidths}) {
         if (column < static_cast<int>(list->size()))
             list->erase(list->begin() + column);
     }
-    table.Cells.erase(table.Cells.begin() + column);
-    --table.ColumnCount;
-    if (table.ColumnCount <= 0) {
-        table.RowCount = 0;
-        table.Cells.clear();
-        table.Shown.clear();
+    table.cells.erase(table.cells.begin() + column);
+    --table.columnCount;
+    if (table.columnCount <= 0) {
+        table.rowCount = 0;
+        table.cells.clear();
+        table.shown.clear();
     }
 }
 

@@ -1,5 +1,5 @@
 // Row and column changes on the table, as the editor's commands make them. Rows have no identity but
-// their place, so every change keeps the cells of a row together across the columns and Shown.
+// their place, so every change keeps the cells of a row together across the columns and shown.
 #pragma once
 
 #include "core/storage/table.h"

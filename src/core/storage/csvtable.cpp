@@ -50,7 +50,7 @@ std::vector<std::string> PiecesOfRows(const Table& table, bool shownOnly, int fr
     std::vector<std::string> pieces;
     CsvWriter csv([&](std::string_view piece) { pieces.emplace_back(piece); });
     for (int row = from; row < to; ++row) {
-        if (!shownOnly || table.Shown[row])
+        if (!shownOnly || table.shown[row])
             csv.Row(table, row);
     }
     csv.Finish();
@@ -71,9 +71,9 @@ void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::
         for (const std::string& piece : pieces)
             write(piece);
     };
-    for (int from = 0; from < table.RowCount; from += 2 * kBlockRows) {
-        const int middle = std::min(from + kBlockRows, table.RowCount);
-        const int to = std::min(middle + kBlockRows, table.RowCount);
+    for (int from = 0; from < table.rowCount; from += 2 * kBlockRows) {
+        const int middle = std::min(from + kBlockRows, table.rowCount);
+        const int to = std::min(middle + kBlockRows, table.rowCount);
         std::future<std::vector<std::string>> second;
         if (middle < to)
             second = std::async(std::launch::async, PiecesOfRows, std::cref(table), shownOnly, middle, to);
@@ -90,13 +90,13 @@ CsvWriter::CsvWriter(Write write) : write_(std::move(write))
 
 void CsvWriter::Columns(const Table& table)
 {
-    AppendLine(piece_, table.ColumnCount, [&](int column) -> const Text& { return table.ColumnNames[column]; });
+    AppendLine(piece_, table.columnCount, [&](int column) -> const Text& { return table.columnNames[column]; });
     Flush();
 }
 
 void CsvWriter::Row(const Table& table, int row)
 {
-    AppendLine(piece_, table.ColumnCount, [&](int column) -> const Text& { return table.Cells[column][row]; });
+    AppendLine(piece_, table.columnCount, [&](int column) -> const Text& { return table.cells[column][row]; });
     Flush();
 }
 

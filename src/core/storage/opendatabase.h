@@ -10,12 +10,12 @@ namespace tabulari {
 // Filled by opening, converting and the files window before they use the table.
 struct OpenDatabase {
     // The main file.
-    Text TablePath;
-    StorageMethod Method = StorageMethod::ColumnFiles;
+    Text tablePath;
+    StorageMethod method = StorageMethod::ColumnFiles;
     // Index of the sort column as text; negative: none, empty: the first column.
-    Text SortColumn;
+    Text sortColumn;
     // The main file's lines as last loaded or written.
-    PackedLines TableLines;
+    PackedLines tableLines;
 };
 
 } // namespace tabulari

@@ -20,10 +20,10 @@ void TrimRoom(TextList& cells)
 } // namespace
 
 SheetCells::SheetCells(Table& table, bool append, std::uint64_t fileBytes, std::uint64_t extent)
-    : table_(table), append_(append), baseRow_(table.RowCount), widthsBefore_(table.ColumnWidths),
+    : table_(table), append_(append), baseRow_(table.rowCount), widthsBefore_(table.columnWidths),
       extent_(extent), nextGuess_(std::max<std::uint64_t>(1, extent / 64))
 {
-    tableCells_ = static_cast<long long>(table.ColumnCount) * table.RowCount;
+    tableCells_ = static_cast<long long>(table.columnCount) * table.rowCount;
     cellBudget_ = Budget(tableCells_, fileBytes);
 }
 
@@ -58,7 +58,7 @@ bool SheetCells::SameWithBudgetOf(std::uint64_t fileBytes) const
         return true;
     if (reading_.tooLarge)
         return budget < cellBudget_;
-    return WithinBudget(budget, table_.ColumnCount, table_.RowCount);
+    return WithinBudget(budget, table_.columnCount, table_.rowCount);
 }
 
 // Whether the table may grow to this size. Once it may not, the sheet is refused, and the rest of it is
@@ -80,30 +80,30 @@ bool SheetCells::Fits(long long column, long long sheetRow, long long columns, l
 
 void SheetCells::SetCell(long long column, long long row, Text text)
 {
-    const long long columns = append_ ? table_.ColumnCount : std::max<long long>(table_.ColumnCount, column + 1);
-    const long long rows = std::max<long long>(table_.RowCount, row + 1);
+    const long long columns = append_ ? table_.columnCount : std::max<long long>(table_.columnCount, column + 1);
+    const long long rows = std::max<long long>(table_.rowCount, row + 1);
     if (!Fits(column, row - baseRow_, columns, rows))
         return;
     GrowColumns(table_, static_cast<int>(columns));
     GrowRows(table_, static_cast<int>(rows));
     // A row before the sheet's first is none of the sheet's: the table's own rows stay.
-    if (column >= 0 && column < table_.ColumnCount && row >= baseRow_ && row < table_.RowCount)
-        table_.Cells[column][row] = std::move(text);
+    if (column >= 0 && column < table_.columnCount && row >= baseRow_ && row < table_.rowCount)
+        table_.cells[column][row] = std::move(text);
 }
 
 void SheetCells::SetColumnWidths(long long first, long long last, const Text& width)
 {
     if (!append_) {
-        const long long columns = std::max<long long>(table_.ColumnCount, last + 1);
-        if (!Fits(last, -1, columns, table_.RowCount))
+        const long long columns = std::max<long long>(table_.columnCount, last + 1);
+        if (!Fits(last, -1, columns, table_.rowCount))
             return;
         GrowColumns(table_, static_cast<int>(columns));
     } else if (reading_.tooLarge) {
         return;
     }
-    const long long end = std::min<long long>(last, table_.ColumnCount - 1);
+    const long long end = std::min<long long>(last, table_.columnCount - 1);
     for (long long column = std::max(first, 0LL); column <= end; ++column)
-        table_.ColumnWidths[column] = width;
+        table_.columnWidths[column] = width;
 }
 
 // Cells come a row at a time. Growing every column by doubling moved them again and again and then
@@ -115,20 +115,20 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
     if (done < nextGuess_)
         return;
     nextGuess_ = done * 2;
-    const long long rowsRead = table_.RowCount - baseRow_;
-    if (rowsRead <= 0 || table_.ColumnCount == 0)
+    const long long rowsRead = table_.rowCount - baseRow_;
+    if (rowsRead <= 0 || table_.columnCount == 0)
         return;
     const long double perUnit = static_cast<long double>(rowsRead) / static_cast<long double>(done);
     const long double guess = perUnit * static_cast<long double>(extent_) * 1.05L + 16;
-    const long long budgetRows = cellBudget_ / table_.ColumnCount;
+    const long long budgetRows = cellBudget_ / table_.columnCount;
     const long long room =
         std::min<long long>({static_cast<long long>(guess), budgetRows, static_cast<long long>(INT32_MAX)});
     const auto capacity = static_cast<std::size_t>(baseRow_ + room);
-    for (TextList& cells : table_.Cells) {
+    for (TextList& cells : table_.cells) {
         cells.reserve(capacity);
         AdviseLargePages(cells.data() + cells.size(), (cells.capacity() - cells.size()) * sizeof(Text));
     }
-    table_.Shown.reserve(capacity);
+    table_.shown.reserve(capacity);
 }
 
 // Sizes are only checked and only grow: the joined table's size within the budget tells that no cell of
@@ -137,11 +137,11 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
 bool SheetCells::Join(SheetCells& later, long long firstRow)
 {
     const Table& rest = later.table_;
-    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge || table_.RowCount > firstRow)
+    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge || table_.rowCount > firstRow)
         return false;
     if (later.checked_) {
-        const long long columns = std::max(table_.ColumnCount, rest.ColumnCount);
-        const long long rows = Moved(firstRow, rest.RowCount);
+        const long long columns = std::max(table_.columnCount, rest.columnCount);
+        const long long rows = Moved(firstRow, rest.rowCount);
         if (!WithinBudget(cellBudget_, columns, rows))
             return false;
         MoveRowsIn(table_, later.table_, static_cast<int>(firstRow));
@@ -163,11 +163,11 @@ void SheetCells::PutBack()
         ClearTable(table_);
         return;
     }
-    for (TextList& cells : table_.Cells)
+    for (TextList& cells : table_.cells)
         cells.resize(static_cast<std::size_t>(baseRow_));
-    table_.Shown.resize(static_cast<std::size_t>(baseRow_));
-    table_.RowCount = static_cast<int>(baseRow_);
-    table_.ColumnWidths = widthsBefore_;
+    table_.shown.resize(static_cast<std::size_t>(baseRow_));
+    table_.rowCount = static_cast<int>(baseRow_);
+    table_.columnWidths = widthsBefore_;
 }
 
 // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
@@ -176,12 +176,12 @@ TableReading SheetCells::Finish()
     if (reading_.tooLarge)
         PutBack();
     // Rows came one at a time; the room the columns grew by beyond them goes.
-    for (TextList& cells : table_.Cells)
+    for (TextList& cells : table_.cells)
         TrimRoom(cells);
-    for (int column = 0; column < table_.ColumnCount; ++column) {
-        table_.ColumnNames[column] = "#" + std::to_string(column + 1);
-        if (table_.ColumnWidths[column].empty())
-            table_.ColumnWidths[column] = "48";
+    for (int column = 0; column < table_.columnCount; ++column) {
+        table_.columnNames[column] = "#" + std::to_string(column + 1);
+        if (table_.columnWidths[column].empty())
+            table_.columnWidths[column] = "48";
     }
     return reading_;
 }

@@ -12,75 +12,75 @@ void ClearTable(Table& table)
 
 void GrowRows(Table& table, int rowCount)
 {
-    if (rowCount <= table.RowCount)
+    if (rowCount <= table.rowCount)
         return;
-    table.RowCount = rowCount;
-    for (TextList& column : table.Cells)
+    table.rowCount = rowCount;
+    for (TextList& column : table.cells)
         column.resize(rowCount);
-    table.Shown.resize(rowCount, false);
+    table.shown.resize(rowCount, false);
 }
 
 void ShrinkRows(Table& table, int rowCount)
 {
-    if (rowCount >= table.RowCount)
+    if (rowCount >= table.rowCount)
         return;
-    table.RowCount = rowCount;
-    for (TextList& column : table.Cells)
+    table.rowCount = rowCount;
+    for (TextList& column : table.cells)
         column.resize(rowCount);
-    table.Shown.resize(rowCount);
+    table.shown.resize(rowCount);
 }
 
 void GrowColumns(Table& table, int columnCount)
 {
-    if (columnCount <= table.ColumnCount)
+    if (columnCount <= table.columnCount)
         return;
-    table.ColumnCount = columnCount;
-    table.ColumnNames.resize(columnCount);
-    table.ColumnFiles.resize(columnCount);
-    table.ColumnWidths.resize(columnCount);
-    table.Cells.resize(columnCount, TextList(table.RowCount));
+    table.columnCount = columnCount;
+    table.columnNames.resize(columnCount);
+    table.columnFiles.resize(columnCount);
+    table.columnWidths.resize(columnCount);
+    table.cells.resize(columnCount, TextList(table.rowCount));
 }
 
 void MoveRowsIn(Table& table, Table& rows, int atRow)
 {
-    GrowColumns(table, rows.ColumnCount);
-    const int rowCount = atRow + rows.RowCount;
+    GrowColumns(table, rows.columnCount);
+    const int rowCount = atRow + rows.rowCount;
     const auto moveColumns = [&](int from, int to) {
         for (int column = from; column < to; ++column) {
-            TextList& cells = table.Cells[column];
+            TextList& cells = table.cells[column];
             cells.resize(static_cast<std::size_t>(atRow));
-            if (column < rows.ColumnCount) {
-                const auto moved = rows.Cells[column].begin();
+            if (column < rows.columnCount) {
+                const auto moved = rows.cells[column].begin();
                 cells.insert(cells.end(), std::make_move_iterator(moved),
-                             std::make_move_iterator(moved + rows.RowCount));
+                             std::make_move_iterator(moved + rows.rowCount));
             }
             cells.resize(static_cast<std::size_t>(rowCount));
         }
     };
     // Most of the time goes to memory met for the first time: half the columns are moved on a second thread.
     constexpr long long kWorthASecondThread = 1 << 16;
-    const int half = static_cast<long long>(rows.RowCount) * rows.ColumnCount >= kWorthASecondThread
-                         ? table.ColumnCount / 2
+    const int half = static_cast<long long>(rows.rowCount) * rows.columnCount >= kWorthASecondThread
+                         ? table.columnCount / 2
                          : 0;
     std::future<void> secondHalf;
     if (half > 0)
-        secondHalf = std::async(std::launch::async, moveColumns, half, table.ColumnCount);
-    moveColumns(0, half > 0 ? half : table.ColumnCount);
+        secondHalf = std::async(std::launch::async, moveColumns, half, table.columnCount);
+    moveColumns(0, half > 0 ? half : table.columnCount);
     if (secondHalf.valid())
         secondHalf.get();
-    table.RowCount = rowCount;
-    table.Shown.resize(static_cast<std::size_t>(rowCount), false);
+    table.rowCount = rowCount;
+    table.shown.resize(static_cast<std::size_t>(rowCount), false);
 }
 
 void ShowAllRows(Table& table)
 {
-    table.Shown.assign(table.RowCount, true);
+    table.shown.assign(table.rowCount, true);
 }
 
 void GiveRows(const Table& table, const TableRows& rows)
 {
     rows.columns(table);
-    for (int row = 0; row < table.RowCount; ++row)
+    for (int row = 0; row < table.rowCount; ++row)
         rows.row(table, row);
 }
 

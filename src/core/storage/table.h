@@ -9,17 +9,17 @@
 namespace tabulari {
 
 struct Table {
-    int ColumnCount = 0;
-    int RowCount = 0;
-    // One entry per column; only the first ColumnCount entries count.
-    TextList ColumnNames;
-    TextList ColumnFiles;
+    int columnCount = 0;
+    int rowCount = 0;
+    // One entry per column; only the first columnCount entries count.
+    TextList columnNames;
+    TextList columnFiles;
     // Pixels as text, exactly as read; NumberOf turns it into a number where one is needed.
-    TextList ColumnWidths;
-    // Column-major: Cells[c][r]. Every column holds exactly RowCount cells.
-    std::vector<TextList> Cells;
+    TextList columnWidths;
+    // Column-major: cells[c][r]. Every column holds exactly rowCount cells.
+    std::vector<TextList> cells;
     // Rows that pass the current filter; view state only, never stored.
-    std::vector<char> Shown;
+    std::vector<char> shown;
 };
 
 // A table given row by row as it is read: its columns first, then each row at once, so that a large file
@@ -27,7 +27,7 @@ struct Table {
 struct TableRows {
     // The table's columns (names, files, widths), before any row.
     std::function<void(const Table& table)> columns;
-    // Row `row` of `table`, in table.Cells[c][row]; the cells may change once the call returns.
+    // Row `row` of `table`, in table.cells[c][row]; the cells may change once the call returns.
     std::function<void(const Table& table, int row)> row;
 };
 
@@ -36,7 +36,7 @@ void GiveRows(const Table& table, const TableRows& rows);
 
 // Empties the table: no columns, no rows.
 void ClearTable(Table& table);
-// Adds empty cells until every column (and Shown) holds `rowCount` entries; never shrinks.
+// Adds empty cells until every column (and shown) holds `rowCount` entries; never shrinks.
 void GrowRows(Table& table, int rowCount);
 // Drops the rows from `rowCount` on; never grows.
 void ShrinkRows(Table& table, int rowCount);

@@ -159,16 +159,16 @@ void ReadHeader(Table& table, const TextList& header)
 {
     GrowColumns(table, static_cast<int>(header.size()));
     for (std::size_t i = 0; i < header.size(); ++i) {
-        table.ColumnNames[i] = HeaderAttribute(header[i], kNameAttr);
-        table.ColumnFiles[i] = HeaderAttribute(header[i], kFileAttr);
-        table.ColumnWidths[i] = HeaderAttribute(header[i], kWidthAttr);
+        table.columnNames[i] = HeaderAttribute(header[i], kNameAttr);
+        table.columnFiles[i] = HeaderAttribute(header[i], kFileAttr);
+        table.columnWidths[i] = HeaderAttribute(header[i], kWidthAttr);
     }
 }
 
 void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
                      const ColumnFileLoader& loadColumnFile, TableReading& reading)
 {
-    for (int column = 0; column < table.ColumnCount; ++column) {
+    for (int column = 0; column < table.columnCount; ++column) {
         const Text file = HeaderAttribute(GetLine(header, column), kFileAttr);
         if (file.empty() || !ColumnFileStaysHome(file) || !loadColumnFile)
             continue;
@@ -176,24 +176,24 @@ void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
         if (!cells || cells->empty())
             continue;
         GrowRows(table, baseRow + static_cast<int>(cells->size()));
-        std::move(cells->begin(), cells->end(), table.Cells[column].begin() + baseRow);
+        std::move(cells->begin(), cells->end(), table.cells[column].begin() + baseRow);
     }
 }
 
 void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& seenInRow)
 {
     const std::size_t opening = TagPosFrom(kRecordTagLower, line, 1);
-    if (opening == 0 || table.ColumnCount == 0)
+    if (opening == 0 || table.columnCount == 0)
         return;
-    int cellsLeft = table.ColumnCount;
+    int cellsLeft = table.columnCount;
     const std::string_view rest = line.substr(opening - 1 + kRecordOpening.size());
     ForEachAttribute(rest, [&](const AttributeView& attr) {
         const long column = FieldColumn(attr.name);
         // The first attribute of a name counts, as GetAttr reads it.
-        if (column >= 0 && column < table.ColumnCount && seenInRow[column] != row) {
+        if (column >= 0 && column < table.columnCount && seenInRow[column] != row) {
             seenInRow[column] = row;
             // Assigned in place: a row read again and again keeps its cells' room.
-            Text& cell = table.Cells[column][row];
+            Text& cell = table.cells[column][row];
             if (attr.quote != '\'' || !HoldsEntity(attr.value))
                 cell.assign(attr.value);
             else
@@ -211,7 +211,7 @@ void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord
     if (firstRecord >= lines.size())
         return;
     GrowRows(table, baseRow + static_cast<int>(lines.size() - firstRecord));
-    std::vector<int> seenInRow(table.ColumnCount, -1);
+    std::vector<int> seenInRow(table.columnCount, -1);
     LineWindow window(lines);
     for (std::size_t i = firstRecord; i < window.size(); ++i) {
         ReadRecord(table, window[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
@@ -245,12 +245,12 @@ std::vector<Text> FieldNames(int columnCount)
 void AppendRecordLine(Text& line, const Table& table, int row, const std::vector<Text>& fieldNames)
 {
     std::size_t size = line.size() + kRecordOpening.size() + 1;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        size += fieldNames[column].size() + table.Cells[column][row].size() + 4;
+    for (int column = 0; column < table.columnCount; ++column)
+        size += fieldNames[column].size() + table.cells[column][row].size() + 4;
     line.reserve(size);
     line += kRecordOpening;
-    for (int column = 0; column < table.ColumnCount; ++column)
-        AppendAttribute(line, fieldNames[column], table.Cells[column][row]);
+    for (int column = 0; column < table.columnCount; ++column)
+        AppendAttribute(line, fieldNames[column], table.cells[column][row]);
     line += '>';
 }
 
@@ -272,16 +272,16 @@ void RewriteTagLines(PackedLines& lines, Table& table, const Text& timeStamp, bo
                      LineSink* sink)
 {
     LinePacker out(lines, sink);
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        Text& file = table.ColumnFiles[column];
+    for (int column = 0; column < table.columnCount; ++column) {
+        Text& file = table.columnFiles[column];
         if (file.empty())
             file = timeStamp + std::to_string(column) + ".txt";
-        out.Add(HeaderLine(table.ColumnNames[column], file, table.ColumnWidths[column]));
+        out.Add(HeaderLine(table.columnNames[column], file, table.columnWidths[column]));
     }
     if (!withRecords)
         return;
-    const std::vector<Text> fieldNames = FieldNames(table.ColumnCount);
-    for (int row = 0; row < table.RowCount; ++row)
+    const std::vector<Text> fieldNames = FieldNames(table.columnCount);
+    for (int row = 0; row < table.rowCount; ++row)
         AppendRecordLine(out.Next(), table, row, fieldNames);
 }
 
@@ -364,7 +364,7 @@ Text HeaderLine(const Text& name, const Text& file, const Text& width)
 Text RecordLine(const Table& table, int row)
 {
     Text line;
-    AppendRecordLine(line, table, row, FieldNames(table.ColumnCount));
+    AppendRecordLine(line, table, row, FieldNames(table.columnCount));
     return line;
 }
 
@@ -373,7 +373,7 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
 {
     if (!append)
         ClearTable(table);
-    const int baseRow = table.RowCount;
+    const int baseRow = table.rowCount;
     TableReading reading;
     TagLinesVerdict verdict;
     switch (method) {
@@ -435,11 +435,11 @@ void TagLineRows::Line(std::string_view line)
         }
         StartRecords();
     }
-    for (TextList& cells : table_.Cells)
+    for (TextList& cells : table_.cells)
         cells[0].clear();
     std::fill(seenInRow_.begin(), seenInRow_.end(), -1);
     ReadRecord(table_, line, 0, seenInRow_);
-    verdict_.Record(line, table_.ColumnCount);
+    verdict_.Record(line, table_.columnCount);
     rows_.row(table_, 0);
 }
 
@@ -454,7 +454,7 @@ void TagLineRows::StartRecords()
 {
     inRecords_ = true;
     ReadHeader(table_, header_);
-    seenInRow_.assign(table_.ColumnCount, -1);
+    seenInRow_.assign(table_.columnCount, -1);
     rows_.columns(table_);
     GrowRows(table_, 1);
 }

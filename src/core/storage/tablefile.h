@@ -80,7 +80,7 @@ TableReading GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
 // worksheet of method 3.
 PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName);
-// The same lines written into `lines`, in place of what they held: WriteTable rebuilds TableLines this way.
+// The same lines written into `lines`, in place of what they held: WriteTable rebuilds tableLines this way.
 // Each line also goes to `sink`, when there is one.
 void RewriteTableFileLines(PackedLines& lines, Table& table, StorageMethod method, const Text& timeStamp,
                            const Text& sheetName, LineSink* sink = nullptr);

@@ -231,13 +231,13 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     out.Add(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">");
     AppendEnclosed(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
     out.Add("<Table>");
-    for (int column = 0; column < table.ColumnCount; ++column)
-        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.ColumnWidths[column], "\"/>", false);
-    for (int row = 0; row < table.RowCount; ++row) {
+    for (int column = 0; column < table.columnCount; ++column)
+        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", false);
+    for (int row = 0; row < table.rowCount; ++row) {
         out.Add("<Row>");
-        for (int column = 0; column < table.ColumnCount; ++column) {
+        for (int column = 0; column < table.columnCount; ++column) {
             out.Add("<Cell>");
-            AppendEnclosed(out.Next(), "<Data ss:Type=\"String\">", table.Cells[column][row], "</Data>",
+            AppendEnclosed(out.Next(), "<Data ss:Type=\"String\">", table.cells[column][row], "</Data>",
                            true);
             out.Add("</Cell>");
         }
@@ -292,7 +292,7 @@ TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool
 
 TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
 {
-    if (append || (table.ColumnCount == 0 && table.RowCount == 0)) {
+    if (append || (table.columnCount == 0 && table.rowCount == 0)) {
         LinesAsBytes bytes(lines);
         if (const std::optional<TableReading> reading =
                 ReadXmlSheetBytes(table, bytes.Source(), lines.ByteCount(), append))

@@ -31,7 +31,7 @@ std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr)
 
 // Reads a worksheet into the table from its row count on. With two or more named worksheets
 // `chooseSheet` picks one. Columns are named "#1", "#2", ... and get the width "48" when they have none.
-// Shown is left to the caller. A worksheet is read whole or, when too large, not at all.
+// shown is left to the caller. A worksheet is read whole or, when too large, not at all.
 //
 // The file is read as XML: a tag's name ends at any blank (a line end too), "/" or ">", and its attributes
 // may stand over several lines with blanks around "="; a ">" inside a quoted value does not end a tag.

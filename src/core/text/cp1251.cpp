@@ -143,7 +143,7 @@ std::size_t Utf8Size(std::string_view text)
 void AppendUtf8Text(Text& out, std::string_view text)
 {
     // Sized first and written through a pointer: this runs over whole workbooks, whose lines are kept
-    // (TableLines), so they get no spare room.
+    // (tableLines), so they get no spare room.
     const std::size_t start = out.size();
     const std::size_t size = Utf8Size(text);
     if (size == text.size()) {

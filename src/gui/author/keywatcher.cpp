@@ -40,41 +40,41 @@ std::int64_t WallClock()
 } // namespace
 
 KeyWatcher::KeyWatcher(const KeyState& keyState, Clock now)
-    : keys(keyState), clock(now ? std::move(now) : WallClock), lastStep(clock())
+    : keys_(keyState), clock_(now ? std::move(now) : WallClock), lastStep_(clock_())
 {
-    watchTimer.setInterval(10);
-    QObject::connect(&watchTimer, &QTimer::timeout, [this] { WatchTick(); });
-    watchTimer.start();
+    watchTimer_.setInterval(10);
+    QObject::connect(&watchTimer_, &QTimer::timeout, [this] { WatchTick(); });
+    watchTimer_.start();
 }
 
 int KeyWatcher::StepsTaken() const
 {
-    return static_cast<int>(std::count(stepFlags.begin(), stepFlags.end(), true));
+    return static_cast<int>(std::count(stepFlags_.begin(), stepFlags_.end(), true));
 }
 
 bool KeyWatcher::StepKeyDown(int step) const
 {
     return std::any_of(kSequence[step].begin(), kSequence[step].end(),
-                       [this](int key) { return keys.IsDown(key); });
+                       [this](int key) { return keys_.IsDown(key); });
 }
 
 void KeyWatcher::WatchTick()
 {
-    const std::int64_t now = clock();
-    if (keys.IsDown(Qt::Key_Shift) && StepKeyDown(0)) {
-        stepFlags[0] = true;
-        lastStep = now;
+    const std::int64_t now = clock_();
+    if (keys_.IsDown(Qt::Key_Shift) && StepKeyDown(0)) {
+        stepFlags_[0] = true;
+        lastStep_ = now;
     }
-    if (now >= lastStep + kStepPause) {
-        stepFlags.fill(false);
+    if (now >= lastStep_ + kStepPause) {
+        stepFlags_.fill(false);
         return;
     }
     // Several steps may be taken in one tick when their keys are down together.
     for (int step = 1; step < kKeySequenceLength; ++step) {
         if (StepKeyDown(step) &&
-            std::all_of(stepFlags.begin(), stepFlags.begin() + step, [](bool f) { return f; })) {
-            stepFlags[step] = true;
-            lastStep = now;
+            std::all_of(stepFlags_.begin(), stepFlags_.begin() + step, [](bool f) { return f; })) {
+            stepFlags_[step] = true;
+            lastStep_ = now;
         }
     }
     if (StepsTaken() == kKeySequenceLength) {
@@ -84,10 +84,10 @@ void KeyWatcher::WatchTick()
 
 void KeyWatcher::OpenAuthorWindow()
 {
-    stepFlags.fill(false);
-    watchTimer.stop();
-    ShowAuthorWindow(keys);
-    watchTimer.start();
+    stepFlags_.fill(false);
+    watchTimer_.stop();
+    ShowAuthorWindow(keys_);
+    watchTimer_.start();
 }
 
 } // namespace tabulari

@@ -29,7 +29,7 @@ public:
     // One tick of the watch timer.
     void WatchTick();
 
-    bool Watching() const { return watchTimer.isActive(); }
+    bool Watching() const { return watchTimer_.isActive(); }
     // How many steps of the sequence have been taken.
     int StepsTaken() const;
 
@@ -37,11 +37,11 @@ private:
     bool StepKeyDown(int step) const;
     void OpenAuthorWindow();
 
-    const KeyState& keys;
-    Clock clock;
-    QTimer watchTimer;
-    std::array<bool, kKeySequenceLength> stepFlags{};
-    std::int64_t lastStep;
+    const KeyState& keys_;
+    Clock clock_;
+    QTimer watchTimer_;
+    std::array<bool, kKeySequenceLength> stepFlags_{};
+    std::int64_t lastStep_;
 };
 
 } // namespace tabulari

@@ -21,7 +21,7 @@ void Tell(const char* utf8Pattern, const TextList& arguments)
 
 bool NameTaken(const Catalogue& catalogue, const Text& name, long except)
 {
-    if (FindEntryNamed(catalogue.CatalogueLines, name, except) < 0)
+    if (FindEntryNamed(catalogue.catalogueLines, name, except) < 0)
         return false;
     Tell("База данных \"%s\" имеется в списке!%sВведите другое название.", {name, "\r"});
     return true;

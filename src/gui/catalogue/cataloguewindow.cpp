@@ -100,13 +100,13 @@ void CatalogueWindow::CreateControls()
 void CatalogueWindow::LoadDatabaseList()
 {
     setWindowTitle(ToQString(ApplicationTitle()));
-    app_.DialogAnswers.clear();
+    app_.dialogAnswers.clear();
     OpenCatalogue(app_.catalogue, ProgramFolder());
-    const TextList& lines = app_.catalogue.CatalogueLines;
+    const TextList& lines = app_.catalogue.catalogueLines;
     for (long i = 0; i < static_cast<long>(lines.size()); ++i)
         databaseList->addItem(ToQString(DisplayName(lines, i)));
     FitCatalogueWindow();
-    app_.database.TableLines.clear();
+    app_.database.tableLines.clear();
 }
 
 void CatalogueWindow::FitCatalogueWindow()
@@ -131,14 +131,14 @@ void CatalogueWindow::AddDatabase()
         .passwordAgain = "",
         .method = StorageMethod::ColumnFiles,
     });
-    app_.database.Method = answer.method;
+    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
         NameTaken(app_.catalogue, answer.name, -1))
         return;
     const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
-    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.catalogueLines, -1).CheckTarget(path),
                      FromUtf8("Введите другое название.")) ||
         FileInTheWay(path))
         return;
@@ -151,7 +151,7 @@ void CatalogueWindow::AddDatabase()
         ReportUnwritten(path, made.Problem());
         return;
     }
-    app_.catalogue.CatalogueLines.push_back(
+    app_.catalogue.catalogueLines.push_back(
         CatalogueLine({answer.name, Scramble(1, password, true), MethodText(answer.method), "0"}));
     WriteCatalogue(app_.catalogue);
     databaseList->addItem(ToQString(answer.name));
@@ -169,29 +169,29 @@ void CatalogueWindow::OpenDatabase()
 void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show)
 {
     const long index = SelectedIndex();
-    const TextList& lines = app_.catalogue.CatalogueLines;
+    const TextList& lines = app_.catalogue.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
     tabulari::OpenDatabase& database = app_.database;
-    database.Method = MethodOf(entry.method);
-    database.SortColumn = entry.sort;
+    database.method = MethodOf(entry.method);
+    database.sortColumn = entry.sort;
     if (!CheckPassword(entry, purpose))
         return;
-    database.TablePath = EntryPath(entry.file, database.Method, ProgramFolder());
+    database.tablePath = EntryPath(entry.file, database.method, ProgramFolder());
     const Text shownName = DisplayName(lines, index);
     const bool opening = purpose == PasswordFor::Open;
-    if (opening && database.Method == StorageMethod::Workbook && WorkbookInUse(database.TablePath, shownName))
+    if (opening && database.method == StorageMethod::Workbook && WorkbookInUse(database.tablePath, shownName))
         return;
     // What the file is as it is read, so that it is never written over once another program changed it.
     app_.stamps.Clear();
-    app_.stamps.Take(database.TablePath);
-    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
-        database.TableLines.clear();
-        if (opening && MainFileUnreadable(database.TablePath, loaded, shownName))
+    app_.stamps.Take(database.tablePath);
+    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method); !loaded) {
+        database.tableLines.clear();
+        if (opening && MainFileUnreadable(database.tablePath, loaded, shownName))
             return;
         if (opening)
-            ReportMainFileMissing(database.TablePath, shownName);
+            ReportMainFileMissing(database.tablePath, shownName);
     }
     show(shownName, index);
 }
@@ -241,11 +241,11 @@ bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
 void CatalogueWindow::ChangeDatabase()
 {
     const long index = SelectedIndex();
-    TextList& lines = app_.catalogue.CatalogueLines;
+    TextList& lines = app_.catalogue.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    app_.database.SortColumn = entry.sort;
+    app_.database.sortColumn = entry.sort;
     if (!CheckPassword(entry, PasswordFor::Change))
         return;
     const Text programFolder = ProgramFolder();
@@ -261,7 +261,7 @@ void CatalogueWindow::ChangeDatabase()
         .passwordAgain = password,
         .method = oldMethod,
     });
-    app_.database.Method = answer.method;
+    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     // A name kept as it was passes even when it would not do for a new database.
@@ -308,12 +308,12 @@ int CatalogueWindow::ChooseSheetToConvert(const TextList& names)
 void CatalogueWindow::DeleteDatabase()
 {
     const long index = SelectedIndex();
-    TextList& lines = app_.catalogue.CatalogueLines;
+    TextList& lines = app_.catalogue.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    app_.database.Method = MethodOf(entry.method);
-    app_.database.SortColumn = entry.sort;
+    app_.database.method = MethodOf(entry.method);
+    app_.database.sortColumn = entry.sort;
     if (!CheckPassword(entry, PasswordFor::Delete))
         return;
     const Text yes = FromUtf8("Да");
@@ -322,7 +322,7 @@ void CatalogueWindow::DeleteDatabase()
     if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) != kFirstButton)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
-    const Text path = EntryPath(entry.file, app_.database.Method, ProgramFolder());
+    const Text path = EntryPath(entry.file, app_.database.method, ProgramFolder());
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
     if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
         DeleteMainFile(path);
@@ -343,18 +343,18 @@ void CatalogueWindow::RegisterFile()
     const Text path = OpenFileDialog();
     if (path.empty())
         return;
-    app_.database.Method = MethodForFileName(path);
+    app_.database.method = MethodForFileName(path);
     const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
         .label1 = FromUtf8("Введите название новой базы данных:"),
         .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
         .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
-        .name = StoredFileValue(path, app_.database.Method, ProgramPath()),
+        .name = StoredFileValue(path, app_.database.method, ProgramPath()),
         .password = "",
         .passwordAgain = "",
-        .method = app_.database.Method,
+        .method = app_.database.method,
         .nameEnabled = false,
     });
-    app_.database.Method = answer.method;
+    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     // The method finally chosen decides whether a bare name finds the file again.
@@ -362,14 +362,14 @@ void CatalogueWindow::RegisterFile()
     // The same file under another form (another method, other separators or letter case) is refused too:
     // two entries on one file overwrite each other.
     if (TextRefused(file, KeptIn::Catalogue) || NameTaken(app_.catalogue, file, -1) ||
-        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.CatalogueLines, -1).CheckTarget(path),
+        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.catalogueLines, -1).CheckTarget(path),
                      FromUtf8("Такой файл нельзя добавить в список.")))
         return;
     const Text password = PasswordToAdd(answer, file, FromQString(changeButton->text()));
     if (PasswordRefused(password))
         return;
 
-    app_.catalogue.CatalogueLines.push_back(
+    app_.catalogue.catalogueLines.push_back(
         CatalogueLine({file, Scramble(1, password, true), MethodText(answer.method), "-1"}));
     WriteCatalogue(app_.catalogue);
     databaseList->addItem(ToQString(FileNameOf(file, false)));

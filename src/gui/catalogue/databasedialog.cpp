@@ -80,7 +80,7 @@ DatabaseDialog::DatabaseDialog()
 
 DatabaseAnswer DatabaseDialog::AskDatabase(const DatabaseQuestion& question)
 {
-    DialogConfirmed = false;
+    dialogConfirmed = false;
     SetLabel(nameLabel, question.label1);
     SetLabel(passwordLabel, question.label2);
     SetLabel(passwordAgainLabel, question.label3);
@@ -99,7 +99,7 @@ DatabaseAnswer DatabaseDialog::AskDatabase(const DatabaseQuestion& question)
     answer.password = FromQString(passwordEdit->text());
     answer.passwordAgain = FromQString(passwordAgainEdit->text());
     answer.method = CheckedMethod();
-    answer.confirmed = DialogConfirmed;
+    answer.confirmed = dialogConfirmed;
     return answer;
 }
 
@@ -143,7 +143,7 @@ void DatabaseDialog::Confirm()
                                .arg(nameEdit->text(), unencodable));
         return;
     }
-    DialogConfirmed = true;
+    dialogConfirmed = true;
     accept();
 }
 

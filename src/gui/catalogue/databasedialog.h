@@ -49,7 +49,7 @@ public:
     QPushButton* okButton; // OK, the default button
     QPushButton* cancelButton; // Отмена
 
-    bool DialogConfirmed = false;
+    bool dialogConfirmed = false;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -66,7 +66,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     const bool converting = change.newMethod != change.oldMethod;
     Conversion conversion;
     if (converting) {
-        database.TablePath = change.oldPath;
+        database.tablePath = change.oldPath;
         conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
                                   chooseSheet,
                                   [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); });
@@ -79,7 +79,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
             // The database is left converted under its old name: say so rather than that nothing changed.
             InfoBox("", FormatText(FromUtf8("Не удалось переименовать файл \"%s\" в \"%s\"!%sНе удалось вернуть "
                                             "прежний вид файла \"%s\": %s."),
-                                   {change.oldPath, change.newPath, "\r", database.TablePath,
+                                   {change.oldPath, change.newPath, "\r", database.tablePath,
                                     ProblemText(undone.Problem())}));
             return false;
         }

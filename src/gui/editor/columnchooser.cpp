@@ -43,7 +43,7 @@ ColumnChooser::ColumnChooser()
 
 int ColumnChooser::Choose(const Text& label, const TextList& items)
 {
-    ChooserResult = -1;
+    chooserResult = -1;
     // A label wider than the window goes on as many lines as it needs; the list moves down under it.
     promptLabel->setText(ToQString(label));
     promptLabel->resize(kClientWidth - 2 * kMargin, promptLabel->heightForWidth(kClientWidth - 2 * kMargin));
@@ -51,7 +51,7 @@ int ColumnChooser::Choose(const Text& label, const TextList& items)
     for (const Text& item : items)
         itemList->addItem(ToQString(item));
     ShowModal(this);
-    return ChooserResult;
+    return chooserResult;
 }
 
 int ColumnChooser::ChooseSheet(const TextList& names)
@@ -86,8 +86,8 @@ void ColumnChooser::Confirm()
 
 void ColumnChooser::ConfirmSelection()
 {
-    ChooserResult = static_cast<int>(SelectedRow(*itemList));
-    if (ChooserResult >= 0)
+    chooserResult = static_cast<int>(SelectedRow(*itemList));
+    if (chooserResult >= 0)
         accept();
 }
 

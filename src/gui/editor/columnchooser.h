@@ -25,7 +25,7 @@ public:
     QPushButton* cancelButton; // Отмена
 
     // The index of the item confirmed by the last showing, or -1.
-    int ChooserResult = -1;
+    int chooserResult = -1;
 
     // Shows `items` under `label` modally; the index of the confirmed item, or -1.
     int Choose(const Text& label, const TextList& items);

@@ -62,7 +62,7 @@ int EditorWindow::ChooseColumn(bool allowNone)
     if (allowNone)
         items.push_back(FromUtf8("<Никакой столбец>"));
     const Table& table = app_.table;
-    items.insert(items.end(), table.ColumnNames.begin(), table.ColumnNames.begin() + table.ColumnCount);
+    items.insert(items.end(), table.columnNames.begin(), table.columnNames.begin() + table.columnCount);
     const int chosen = chooser_.Choose(FromUtf8("Выберите столбец:"), items);
     return allowNone ? chosen - 1 : chosen;
 }
@@ -71,7 +71,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
                                   const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
                                   const Text& defaultWidth, int column)
 {
-    const StorageMethod method = app_.database.Method;
+    const StorageMethod method = app_.database.method;
     const bool fileAsked = AsksColumnFile(method);
     TextList prompts = {namePrompt, filePrompt, widthPrompt};
     TextList defaults = {defaultName, defaultFile.empty() ? NewColumnFile() : defaultFile, defaultWidth};
@@ -79,7 +79,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
         prompts.erase(prompts.begin() + 1);
         defaults.erase(defaults.begin() + 1);
     }
-    TextList& answers = app_.DialogAnswers;
+    TextList& answers = app_.dialogAnswers;
     for (;;) {
         InputDialog(DialogCaption(), prompts, defaults, {}, {}, answers);
         ColumnAnswer answer{GetLine(answers, 0), GetLine(answers, 1), GetLine(answers, 2)};
@@ -112,7 +112,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
 
 bool EditorWindow::HeaderTextsRefused(const ColumnAnswer& answer) const
 {
-    if (!KeepsHeaderLines(app_.database.Method))
+    if (!KeepsHeaderLines(app_.database.method))
         return false;
     return TextRefused(answer.name, KeptIn::TableHeader) || TextRefused(answer.file, KeptIn::TableHeader) ||
            TextRefused(answer.width, KeptIn::TableHeader);
@@ -120,7 +120,7 @@ bool EditorWindow::HeaderTextsRefused(const ColumnAnswer& answer) const
 
 Text EditorWindow::ColumnFileRefusal(const Text& file, int column) const
 {
-    const WriteCheck check = Guard().CheckColumnFile(app_.table, column, file, app_.database.TablePath);
+    const WriteCheck check = Guard().CheckColumnFile(app_.table, column, file, app_.database.tablePath);
     if (!check.Refused())
         return {};
     if (check.refusal == WriteRefusal::OutsideFolder)
@@ -134,7 +134,7 @@ Text EditorWindow::ColumnFileRefusal(const Text& file, int column) const
 
 bool EditorWindow::ColumnFileMayReplace(const Text& file, int column) const
 {
-    const Text own = column >= 0 ? ColumnFilePath(app_.table.ColumnFiles[column]) : Text();
+    const Text own = column >= 0 ? ColumnFilePath(app_.table.columnFiles[column]) : Text();
     const Text path = ColumnFilePath(file);
     if (!ReplacesAnotherFile(path, own))
         return true;
@@ -157,39 +157,39 @@ void EditorWindow::AddColumn()
 void EditorWindow::ChangeColumn()
 {
     Table& table = app_.table;
-    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
-    if (column < 0 || column >= table.ColumnCount)
+    const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.columnCount)
         return;
     const ColumnAnswer answer = ColumnDialog(
         FormatText(FromUtf8("Введите новое название столбца \"%s\" для изменения его в базе данных:"),
-                   {table.ColumnNames[column]}),
+                   {table.columnNames[column]}),
         FromUtf8("Введите новое имя файла для сохранения данных этого столбца:"),
-        FromUtf8("Введите новое значение ширины этого столбца:"), "200", table.ColumnNames[column],
-        table.ColumnFiles[column], table.ColumnWidths[column], column);
+        FromUtf8("Введите новое значение ширины этого столбца:"), "200", table.columnNames[column],
+        table.columnFiles[column], table.columnWidths[column], column);
     if (answer.name.empty())
         return;
-    table.ColumnNames[column] = answer.name;
-    table.ColumnFiles[column] = answer.file;
-    table.ColumnWidths[column] = answer.width;
+    table.columnNames[column] = answer.name;
+    table.columnFiles[column] = answer.file;
+    table.columnWidths[column] = answer.width;
     WriteChange(AfterWrite::Fields);
 }
 
 void EditorWindow::DeleteColumn()
 {
     Table& table = app_.table;
-    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
-    if (column < 0 || column >= table.ColumnCount)
+    const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.columnCount)
         return;
     const Text caption = DialogCaption();
-    const Text file = table.ColumnFiles[column];
+    const Text file = table.columnFiles[column];
     if (MessageDialog(
             caption,
             FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
-                       {Caption(), table.ColumnNames[column]}),
+                       {Caption(), table.columnNames[column]}),
             FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
     const bool deleteFile =
-        AsksColumnFile(app_.database.Method) &&
+        AsksColumnFile(app_.database.method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
@@ -197,7 +197,7 @@ void EditorWindow::DeleteColumn()
     // A file that the guard refuses (outside the program folder, the catalogue, another column's or
     // database's file) is never the column's to delete.
     const WriteCheck check =
-        deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.TablePath) : WriteCheck();
+        deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.tablePath) : WriteCheck();
     if (check.Refused())
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
     tabulari::DeleteColumn(table, column);
@@ -211,18 +211,18 @@ void EditorWindow::DeleteColumn()
 void EditorWindow::SortByColumn()
 {
     Table& table = app_.table;
-    if (table.ColumnCount <= 0)
+    if (table.columnCount <= 0)
         return;
     const int column = ChooseColumn(true);
-    if (column < -1 || column >= table.ColumnCount)
+    if (column < -1 || column >= table.columnCount)
         return;
     if (column != -1) {
         SortRows(table, column);
         if (WriteChange(AfterWrite::Order) == ChangeEnd::ReadAgain)
             return;
     }
-    app_.database.SortColumn = std::to_string(column);
-    entry_->RecordSortColumn(app_.database.SortColumn);
+    app_.database.sortColumn = std::to_string(column);
+    entry_->RecordSortColumn(app_.database.sortColumn);
 }
 
 } // namespace tabulari

@@ -145,8 +145,8 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
     // The table is read before the window shows, so that a file it cannot keep whole opens nothing.
     if (!ReadTableToShow())
         return;
-    if (app_.database.Method == StorageMethod::Workbook)
-        officeLock_ = OfficeLock::Take(app_.database.TablePath);
+    if (app_.database.method == StorageMethod::Workbook)
+        officeLock_ = OfficeLock::Take(app_.database.tablePath);
     entry_ = &entry;
     ShowModal(this);
     entry_ = nullptr;
@@ -156,7 +156,7 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
 bool EditorWindow::ReadTableToShow()
 {
     const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
-    const Text& file = app_.database.TablePath;
+    const Text& file = app_.database.tablePath;
     if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(file, reading) +
                         FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
@@ -201,7 +201,7 @@ void EditorWindow::BuildFields(bool readBack)
     else
         ShowAllRows(table);
 
-    const int columns = table.ColumnCount;
+    const int columns = table.columnCount;
     model_->SetColumnCount(columns);
     int gridWidth = 0;
     int x = kMargin;
@@ -209,8 +209,8 @@ void EditorWindow::BuildFields(bool readBack)
     const int editTop = labelTop + kLabelHeight + 2;
     QWidget* previous = nullptr;
     for (int column = 0; column < columns; ++column) {
-        const int width = ColumnPixels(table.ColumnWidths[column]);
-        auto* label = new QLabel(ToQString(table.ColumnNames[column]), fieldArea);
+        const int width = ColumnPixels(table.columnWidths[column]);
+        auto* label = new QLabel(ToQString(table.columnNames[column]), fieldArea);
         label->setTextFormat(Qt::PlainText);
         // A name wider than its column is cut at the column's edge instead of running over the next one.
         const int nameWidth = label->fontMetrics().horizontalAdvance(label->text());
@@ -281,15 +281,15 @@ void EditorWindow::LayoutWindow()
     const int minimumWidth = importButton->x() + importButton->width() + kMargin;
     int clientWidth = minimumWidth;
     int clientHeight = 0;
-    if (table.ColumnCount <= 0) {
+    if (table.columnCount <= 0) {
         grid->hide();
         clientHeight = addRowButton->y() + addRowButton->height() + kMargin + kStatusBarHeight;
         clearFieldsButton->hide();
         fieldArea->Fit(0, 0, clientWidth, 0);
     } else {
         grid->show();
-        model_->SetRowCount(table.RowCount);
-        const int gridHeight = std::min(kGridRowPitch * table.RowCount + 3, 2 * WorkAreaHeight(*this) / 3);
+        model_->SetRowCount(table.rowCount);
+        const int gridHeight = std::min(kGridRowPitch * table.rowCount + 3, 2 * WorkAreaHeight(*this) / 3);
         grid->resize(grid->width(), gridHeight);
         // Wider fields than the screen holds scroll sideways under the buttons instead of pushing the
         // window off the screen.
@@ -303,7 +303,7 @@ void EditorWindow::LayoutWindow()
     }
     SetClientSize(*this, clientWidth, clientHeight);
     statusBar->setGeometry(0, clientHeight - kStatusBarHeight, clientWidth, kStatusBarHeight);
-    if (table.ColumnCount > 0)
+    if (table.columnCount > 0)
         ShowRows();
 
     const QRect screenArea = screen()->geometry();
@@ -333,7 +333,7 @@ void EditorWindow::ShowRows()
 {
     const int shown = model_->ShowRows();
     SetStatus(FormatText(FromUtf8("Всего строк: %s; из них выведено: %s"),
-                         {std::to_string(app_.table.RowCount), std::to_string(shown)}));
+                         {std::to_string(app_.table.rowCount), std::to_string(shown)}));
 }
 
 void EditorWindow::SetCommandMode(bool editing)
@@ -393,7 +393,7 @@ std::vector<UnwrittenFile> EditorWindow::WriteTable()
     std::vector<UnwrittenFile> unwritten = WriteTableFiles(app_.table, app_.database, Caption(), Guard());
     // A table's files are written together or not at all: stamped anew only when all were.
     if (unwritten.empty()) {
-        for (const Text& file : FilesToWrite(app_.database.TablePath))
+        for (const Text& file : FilesToWrite(app_.database.tablePath))
             app_.stamps.Take(file);
     }
     return unwritten;
@@ -401,7 +401,7 @@ std::vector<UnwrittenFile> EditorWindow::WriteTable()
 
 EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after)
 {
-    if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
+    if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return ChangeEnd::ReadAgain;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
     switch (after) {
@@ -422,11 +422,11 @@ EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after)
 std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
 {
     std::vector<Text> files = {mainFile};
-    if (!KeepsColumnFiles(app_.database.Method))
+    if (!KeepsColumnFiles(app_.database.method))
         return files;
     const Table& table = app_.table;
-    for (int column = 0; column < table.ColumnCount; ++column) {
-        const Text& file = table.ColumnFiles[column];
+    for (int column = 0; column < table.columnCount; ++column) {
+        const Text& file = table.columnFiles[column];
         if (!file.empty() && ColumnFileStaysHome(file))
             files.push_back(ColumnFilePath(file));
     }
@@ -455,12 +455,12 @@ void EditorWindow::ReadAgain()
 {
     OpenDatabase& database = app_.database;
     app_.stamps.Clear();
-    app_.stamps.Take(database.TablePath);
-    if (const Outcome loaded = LoadTableLines(database.TableLines, database.TablePath, database.Method); !loaded) {
-        database.TableLines.clear();
+    app_.stamps.Take(database.tablePath);
+    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method); !loaded) {
+        database.tableLines.clear();
         if (loaded.Problem() != FileProblem::Missing) {
             InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" закрыта."),
-                                   {database.TablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
+                                   {database.tablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
             reject();
             return;
         }

@@ -24,7 +24,7 @@ constexpr std::uint8_t kNoTail = 4;
 void EditorWindow::FindRows()
 {
     MakeDefault(findButton);
-    if (app_.table.ColumnCount == 0)
+    if (app_.table.columnCount == 0)
         return;
     tabulari::FindRows(app_.table, FieldTexts());
     ShowRows();
@@ -34,8 +34,8 @@ void EditorWindow::FindRows()
 void EditorWindow::ShowDuplicates()
 {
     Table& table = app_.table;
-    const int column = table.ColumnCount > 0 ? ChooseColumn(false) : -1;
-    if (column < 0 || column >= table.ColumnCount)
+    const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
+    if (column < 0 || column >= table.columnCount)
         return;
     // The only sign of a long run: a bubble over the window, from the first second on.
     std::unique_ptr<HintBubble> bubble;

@@ -25,18 +25,18 @@ void EditorWindow::ImportRows()
     if (path.empty())
         return;
     OpenDatabase& database = app_.database;
-    const StorageMethod ownMethod = database.Method;
+    const StorageMethod ownMethod = database.method;
     const Text answer = InputDialog("", "", MethodText(ownMethod), "9", 0);
     // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
-        database.Method = MethodOf(answer);
+        database.method = MethodOf(answer);
     Table& table = app_.table;
     // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
-    const int rowsBefore = table.RowCount;
-    const TextList namesBefore = table.ColumnNames;
-    const TextList widthsBefore = table.ColumnWidths;
+    const int rowsBefore = table.rowCount;
+    const TextList namesBefore = table.columnNames;
+    const TextList widthsBefore = table.columnWidths;
     const TableReading reading = AppendTableFile(table, database, path, SheetChooser());
-    database.Method = ownMethod;
+    database.method = ownMethod;
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
@@ -44,8 +44,8 @@ void EditorWindow::ImportRows()
     }
     if (!AcceptPartialImport(path, reading)) {
         ShrinkRows(table, rowsBefore);
-        table.ColumnNames = namesBefore;
-        table.ColumnWidths = widthsBefore;
+        table.columnNames = namesBefore;
+        table.columnWidths = widthsBefore;
         ShowAllRows(table);
         LayoutWindow();
         return;
@@ -56,7 +56,7 @@ void EditorWindow::ImportRows()
 
 void EditorWindow::SaveImport()
 {
-    if (ReadAgainInstead(FilesToWrite(app_.database.TablePath)))
+    if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return;
     EndWrite(WriteTable());
 }
@@ -79,32 +79,32 @@ void EditorWindow::SaveImportAs()
     if (path.empty())
         return;
     OpenDatabase& database = app_.database;
-    const Text value = StoredFileValue(path, database.Method, ProgramPath());
+    const Text value = StoredFileValue(path, database.method, ProgramPath());
     if (TextRefused(value, KeptIn::Catalogue))
         return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
     // any other file that is there is replaced only when the user says so.
-    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.Method); check.Refused()) {
+    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.method); check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
         return;
     }
-    if (ReplacesAnotherFile(path, database.TablePath) &&
+    if (ReplacesAnotherFile(path, database.tablePath) &&
         MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
     // The column files are written again: not over what another program changed since they were read.
     if (ReadAgainInstead(FilesToWrite(path)))
         return;
     // The catalogue is pointed at the new file only once the table is written there.
-    const Text oldPath = database.TablePath;
-    database.TablePath = path;
+    const Text oldPath = database.tablePath;
+    database.tablePath = path;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
     if (std::any_of(unwritten.begin(), unwritten.end(), [&](const UnwrittenFile& file) { return file.path == path; })) {
-        database.TablePath = oldPath;
+        database.tablePath = oldPath;
         EndWrite(unwritten);
         return;
     }
     entry_->RecordMainFile(value);
-    if (database.Method == StorageMethod::Workbook)
+    if (database.method == StorageMethod::Workbook)
         officeLock_ = OfficeLock::Take(path);
     // The table's own main file changed: the guard must know it.
     guard_.reset();

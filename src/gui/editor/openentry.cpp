@@ -16,7 +16,7 @@ OpenEntry::OpenEntry(Catalogue& catalogue, long index, std::function<void(const 
 
 WriteGuard OpenEntry::Guard() const
 {
-    return WriteGuard(ProgramFolder(), catalogue_.CatalogueLines, index_);
+    return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, index_);
 }
 
 void OpenEntry::RecordSortColumn(const Text& sort)
@@ -27,12 +27,12 @@ void OpenEntry::RecordSortColumn(const Text& sort)
 void OpenEntry::RecordMainFile(const Text& file)
 {
     Record(cataloguenames::kFile, file);
-    renamed_(DisplayName(catalogue_.CatalogueLines, index_));
+    renamed_(DisplayName(catalogue_.catalogueLines, index_));
 }
 
 void OpenEntry::Record(std::string_view attribute, const Text& value)
 {
-    SetEntryValue(catalogue_.CatalogueLines, index_, attribute, value);
+    SetEntryValue(catalogue_.catalogueLines, index_, attribute, value);
     WriteCatalogue(catalogue_);
 }
 

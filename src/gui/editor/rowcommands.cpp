@@ -15,7 +15,7 @@ void EditorWindow::AddRow()
 {
     MakeDefault(addRowButton);
     Table& table = app_.table;
-    if (table.ColumnCount == 0)
+    if (table.columnCount == 0)
         return;
     if (!FieldsStorable())
         return;
@@ -26,7 +26,7 @@ void EditorWindow::AddRow()
 void EditorWindow::ChangeRow()
 {
     MakeDefault(changeRowButton);
-    if (app_.table.ColumnCount == 0)
+    if (app_.table.columnCount == 0)
         return;
     // Asked only when there is a row to change.
     if (GridRowToRow(SelectedGridRow()) >= 0 && !FieldsStorable())
@@ -41,7 +41,7 @@ void EditorWindow::DeleteRow()
 {
     MakeDefault(deleteRowButton);
     Table& table = app_.table;
-    if (table.ColumnCount == 0)
+    if (table.columnCount == 0)
         return;
     if (!RemoveRow(SelectedGridRow()))
         return;
@@ -95,7 +95,7 @@ void EditorWindow::PlaceFieldsAsRow()
 {
     Table& table = app_.table;
     const TextList texts = FieldTexts();
-    const int sortColumn = NumberOf(app_.database.SortColumn);
+    const int sortColumn = NumberOf(app_.database.sortColumn);
     PlaceRow(table, PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn)), texts);
     WriteChange(AfterWrite::Rows);
 }

@@ -77,8 +77,8 @@ void TableGridModel::SetRowCount(int rows)
 int TableGridModel::ShowRows()
 {
     shownRows_.clear();
-    for (int row = 0; row < table_.RowCount; ++row) {
-        if (table_.Shown[row])
+    for (int row = 0; row < table_.rowCount; ++row) {
+        if (table_.shown[row])
             shownRows_.push_back(row);
     }
     emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1), {Qt::DisplayRole});
@@ -91,9 +91,9 @@ Text TableGridModel::CellText(int column, int gridRow) const
         return {};
     const int row = shownRows_[gridRow];
     // The table may change under a repaint before the next ShowRows (a message box over a command).
-    if (column < 0 || column >= table_.ColumnCount || row >= table_.RowCount)
+    if (column < 0 || column >= table_.columnCount || row >= table_.rowCount)
         return {};
-    return table_.Cells[column][row];
+    return table_.cells[column][row];
 }
 
 TableGrid::TableGrid(QWidget* parent, TableGridModel* model) : QTableView(parent)

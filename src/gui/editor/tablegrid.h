@@ -26,7 +26,7 @@ public:
     void SetColumnCount(int columns);
     // Rows come and go at the end, so the selection stays where it was when it still exists.
     void SetRowCount(int rows);
-    // Takes the rows whose Shown flag is set, in table order, as grid rows 0, 1, …; the rows below them
+    // Takes the rows whose shown flag is set, in table order, as grid rows 0, 1, …; the rows below them
     // are blank. Returns how many are shown.
     int ShowRows();
     // What grid cell (column, row) shows: a cell's text, or empty.

@@ -76,9 +76,9 @@ void FilesWindow::FormShow()
     files_.clear();
     // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
     // too: without it the column files are of no use elsewhere.
-    AddFile(FileNameOf(database_.TablePath), database_.TablePath);
-    if (KeepsColumnFiles(database_.Method)) {
-        for (const Text& name : ColumnFileNames(database_.TableLines)) {
+    AddFile(FileNameOf(database_.tablePath), database_.tablePath);
+    if (KeepsColumnFiles(database_.method)) {
+        for (const Text& name : ColumnFileNames(database_.tableLines)) {
             // A column file named outside the program folder is not the database's to hand out.
             if (ColumnFileStaysHome(name))
                 AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
@@ -151,7 +151,7 @@ bool FilesWindow::AskFolder(Text& folder)
 void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
 {
     // The catalogue says which files are other databases'; without it no copy may replace anything.
-    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.TablePath);
+    const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.tablePath);
     if (!fromDisk.guard) {
         InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\": %s.%sФайлы не скопированы."),
                                {CataloguePathIn(ProgramFolder()), ProblemText(fromDisk.catalogueRead.Problem()), "\r"}));

@@ -12,7 +12,7 @@ namespace tabulari {
 struct Application {
     Catalogue catalogue;
     // The column chooser's answers, kept for the whole run.
-    TextList DialogAnswers;
+    TextList dialogAnswers;
     // The one table in memory and the database it belongs to.
     Table table;
     OpenDatabase database;

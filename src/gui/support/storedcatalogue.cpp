@@ -16,14 +16,14 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
         break;
     case CatalogueLoad::NotCreated: {
         // Why no file can be made there, when its place tells.
-        const Outcome place = CanMakeFile(catalogue.CataloguePath);
-        ReportUnwritten(catalogue.CataloguePath, place ? FileProblem::Other : place.Problem());
+        const Outcome place = CanMakeFile(catalogue.cataloguePath);
+        ReportUnwritten(catalogue.cataloguePath, place ? FileProblem::Other : place.Problem());
         break;
     }
     case CatalogueLoad::Unreadable:
         InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом "
                                         "изменении списка этот файл будет сохранен как \"%s\"."),
-                               {catalogue.CataloguePath, "\r", catalogue.SetAsidePath}));
+                               {catalogue.cataloguePath, "\r", catalogue.setAsidePath}));
         break;
     }
 }
@@ -31,7 +31,7 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
 void WriteCatalogue(Catalogue& catalogue)
 {
     if (const Outcome saved = SaveCatalogue(catalogue); !saved)
-        ReportUnwritten(catalogue.CataloguePath, saved.Problem());
+        ReportUnwritten(catalogue.cataloguePath, saved.Problem());
 }
 
 } // namespace tabulari

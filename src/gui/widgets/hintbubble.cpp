@@ -47,76 +47,76 @@ QRegion VisiblePart(const QImage& image)
 
 HintBubble::HintBubble(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble, Colour ink,
              std::int32_t points, std::uint8_t corner)
-    : window(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                                      Qt::WindowDoesNotAcceptFocus)),
-      text(shownText), left(atLeft), top(atTop), fontSize(points > 0 ? points : kDefaultFontSize),
-      bubbleColour(bubble > 0 ? bubble : kYellow), textColour(ink > 0 ? ink : 1), tailCorner(corner)
+    : window_(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                                       Qt::WindowDoesNotAcceptFocus)),
+      text_(shownText), left_(atLeft), top_(atTop), fontSize_(points > 0 ? points : kDefaultFontSize),
+      bubbleColour_(bubble > 0 ? bubble : kYellow), textColour_(ink > 0 ? ink : 1), tailCorner_(corner)
 {
-    window->setAttribute(Qt::WA_ShowWithoutActivating);
-    SetColours(*window, 0, 0);
+    window_->setAttribute(Qt::WA_ShowWithoutActivating);
+    SetColours(*window_, 0, 0);
     Redraw();
 }
 
 HintBubble::~HintBubble()
 {
-    delete window;
+    delete window_;
 }
 
 void HintBubble::SetText(const Text& newText)
 {
-    if (newText == text) {
+    if (newText == text_) {
         return;
     }
-    text = newText;
+    text_ = newText;
     Redraw();
 }
 
 void HintBubble::Redraw()
 {
-    delete picture;
-    picture = new QLabel(window);
-    picture->setObjectName(QStringLiteral("picture"));
-    delete label;
+    delete picture_;
+    picture_ = new QLabel(window_);
+    picture_->setObjectName(QStringLiteral("picture"));
+    delete label_;
     QFont font = DialogFont();
-    font.setPixelSize(PixelsOfPoints(fontSize));
-    const QString shown = WindowText(text);
-    label = new QLabel(shown, window);
-    label->setObjectName(QStringLiteral("label"));
-    label->setTextFormat(Qt::PlainText);
-    label->setFont(font);
-    SetColours(*label, bubbleColour, textColour);
+    font.setPixelSize(PixelsOfPoints(fontSize_));
+    const QString shown = WindowText(text_);
+    label_ = new QLabel(shown, window_);
+    label_->setObjectName(QStringLiteral("label"));
+    label_->setTextFormat(Qt::PlainText);
+    label_->setFont(font);
+    SetColours(*label_, bubbleColour_, textColour_);
     // An empty label still takes the height of a line, as a space would.
     const QSize labelSize = QFontMetrics(font).size(0, shown.isEmpty() ? QStringLiteral(" ") : shown);
 
     BubbleShape shape;
     const int mx = 5;
-    shape.my = tailCorner == 0 || tailCorner == 2 ? 20 : 5;
+    shape.my = tailCorner_ == 0 || tailCorner_ == 2 ? 20 : 5;
     shape.b = std::max(labelSize.width() + mx, 20);
     shape.h = labelSize.height() + shape.my;
-    shape.tailCorner = tailCorner;
-    label->setGeometry(mx, shape.my, labelSize.width(), labelSize.height());
+    shape.tailCorner = tailCorner_;
+    label_->setGeometry(mx, shape.my, labelSize.width(), labelSize.height());
     const QSize client(shape.b + 2 * mx, shape.h + 2 * shape.my + 15);
-    window->setFixedSize(client);
-    picture->setGeometry(0, 0, client.width(), client.height());
+    window_->setFixedSize(client);
+    picture_->setGeometry(0, 0, client.width(), client.height());
     PlaceOnScreen(client.width(), client.height());
 
-    const QImage image = DrawBubble(shape, client, bubbleColour);
-    picture->setPixmap(QPixmap::fromImage(image));
-    window->setMask(VisiblePart(image));
+    const QImage image = DrawBubble(shape, client, bubbleColour_);
+    picture_->setPixmap(QPixmap::fromImage(image));
+    window_->setMask(VisiblePart(image));
     // Children made after the window is up stay hidden until shown.
-    picture->show();
-    label->show();
-    label->raise();
-    window->show();
-    window->repaint();
+    picture_->show();
+    label_->show();
+    label_->raise();
+    window_->show();
+    window_->repaint();
 }
 
 // Pulled back when it would leave the screen on the right or the work area at the bottom; never pushed
 // right or down. The requested position stays stored.
 void HintBubble::PlaceOnScreen(int width, int height)
 {
-    int x = left;
-    int y = top;
+    int x = left_;
+    int y = top_;
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         if (screen->geometry().width() - width < x) {
             x = screen->geometry().width() - width;
@@ -125,7 +125,7 @@ void HintBubble::PlaceOnScreen(int width, int height)
             y = screen->availableGeometry().height() - height;
         }
     }
-    window->move(x, y);
+    window_->move(x, y);
 }
 
 } // namespace tabulari

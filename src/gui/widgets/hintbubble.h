@@ -26,22 +26,22 @@ public:
     // Redraws only when the text differs.
     void SetText(const Text& newText);
 
-    QWidget* Window() const { return window; }
+    QWidget* Window() const { return window_; }
 
 private:
     void Redraw();
     void PlaceOnScreen(int width, int height);
 
-    QWidget* window;
-    QLabel* picture = nullptr;
-    QLabel* label = nullptr;
-    Text text;
-    std::int32_t left;
-    std::int32_t top;
-    std::int32_t fontSize;
-    Colour bubbleColour;
-    Colour textColour;
-    std::uint8_t tailCorner;
+    QWidget* window_;
+    QLabel* picture_ = nullptr;
+    QLabel* label_ = nullptr;
+    Text text_;
+    std::int32_t left_;
+    std::int32_t top_;
+    std::int32_t fontSize_;
+    Colour bubbleColour_;
+    Colour textColour_;
+    std::uint8_t tailCorner_;
 };
 
 } // namespace tabulari

@@ -20,10 +20,10 @@ struct Row {
 std::vector<Row> RowsOf(const Table& table)
 {
     std::vector<Row> rows;
-    for (int r = 0; r < table.RowCount; ++r) {
-        Row row{{}, table.Shown[r] != 0};
-        for (int c = 0; c < table.ColumnCount; ++c)
-            row.cells.push_back(table.Cells[c][r]);
+    for (int r = 0; r < table.rowCount; ++r) {
+        Row row{{}, table.shown[r] != 0};
+        for (int c = 0; c < table.columnCount; ++c)
+            row.cells.push_back(table.cells[c][r]);
         rows.push_back(row);
     }
     return rows;
@@ -34,8 +34,8 @@ Table TableOf(const std::vector<TextList>& columns)
     Table table;
     GrowColumns(table, static_cast<int>(columns.size()));
     GrowRows(table, columns.empty() ? 0 : static_cast<int>(columns[0].size()));
-    for (int c = 0; c < table.ColumnCount; ++c)
-        table.Cells[c] = columns[c];
+    for (int c = 0; c < table.columnCount; ++c)
+        table.cells[c] = columns[c];
     ShowAllRows(table);
     return table;
 }
@@ -49,23 +49,23 @@ Table RandomTable(std::mt19937& random, int rows, int columns)
     GrowRows(table, rows);
     for (int c = 0; c < columns; ++c) {
         for (int r = 0; r < rows; ++r)
-            table.Cells[c][r] = texts[random() % texts.size()];
+            table.cells[c][r] = texts[random() % texts.size()];
     }
     for (int r = 0; r < rows; ++r)
-        table.Shown[r] = random() % 2;
+        table.shown[r] = random() % 2;
     return table;
 }
 
 // The pairwise scan: each row not yet marked against every later row.
 void PairwiseDuplicates(Table& table, int d)
 {
-    table.Shown.assign(table.RowCount, false);
-    for (int j = 0; j + 1 < table.RowCount; ++j) {
-        if (table.Shown[j])
+    table.shown.assign(table.rowCount, false);
+    for (int j = 0; j + 1 < table.rowCount; ++j) {
+        if (table.shown[j])
             continue;
-        for (int k = j + 1; k < table.RowCount; ++k) {
-            if (table.Cells[d][j] == table.Cells[d][k])
-                table.Shown[j] = table.Shown[k] = true;
+        for (int k = j + 1; k < table.rowCount; ++k) {
+            if (table.cells[d][j] == table.cells[d][k])
+                table.shown[j] = table.shown[k] = true;
         }
     }
 }
@@ -80,30 +80,30 @@ void InsertionSort(Table& table, int n)
         }
         return a.size() > b.size();
     };
-    for (int i = 1; i < table.RowCount; ++i) {
+    for (int i = 1; i < table.rowCount; ++i) {
         int j = 0;
-        while (j < i && !greater(table.Cells[n][j], table.Cells[n][i]))
+        while (j < i && !greater(table.cells[n][j], table.cells[n][i]))
             ++j;
         if (j == i)
             continue;
-        for (TextList& cells : table.Cells)
+        for (TextList& cells : table.cells)
             std::rotate(cells.begin() + j, cells.begin() + i, cells.begin() + i + 1);
-        std::rotate(table.Shown.begin() + j, table.Shown.begin() + i, table.Shown.begin() + i + 1);
+        std::rotate(table.shown.begin() + j, table.shown.begin() + i, table.shown.begin() + i + 1);
     }
 }
 
 TEST(SortRows, SortsByBytesAndKeepsTheOrderOfEqualTexts)
 {
     Table table = TableOf({{"b", "A", "a", "", "B", "a"}, {"0", "1", "2", "3", "4", "5"}});
-    table.Shown = {1, 0, 1, 0, 0, 1};
+    table.shown = {1, 0, 1, 0, 0, 1};
     SortRows(table, 0);
-    EXPECT_EQ(table.Cells[0], (TextList{"", "A", "B", "a", "a", "b"}));
-    EXPECT_EQ(table.Cells[1], (TextList{"3", "1", "4", "2", "5", "0"}));
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 1, 1, 1}));
+    EXPECT_EQ(table.cells[0], (TextList{"", "A", "B", "a", "a", "b"}));
+    EXPECT_EQ(table.cells[1], (TextList{"3", "1", "4", "2", "5", "0"}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 0, 0, 1, 1, 1}));
     // Latin before Cyrillic, 10 before 9.
     Table bytes = TableOf({{W("я"), "z", "9", "10", "\x80"}});
     SortRows(bytes, 0);
-    EXPECT_EQ(bytes.Cells[0], (TextList{"10", "9", "z", "\x80", W("я")}));
+    EXPECT_EQ(bytes.cells[0], (TextList{"10", "9", "z", "\x80", W("я")}));
 }
 
 TEST(SortRows, GivesWhatTheInsertionSortGives)
@@ -125,7 +125,7 @@ TEST(SortRows, AColumnOutOfRangeChangesNothing)
     Table table = TableOf({{"b", "a"}});
     for (int column : {-1, 1}) {
         SortRows(table, column);
-        EXPECT_EQ(table.Cells[0], (TextList{"b", "a"}));
+        EXPECT_EQ(table.cells[0], (TextList{"b", "a"}));
     }
 }
 
@@ -134,7 +134,7 @@ TEST(ShowDuplicates, ShowsTheRowsWhoseTextOccursElsewhere)
     Table table = TableOf({{"a", "b", "a", "c", "b", "d"}});
     int reports = 0;
     ShowDuplicates(table, 0, [&](double, double) { ++reports; });
-    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 1, 0, 1, 0}));
+    EXPECT_EQ(table.shown, (std::vector<char>{1, 1, 1, 0, 1, 0}));
     // A run shorter than a second reports nothing.
     EXPECT_EQ(reports, 0);
 }
@@ -163,8 +163,8 @@ TEST(GiveDuplicateRows, GivesTheRowsShowDuplicatesShows)
         Table shown = table;
         ShowDuplicates(shown, column);
         std::vector<int> expected;
-        for (int r = 0; r < shown.RowCount; ++r) {
-            if (shown.Shown[r])
+        for (int r = 0; r < shown.rowCount; ++r) {
+            if (shown.shown[r])
                 expected.push_back(r);
         }
         std::vector<int> given;
@@ -181,26 +181,26 @@ TEST(ShowDuplicates, FewRowsHideAllAndNoColumnChangesNothing)
 {
     Table one = TableOf({{"a"}});
     ShowDuplicates(one, 0);
-    EXPECT_EQ(one.Shown, std::vector<char>{0});
+    EXPECT_EQ(one.shown, std::vector<char>{0});
     Table table = TableOf({{"a", "a"}});
-    table.Shown = {0, 1};
+    table.shown = {0, 1};
     ShowDuplicates(table, 1);
     ShowDuplicates(table, -1);
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 1}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 1}));
 }
 
 TEST(FindRows, ShowsRowsWhereEveryColumnMatches)
 {
     Table table = TableOf({{"xxabcyy", "XAbCx", "xyz", W("Складской")}, {"1", "2", "3", "4"}});
-    table.Shown = {0, 0, 0, 0};
+    table.shown = {0, 0, 0, 0};
     FindRows(table, {"ABC"});
-    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 0, 0}));
+    EXPECT_EQ(table.shown, (std::vector<char>{1, 1, 0, 0}));
     FindRows(table, {"", "?"});
-    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 1, 1}));
+    EXPECT_EQ(table.shown, (std::vector<char>{1, 1, 1, 1}));
     FindRows(table, {W("склад"), "4"});
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 1}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 0, 0, 1}));
     FindRows(table, {"abc", "3"});
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0, 0}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 0, 0, 0}));
 }
 
 TEST(FindRows, GivesWhatMatchingEveryCellGives)
@@ -211,11 +211,11 @@ TEST(FindRows, GivesWhatMatchingEveryCellGives)
         Table table = RandomTable(random, static_cast<int>(random() % 30), 3);
         const TextList asked = {patterns[random() % patterns.size()], patterns[random() % patterns.size()]};
         FindRows(table, asked);
-        for (int r = 0; r < table.RowCount; ++r) {
-            const bool expected = MatchPattern(asked[0], table.Cells[0][r]) &&
-                                  MatchPattern(asked[1], table.Cells[1][r]) &&
-                                  MatchPattern("", table.Cells[2][r]);
-            ASSERT_EQ(table.Shown[r] != 0, expected);
+        for (int r = 0; r < table.rowCount; ++r) {
+            const bool expected = MatchPattern(asked[0], table.cells[0][r]) &&
+                                  MatchPattern(asked[1], table.cells[1][r]) &&
+                                  MatchPattern("", table.cells[2][r]);
+            ASSERT_EQ(table.shown[r] != 0, expected);
         }
     }
 }
@@ -224,9 +224,9 @@ TEST(FindRows, WithoutColumnsNothingChanges)
 {
     Table table;
     GrowRows(table, 2);
-    table.Shown = {0, 1};
+    table.shown = {0, 1};
     FindRows(table, {"a"});
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 1}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 1}));
 }
 
 } // namespace

@@ -11,11 +11,11 @@ namespace {
 TextList RowsOf(const Table& table)
 {
     TextList rows;
-    for (int r = 0; r < table.RowCount; ++r) {
+    for (int r = 0; r < table.rowCount; ++r) {
         Text row;
-        for (int c = 0; c < table.ColumnCount; ++c)
-            row += table.Cells[c][r] + "|";
-        rows.push_back(row + (table.Shown[r] ? "+" : "-"));
+        for (int c = 0; c < table.columnCount; ++c)
+            row += table.cells[c][r] + "|";
+        rows.push_back(row + (table.shown[r] ? "+" : "-"));
     }
     return rows;
 }
@@ -31,7 +31,7 @@ Table KeysAndTags(const TextList& keys)
 TEST(GridRowToRow, CountsOnlyShownRows)
 {
     Table table = KeysAndTags({"a", "b", "c", "d", "e", "f"});
-    table.Shown = {0, 0, 1, 0, 0, 1};
+    table.shown = {0, 0, 1, 0, 0, 1};
     EXPECT_EQ(GridRowToRow(table, 0), 2);
     EXPECT_EQ(GridRowToRow(table, 1), 5);
     EXPECT_EQ(GridRowToRow(table, 2), -1);
@@ -66,7 +66,7 @@ TEST(PlaceOfRow, GoesBeforeTheFirstGreaterKeyAfterEqualOnes)
 TEST(PlaceRow, MovesTheWholeRowAndShowsIt)
 {
     Table table = KeysAndTags({"A", "C", "E"});
-    table.Shown = {1, 0, 1};
+    table.shown = {1, 0, 1};
     AddRowSlot(table);
     PlaceRow(table, 2, {"D", "new"});
     EXPECT_EQ(RowsOf(table), (TextList{"A|0|+", "C|1|-", "D|new|+", "E|2|+"}));
@@ -79,26 +79,26 @@ TEST(PlaceRow, MovesTheWholeRowAndShowsIt)
     RemoveRowAt(table, 1);
     DropLastRow(table);
     EXPECT_EQ(RowsOf(table), (TextList{"C|1|-", "E|2|+", "Z|changed|+"}));
-    EXPECT_EQ(table.Cells[0].size(), 3u);
-    EXPECT_EQ(table.Shown.size(), 3u);
+    EXPECT_EQ(table.cells[0].size(), 3u);
+    EXPECT_EQ(table.shown.size(), 3u);
 }
 
 TEST(Columns, AddGivesEmptyCellsAndDeletingTheLastDropsEveryRow)
 {
     Table table = KeysAndTags({"a", "b", "c", "d", "e"});
     AddColumn(table, "new", "f.txt", "200");
-    ASSERT_EQ(table.ColumnCount, 3);
-    EXPECT_EQ(table.Cells[2], TextList(5));
-    EXPECT_EQ(table.ColumnNames[2], "new");
+    ASSERT_EQ(table.columnCount, 3);
+    EXPECT_EQ(table.cells[2], TextList(5));
+    EXPECT_EQ(table.columnNames[2], "new");
 
     DeleteColumn(table, 0);
-    EXPECT_EQ(table.ColumnNames, (TextList{"tag", "new"}));
-    EXPECT_EQ(table.Cells[0][4], "4");
+    EXPECT_EQ(table.columnNames, (TextList{"tag", "new"}));
+    EXPECT_EQ(table.cells[0][4], "4");
     DeleteColumn(table, 1);
     DeleteColumn(table, 0);
-    EXPECT_EQ(table.ColumnCount, 0);
-    EXPECT_EQ(table.RowCount, 0);
-    EXPECT_TRUE(table.Shown.empty());
+    EXPECT_EQ(table.columnCount, 0);
+    EXPECT_EQ(table.rowCount, 0);
+    EXPECT_TRUE(table.shown.empty());
 }
 
 } // namespace

@@ -47,11 +47,11 @@ std::optional<TableReading> ReadInBlocks(Table& table, const std::string& bytes,
 void ExpectSameReading(const Table& table, const TableReading& reading, const LineRead& expected,
                        const std::string& bytes)
 {
-    EXPECT_EQ(table.ColumnCount, expected.table.ColumnCount) << bytes;
-    EXPECT_EQ(table.RowCount, expected.table.RowCount) << bytes;
-    EXPECT_EQ(table.Cells, expected.table.Cells) << bytes;
-    EXPECT_EQ(table.ColumnNames, expected.table.ColumnNames) << bytes;
-    EXPECT_EQ(table.ColumnWidths, expected.table.ColumnWidths) << bytes;
+    EXPECT_EQ(table.columnCount, expected.table.columnCount) << bytes;
+    EXPECT_EQ(table.rowCount, expected.table.rowCount) << bytes;
+    EXPECT_EQ(table.cells, expected.table.cells) << bytes;
+    EXPECT_EQ(table.columnNames, expected.table.columnNames) << bytes;
+    EXPECT_EQ(table.columnWidths, expected.table.columnWidths) << bytes;
     EXPECT_EQ(reading.sheets, expected.reading.sheets) << bytes;
     EXPECT_EQ(reading.sheetFound, expected.reading.sheetFound) << bytes;
     EXPECT_EQ(reading.replaced, expected.reading.replaced) << bytes;
@@ -83,8 +83,8 @@ bool ExpectSameAsLines(const std::string& bytes)
         if (reading) {
             ExpectSameReading(table, *reading, expected, bytes);
         } else {
-            EXPECT_EQ(table.ColumnCount, 0);
-            EXPECT_EQ(table.RowCount, 0);
+            EXPECT_EQ(table.columnCount, 0);
+            EXPECT_EQ(table.rowCount, 0);
         }
     }
     for (const int parts : {2, 3, 5}) {
@@ -94,7 +94,7 @@ bool ExpectSameAsLines(const std::string& bytes)
         if (reading)
             ExpectSameReading(table, *reading, expected, bytes);
         else
-            EXPECT_EQ(table.ColumnCount, 0);
+            EXPECT_EQ(table.columnCount, 0);
     }
     // Imported into a table: the same rows added, or the same refusal.
     const Table base = MakeTable({"x", "y"}, {{"1", "2"}}, {"5", ""});
@@ -108,14 +108,14 @@ bool ExpectSameAsLines(const std::string& bytes)
     const std::optional<TableReading> reading = ReadXmlSheetBytes(inOnePass, bytes, true);
     EXPECT_EQ(reading.has_value(), accepted) << bytes;
     if (reading) {
-        EXPECT_EQ(inOnePass.RowCount, byLines.RowCount) << bytes;
-        EXPECT_EQ(inOnePass.Cells, byLines.Cells) << bytes;
-        EXPECT_EQ(inOnePass.ColumnWidths, byLines.ColumnWidths) << bytes;
+        EXPECT_EQ(inOnePass.rowCount, byLines.rowCount) << bytes;
+        EXPECT_EQ(inOnePass.cells, byLines.cells) << bytes;
+        EXPECT_EQ(inOnePass.columnWidths, byLines.columnWidths) << bytes;
         EXPECT_EQ(reading->tooLarge, linesReading.tooLarge) << bytes;
         EXPECT_EQ(reading->replaced, linesReading.replaced) << bytes;
     } else {
-        EXPECT_EQ(inOnePass.Cells, base.Cells) << bytes;
-        EXPECT_EQ(inOnePass.ColumnWidths, base.ColumnWidths) << bytes;
+        EXPECT_EQ(inOnePass.cells, base.cells) << bytes;
+        EXPECT_EQ(inOnePass.columnWidths, base.columnWidths) << bytes;
     }
     return accepted;
 }
@@ -247,8 +247,8 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
         int joined = 0;
         ASSERT_TRUE(ReadXmlSheetBytesInParts(table, many, parts, &joined));
         EXPECT_EQ(joined, parts - 1);
-        EXPECT_EQ(table.RowCount, 400);
-        EXPECT_EQ(table.Cells[2][399], "399");
+        EXPECT_EQ(table.rowCount, 400);
+        EXPECT_EQ(table.cells[2][399], "399");
     }
     // Read the same, joined or not: rows placed by index in the later part, a row placed back before rows
     // already read, a later part wider than the first, a second worksheet, a too-large sheet.

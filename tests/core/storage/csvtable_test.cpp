@@ -13,13 +13,13 @@ Table QuotedTable(int rows)
     Table table;
     GrowColumns(table, 3);
     GrowRows(table, rows);
-    table.ColumnNames[0] = "a,b";
-    table.ColumnNames[1] = FromUtf8("Имя");
-    table.ColumnNames[2] = "";
+    table.columnNames[0] = "a,b";
+    table.columnNames[1] = FromUtf8("Имя");
+    table.columnNames[2] = "";
     for (int row = 0; row < rows; ++row) {
-        table.Cells[0][row] = std::to_string(row);
-        table.Cells[1][row] = row % 3 == 0 ? FromUtf8("Тула \"центр\"") : FromUtf8("Омск");
-        table.Cells[2][row] = row % 5 == 0 ? "x\r\ny" : "1,2";
+        table.cells[0][row] = std::to_string(row);
+        table.cells[1][row] = row % 3 == 0 ? FromUtf8("Тула \"центр\"") : FromUtf8("Омск");
+        table.cells[2][row] = row % 5 == 0 ? "x\r\ny" : "1,2";
     }
     return table;
 }
@@ -30,8 +30,8 @@ std::string RowByRow(const Table& table, bool shownOnly)
     std::string text;
     CsvWriter csv([&](std::string_view piece) { text += piece; });
     csv.Columns(table);
-    for (int row = 0; row < table.RowCount; ++row) {
-        if (!shownOnly || table.Shown[row])
+    for (int row = 0; row < table.rowCount; ++row) {
+        if (!shownOnly || table.shown[row])
             csv.Row(table, row);
     }
     csv.Finish();
@@ -44,7 +44,7 @@ TEST(WriteCsv, GivesTheTextInWholeLinesOfAboutABlockEach)
     for (const int rows : {0, 1, 5000, 40000}) {
         Table table = QuotedTable(rows);
         for (int row = 0; row < rows; row += 2)
-            table.Shown[row] = false;
+            table.shown[row] = false;
         for (const bool shownOnly : {false, true}) {
             std::string joined;
             std::size_t pieces = 0;

@@ -10,13 +10,13 @@ namespace {
 TEST(Table, StartsEmpty)
 {
     const Table table;
-    EXPECT_EQ(table.ColumnCount, 0);
-    EXPECT_EQ(table.RowCount, 0);
+    EXPECT_EQ(table.columnCount, 0);
+    EXPECT_EQ(table.rowCount, 0);
     const OpenDatabase database;
-    EXPECT_TRUE(database.TablePath.empty() && database.SortColumn.empty());
+    EXPECT_TRUE(database.tablePath.empty() && database.sortColumn.empty());
     // As an empty method text reads.
-    EXPECT_EQ(database.Method, StorageMethod::ColumnFiles);
-    EXPECT_TRUE(database.TableLines.empty());
+    EXPECT_EQ(database.method, StorageMethod::ColumnFiles);
+    EXPECT_TRUE(database.tableLines.empty());
 }
 
 TEST(Table, GrowsColumnsAndRowsKeepingEveryListInStep)
@@ -24,21 +24,21 @@ TEST(Table, GrowsColumnsAndRowsKeepingEveryListInStep)
     Table table;
     GrowRows(table, 2);
     GrowColumns(table, 2);
-    table.Cells[1][1] = "x";
+    table.cells[1][1] = "x";
     GrowRows(table, 3);
     GrowColumns(table, 3);
     GrowRows(table, 1);
-    EXPECT_EQ(table.ColumnCount, 3);
-    EXPECT_EQ(table.RowCount, 3);
-    for (const TextList* list : {&table.ColumnNames, &table.ColumnFiles, &table.ColumnWidths})
+    EXPECT_EQ(table.columnCount, 3);
+    EXPECT_EQ(table.rowCount, 3);
+    for (const TextList* list : {&table.columnNames, &table.columnFiles, &table.columnWidths})
         EXPECT_EQ(list->size(), 3u);
-    EXPECT_EQ(table.Cells, (std::vector<TextList>{{"", "", ""}, {"", "x", ""}, {"", "", ""}}));
-    EXPECT_EQ(table.Shown, (std::vector<char>{0, 0, 0}));
+    EXPECT_EQ(table.cells, (std::vector<TextList>{{"", "", ""}, {"", "x", ""}, {"", "", ""}}));
+    EXPECT_EQ(table.shown, (std::vector<char>{0, 0, 0}));
     ShowAllRows(table);
-    EXPECT_EQ(table.Shown, (std::vector<char>{1, 1, 1}));
+    EXPECT_EQ(table.shown, (std::vector<char>{1, 1, 1}));
     ClearTable(table);
-    EXPECT_EQ(table.ColumnCount + table.RowCount, 0);
-    EXPECT_TRUE(table.Cells.empty() && table.Shown.empty());
+    EXPECT_EQ(table.columnCount + table.rowCount, 0);
+    EXPECT_TRUE(table.cells.empty() && table.shown.empty());
 }
 
 // Rows read elsewhere are moved in after a gap, into a table narrower or wider than they are; a large
@@ -50,25 +50,25 @@ TEST(Table, MovesRowsInAfterItsOwn)
             Table table;
             GrowColumns(table, ownColumns);
             GrowRows(table, 2);
-            table.Cells[0][1] = "own";
+            table.cells[0][1] = "own";
             Table moved;
             GrowColumns(moved, movedColumns);
             GrowRows(moved, rows);
             for (int column = 0; column < movedColumns; ++column)
-                moved.Cells[column][rows - 1] = "last " + std::to_string(column);
-            moved.Cells[0][0] = "first";
+                moved.cells[column][rows - 1] = "last " + std::to_string(column);
+            moved.cells[0][0] = "first";
             MoveRowsIn(table, moved, 5);
             const int columns = std::max(ownColumns, movedColumns);
-            ASSERT_EQ(table.ColumnCount, columns);
-            ASSERT_EQ(table.RowCount, 5 + rows);
-            EXPECT_EQ(table.Shown.size(), static_cast<std::size_t>(5 + rows));
-            EXPECT_EQ(table.ColumnWidths.size(), static_cast<std::size_t>(columns));
-            EXPECT_EQ(table.Cells[0][1], "own");
-            EXPECT_EQ(table.Cells[0][4], "");
-            EXPECT_EQ(table.Cells[0][5], "first");
+            ASSERT_EQ(table.columnCount, columns);
+            ASSERT_EQ(table.rowCount, 5 + rows);
+            EXPECT_EQ(table.shown.size(), static_cast<std::size_t>(5 + rows));
+            EXPECT_EQ(table.columnWidths.size(), static_cast<std::size_t>(columns));
+            EXPECT_EQ(table.cells[0][1], "own");
+            EXPECT_EQ(table.cells[0][4], "");
+            EXPECT_EQ(table.cells[0][5], "first");
             for (int column = 0; column < columns; ++column) {
-                ASSERT_EQ(table.Cells[column].size(), static_cast<std::size_t>(5 + rows));
-                EXPECT_EQ(table.Cells[column][4 + rows],
+                ASSERT_EQ(table.cells[column].size(), static_cast<std::size_t>(5 + rows));
+                EXPECT_EQ(table.cells[column][4 + rows],
                           column < movedColumns ? "last " + std::to_string(column) : "");
             }
         }

@@ -44,29 +44,29 @@ TEST(TableFileLines, WritesTheTwoColumnExampleByteForByte)
           "<Запись поле000=\"Омск\" поле001=\"\">\r\n");
     EXPECT_EQ(JoinLines(lines), expected);
     // The new file names stay in the table.
-    EXPECT_EQ(table.ColumnFiles, (TextList{"2024 03 07 - 09 05 310.txt", "2024 03 07 - 09 05 311.txt"}));
+    EXPECT_EQ(table.columnFiles, (TextList{"2024 03 07 - 09 05 310.txt", "2024 03 07 - 09 05 311.txt"}));
 
     // Method 1: the same header lines; the cells go to the column files.
     Table columns = CityTable();
     EXPECT_EQ(TableFileLines(columns, StorageMethod::ColumnFiles, FileTimeStamp(kMorning), "").Unpacked(),
               TextList(lines.begin(), lines.begin() + 2));
-    EXPECT_EQ(JoinLines(columns.Cells[1]), "123-45-67\r\n\r\n");
+    EXPECT_EQ(JoinLines(columns.cells[1]), "123-45-67\r\n\r\n");
 }
 
 TEST(TableFileLines, KeepsGivenFileNamesAndNamesOnlyEmptyOnes)
 {
     Table table = MakeTable({"a", "b", "c"}, {}, {}, {"keep.txt", "", "sub\\c.txt"});
     TableFileLines(table, MethodOf("x"), FileTimeStamp(kMorning), "");
-    EXPECT_EQ(table.ColumnFiles, (TextList{"keep.txt", "2024 03 07 - 09 05 311.txt", "sub\\c.txt"}));
+    EXPECT_EQ(table.columnFiles, (TextList{"keep.txt", "2024 03 07 - 09 05 311.txt", "sub\\c.txt"}));
     // Method 3 stores no file names and leaves them alone.
     Table sheet = MakeTable({"a"}, {});
     TableFileLines(sheet, StorageMethod::Workbook, FileTimeStamp(kMorning), "");
-    EXPECT_EQ(sheet.ColumnFiles, TextList{""});
+    EXPECT_EQ(sheet.columnFiles, TextList{""});
 }
 
 TEST(TableFileLines, RewritingOverOldLinesGivesTheSameLines)
 {
-    // WriteTable rebuilds TableLines over their old content: longer, shorter, or one huge line.
+    // WriteTable rebuilds tableLines over their old content: longer, shorter, or one huge line.
     Table wide = MakeTable({W("Город"), "b", "c"}, {{W("Тула"), "x\"y", "R&D <1>"}, {"", "", W("Омск")}},
                            {"200", "50", "75"}, {"a.txt", "b.txt", "c.txt"});
     const TextList olds[] = {{}, TextList(40, "a long old line that the new one reuses"), {Text(10000, 'w')}};
@@ -88,7 +88,7 @@ Table RoundTrip(Table table, StorageMethod method)
     MemoryFolder folder;
     folder.Store(table);
     Table read;
-    read.Shown = {false};
+    read.shown = {false};
     ReadTableLines(read, lines, method, false, folder.Loader(), {});
     return read;
 }
@@ -125,8 +125,8 @@ TEST(TableFiles, MethodsOneAndTwoReadBackWhatTheyWrote)
             SCOPED_TRACE(std::string(test.what) + ", method " + MethodText(method));
             const Table read = RoundTrip(test.table, method);
             ExpectSameCells(read, test.table);
-            EXPECT_EQ(read.ColumnNames, test.table.ColumnNames);
-            EXPECT_EQ(read.ColumnWidths, test.table.ColumnWidths);
+            EXPECT_EQ(read.columnNames, test.table.columnNames);
+            EXPECT_EQ(read.columnWidths, test.table.columnWidths);
         }
     }
 }
@@ -151,9 +151,9 @@ TEST(ReadTableLines, AnEmptyMainFileIsAnEmptyTableInEveryMethod)
     for (const char* method : {"1", "2", "3", ""}) {
         Table table = CityTable();
         ReadTableLines(table, {}, MethodOf(method), false, MemoryFolder().Loader(), {});
-        EXPECT_EQ(table.ColumnCount, 0) << method;
-        EXPECT_EQ(table.RowCount, 0) << method;
-        EXPECT_TRUE(table.Cells.empty() && table.Shown.empty() && table.ColumnNames.empty()) << method;
+        EXPECT_EQ(table.columnCount, 0) << method;
+        EXPECT_EQ(table.rowCount, 0) << method;
+        EXPECT_TRUE(table.cells.empty() && table.shown.empty() && table.columnNames.empty()) << method;
     }
 }
 
@@ -166,9 +166,9 @@ TEST(ReadTableLines, MethodOneTakesColumnFilesByTheHeaderNames)
     Table table;
     ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, folder.Loader(), {});
     // The blank header line is a column with no name, file or width, and empty cells.
-    EXPECT_EQ(table.ColumnNames, (TextList{"A", "", "B"}));
-    EXPECT_EQ(table.ColumnFiles, (TextList{"a.txt", "", "b.txt"}));
-    EXPECT_EQ(table.ColumnWidths, (TextList{"50", "", "60"}));
+    EXPECT_EQ(table.columnNames, (TextList{"A", "", "B"}));
+    EXPECT_EQ(table.columnFiles, (TextList{"a.txt", "", "b.txt"}));
+    EXPECT_EQ(table.columnWidths, (TextList{"50", "", "60"}));
     // The longest column file gives the row count; shorter ones read empty cells.
     ExpectSameCells(table, MakeTable({"", "", ""}, {{"1", "", "x"}, {"2", "", ""}, {"3", "", ""}}));
     EXPECT_EQ(folder.asked, (TextList{"a.txt", "b.txt"}));
@@ -186,7 +186,7 @@ TEST(ReadTableLines, ColumnFilesOutsideTheProgramFolderAreNeverAsked)
     Table table;
     ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, folder.Loader(), {});
     EXPECT_EQ(folder.asked, TextList{"sub/../in.txt"});
-    EXPECT_EQ(table.RowCount, 1);
+    EXPECT_EQ(table.rowCount, 1);
 }
 
 TEST(ColumnFileStaysHome, RefusesAbsoluteNamesAndClimbingOut)
@@ -210,7 +210,7 @@ TEST(ReadTableLines, MethodTwoRowsStartAtTheFirstRecordLine)
     };
     Table table;
     ReadTableLines(table, lines, StorageMethod::TagLines, false, {}, {});
-    EXPECT_EQ(table.ColumnNames, (TextList{"A", ""}));
+    EXPECT_EQ(table.columnNames, (TextList{"A", ""}));
     ExpectSameCells(table, MakeTable({"", ""}, {{"a", "b"}, {"", ""}, {"", ""}, {"a", "b"}}));
 }
 
@@ -220,8 +220,8 @@ TEST(ReadTableLines, ANameHoldingTheRecordTagEndsTheHeader)
                             W("<Запись поле000=\"r\">")};
     Table table;
     ReadTableLines(table, lines, StorageMethod::TagLines, false, {}, {});
-    EXPECT_EQ(table.ColumnCount, 1);
-    EXPECT_EQ(table.RowCount, 2);
+    EXPECT_EQ(table.columnCount, 1);
+    EXPECT_EQ(table.rowCount, 2);
 }
 
 TEST(ReadTableLines, WithoutColumnsMethodTwoCountsRecordsAndMethodOneHasNoRows)
@@ -229,12 +229,12 @@ TEST(ReadTableLines, WithoutColumnsMethodTwoCountsRecordsAndMethodOneHasNoRows)
     const TextList records = {W("<Запись>"), W("<Запись>"), W("<Запись>")};
     Table table;
     ReadTableLines(table, records, StorageMethod::TagLines, false, {}, {});
-    EXPECT_EQ(table.RowCount, 3);
-    EXPECT_EQ(table.Shown.size(), 3u);
+    EXPECT_EQ(table.rowCount, 3);
+    EXPECT_EQ(table.shown.size(), 3u);
     Table none;
     ReadTableLines(none, TableFileLines(table, StorageMethod::ColumnFiles, "", ""),
                    StorageMethod::ColumnFiles, false, {}, {});
-    EXPECT_EQ(none.RowCount, 0);
+    EXPECT_EQ(none.rowCount, 0);
 }
 
 TEST(ReadTableLines, ColumnsBeyondAThousandUseLongerNames)
@@ -260,14 +260,14 @@ TEST(ReadTableLines, AnyOtherMethodTextIsMethodOne)
 TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
 {
     Table table = CityTable();
-    table.Shown = {false, true};
+    table.shown = {false, true};
     MemoryFolder folder;
     folder.files["only.txt"] = {W("Тверь"), W("Псков")};
     // One header line for a table of two columns: the second column gets empty cells.
     ReadTableLines(table, TextList{HeaderLine("other name", "only.txt", "9")}, StorageMethod::ColumnFiles,
                    true, folder.Loader(), {});
-    EXPECT_EQ(table.ColumnNames, (TextList{W("Город"), W("Телефон")}));
-    EXPECT_EQ(table.ColumnWidths, (TextList{"200", "120"}));
+    EXPECT_EQ(table.columnNames, (TextList{W("Город"), W("Телефон")}));
+    EXPECT_EQ(table.columnWidths, (TextList{"200", "120"}));
     ExpectSameCells(
         table, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {W("Тверь")}, {W("Псков")}}));
 
@@ -276,7 +276,7 @@ TEST(ReadTableLines, AppendModePutsRowsAfterTheTableByPosition)
     ReadTableLines(two,
                    TextList{HeaderLine("x", "", ""), W("<Запись поле000=\"1\" поле001=\"2\" поле002=\"3\">")},
                    StorageMethod::TagLines, true, {}, {});
-    EXPECT_EQ(two.ColumnCount, 2);
+    EXPECT_EQ(two.columnCount, 2);
     ExpectSameCells(two, MakeTable({"", ""}, {{W("Тула"), "123-45-67"}, {W("Омск"), ""}, {"1", "2"}}));
 }
 
@@ -310,7 +310,7 @@ TEST(ReadTableLines, RecordCellsAreWhatGetAttrReads)
             table, TextList{HeaderLine("a", "", ""), HeaderLine("b", "", ""), HeaderLine("c", "", ""), line},
             StorageMethod::TagLines, false, {}, {});
         for (int c = 0; c < 3; ++c)
-            ASSERT_EQ(table.Cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
+            ASSERT_EQ(table.cells[c][0], GetAttr(line, W("Запись"), ColumnFieldName(c)))
                 << line << " column " << c;
     }
 }
@@ -322,15 +322,15 @@ Table ReadRowByRow(const TextList& lines)
     bool columnsGiven = false;
     TagLineRows reader({[&](const Table& table) {
                             EXPECT_FALSE(columnsGiven);
-                            EXPECT_EQ(table.RowCount, 0);
+                            EXPECT_EQ(table.rowCount, 0);
                             columnsGiven = true;
                             read = table;
                         },
                         [&](const Table& table, int row) {
                             EXPECT_TRUE(columnsGiven);
-                            GrowRows(read, read.RowCount + 1);
-                            for (int c = 0; c < read.ColumnCount; ++c)
-                                read.Cells[c][read.RowCount - 1] = table.Cells[c][row];
+                            GrowRows(read, read.rowCount + 1);
+                            for (int c = 0; c < read.columnCount; ++c)
+                                read.cells[c][read.rowCount - 1] = table.cells[c][row];
                         }});
     for (const Text& line : lines)
         reader.Line(line);
@@ -359,18 +359,18 @@ TEST(TagLineRows, GiveWhatReadingTheWholeFileGives)
         Table whole;
         ReadTableLines(whole, lines, StorageMethod::TagLines, false, {}, {});
         const Table rows = ReadRowByRow(lines);
-        EXPECT_EQ(rows.ColumnNames, whole.ColumnNames);
-        EXPECT_EQ(rows.ColumnFiles, whole.ColumnFiles);
-        EXPECT_EQ(rows.ColumnWidths, whole.ColumnWidths);
-        EXPECT_EQ(rows.RowCount, whole.RowCount);
+        EXPECT_EQ(rows.columnNames, whole.columnNames);
+        EXPECT_EQ(rows.columnFiles, whole.columnFiles);
+        EXPECT_EQ(rows.columnWidths, whole.columnWidths);
+        EXPECT_EQ(rows.rowCount, whole.rowCount);
         ExpectSameCells(rows, whole);
 
         Table fromPacked;
         GiveTagLineRows(PackedLines(lines), {[&](const Table& table) { fromPacked = table; },
                                              [&](const Table& table, int row) {
-                                                 GrowRows(fromPacked, fromPacked.RowCount + 1);
-                                                 for (int c = 0; c < table.ColumnCount; ++c)
-                                                     fromPacked.Cells[c].back() = table.Cells[c][row];
+                                                 GrowRows(fromPacked, fromPacked.rowCount + 1);
+                                                 for (int c = 0; c < table.columnCount; ++c)
+                                                     fromPacked.cells[c].back() = table.cells[c][row];
                                              }});
         ShowAllRows(fromPacked);
         ExpectSameCells(fromPacked, whole);

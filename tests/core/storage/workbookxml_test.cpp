@@ -68,7 +68,7 @@ Reading ReadEveryWay(const std::string& bytes, const std::string& what)
     if (const std::optional<TableReading> verdict = ReadXmlSheetBytes(inOnePass, bytes)) {
         ShowAllRows(inOnePass);
         ExpectSameCells(inOnePass, byLines.table);
-        EXPECT_EQ(inOnePass.ColumnWidths, byLines.table.ColumnWidths) << what;
+        EXPECT_EQ(inOnePass.columnWidths, byLines.table.columnWidths) << what;
         ExpectSameVerdict(*verdict, byLines.verdict, what + " in one pass");
     }
     for (const int parts : {2, 3}) {
@@ -181,7 +181,7 @@ TEST(WorkbookXml, ColumnsMoveAndSpanAsLibreOfficeReadsThem)
     };
     for (const auto& [name, widths] : cases) {
         const Reading read = ReadEveryWay(WorkbookFixture(std::string(name) + ".xml"), name);
-        EXPECT_EQ(read.table.ColumnWidths, widths) << name;
+        EXPECT_EQ(read.table.columnWidths, widths) << name;
     }
 }
 
@@ -218,14 +218,14 @@ TEST(WorkbookXml, AWorkbookCutAnywhereSaysWhere)
         EXPECT_NE(read.verdict.cut, Cut::None) << cut;
         EXPECT_FALSE(read.verdict.ReadWhole()) << cut;
         // Every cell read is the good file's cell, or empty where it was not reached; none is a part of one.
-        for (int c = 0; c < read.table.ColumnCount; ++c) {
-            for (int r = 0; r < read.table.RowCount; ++r) {
-                const Text& cell = read.table.Cells[c][r];
-                EXPECT_TRUE(cell.empty() || cell == whole.table.Cells[c][r]) << cut;
+        for (int c = 0; c < read.table.columnCount; ++c) {
+            for (int r = 0; r < read.table.rowCount; ++r) {
+                const Text& cell = read.table.cells[c][r];
+                EXPECT_TRUE(cell.empty() || cell == whole.table.cells[c][r]) << cut;
             }
         }
         if (size > tableEnd) {
-            EXPECT_EQ(read.table.Cells, whole.table.Cells) << cut;
+            EXPECT_EQ(read.table.cells, whole.table.cells) << cut;
         }
         // Inside a cell's text till its closing tag's name is whole.
         const std::size_t data = cut.rfind("<Data");
@@ -260,13 +260,13 @@ TEST(WorkbookXml, CountsMarkupThatIsNone)
         const Reading read = ReadEveryWay(bytes, markup);
         EXPECT_EQ(read.verdict.unreadTags, 1u) << markup;
         EXPECT_EQ(read.verdict.firstUnreadTag, shown) << markup;
-        EXPECT_EQ(read.table.RowCount, 2) << markup;
+        EXPECT_EQ(read.table.rowCount, 2) << markup;
         EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
     }
     // The tag that cuts one short is read.
     const Reading cutShort =
         ReadEveryWay("<Workbook><Worksheet><Table><Cell<Row><Cell><Data>b</Data></Cell></Row></Table>", "cut short");
-    EXPECT_EQ(cutShort.table.RowCount, 1);
+    EXPECT_EQ(cutShort.table.rowCount, 1);
     EXPECT_EQ(cutShort.verdict.firstUnreadTag, "<Cell");
     // A "<" that the file ends with, its last line end after it or not, is where the file is cut.
     for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "</", "<!-", "<![CDA\n"}) {
@@ -300,11 +300,11 @@ TEST(WorkbookXml, ACellTooFarAwayRefusesTheSheetWhateverFollows)
             "<Workbook><Worksheet><Table>\n" + table + "</Table></Worksheet></Workbook>\n";
         const Reading read = ReadEveryWay(bytes, table);
         EXPECT_TRUE(read.verdict.tooLarge) << table;
-        EXPECT_EQ(read.table.ColumnCount, 0) << table;
-        EXPECT_EQ(read.table.RowCount, 0) << table;
+        EXPECT_EQ(read.table.columnCount, 0) << table;
+        EXPECT_EQ(read.table.rowCount, 0) << table;
         Table viaProgram;
         EXPECT_TRUE(ReadXmlSheet(viaProgram, LinesOf(bytes), false, {}).tooLarge) << table;
-        EXPECT_EQ(viaProgram.RowCount, 0) << table;
+        EXPECT_EQ(viaProgram.rowCount, 0) << table;
     }
 }
 

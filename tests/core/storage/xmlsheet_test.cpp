@@ -75,7 +75,7 @@ TEST(XmlSheetLines, EscapesMarkupCharactersInTextsAndTheSheetName)
     EXPECT_EQ(lines[4], "<Worksheet ss:Name=\"R&amp;D &quot;x&quot;\">");
     EXPECT_EQ(lines[9], "<Data ss:Type=\"String\">A&amp;B &lt;c&gt; &quot;d&quot; 'e'</Data>");
     const Table read = Read(lines);
-    EXPECT_EQ(read.Cells[0][0], "A&B <c> \"d\" 'e'");
+    EXPECT_EQ(read.cells[0][0], "A&B <c> \"d\" 'e'");
     EXPECT_EQ(WorksheetNames(lines), TextList{"R&D \"x\""});
 }
 
@@ -92,9 +92,9 @@ TEST(XmlSheet, ReadsBackCellsAndWidthsWithNumberedNames)
                   {"200", "66.75", ""});
     const Table read = Read(XmlSheetLines(table, "s"));
     ExpectSameCells(read, table);
-    EXPECT_EQ(read.ColumnNames, (TextList{"#1", "#2", "#3"}));
-    EXPECT_EQ(read.ColumnWidths, (TextList{"200", "66", "48"}));
-    EXPECT_EQ(read.ColumnFiles, (TextList{"", "", ""}));
+    EXPECT_EQ(read.columnNames, (TextList{"#1", "#2", "#3"}));
+    EXPECT_EQ(read.columnWidths, (TextList{"200", "66", "48"}));
+    EXPECT_EQ(read.columnFiles, (TextList{"", "", ""}));
 }
 
 TEST(XmlSheet, PlacesCellsAndRowsByIndexAndMerge)
@@ -124,9 +124,9 @@ TEST(XmlSheet, ColumnsTakeIndexAndWholeWidths)
         Read(Sheet({"<Column ss:Width=\"66.75\"/>", "<Column/>", "<Column ss:Index=\"5\" ss:Width=\"30\"/>",
                     "<Column ss:Span=\"3\" ss:Width=\"7\"/>"}));
     // A Column with a width adds its column even without data; ss:Span gives as many more the same width.
-    EXPECT_EQ(read.ColumnCount, 9);
-    EXPECT_EQ(read.RowCount, 0);
-    EXPECT_EQ(read.ColumnWidths, (TextList{"66", "48", "48", "48", "30", "7", "7", "7", "7"}));
+    EXPECT_EQ(read.columnCount, 9);
+    EXPECT_EQ(read.rowCount, 0);
+    EXPECT_EQ(read.columnWidths, (TextList{"66", "48", "48", "48", "30", "7", "7", "7", "7"}));
 }
 
 TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
@@ -143,7 +143,7 @@ TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
         "</ss:Workbook>"};
     const Table read = Read(lines);
     ExpectSameCells(read, MakeTable({"", ""}, {{"Rock & roll <3A" + W("Б") + "\xB9", "bold and red"}}));
-    EXPECT_EQ(read.ColumnWidths[0], "20");
+    EXPECT_EQ(read.columnWidths[0], "20");
     EXPECT_EQ(WorksheetNames(lines), TextList{"A & B"});
 }
 
@@ -179,15 +179,15 @@ TEST(XmlSheet, AWorksheetWithoutWorkbookOffersNoChoice)
             "<Worksheet ss:Name=\"b\"><Table><Row><Cell><Data>2</Data></Cell></Row></Table></Worksheet>"},
         1, &asked);
     EXPECT_EQ(asked, TextList{"untouched"});
-    EXPECT_EQ(read.Cells[0][0], "1");
+    EXPECT_EQ(read.cells[0][0], "1");
     // Without Worksheet or Table there is nothing to read.
     EXPECT_EQ(Read(TextList{"<Workbook><Table><Row><Cell><Data>1</Data></Cell></Row></Table></Workbook>"})
-                  .ColumnCount,
+                  .columnCount,
               0);
     EXPECT_EQ(
         Read(
             TextList{"<Workbook><Worksheet ss:Name=\"x\"><Row><Cell><Data>1</Data></Cell></Row></Worksheet>"})
-            .RowCount,
+            .rowCount,
         0);
 }
 
@@ -204,12 +204,12 @@ TextList TwoSheets(const Text& secondName)
 TEST(XmlSheet, TwoOrMoreNamedWorksheetsAskWhichOne)
 {
     TextList asked;
-    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 1, &asked).Cells[0][0], "2");
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 1, &asked).cells[0][0], "2");
     EXPECT_EQ(asked, (TextList{W("Первый"), "b", "third"}));
-    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 2).Cells[0][0], "3");
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 2).cells[0][0], "3");
     // Cancel reads the first; a number past the last worksheet reads nothing.
-    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), -1).Cells[0][0], "1");
-    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 3).ColumnCount, 0);
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), -1).cells[0][0], "1");
+    EXPECT_EQ(Read(TwoSheets(" ss:Name=\"b\""), 3).columnCount, 0);
     // The names stop after the first empty one.
     EXPECT_EQ(WorksheetNames(TwoSheets("")), (TextList{W("Первый"), ""}));
     EXPECT_EQ(WorksheetNames(TwoSheets(" ss:Name=\"\"")), (TextList{W("Первый"), ""}));
@@ -218,7 +218,7 @@ TEST(XmlSheet, TwoOrMoreNamedWorksheetsAskWhichOne)
 TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
 {
     Table table = MakeTable({"Name", "Phone"}, {{"a", "1"}}, {"200", "120"});
-    table.Shown = {false};
+    table.shown = {false};
     const TextList lines = Sheet(
         {"<Column ss:Index=\"2\" ss:Width=\"99.9\"/>", "<Column ss:Index=\"4\" ss:Width=\"5\"/>",
          "<Row><Cell><Data>b</Data></Cell><Cell><Data>2</Data></Cell><Cell><Data>dropped</Data></Cell></Row>",
@@ -226,8 +226,8 @@ TEST(XmlSheet, AppendModeKeepsTheColumnsAndRenamesThem)
     ReadXmlSheet(table, lines, true, {});
     ShowAllRows(table);
     ExpectSameCells(table, MakeTable({"", ""}, {{"a", "1"}, {"b", "2"}, {"", ""}}));
-    EXPECT_EQ(table.ColumnNames, (TextList{"#1", "#2"}));
-    EXPECT_EQ(table.ColumnWidths, (TextList{"200", "99"}));
+    EXPECT_EQ(table.columnNames, (TextList{"#1", "#2"}));
+    EXPECT_EQ(table.columnWidths, (TextList{"200", "99"}));
 }
 
 // A row placed before the sheet's first (ss:Index 0 or below) is outside the sheet: imported into a
@@ -263,8 +263,8 @@ TEST(XmlSheet, AFarAwayIndexCannotExhaustMemory)
                "<Cell><Data>x</Data></Cell></Row>"}),
         false, {});
     EXPECT_TRUE(reading.tooLarge);
-    EXPECT_EQ(read.ColumnCount, 0);
-    EXPECT_EQ(read.RowCount, 0);
+    EXPECT_EQ(read.columnCount, 0);
+    EXPECT_EQ(read.rowCount, 0);
     EXPECT_EQ(reading.rows, 2000000000LL);
     EXPECT_EQ(reading.columns, 2000020001LL);
 }
@@ -280,11 +280,11 @@ TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
                "<Row ss:Index=\"1048576\"><Cell ss:Index=\"16\"><Data>last</Data></Cell></Row>"}),
         false, {});
     EXPECT_FALSE(reading.tooLarge);
-    ASSERT_EQ(tall.ColumnCount, 16);
-    ASSERT_EQ(tall.RowCount, 1048576);
-    EXPECT_EQ(tall.Cells[0][0], "first");
-    EXPECT_EQ(tall.Cells[15][0], "P1");
-    EXPECT_EQ(tall.Cells[15][1048575], "last");
+    ASSERT_EQ(tall.columnCount, 16);
+    ASSERT_EQ(tall.rowCount, 1048576);
+    EXPECT_EQ(tall.cells[0][0], "first");
+    EXPECT_EQ(tall.cells[15][0], "P1");
+    EXPECT_EQ(tall.cells[15][1048575], "last");
 }
 
 TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
@@ -297,10 +297,10 @@ TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
                    "<Cell ss:Index=\"17\"><Data>Q</Data></Cell></Row>");
     Table wide;
     EXPECT_FALSE(ReadXmlSheet(wide, Sheet(rows), false, {}).tooLarge);
-    ASSERT_EQ(wide.RowCount, 1000000);
-    EXPECT_EQ(wide.Cells[0][999999], "row 1000000");
-    EXPECT_EQ(wide.Cells[16][999999], "Q");
-    EXPECT_EQ(wide.Cells[16][0], "c17");
+    ASSERT_EQ(wide.rowCount, 1000000);
+    EXPECT_EQ(wide.cells[0][999999], "row 1000000");
+    EXPECT_EQ(wide.cells[16][999999], "Q");
+    EXPECT_EQ(wide.cells[16][0], "c17");
 }
 
 // 3 000 rows and one cell in the last column of a spreadsheet, on the first row or the last.
@@ -323,8 +323,8 @@ TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
         EXPECT_TRUE(reading.tooLarge) << farFirst;
         EXPECT_EQ(reading.rows, 3000) << farFirst;
         EXPECT_EQ(reading.columns, 16384) << farFirst;
-        EXPECT_EQ(read.ColumnCount, 0) << farFirst;
-        EXPECT_EQ(read.RowCount, 0) << farFirst;
+        EXPECT_EQ(read.columnCount, 0) << farFirst;
+        EXPECT_EQ(read.rowCount, 0) << farFirst;
     }
     // Imported into a table, a sheet too large adds nothing and leaves the table's widths.
     Table table = MakeTable({"a"}, {{"own"}}, {"200"});
@@ -336,7 +336,7 @@ TEST(XmlSheet, RefusesASheetTooLargeWholeAndTellsItsSize)
     EXPECT_TRUE(appended.tooLarge);
     EXPECT_EQ(appended.rows, 20000000);
     ExpectSameCells(table, MakeTable({"a"}, {{"own"}}));
-    EXPECT_EQ(table.ColumnWidths, TextList{"200"});
+    EXPECT_EQ(table.columnWidths, TextList{"200"});
 }
 
 // What the first write of a workbook's table would not keep: the other worksheets and the characters read
@@ -353,7 +353,7 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     EXPECT_TRUE(ownReading.sheetFound);
     EXPECT_EQ(ownReading.replaced, 0u);
     EXPECT_FALSE(ownReading.Lossy());
-    EXPECT_EQ(own.Cells[0][0], everyByte);
+    EXPECT_EQ(own.cells[0][0], everyByte);
 
     struct Case {
         TextList lines;
@@ -418,7 +418,7 @@ TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
     // As the writer of old wrote such texts, without escaping: read back unchanged.
     const Table unescaped =
         Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}));
-    EXPECT_EQ(unescaped.Cells[0][0], "a<b>c 1 < 2 > 0");
+    EXPECT_EQ(unescaped.cells[0][0], "a<b>c 1 < 2 > 0");
 }
 
 // The fixture a desktop spreadsheet program saved: its dumps are what that program exports as CSV.
@@ -469,10 +469,10 @@ public:
             ++at;
         if (at < tags_.size() && !tags_[at].closes)
             Columns(at + 1);
-        for (int c = 0; c < table_.ColumnCount; ++c) {
-            table_.ColumnNames[c] = "#" + std::to_string(c + 1);
-            if (table_.ColumnWidths[c].empty())
-                table_.ColumnWidths[c] = "48";
+        for (int c = 0; c < table_.columnCount; ++c) {
+            table_.columnNames[c] = "#" + std::to_string(c + 1);
+            if (table_.columnWidths[c].empty())
+                table_.columnWidths[c] = "48";
         }
         ShowAllRows(table_);
         return table_;
@@ -660,17 +660,17 @@ private:
 
     void SetCell(long long c, long long row, const Text& text)
     {
-        GrowColumns(table_, std::max<int>(table_.ColumnCount, static_cast<int>(c + 1)));
-        GrowRows(table_, std::max<int>(table_.RowCount, static_cast<int>(row + 1)));
-        if (c >= 0 && c < table_.ColumnCount && row >= 0 && row < table_.RowCount)
-            table_.Cells[c][row] = text;
+        GrowColumns(table_, std::max<int>(table_.columnCount, static_cast<int>(c + 1)));
+        GrowRows(table_, std::max<int>(table_.rowCount, static_cast<int>(row + 1)));
+        if (c >= 0 && c < table_.columnCount && row >= 0 && row < table_.rowCount)
+            table_.cells[c][row] = text;
     }
 
     void SetColumnWidth(long long c, const Text& width)
     {
-        GrowColumns(table_, std::max<int>(table_.ColumnCount, static_cast<int>(c + 1)));
-        if (c >= 0 && c < table_.ColumnCount)
-            table_.ColumnWidths[c] = width;
+        GrowColumns(table_, std::max<int>(table_.columnCount, static_cast<int>(c + 1)));
+        if (c >= 0 && c < table_.columnCount)
+            table_.columnWidths[c] = width;
     }
 
     Text text_;
@@ -766,7 +766,7 @@ TEST(XmlSheet, ReadsWhatThePlainReaderReads)
         for (const Table& actual : {Read(lines, choice), byLines}) {
             SCOPED_TRACE(document);
             ExpectSameCells(actual, expected);
-            ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+            ASSERT_EQ(actual.columnWidths, expected.columnWidths);
         }
     }
 }
@@ -803,9 +803,9 @@ TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
         const TextList lines = {document};
         const Table expected = ReferenceReader(lines).Read(0);
         const Table actual = Read(lines);
-        ASSERT_GT(expected.RowCount, 1000);
+        ASSERT_GT(expected.rowCount, 1000);
         ExpectSameCells(actual, expected);
-        ASSERT_EQ(actual.ColumnWidths, expected.ColumnWidths);
+        ASSERT_EQ(actual.columnWidths, expected.columnWidths);
     }
 }
 
@@ -823,13 +823,13 @@ TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
             document += row;
         document += "</Table></Worksheet></Workbook>";
         const Table read = Read(TextList{document});
-        ASSERT_EQ(read.RowCount, rows);
+        ASSERT_EQ(read.rowCount, rows);
         for (int r = 0; r < rows; ++r) {
-            ASSERT_EQ(read.Cells[0][r], "rt") << r;
-            ASSERT_EQ(read.Cells[1][r], "q>") << r;
-            ASSERT_EQ(read.Cells[2][r], "<&>") << r;
-            ASSERT_EQ(read.Cells[3][r], "q>") << r;
-            ASSERT_EQ(read.Cells[4][r], "1 < 2 > 0") << r;
+            ASSERT_EQ(read.cells[0][r], "rt") << r;
+            ASSERT_EQ(read.cells[1][r], "q>") << r;
+            ASSERT_EQ(read.cells[2][r], "<&>") << r;
+            ASSERT_EQ(read.cells[3][r], "q>") << r;
+            ASSERT_EQ(read.cells[4][r], "1 < 2 > 0") << r;
         }
     }
 }

@@ -38,11 +38,11 @@ protected:
     }
     static void ExpectTheTable(const Table& table)
     {
-        EXPECT_EQ(table.ColumnCount, 2);
-        EXPECT_EQ(table.RowCount, 2);
-        ASSERT_EQ(table.Cells.size(), 2u);
-        EXPECT_EQ(table.Cells[0], (TextList{U("Тула"), U("Омск")}));
-        EXPECT_EQ(table.Cells[1], (TextList{"123-45-67", ""}));
+        EXPECT_EQ(table.columnCount, 2);
+        EXPECT_EQ(table.rowCount, 2);
+        ASSERT_EQ(table.cells.size(), 2u);
+        EXPECT_EQ(table.cells[0], (TextList{U("Тула"), U("Омск")}));
+        EXPECT_EQ(table.cells[1], (TextList{"123-45-67", ""}));
     }
 
     Text Refusal(const char* reason, const TextList& arguments, const char* database) const
@@ -96,7 +96,7 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     EXPECT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(Catalogue(), LinesBytes(lines));
     EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
-    EXPECT_EQ(app.database.SortColumn, "3");
+    EXPECT_EQ(app.database.sortColumn, "3");
 }
 
 // A method text other than the three (written by hand, or by an earlier version) reads as method 1: "OK"
@@ -141,7 +141,7 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
     ASSERT_TRUE(LoadLines(workbook, PathOf(U("Склад.xml"))));
     EXPECT_EQ(WorksheetNames(workbook), TextList{U("Склад")});
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "3", "1")}));
-    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
+    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
 }
 
 TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderTheNewName)
@@ -382,8 +382,8 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
     const Table converted = ReadBack(PathOf(U("Книга.txt")), StorageMethod::TagLines);
-    EXPECT_EQ(converted.RowCount, 8);
-    EXPECT_EQ(converted.Cells[0][3], U("Рога & копыта"));
+    EXPECT_EQ(converted.rowCount, 8);
+    EXPECT_EQ(converted.cells[0][3], U("Рога & копыта"));
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Книга", "", "2", "0")}));
 }
 

@@ -37,7 +37,7 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(Catalogue(), LinesBytes({first}));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
     EXPECT_EQ(form.databaseList->height(), 17);
-    EXPECT_EQ(app.database.Method, StorageMethod::TagLines);
+    EXPECT_EQ(app.database.method, StorageMethod::TagLines);
 }
 
 TEST_F(DeleteDatabase, YesTwiceDeletesTheMainFileOnlyAndTheLastEntryLeavesAnEmptyCatalogue)

@@ -65,9 +65,9 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         EXPECT_EQ(form.fieldLabels.size(), 2u);
     });
     const Table stored = OnDisk(0);
-    EXPECT_EQ(stored.ColumnNames, (TextList{"vv", "new"}));
-    EXPECT_EQ(stored.ColumnFiles, (TextList{"w.txt", "n.txt"}));
-    EXPECT_EQ(stored.ColumnWidths, (TextList{"16", "50"}));
+    EXPECT_EQ(stored.columnNames, (TextList{"vv", "new"}));
+    EXPECT_EQ(stored.columnFiles, (TextList{"w.txt", "n.txt"}));
+    EXPECT_EQ(stored.columnWidths, (TextList{"16", "50"}));
     EXPECT_EQ(RowsOf(stored), (std::vector<TextList>{{"1", ""}, {"2", ""}}));
 }
 
@@ -77,10 +77,10 @@ TEST_F(ColumnCommands, UnderMethod1AnEmptyFileNameGetsATimeStampedOne)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "", ""});
         form.AddColumn();
-        const Text file = app.table.ColumnFiles.at(1);
+        const Text file = app.table.columnFiles.at(1);
         EXPECT_EQ(file.size(), std::string("yyyy mm dd - hh nn ss.txt").size()) << file;
         EXPECT_TRUE(Exists(file));
-        EXPECT_EQ(app.table.ColumnWidths.at(1), "200");
+        EXPECT_EQ(app.table.columnWidths.at(1), "200");
     });
 }
 
@@ -96,14 +96,14 @@ TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
         EXPECT_NE(responder.infos[0].text.find("../out.txt"), Text::npos);
         // Asked again with what was typed.
         EXPECT_EQ(responder.inputs.at(1).defaults, (TextList{"new", "../out.txt", "40"}));
-        EXPECT_EQ(app.table.ColumnFiles.at(1), "in.txt");
+        EXPECT_EQ(app.table.columnFiles.at(1), "in.txt");
         EXPECT_TRUE(Exists("in.txt"));
 
         // Cancelled after a refusal: nothing changes.
         responder.AnswerInput({"other", "../x.txt", "40"});
         responder.CancelInput();
         form.AddColumn();
-        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(app.table.columnCount, 2);
     });
     EXPECT_FALSE(QFile::exists(ToQString(folder + "/../out.txt")));
 }
@@ -125,7 +125,7 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
                   U("В файле \"t.txt\" хранится сама база данных!\rВведите другое имя файла."));
         EXPECT_EQ(responder.infos[2].text,
                   U("В файле \"V.txt\" хранится столбец \"v\"!\rВведите другое имя файла."));
-        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(app.table.columnCount, 2);
         EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
 
         // A column keeps its own file when it is changed.
@@ -133,7 +133,7 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
         responder.AnswerInput({"vv", "v.txt", "40"});
         form.ChangeColumn();
         EXPECT_TRUE(responder.infos.size() == 3u);
-        EXPECT_EQ(app.table.ColumnNames.at(1), "vv");
+        EXPECT_EQ(app.table.columnNames.at(1), "vv");
     });
 }
 
@@ -150,8 +150,8 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
         EXPECT_EQ(responder.inputs.back().prompts.size(), 2u);
         EXPECT_EQ(responder.inputs.back().defaults, (TextList{"", "200"}));
         EXPECT_EQ(form.StatusText(), Status(5, 5));
-        EXPECT_EQ(app.table.ColumnWidths.at(1), "16");
-        EXPECT_EQ(app.table.Cells.at(1), TextList(5));
+        EXPECT_EQ(app.table.columnWidths.at(1), "16");
+        EXPECT_EQ(app.table.cells.at(1), TextList(5));
 
         // One question only: the columns have no files of their own.
         Choose(0);
@@ -160,8 +160,8 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
         EXPECT_EQ(responder.messages.size(), 1u);
     });
     const Table stored = OnDisk(0);
-    EXPECT_EQ(stored.ColumnNames, (TextList{"new"}));
-    EXPECT_EQ(stored.RowCount, 5);
+    EXPECT_EQ(stored.columnNames, (TextList{"new"}));
+    EXPECT_EQ(stored.rowCount, 5);
     EXPECT_EQ(LinesOf("t.txt").size(), 6u);
 }
 
@@ -171,8 +171,8 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"typed", "", "70"});
         form.AddColumn();
-        EXPECT_EQ(app.table.ColumnNames, (TextList{"#1", "#2"}));
-        EXPECT_EQ(app.table.ColumnFiles.at(1), "");
+        EXPECT_EQ(app.table.columnNames, (TextList{"#1", "#2"}));
+        EXPECT_EQ(app.table.columnFiles.at(1), "");
         EXPECT_EQ(form.fieldLabels.at(1)->text(), "#2");
 
         // Deleting asks about the (empty) file too; "Нет" keeps every file.
@@ -183,7 +183,7 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
         EXPECT_EQ(responder.messages.at(1).text, U("Вы хотите удалить из базы данных \"t\" файл \"\"?"));
     });
     const Table stored = OnDisk(0);
-    EXPECT_EQ(stored.ColumnWidths, (TextList{"70"}));
+    EXPECT_EQ(stored.columnWidths, (TextList{"70"}));
     EXPECT_EQ(RowsOf(stored), (std::vector<TextList>{{""}, {""}}));
     EXPECT_NE(LinesOf("t.xml").at(4).find("Name=\"t\""), Text::npos);
 }
@@ -195,11 +195,11 @@ TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
         Choose(0);
         responder.AnswerMessage(1);
         form.DeleteColumn();
-        EXPECT_EQ(app.table.RowCount, 0);
+        EXPECT_EQ(app.table.rowCount, 0);
         EXPECT_FALSE(form.grid->isVisible());
         EXPECT_TRUE(form.fieldEdits.empty());
     });
-    EXPECT_EQ(OnDisk(0).ColumnCount, 0);
+    EXPECT_EQ(OnDisk(0).columnCount, 0);
 }
 
 TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
@@ -220,7 +220,7 @@ TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
         form.SortByColumn();
         EXPECT_EQ(LinesOf("t.txt"), before);
         EXPECT_TRUE(Exists("k.txt"));
-        EXPECT_EQ(app.database.SortColumn, "0");
+        EXPECT_EQ(app.database.sortColumn, "0");
     });
 }
 
@@ -246,7 +246,7 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
         form.SortByColumn();
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
         EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "-1");
-        EXPECT_EQ(app.database.SortColumn, "-1");
+        EXPECT_EQ(app.database.sortColumn, "-1");
     });
 }
 
@@ -261,7 +261,7 @@ TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text,
                   U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + U("\": это папка, а не файл."));
-        EXPECT_EQ(GetAttr(app.catalogue.CatalogueLines.at(0), U("База_данных"), U("сорт")), "0");
+        EXPECT_EQ(GetAttr(app.catalogue.catalogueLines.at(0), U("База_данных"), U("сорт")), "0");
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
     });
 }
@@ -311,7 +311,7 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
     AddToCatalogue({"book", "", "3", "0"});
     Table expected;
     ReadXmlSheet(expected, SplitLines(workbook), false, [](const TextList&) { return 1; });
-    ASSERT_GT(expected.RowCount, 0);
+    ASSERT_GT(expected.rowCount, 0);
 
     responder.AnswerModal([](QWidget* window) {
         auto* chooser = test::As<ColumnChooser>(window);

@@ -47,9 +47,9 @@ TEST_F(EditorWindowTest, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWith
         EXPECT_FALSE(form.saveButton->isVisible());
     });
     EXPECT_TRUE(responder.inputs.empty());
-    EXPECT_EQ(app.database.TablePath, PathOf(U("Склад.txt")));
-    EXPECT_EQ(app.database.Method, StorageMethod::TagLines);
-    EXPECT_EQ(app.database.SortColumn, "0");
+    EXPECT_EQ(app.database.tablePath, PathOf(U("Склад.txt")));
+    EXPECT_EQ(app.database.method, StorageMethod::TagLines);
+    EXPECT_EQ(app.database.sortColumn, "0");
     // Closing the window destroys the entry fields.
     EXPECT_TRUE(forms->editorWindow.fieldEdits.empty());
 }
@@ -67,7 +67,7 @@ TEST_F(EditorWindowTest, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
         EXPECT_EQ(form.size(), QSize(491, 124));
         EXPECT_EQ(form.StatusText(), "");
     });
-    EXPECT_EQ(app.table.ColumnCount, 0);
+    EXPECT_EQ(app.table.columnCount, 0);
     // The user is told before the empty table shows, and only about the file that is missing.
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
@@ -85,7 +85,7 @@ TEST_F(EditorWindowTest, AProtectedDatabaseOpensOnlyWithItsPassword)
     // The catalogue line gets the password after the windows read the catalogue: set it in memory too.
     const Text pin = "~E";
     CatalogueEntry entry{"a", pin, "1", "0"};
-    app.catalogue.CatalogueLines[0] = CatalogueLine(entry);
+    app.catalogue.catalogueLines[0] = CatalogueLine(entry);
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     responder.CancelInput();
     forms->catalogueWindow.OpenDatabase();
@@ -229,7 +229,7 @@ TEST_F(EditorWindowTest, AWidthPastTheRangeOfNumbersIsReadClampedAndStoredAsItWa
         form.AddRow();
     });
     // The row added rewrote the table; the width keeps its text.
-    EXPECT_EQ(OnDisk(0).ColumnWidths, (TextList{"4000000000", "60"}));
+    EXPECT_EQ(OnDisk(0).columnWidths, (TextList{"4000000000", "60"}));
     EXPECT_NE(LinesOf("t.txt"), before);
 }
 
@@ -359,7 +359,7 @@ TEST_F(EditorWindowTest, NewRowsGoToTheirPlaceByTheSortColumn)
         // A click copies the row into the fields without its outer spaces; the change then stores them so.
         Type(form, {" x ", "changed"});
         form.AddRow();
-        EXPECT_EQ(app.table.Cells[0][0], " x ");
+        EXPECT_EQ(app.table.cells[0][0], " x ");
         SelectGridRow(form, 0);
         form.CopyRowToFields();
         EXPECT_EQ(form.fieldEdits[0]->text(), "x");

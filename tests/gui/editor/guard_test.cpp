@@ -86,7 +86,7 @@ TEST_F(EditorGuard, TheColumnDialogRefusesFilesThatHoldSomethingElseUnderAnyForm
             responder.AnswerInput({"new", c.file, "50"});
             responder.CancelInput();
             form.AddColumn();
-            EXPECT_EQ(app.table.ColumnCount, 1);
+            EXPECT_EQ(app.table.columnCount, 1);
         });
         ASSERT_EQ(responder.infos.size(), 1u) << c.file;
         EXPECT_EQ(responder.infos[0].text, c.message + "\r" + U("Введите другое имя файла."));
@@ -113,11 +113,11 @@ TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"n1", "n1.txt", "50"});
         form.AddColumn();
-        ASSERT_EQ(app.table.ColumnCount, 2);
+        ASSERT_EQ(app.table.columnCount, 2);
         ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "y.txt", "100")}, PathOf("other.txt")));
         responder.AnswerInput({"n2", "y.txt", "50"});
         form.AddColumn();
-        EXPECT_EQ(app.table.ColumnCount, 3);
+        EXPECT_EQ(app.table.columnCount, 3);
     });
     EXPECT_TRUE(responder.infos.empty()) << Infos();
     ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "v.txt", "100")}, PathOf("other.txt")));
@@ -125,7 +125,7 @@ TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
         responder.AnswerInput({"n3", "v.txt", "50"});
         responder.CancelInput();
         form.AddColumn();
-        EXPECT_EQ(app.table.ColumnCount, 3);
+        EXPECT_EQ(app.table.columnCount, 3);
     });
     ASSERT_EQ(responder.infos.size(), 1u) << Infos();
     EXPECT_EQ(responder.infos[0].text, refused);
@@ -144,13 +144,13 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
         EXPECT_EQ(responder.messages[0].text,
                   U("Файл \"./notes.txt\" уже существует.") + "\r" + U("Заменить его?"));
         EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
-        EXPECT_EQ(app.table.ColumnCount, 1);
+        EXPECT_EQ(app.table.columnCount, 1);
         EXPECT_EQ(Bytes(PathOf("notes.txt")), "my notes\r\n");
 
         responder.AnswerInput({"new", "./notes.txt", "50"});
         responder.AnswerMessage(1);
         form.AddColumn();
-        EXPECT_EQ(app.table.ColumnCount, 2);
+        EXPECT_EQ(app.table.columnCount, 2);
         EXPECT_EQ(LinesOf("notes.txt"), TextList{""});
 
         // The column's own file is rewritten without a question, also under another form of its name.
@@ -174,7 +174,7 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
                       "ok.txt"});
     const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
     Open(0, [&](EditorWindow& form) {
-        ASSERT_EQ(app.table.ColumnCount, 7);
+        ASSERT_EQ(app.table.columnCount, 7);
         form.fieldEdits[6]->setText("typed");
         form.AddRow(); // "Добавить"
         EXPECT_FALSE(responder.infos.empty());
@@ -253,7 +253,7 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text, U("Файл \"") + other + U("\" уже существует.") + "\r" +
                                                   U("Заменить его?"));
-        EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
+        EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
 
         responder.AnswerSaveFile(PathOf("T.TXT"));
         form.SaveImportAs();
@@ -309,7 +309,7 @@ TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf("missing/new.txt"));
         form.SaveImportAs();
-        EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
+        EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
         EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
     });
     ASSERT_EQ(responder.infos.size(), 1u);

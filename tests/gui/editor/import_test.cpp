@@ -32,8 +32,8 @@ protected:
               MakeTable({"k", "v"}, {{"a", "1"}, {"c", "3"}}, {"50", "60"}, {"k.txt", "v.txt"}));
         // Three rows kept in a method 2 file elsewhere.
         OpenDatabase other;
-        other.Method = StorageMethod::TagLines;
-        other.TablePath = PathOf("rows.txt");
+        other.method = StorageMethod::TagLines;
+        other.tablePath = PathOf("rows.txt");
         Table rows = MakeTable({"x", "y"}, {{"b", "2"}, {"d", "4"}, {"e", "5"}});
         EXPECT_TRUE(WriteTable(rows, other, "rows").empty());
     }
@@ -59,7 +59,7 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         EXPECT_EQ(question.prompts, TextList{""});
         EXPECT_EQ(question.defaults, TextList{"1"});
         EXPECT_EQ(question.masks, TextList{"9"});
-        EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
+        EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
 
         EXPECT_EQ(RowsOf(app.table), imported);
         EXPECT_EQ(form.StatusText(), Status(5, 5));
@@ -75,7 +75,7 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         responder.AnswerSaveFile("");
         form.SaveImportAs();
         EXPECT_TRUE(form.saveButton->isVisible());
-        EXPECT_EQ(app.table.RowCount, 5);
+        EXPECT_EQ(app.table.rowCount, 5);
 
         // The column files are read again: rows changed there since the opening come back as stored.
         ASSERT_TRUE(SaveLines({"A", "C"}, PathOf("k.txt")));
@@ -110,7 +110,7 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
         // record lines are not read, which is asked about first.
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")), Text::npos);
-        EXPECT_EQ(app.database.Method, StorageMethod::ColumnFiles);
+        EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
         EXPECT_TRUE(form.saveButton->isVisible());
         form.CancelImport();
         EXPECT_EQ(RowsOf(app.table), before);
@@ -123,7 +123,7 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
         Import(form);
         responder.AnswerSaveFile(PathOf("new.txt"));
         form.SaveImportAs();
-        EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
+        EXPECT_EQ(app.database.tablePath, PathOf("new.txt"));
         EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
         EXPECT_EQ(forms->catalogueWindow.SelectedIndex(), 0);
         // The caption keeps the old name for the rest of this opening.
@@ -138,7 +138,7 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
     EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c", "b", "d", "e"}));
     // The database now opens from new.txt.
     Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
-    EXPECT_EQ(app.database.TablePath, PathOf("new.txt"));
+    EXPECT_EQ(app.database.tablePath, PathOf("new.txt"));
 }
 
 TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
@@ -153,7 +153,7 @@ TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
     EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./sub/new.txt");
     EXPECT_TRUE(Exists("sub/new.txt"));
     Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
-    EXPECT_EQ(app.database.TablePath, PathOf("sub/new.txt"));
+    EXPECT_EQ(app.database.tablePath, PathOf("sub/new.txt"));
 }
 
 TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
@@ -206,10 +206,10 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
                                  {PathOf("rows.txt"), "\r", "\r"}));
             if (answer == 2) {
                 EXPECT_EQ(RowsOf(app.table), before);
-                EXPECT_EQ(app.table.ColumnNames, (TextList{"k", "v"}));
+                EXPECT_EQ(app.table.columnNames, (TextList{"k", "v"}));
                 EXPECT_TRUE(form.addRowButton->isVisible());
             } else {
-                EXPECT_EQ(app.table.RowCount, 6);
+                EXPECT_EQ(app.table.rowCount, 6);
                 EXPECT_TRUE(form.saveButton->isVisible());
             }
         });

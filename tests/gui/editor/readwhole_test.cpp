@@ -108,10 +108,10 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         }
         responder.AnswerMessage(1);
         Open(0, [&](EditorWindow& form) {
-            if (app.table.ColumnCount > 0)
+            if (app.table.columnCount > 0)
                 AddRow(form, {"new"});
         });
-        if (app.table.ColumnCount > 0) {
+        if (app.table.columnCount > 0) {
             EXPECT_NE(FileBytes(FileNameOf(path)), c.bytes);
         }
     }
@@ -137,8 +137,8 @@ TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
                 } else {
                     Table theirs = MakeTable({"k"}, {{"a"}, {"theirs"}}, {"100"});
                     OpenDatabase other;
-                    other.Method = MethodOf(method);
-                    other.TablePath = PathOf("other");
+                    other.method = MethodOf(method);
+                    other.tablePath = PathOf("other");
                     ASSERT_TRUE(WriteTable(theirs, other, "t").empty());
                     SavedElsewhere(changedFile, FileBytes("other"));
                 }

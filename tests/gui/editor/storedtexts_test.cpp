@@ -74,10 +74,10 @@ TEST_F(StoredTexts, ColumnTextsAHeaderLineCouldNotGiveBackAreRefused)
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.refused));
             ASSERT_EQ(responder.inputs.size(), 2u) << c.refused;
             EXPECT_EQ(responder.inputs[1].defaults, c.typed);
-            EXPECT_EQ(app.table.ColumnCount, 1) << c.refused;
+            EXPECT_EQ(app.table.columnCount, 1) << c.refused;
         });
         EXPECT_EQ(LinesOf(main), before) << c.refused;
-        EXPECT_EQ(OnDisk(index).ColumnNames, TextList{"k"}) << c.refused;
+        EXPECT_EQ(OnDisk(index).columnNames, TextList{"k"}) << c.refused;
     }
     EXPECT_FALSE(Exists("n.txt"));
 }
@@ -94,8 +94,8 @@ TEST_F(StoredTexts, ColumnTextsThatReadBackAreKept)
     });
     EXPECT_TRUE(responder.infos.empty());
     const Table stored = OnDisk(0);
-    EXPECT_EQ(stored.ColumnNames, (TextList{"k", "5'10\" & <br>", U("<запись>")}));
-    EXPECT_EQ(stored.ColumnFiles, (TextList{"k.txt", "n'\"m.txt", "o.txt"}));
+    EXPECT_EQ(stored.columnNames, (TextList{"k", "5'10\" & <br>", U("<запись>")}));
+    EXPECT_EQ(stored.columnFiles, (TextList{"k.txt", "n'\"m.txt", "o.txt"}));
 }
 
 class SaveAsFixture : public EditorTest
@@ -105,14 +105,14 @@ protected:
     {
         // A protected database: its PIN follows the file value in the catalogue line.
         OpenDatabase database;
-        database.Method = StorageMethod::TagLines;
-        database.TablePath = PathOf("t.txt");
+        database.method = StorageMethod::TagLines;
+        database.tablePath = PathOf("t.txt");
         Table table = MakeTable({"k"}, {{"a"}});
         EXPECT_TRUE(WriteTable(table, database, "t").empty());
         AddToCatalogue({"t", Scramble(1, "pw", true), "2", "0"});
         OpenDatabase other;
-        other.Method = StorageMethod::TagLines;
-        other.TablePath = PathOf("rows.txt");
+        other.method = StorageMethod::TagLines;
+        other.tablePath = PathOf("rows.txt");
         Table rows = MakeTable({"x"}, {{"b"}});
         EXPECT_TRUE(WriteTable(rows, other, "rows").empty());
         QDir(dir.path()).mkdir("sub");
@@ -153,7 +153,7 @@ TEST_F(SaveAsFixture, APathTheCatalogueCouldNotGiveBackIsRefused)
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.value));
             EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue) << c.value;
             EXPECT_FALSE(QFile::exists(ToQString(c.path))) << c.value;
-            EXPECT_EQ(app.database.TablePath, PathOf("t.txt"));
+            EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
             // Still in import mode: the rows can be saved elsewhere.
             EXPECT_TRUE(form.saveAsButton->isVisible()) << c.value;
         }

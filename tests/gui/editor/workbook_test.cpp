@@ -30,9 +30,9 @@ void SelectGridRow(EditorWindow& form, int row)
 // column.
 Table WithRowChanged(Table table, int row, const TextList& texts)
 {
-    for (int c = 0; c < table.ColumnCount; ++c) {
-        table.Cells[c].erase(table.Cells[c].begin() + row);
-        table.Cells[c].push_back(GetLine(texts, c));
+    for (int c = 0; c < table.columnCount; ++c) {
+        table.cells[c].erase(table.cells[c].begin() + row);
+        table.cells[c].push_back(GetLine(texts, c));
     }
     return table;
 }
@@ -69,7 +69,7 @@ protected:
         ASSERT_TRUE(responder.infos.empty());
         const Table written = OnDisk(0);
         EXPECT_EQ(RowsOf(written), RowsOf(WithRowChanged(opened, row, texts)));
-        EXPECT_EQ(written.ColumnWidths, opened.ColumnWidths);
+        EXPECT_EQ(written.columnWidths, opened.columnWidths);
         EXPECT_EQ(CountWorksheets(LinesOf("book.xml")), 1u);
     }
 
@@ -117,13 +117,13 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
     EXPECT_EQ(responder.messages[0].kind, 3);
     ASSERT_EQ(responder.modalWindows.size(), 1u); // the worksheet chooser, no editor
     EXPECT_EQ(FileBytes("book.xml"), workbook);
-    EXPECT_EQ(app.table.ColumnCount, 0);
+    EXPECT_EQ(app.table.columnCount, 0);
 
     Choose(0);
     responder.AnswerMessage(1);
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(app.table.RowCount, 8);
-        EXPECT_EQ(app.table.Cells[0][3], U("Рога & копыта"));
+        EXPECT_EQ(app.table.rowCount, 8);
+        EXPECT_EQ(app.table.cells[0][3], U("Рога & копыта"));
         ChangeOneRow(form, 1, {U("Тверь"), "1", "2"});
     });
     EXPECT_EQ(responder.messages.size(), 2u);
@@ -216,12 +216,12 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_TRUE(responder.messages.empty());
     EXPECT_EQ(FileBytes("big.xml"), far);
-    EXPECT_EQ(app.table.RowCount, 0);
+    EXPECT_EQ(app.table.rowCount, 0);
 
     Open(1, [&](EditorWindow& form) {
-        EXPECT_EQ(app.table.ColumnCount, 16);
-        EXPECT_EQ(app.table.RowCount, 1048576);
-        EXPECT_EQ(app.table.Cells[15][1048575], "last");
+        EXPECT_EQ(app.table.columnCount, 16);
+        EXPECT_EQ(app.table.rowCount, 1048576);
+        EXPECT_EQ(app.table.cells[15][1048575], "last");
         EXPECT_EQ(form.fieldEdits.size(), 16u);
     });
     EXPECT_EQ(responder.infos.size(), 1u);
@@ -243,7 +243,7 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsNotImported)
                                                U("\" слишком велик (строк: 20000000, столбцов: 1), чтобы "
                                                  "прочитать его целиком.\rСтроки не добавлены."));
         EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"own"}}));
-        EXPECT_EQ(app.table.ColumnWidths, TextList{"60"});
+        EXPECT_EQ(app.table.columnWidths, TextList{"60"});
         EXPECT_TRUE(form.saveButton->isHidden());
     });
 }

@@ -70,8 +70,8 @@ TEST_F(FilesWindowTest, Methods2And3ListTheirMainFile)
     EXPECT_EQ(listed[1], QStringList{Q("Прайс.xls")});
     EXPECT_EQ(captions[0], Q("Касса"));
     EXPECT_EQ(captions[1], Q("Прайс"));
-    EXPECT_EQ(app.database.TablePath, Beside("Docs/Прайс.xls"));
-    EXPECT_EQ(app.database.Method, StorageMethod::Workbook);
+    EXPECT_EQ(app.database.tablePath, Beside("Docs/Прайс.xls"));
+    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
 }
 
 TEST_F(FilesWindowTest, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
@@ -365,7 +365,7 @@ TEST_F(FilesWindowTest, Method1ListsItsFilesAsTheTableReaderNamesThem)
     EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(BytesAt(Beside("Target/") + odd), "odd\r\n");
-    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), StorageMethod::ColumnFiles).ColumnFiles,
+    EXPECT_EQ(ReadBack(Beside("Target/a.txt"), StorageMethod::ColumnFiles).columnFiles,
               (TextList{odd, "c1.txt"}));
 }
 
