@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The baselines of the filters: the straightforward duplicates scan and sort, both quadratic, that the
 // filters' hashing and stable sort are measured against and whose results they must match.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the benchmark programs over files on disk share as their main: the options, the data folder, Google
 // Benchmark run with the timing reporter, and the ratios printed after its table.
 #pragma once

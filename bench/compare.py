@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2026 The Tabulari developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 """tabulari-cli beside other tools on the reference tables, as whole processes.
 
 Each pair of commands runs in turn, A B A B ..., after one warm-up run of each, so that both see the

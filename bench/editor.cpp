@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-bench-editor: times the editor window on a large reference table, offscreen: opening, scrolling
 // and the commands, each beside its baseline, the time to write or to read the database's files once in
 // the same run.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-bench-filters: the row filters and the sort on the reference tables in memory: find with a
 // pattern per column, duplicates and sort, the last two beside their quadratic baselines, whose results
 // they match.

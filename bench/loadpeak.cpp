@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-bench-loadpeak: the memory that opening a table file takes, measured in a process of its own.
 #include <malloc.h>
 #include <unistd.h>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-bench-pathologies: inputs that once took time growing with the square of their size, each timed
 // at two sizes: reading a workbook saved as one line with a blank between its tags (no "><" to cut it at)
 // and one with a single huge cell, writing a method 1 table of many new column files, and find with a long

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The times of one benchmark run and the ratios between each measured case and its baseline, printed
 // after Google Benchmark's own table.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reference tables on disk: one set of files per size in a folder, written by the program's own
 // writers (the one-line workbook excepted, which stands for a file saved by a spreadsheet program).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reference tables for the benchmarks: 8 columns of mixed Cyrillic and Latin texts, with duplicates and
 // empty cells, the same rows for the same size and seed on every machine.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-bench-storage: reading and writing the reference tables in each storage method, each beside its
 // baseline: reading beside splitting the same files into lines, writing beside writing the same bytes
 // once. Then the memory that opening the table takes, each method in a process of its own.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the one-pass workbook reader beside the tag-by-tag reader.
 // Input: a first byte choosing the mode and the size of the blocks the bytes come in, then the document.
 // Nothing breaks; whatever the one pass reads, it reads as the tag-by-tag reader reads the file's lines,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: Windows-1251 <-> UTF-8. Any 1251 text survives the round trip through UTF-8, the UTF-8
 // written is well formed, and any bytes read as UTF-8 give a text no longer than they are.
 #include "fuzz/fuzzinput.h"

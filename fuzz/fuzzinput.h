@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What every fuzz target shares: the entry point's signature, checks that stop the run, and cutting the
 // input into the texts a target needs.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the path operations. Any texts: SplitPath gives back the path's own pieces, and the
 // relative forms stay within the size of what they were made from. Full paths built from the input: a path
 // made relative to the program and resolved against the program's folder is the path again.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Checks on a table that any reading must leave sound, and the comparison used by the round trips.
 #pragma once
 

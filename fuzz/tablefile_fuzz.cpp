@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the readers of storage methods 1 and 2, with the column files served from memory.
 // Input: a first byte choosing the method text and the mode, then the main file and the column files,
 // separated by 0x1E; the n-th column file asked for is the n-th part after the main file.

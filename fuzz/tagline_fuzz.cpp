@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the tag-line codec (GetAttr, ReadAttr, SetAttr) on any line, and on catalogue lines as
 // CatalogueLine builds them.
 // Input: line, tag name, attribute name, new value, then four catalogue values and a fifth new value,

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: MatchPattern against the rewriting it stands for, step by step: the text is rewritten
 // into the shape of the pattern, and the two must then be equal.
 // Input: pattern, a line feed, then the text.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Fuzz target: the XML Spreadsheet reader, with the worksheet chosen by the input.
 // Input: a first byte choosing the worksheet (and the mode), then the document.
 // Nothing breaks, the sheet chooser is asked only with two or more names, a table read in load mode reads

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tabulari: starts the support library, takes the catalogue's lock, finishes a write cut short, creates the
 // windows and runs until the catalogue window closes. The program takes no command line; "--version" alone
 // prints its version.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-cli: the table storage and the row filters from the command line, for scripts and checks.
 #include <QCoreApplication>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What tabulari-cli says on standard error about a table file it did not read whole or could not keep.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tabulari.txt on disk: finding or creating it at start, and rewriting it whole after every change.
 #pragma once
 

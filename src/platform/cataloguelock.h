@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lock file beside Tabulari.txt that keeps a second copy of the program off the same catalogue.
 #pragma once
 

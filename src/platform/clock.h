@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The local clock, as the storage's time stamps and the windows' timing read it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the file code of the platform shares: nativepath, filereading, safewrite, fileoperations and
 // fileplace, and nothing else, include this. Each function is defined in the file of the concern it
 // belongs to, beside the state it keeps.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Operations on whole files: copy, rename and delete by path text; the single steps of a write of several
 // files (move over, link, remove, sync a folder) by system path; the lock that makes such writers take
 // turns.

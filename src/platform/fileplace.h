@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where a path leads, to tell whether two paths name one file: by the path blind to letter case, and by the
 // file on disk (device and inode), so that a link is the file it leads to.
 #pragma once

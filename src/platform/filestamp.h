@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the files of an open table were on disk when they were read, so that a file another program (or
 // another copy of this one) changed meanwhile is never written over unawares.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Several files that change together, as a method 1 table's column files and main file: every one is written
 // aside first, and only when all were written do they replace the old ones, so that a failure leaves every
 // old file as it was and a crash leaves them all old or all new once the next start has finished the job

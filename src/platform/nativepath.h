@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Path texts as the system's paths: texts are Windows-1251 with "\" or "/" separators, and this is the only
 // place they become OS paths.
 #pragma once

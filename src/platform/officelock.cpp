@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "platform/officelock.h"
 
 #include <pwd.h>

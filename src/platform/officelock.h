@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lock file that LibreOffice keeps beside a document it has open, ".~lock.<name>#": one line
 // "<author>,<user>,<host>,<date>,<profile>;". The editor reads such a lock before it opens a workbook, and
 // keeps one of its own while the workbook is open, so that a LibreOffice user is warned in turn.

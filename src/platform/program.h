@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Where the program lives: its path, its folder (the catalogue's home), and paths relative to it.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Windows-1251 texts <-> QString, for window texts and OS paths.
 #pragma once
 

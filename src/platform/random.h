@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pseudo-random generator (seeded once from the clock) and the random pause of the file retries.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The record of files replaced together (jointwrite.h), kept beside the catalogue while they are written and
 // put in place: which new file replaces which, and how far the replacing got, so that the next start can
 // finish or undo what a crash cut short (replacements.h).

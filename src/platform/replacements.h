@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Putting files written aside in place of their targets and back again, and finishing at start what a crash
 // cut short, as the record beside the catalogue says (replacementrecord.h).
 #pragma once

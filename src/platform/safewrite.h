@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writing files so that a failure or a crash leaves the old file or the new one, never half of either: a
 // new file beside the target, every byte on the disk, then renamed over it.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Changing a database's storage method: the table read from its main file in the old method and written
 // back in the new one, all or nothing.
 #pragma once

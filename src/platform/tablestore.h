@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The open database's table on disk: its main file at tablePath and, under method 1, its column files
 // in the program folder.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one check that every file the program is about to write passes first: a table's main file, its
 // method 1 column files, save as, a conversion, a copy and tabulari-cli's output. Paths are compared
 // resolved, with either separator and blind to letter case, never as the texts they were typed as.

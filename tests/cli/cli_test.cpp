@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // tabulari-cli run as a program: its output, its exit status and its messages.
 #include <QDir>
 #include <QFile>

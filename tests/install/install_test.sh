@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulari developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the build into a temporary DESTDIR and checks the tree, validates the menu entry and the
 # metadata, builds and lists the Debian package, and starts the installed program offscreen as a user who
 # cannot write the executables' folder: its catalogue must appear in that user's data folder.

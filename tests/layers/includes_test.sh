@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 The Tabulari developers
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when a file includes a header of a layer above its own: the core sees only the core and the standard
 # library, the platform the core and itself, the windows no executable's files.
 #   includes_test.sh SRC_FOLDER

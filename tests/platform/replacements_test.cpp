@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Files replaced together: the record of the replacements, and what the next start makes of a write cut
 // short at each of its steps.
 #include "platform/replacements.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // LD_PRELOAD library that fails a chosen call of a chosen libc function, for tests of what a writer leaves
 // on disk when the system refuses it. Configured by the environment:
 //   TABULARI_FAIL_CALL   write, pwrite, fsync, fdatasync, rename, renameat, linkat or open (each name also

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Feeds every file of the given folders (and any files named directly) to a fuzz target's entry
 // function, so the kept findings and the seeds run in the normal build without libFuzzer.
 #include <algorithm>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Hostile and broken files (tests/data/hostile, and big ones made here): every reader and tabulari-cli
 // take each of them in every storage method without crashing or hanging, leave a sound table, and read
 // or write nothing outside the program folder; the files themselves are never changed.

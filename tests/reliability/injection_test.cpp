@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The writers under refused system calls, a full disk and read-only targets. Each writer runs as its own
 // process (the saver, or tabulari-cli), with the fault shim preloaded where a call is to fail. Whatever
 // fails, every file the writer reports as written holds exactly its new bytes, every other file exactly

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kills a writer with SIGKILL at random moments while it rewrites its files again and again with two
 // contents in turn, and checks that every file left behind is exactly as one of the two writes made it.
 //   kill_trials [--together] SAVER WRITER TRIALS [SEED]

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs one of the program's writers for the reliability tests, under the fault shim or until killed.
 //   saver once WRITER FOLDER CONTENT     one write of CONTENT into FOLDER (the program folder)
 //   saver loop WRITER FOLDER A B         writes A, then B, then A ... until killed; one line per write

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The whole program on a virtual X display: a second copy over the same program folder tells the user
 // and ends, leaving the first copy and the catalogue alone; after the first copy is killed with SIGKILL,
 // its lock left behind, the next copy starts as usual and takes the lock over; a table's write that a

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Test texts written in UTF-8 source, turned into the program's Windows-1251 bytes (Russian letters only).
 #pragma once
 

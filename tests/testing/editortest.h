@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A fresh program folder, catalogue and windows for each editor test, with the dialogs scripted. The
 // test program runs offscreen on an 800 x 600 screen (tests/testing/screen.cpp).
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The fixture the tests of the file code share: a temporary program folder and raw access to its files.
 #pragma once
 

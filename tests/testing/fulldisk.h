@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A full disk for tests: while one lives, every block the program writes fails as it would there.
 #pragma once
 

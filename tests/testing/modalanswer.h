@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Answering a modal window from a test: the call that opens it blocks in its own event loop, so the answer
 // is queued beforehand and runs from that loop once the window is up.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Window tests of the operations on one database: a program folder "Prog" with room beside it for files
 // that lie elsewhere, a catalogue written before start, and the new-database dialog answered as a user would.
 #pragma once

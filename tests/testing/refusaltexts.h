@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The messages that refuse a text the program cannot keep in its files, as the tests expect them.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window tests run on one offscreen screen of 800 x 600 pixels, the work area the catalogue window's
 // height is checked against. Chosen before the test program makes its QApplication.
 #include <QByteArray>

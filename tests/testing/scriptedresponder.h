@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A dialog responder for tests: answers the dialog functions from queues of scripted answers and records
 // every question. It installs itself for its lifetime (restoring the previous responder after). A question
 // with no answer waiting fails the test, and so does an answer still waiting when the responder ends.

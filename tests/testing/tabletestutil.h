@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tables for the storage tests: built from rows, compared cell by cell, column files served from memory.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A home folder of the test's own for its lifetime, so that a folder picker that starts at home (or at the
 // desktop inside it) never reaches the real one.
 #pragma once

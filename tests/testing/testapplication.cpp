@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A QApplication for every test program that links tabulari_test_support, unless its own main made one.
 #include <QApplication>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue of databases: one tag line per database, as Tabulari.txt holds them, and what a line says.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows-1251 names of the catalogue line, <База_данных файл="..." PIN="..." способ="..." сорт="...">:
 // the catalogue module reads and writes them, and everything else asks it by these names.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Passwords as the catalogue stores them: scrambled character by character through one fixed table.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The row filters that the editor and tabulari-cli share, and the sort by one column. Filters change
 // only shown; the sort changes only the order of the rows.
 #pragma once

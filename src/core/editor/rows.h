@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Row and column changes on the table, as the editor's commands make them. Rows have no identity but
 // their place, so every change keeps the cells of a row together across the columns and shown.
 #pragma once

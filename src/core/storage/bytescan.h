@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Looks at sixteen bytes of a workbook at once, where the processor can: the marks the one-pass reader's
 // searches go by.
 #pragma once

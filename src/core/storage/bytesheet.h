@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading a workbook's worksheet straight from the file's bytes in one pass, with no lines kept: the
 // fast way when the whole file is at hand and only the table is wanted.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A file's bytes as they are read, block by block: how the one-pass workbook reader and the disk meet.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The bytes of a workbook as the one-pass reader reads them: block by block, only the part not yet read
 // through held, and the searches for tags, their ends and the ends of comments that the reader makes.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A table as CSV text for tools: RFC 4180 quoting, "\n" line ends, UTF-8.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The two ways lines get into packed lines in bulk: built one after another (a table file being written)
 // and split from a file's blocks as they are read.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The markup of a workbook's lines, tag by tag, as XML has it: the walk of the line reader.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the program knows of the database whose table is in memory: where its main file is, how it is kept,
 // its sort column and the main file's lines.
 #pragma once

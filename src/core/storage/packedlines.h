@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The lines of a table's main file, kept small while the table itself is in memory: a workbook's text is
 // several times the size of its table, and it stays held for as long as the database is open.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The table a worksheet's reader fills, cell by cell as the file places them, within a budget that keeps a
 // sheet of far-apart cells from exhausting memory.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The steps of reading a workbook, over either way of walking its tags: its lines or its bytes. The walk
 // goes over the whole file; the chosen worksheet's table is read columns first, then rows with their cells.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The three ways a table is kept on disk, and their text: the catalogue's способ value, the import's answer
 // and the command line's options. Everywhere else the program passes the enum.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether a text the user types or picks can be kept in the program's tag lines so that it reads back.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Table files over line lists: the frame shared by the three storage methods, and methods 1 and 2
 // (a main file of tag lines, and under method 1 one file per column). No disk access here.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The Windows-1251 names of the table files of methods 1 and 2: a header line per column,
 // <Поле название="..." файл="..." ширина="...">, and under method 2 a record line per row,
 // <Запись поле000="..." поле001="...">. Only the table file module reads and writes them.

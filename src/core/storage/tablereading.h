@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What reading a table file met that the table in memory does not hold: the verdict every reader gives,
 // so that nothing is written over a file that was not read whole without the user being told.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Whether the lines of a method 1 or 2 main file are read whole: a line that is no header or record line
 // the reader can take apart, or one with attributes it does not keep, would be lost on the next write.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a walk over all of a workbook's markup notes of the file as a whole, whatever worksheet is read:
 // the part of the verdict that only the end of the file can tell.
 #pragma once

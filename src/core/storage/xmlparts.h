@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pieces of reading an XML Spreadsheet that the line reader and the byte reader share: tag names as they
 // are compared, references, attributes, a cell's text and the counters the file moves.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Storage method 3: an XML Spreadsheet 2003 workbook, over line lists. The writer makes a one-sheet
 // workbook; the reader also takes workbooks saved by spreadsheet programs, with several worksheets,
 // cells placed by index, merged cells and rows with gaps.

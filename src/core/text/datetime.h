@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A local date and time as plain numbers: what the platform's clock reads and the table files stamp.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Edit masks: the masked-edit syntax callers write ("9" = at most one digit) as a Qt input mask.
 #pragma once
 

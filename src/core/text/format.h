@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Messages built from patterns with "%s" placeholders, as the program's message texts are written.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Reading and patching attributes of the tag lines the catalogue and storage methods 1 and 2 write.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Small operations on integers and Windows-1251 texts, with the program's own letter case.
 #pragma once
 

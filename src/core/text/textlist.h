@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text lists: the lines of a file, and the byte form they are read from and written to.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hidden author window: the program's emblem, a short note and the button "Исчезни!". Closed by the
 // button, by Shift+Esc or by its close box; Esc alone leaves it open.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Which keys are down, as the program's own windows have seen them in their key events: the stand-in for
 // the per-thread key state that the hidden key sequence and the author window read.
 #pragma once

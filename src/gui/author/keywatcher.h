@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The key watcher: every 10 ms it follows the hidden key sequence (Shift+T, then A B U L A R, then
 // 3 1 4 1 5 9 2 6) and opens the author window when the sequence is complete.
 #pragma once

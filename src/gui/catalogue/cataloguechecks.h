@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the catalogue window checks and tells before an operation on a database: names refused, files in the
 // way or unreadable, a workbook open elsewhere, the catalogue held by another copy of the program.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The main file's part in changing a database: converted when the storage method changes, then given its
 // new name. All or nothing; whatever stops it is told to the user.
 #pragma once

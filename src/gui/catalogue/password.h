@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The password question that guards every operation on a protected database, and the check on new
 // passwords.
 #pragma once

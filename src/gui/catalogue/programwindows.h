@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's five windows, created once, in their fixed order, over one application state. Each window
 // gets only what it works with: the catalogue window the windows it opens, the editor its chooser.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pieces shared by the dialogs built at run time: font, default control sizes, wrapped labels, window set-up.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The message box pictures: 32x32 on a white background, drawn here instead of stored as bitmaps.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program's only ways of asking the user something. Every window asks through these functions, so
 // tests can answer them with a scripted responder instead of showing anything.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The message box sound: the matching freedesktop event sound, or the named wave file where it exists.
 #pragma once
 

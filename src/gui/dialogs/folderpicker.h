@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The folder (or file) picker: a modal window with a prompt, a folder tree, "OK" and "Отмена".
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The input dialog's window: a prompt above each edit field, optional side buttons, "OK" and "Отмена".
 #pragma once
 

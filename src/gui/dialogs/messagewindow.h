@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The message box: a 32x32 picture, a wrapped text and up to three buttons, with a sound as it opens.
 #pragma once
 

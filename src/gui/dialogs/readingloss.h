@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the windows say about a table file that was not read whole, or holds what a table cannot keep: a
 // sheet too large to read is refused, and anything else the first write would lose is asked about before
 // anything is written.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The one check of texts the user types or picks for the catalogue or a table's header, with its message.
 #pragma once
 

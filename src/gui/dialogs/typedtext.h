@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Text typed into a window that Windows-1251 cannot hold whole: the user says whether to store it with "?".
 #pragma once
 

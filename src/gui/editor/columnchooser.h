@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The column chooser: picks a column of the open table, or a worksheet of a workbook.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's column commands: add, change, delete and sort, and the dialogs they share.
 #include <string>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's entry fields and grid, in window coordinates, slid sideways together by a scroll bar when
 // they are wider than the window: the command buttons above them stay in view.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's filters: find by the fields' patterns, and rows whose text in one column repeats.
 #include <memory>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
 

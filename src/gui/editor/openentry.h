@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue entry of the database the editor has open, handed to the editor by the catalogue window
 // that opened it: the editor records its sort column and a new main file through it, and checks the files it
 // writes against the catalogue, without knowing how the catalogue keeps its lines or shows them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
 #include <QLineEdit>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's grid: a read-only view over the table that shows the rows passing the filter in table order.
 // It holds the table row of each shown row, never a copy of the cells.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The program-wide state, one object that main creates and hands to the windows. Tests build it afresh.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The support library's process-wide settings and its key watcher, held for the program's run. Created
 // once after the application object and before the program's windows.
 #pragma once

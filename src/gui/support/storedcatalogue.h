@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue as the windows keep it on disk: loaded at start and rewritten after every change, each
 // failure told to the user.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The hint bubble's picture, drawn pixel by pixel as the Windows GDI draws it: a round-cornered outline,
 // an optional tail, and a flood fill inside, on pure black (the see-through colour).
 #pragma once

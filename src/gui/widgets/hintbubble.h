@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // A hint bubble: a short text in a coloured speech bubble floating over the other windows at a screen
 // position. Pure black pixels of its window are see-through.
 #pragma once

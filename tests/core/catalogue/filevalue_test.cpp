@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The файл values that registering a file and renaming a database store.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Workbooks read as XML: small workbooks beside what LibreOffice reads from them, and the verdict each
 // reading gives, the same from the line reader, the one-pass reader and the reading in parts.
 #include <fstream>

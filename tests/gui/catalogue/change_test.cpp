@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Изменить": a database's name, password and storage method changed at once.
 #include <gtest/gtest.h>
 

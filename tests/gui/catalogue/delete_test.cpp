@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Удалить": a database leaves the catalogue, and its main file the disk when the user asks for it.
 #include <gtest/gtest.h>
 

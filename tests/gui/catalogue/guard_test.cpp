@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue window's writes through the write guard: registering, creating, changing and copying.
 // The program folder is "Prog" inside the test's folder, so that a file the guard lets through lands in
 // the test's own folder.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The catalogue file when it cannot be written or read, and the lock against a second copy.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Catalogue values that hold quotes or line breaks: kept so that they read back, or refused at once.
 #include <gtest/gtest.h>
 

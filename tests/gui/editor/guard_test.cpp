@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor's writes through the write guard: column files typed in the column dialog or named by a
 // header read from disk, and save as. The program folder is "Prog" inside the test's folder, so that a
 // file the guard lets through lands in the test's own folder.

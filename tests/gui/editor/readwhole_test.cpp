@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The editor writes only over what it read whole, and only while it is still the file it read: a file not
 // read whole is asked about before the editor shows, a file another program changed since is asked about
 // before the next write, and a workbook open in another program is asked about before it is opened.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Texts the editor keeps in its files and the catalogue: long cells, quotes, line breaks and "<Запись".
 #include <QLineEdit>
 #include <QPushButton>

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Workbooks from other programs opened in the editor: what the first write would not keep is asked about
 // before the editor shows, a sheet too large is refused whole, and changing one row changes nothing else.
 #include <fstream>

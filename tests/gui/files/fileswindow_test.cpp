@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // "Файлы...": the files window lists a database's files and copies them into a folder the user picks.
 #include <gtest/gtest.h>
 
