@@ -11,7 +11,8 @@
 
 namespace tabulari {
 
-int RunBenchmarks(int argc, char** argv, void (*printHelp)(), const std::function<bool(BenchRun&)>& registerCases,
+int RunBenchmarks(int argc, char** argv, void (*printHelp)(),
+                  const std::function<bool(BenchRun&)>& registerCases,
                   const std::function<int(const BenchRun&)>& after)
 {
     BenchRun run;

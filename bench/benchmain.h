@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
-#include "ratios.h"
 #include "core/text/text.h"
+#include "ratios.h"
 
 namespace tabulari {
 
@@ -23,7 +23,8 @@ struct BenchRun {
 // Takes the options, makes the data folder, lets `registerCases` register the cases and their checks
 // (false: stop with status 1), runs them and prints the ratios; then `after`, whose result is the exit
 // status. `printHelp` answers --help.
-int RunBenchmarks(int argc, char** argv, void (*printHelp)(), const std::function<bool(BenchRun&)>& registerCases,
+int RunBenchmarks(int argc, char** argv, void (*printHelp)(),
+                  const std::function<bool(BenchRun&)>& registerCases,
                   const std::function<int(const BenchRun&)>& after = {});
 
 } // namespace tabulari

@@ -19,19 +19,19 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "gui/support/application.h"
 #include "core/catalogue/catalogue.h"
-#include "gui/catalogue/programwindows.h"
-#include "gui/editor/editorwindow.h"
-#include "gui/editor/columnchooser.h"
 #include "core/editor/rows.h"
-#include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
-#include "platform/tablestore.h"
+#include "gui/catalogue/programwindows.h"
 #include "gui/dialogs/dialogs.h"
-#include "platform/safewrite.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/tablegrid.h"
+#include "gui/support/application.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
 #include "reftable.h"
 
 namespace tabulari {

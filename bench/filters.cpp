@@ -10,11 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "baselines.h"
 #include "core/editor/filters.h"
+#include "core/text/cp1251.h"
 #include "ratios.h"
 #include "reftable.h"
-#include "baselines.h"
-#include "core/text/cp1251.h"
 
 namespace tabulari {
 

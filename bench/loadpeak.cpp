@@ -11,9 +11,9 @@
 
 #include <QDir>
 
-#include "platform/tablestore.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
 
 namespace {
 

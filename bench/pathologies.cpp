@@ -18,13 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "core/editor/filters.h"
 #include "benchmain.h"
-#include "ratios.h"
+#include "core/editor/filters.h"
 #include "core/text/cp1251.h"
-#include "platform/tablestore.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
+#include "ratios.h"
 
 namespace tabulari {
 
@@ -80,8 +80,8 @@ Text WriteFile(const Text& folder, const std::string& name, const std::string& b
 {
     const Text path = folder + "/" + name;
     QFile file(ToQString(path));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
-                                                static_cast<qint64>(bytes.size()))
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
         std::cerr << "cannot write " << name << "\n";
     return path;
 }
@@ -184,12 +184,12 @@ void Register(const Text& data, std::vector<RatioCheck>& checks)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
     for (const long bytes : {1L << 20, (1L << 20) * kGrowth})
-        benchmark::RegisterBenchmark(Case("find_long_pattern", bytes).c_str(),
-                                     [=](benchmark::State& s) { FindCase(s, bytes); })
-            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(Case("find_long_pattern", bytes).c_str(), [=](benchmark::State& s) {
+            FindCase(s, bytes);
+        })->Unit(benchmark::kMillisecond);
     const auto growth = [&](const std::string& label, const std::string& name, long small) {
-        checks.push_back({label + " (4x the size)", Case(name, small * kGrowth), Case(name, small), false,
-                          kMostGrowth});
+        checks.push_back(
+            {label + " (4x the size)", Case(name, small * kGrowth), Case(name, small), false, kMostGrowth});
     };
     growth("read, one-line workbook with blanks between tags", "read_oneline_blanks", 25'000);
     growth("read, one-line workbook with one huge cell", "read_one_cell", 8L << 20);

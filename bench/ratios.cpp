@@ -103,9 +103,9 @@ int PrintRatios(std::ostream& out, const TimingReporter& times, const std::vecto
         if (check.target > 0) {
             const bool met = check.speedup ? ratio >= check.target : ratio <= check.target;
             // Whole targets print without decimals, 2.5 as it is.
-            out << std::setprecision(check.target == static_cast<int>(check.target) ? 0 : 1)
-                << "  (target " << (check.speedup ? ">= " : "<= ") << check.target
-                << "x: " << (met ? "met" : "MISSED") << ")";
+            out << std::setprecision(check.target == static_cast<int>(check.target) ? 0 : 1) << "  (target "
+                << (check.speedup ? ">= " : "<= ") << check.target << "x: " << (met ? "met" : "MISSED")
+                << ")";
             missed += met ? 0 : 1;
         }
         out << "\n";

@@ -3,11 +3,11 @@
 
 #include "reffiles.h"
 
-#include "reftable.h"
-#include "platform/tablestore.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
 #include "platform/program.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
+#include "reftable.h"
 
 namespace tabulari {
 

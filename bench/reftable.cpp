@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/text/cp1251.h"
 #include "core/storage/xmlsheet.h"
+#include "core/text/cp1251.h"
 
 namespace tabulari {
 

@@ -18,14 +18,14 @@
 #include <benchmark/benchmark.h>
 
 #include "benchmain.h"
-#include "ratios.h"
-#include "reffiles.h"
-#include "reftable.h"
-#include "platform/tablestore.h"
 #include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
+#include "ratios.h"
+#include "reffiles.h"
+#include "reftable.h"
 
 namespace tabulari {
 

@@ -6,10 +6,10 @@
 // Nothing breaks; whatever the one pass reads, it reads as the tag-by-tag reader reads the file's lines,
 // with the same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts
 // on several threads, as many as the block size tells, with the same result.
-#include "fuzz/tablecheck.h"
 #include "core/storage/bytesheet.h"
 #include "core/storage/linebuilders.h"
 #include "core/storage/xmlsheet.h"
+#include "fuzz/tablecheck.h"
 
 namespace {
 
@@ -38,8 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     LineSplitter splitter(lines);
     splitter.Feed(document);
     splitter.Finish();
-    const Table start =
-        append ? Table{2, 1, {"x", "y"}, {"", ""}, {"5", ""}, {{"1"}, {"2"}}, {1}} : Table{};
+    const Table start = append ? Table{2, 1, {"x", "y"}, {"", ""}, {"5", ""}, {{"1"}, {"2"}}, {1}} : Table{};
     Table byLines = start;
     const TableReading expected = ReadXmlSheetLineByLine(byLines, lines, append, {});
 

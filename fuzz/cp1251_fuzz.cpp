@@ -3,8 +3,8 @@
 
 // Fuzz target: Windows-1251 <-> UTF-8. Any 1251 text survives the round trip through UTF-8, the UTF-8
 // written is well formed, and any bytes read as UTF-8 give a text no longer than they are.
-#include "fuzz/fuzzinput.h"
 #include "core/text/cp1251.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

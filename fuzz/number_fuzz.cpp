@@ -2,8 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Fuzz target: NumberOf against the number its digits spell, taken modulo 2^32 as a signed integer.
-#include "fuzz/fuzzinput.h"
 #include "core/text/text.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

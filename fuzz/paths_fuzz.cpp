@@ -5,8 +5,8 @@
 // relative forms stay within the size of what they were made from. Full paths built from the input: a path
 // made relative to the program and resolved against the program's folder is the path again.
 // Input: path, program path (or base), then two descriptions of full paths, separated by line feeds.
-#include "fuzz/fuzzinput.h"
 #include "core/text/paths.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

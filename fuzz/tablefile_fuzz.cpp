@@ -8,8 +8,8 @@
 // reads back the same after it is written by the same method.
 #include <map>
 
-#include "fuzz/tablecheck.h"
 #include "core/storage/tablefile.h"
+#include "fuzz/tablecheck.h"
 
 namespace tabulari {
 namespace {
@@ -79,13 +79,13 @@ void CheckRoundTrip(Table table, StorageMethod method)
     for (int column = 0; column < table.columnCount; ++column)
         columnFiles[table.columnFiles[column]] = ThroughDisk(table.cells[column]);
     Table again;
-    const TableReading reading = ReadTableLines(again, lines, method, false,
-                   [&](const Text& name, TableReading&) -> std::optional<TextList> {
-                       const auto found = columnFiles.find(name);
-                       return found == columnFiles.end() ? std::nullopt
-                                                         : std::optional<TextList>(found->second);
-                   },
-                   {});
+    const TableReading reading = ReadTableLines(
+        again, lines, method, false,
+        [&](const Text& name, TableReading&) -> std::optional<TextList> {
+            const auto found = columnFiles.find(name);
+            return found == columnFiles.end() ? std::nullopt : std::optional<TextList>(found->second);
+        },
+        {});
     fuzz::CheckTableShape(again);
     FUZZ_CHECK(fuzz::SameTable(table, again, true));
     // What the program writes it reads whole.

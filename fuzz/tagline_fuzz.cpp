@@ -9,9 +9,9 @@
 
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
-#include "fuzz/fuzzinput.h"
 #include "core/text/cp1251.h"
 #include "core/text/tagline.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

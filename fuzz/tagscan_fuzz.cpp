@@ -3,8 +3,8 @@
 
 // Fuzz target: the tag scanner walking a document as the workbook reader does, tag by tag.
 // Input: a tag name, a line feed, then the document.
-#include "fuzz/fuzzinput.h"
 #include "core/text/tagscan.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

@@ -4,8 +4,8 @@
 // Fuzz target: MatchPattern against the rewriting it stands for, step by step: the text is rewritten
 // into the shape of the pattern, and the two must then be equal.
 // Input: pattern, a line feed, then the text.
-#include "fuzz/fuzzinput.h"
 #include "core/text/wildcard.h"
+#include "fuzz/fuzzinput.h"
 
 namespace tabulari {
 namespace {

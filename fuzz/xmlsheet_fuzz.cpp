@@ -5,9 +5,9 @@
 // Input: a first byte choosing the worksheet (and the mode), then the document.
 // Nothing breaks, the sheet chooser is asked only with two or more names, a table read in load mode reads
 // back the same after it is written as a workbook, and entity escaping is undone by decoding.
-#include "fuzz/tablecheck.h"
 #include "core/storage/tablefile.h"
 #include "core/storage/xmlparts.h"
+#include "fuzz/tablecheck.h"
 
 namespace tabulari {
 namespace {

@@ -9,19 +9,19 @@
 #include <cstring>
 #include <iostream>
 
-#include "gui/support/application.h"
-#include "platform/cataloguefile.h"
-#include "platform/cataloguelock.h"
-#include "gui/support/storedcatalogue.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/catalogue/programwindows.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/support/application.h"
+#include "gui/support/startup.h"
+#include "gui/support/storedcatalogue.h"
+#include "platform/cataloguefile.h"
+#include "platform/cataloguelock.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/replacements.h"
-#include "gui/support/startup.h"
-#include "core/text/cp1251.h"
-#include "core/text/format.h"
 
 int main(int argc, char* argv[])
 {

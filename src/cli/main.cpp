@@ -10,22 +10,22 @@
 #include <limits>
 #include <optional>
 
-#include "core/catalogue/catalogue.h"
-#include "platform/cataloguefile.h"
 #include "cli/arguments.h"
 #include "cli/readingnotes.h"
+#include "core/catalogue/catalogue.h"
 #include "core/editor/filters.h"
-#include "core/text/cp1251.h"
 #include "core/storage/csvtable.h"
-#include "platform/tablestore.h"
-#include "platform/writeguard.h"
+#include "core/text/cp1251.h"
+#include "core/text/paths.h"
+#include "platform/cataloguefile.h"
 #include "platform/fileplace.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
-#include "core/text/paths.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/replacements.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
 
 namespace tabulari::cli {
 
@@ -163,7 +163,8 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
 // A table to print and what its reading met. Each command reads one. It is kept till the process ends,
 // never freed: the system takes a large table's memory back at once, where freeing it cell by cell took a
 // tenth of a dump's time.
-const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method, TableReading& reading)
+const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method,
+                         TableReading& reading)
 {
     LoadedTable loaded = LoadTable(line, path, method);
     reading = loaded.reading;
@@ -243,7 +244,8 @@ TextList CatalogueLines()
 {
     Catalogue catalogue;
     if (const Outcome read = ReadCatalogue(catalogue, ProgramFolder()); !read)
-        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()) + ", so nothing is written");
+        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()) +
+                      ", so nothing is written");
     return catalogue.catalogueLines;
 }
 
@@ -268,8 +270,9 @@ int Convert(const CommandLine& line)
         Tell(in, UnreadNotes(loaded.reading));
         Tell(in, UnkeptNotes(loaded.reading));
         if (!line.flags.contains("lossy"))
-            throw Failure(Shown(in) + ": the output would not keep all of it; nothing written (--lossy writes "
-                                      "what was read)");
+            throw Failure(Shown(in) +
+                          ": the output would not keep all of it; nothing written (--lossy writes "
+                          "what was read)");
     }
     Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
@@ -278,16 +281,19 @@ int Convert(const CommandLine& line)
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
     // The input itself is replaced only when asked too: a conversion in place changes its method.
     if (!line.flags.contains("replace") && FileFound(out))
-        throw Failure(Shown(out) + (SamePlace(out, in) ? ": the output is the input file" : ": the file exists") +
+        throw Failure(Shown(out) +
+                      (SamePlace(out, in) ? ": the output is the input file" : ": the file exists") +
                       "; --replace replaces it");
     if (KeepsColumnFiles(database.method)) {
-        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), FileNameOf(out, false));
+        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(),
+                              FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
             if (check.Refused())
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
         }
     }
-    const std::vector<UnwrittenFile> unwritten = WriteTableFiles(table, database, FileNameOf(out, false), guard);
+    const std::vector<UnwrittenFile> unwritten =
+        WriteTableFiles(table, database, FileNameOf(out, false), guard);
     if (!unwritten.empty()) {
         // One file to a line, so that scripts can take the paths; each one's reason on the line below it.
         std::string files;
@@ -306,18 +312,19 @@ int Find(const CommandLine& line)
         patterns.push_back(FromUtf8(line.arguments[i]));
     CsvWriter csv(WriteOut);
     std::optional<RowFinder> finder;
-    const TableReading reading = ReadRows(line, path, MethodOption(line, "method", path),
-             {[&](const Table& table) {
-                  if (patterns.size() > static_cast<std::size_t>(table.columnCount))
-                      throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) + " patterns for " +
-                                    std::to_string(table.columnCount) + " columns");
-                  finder.emplace(patterns, table.columnCount);
-                  csv.Columns(table);
-              },
-              [&](const Table& table, int row) {
-                  if (finder->Matches(table, row))
-                      csv.Row(table, row);
-              }});
+    const TableReading reading =
+        ReadRows(line, path, MethodOption(line, "method", path),
+                 {[&](const Table& table) {
+                      if (patterns.size() > static_cast<std::size_t>(table.columnCount))
+                          throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) +
+                                        " patterns for " + std::to_string(table.columnCount) + " columns");
+                      finder.emplace(patterns, table.columnCount);
+                      csv.Columns(table);
+                  },
+                  [&](const Table& table, int row) {
+                      if (finder->Matches(table, row))
+                          csv.Row(table, row);
+                  }});
     csv.Finish();
     FlushOut();
     return ReadingStatus(line, path, reading);
@@ -339,8 +346,8 @@ int Dups(const CommandLine& line)
     TableReading reading;
     if (ReadsRowsAsRead(method) && !line.options.contains("sheet")) {
         // A file of tag lines is read twice as awk would, never held: its rows counted, then picked.
-        GiveDuplicateRows([&](const TableRows& rows) { reading = ReadRows(line, path, method, rows); }, column,
-                          shown);
+        GiveDuplicateRows([&](const TableRows& rows) { reading = ReadRows(line, path, method, rows); },
+                          column, shown);
     } else {
         const Table& table = TableToShow(line, path, method, reading);
         GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column, shown);
@@ -384,8 +391,8 @@ void UseFolder(const CommandLine& line)
 void FinishCutShortWrite()
 {
     if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
-        throw Failure(Shown(finished.path) + ": a write cut short could not be finished: " +
-                      Shown(finished.outcome.Reason()));
+        throw Failure(Shown(finished.path) +
+                      ": a write cut short could not be finished: " + Shown(finished.outcome.Reason()));
 }
 
 int Run(const std::vector<std::string>& words)

@@ -43,7 +43,8 @@ std::vector<std::string> UnreadNotes(const TableReading& reading)
     if (reading.strayLines > 0)
         notes.push_back(Count(reading.strayLines, "line is", "lines are") +
                         " no header or record line and not read (the first, line " +
-                        std::to_string(reading.firstStrayNumber) + ": \"" + ToUtf8(reading.firstStray) + "\")");
+                        std::to_string(reading.firstStrayNumber) + ": \"" + ToUtf8(reading.firstStray) +
+                        "\")");
     NoteCount(notes, reading.zeroBytes, "zero byte", "zero bytes",
               ": the text after each, to the end of its 61440-byte block, was not read");
     if (reading.cutRecord)
@@ -56,8 +57,9 @@ std::vector<std::string> UnreadNotes(const TableReading& reading)
     if (reading.cut != TableReading::Cut::None)
         notes.push_back(WhereCut(reading.cut));
     if (reading.unreadTags > 0)
-        notes.push_back(Count(reading.unreadTags, "piece", "pieces") + " of markup could not be read (the first: \"" +
-                        ToUtf8(reading.firstUnreadTag) + "\")");
+        notes.push_back(Count(reading.unreadTags, "piece", "pieces") +
+                        " of markup could not be read (the first: \"" + ToUtf8(reading.firstUnreadTag) +
+                        "\")");
     return notes;
 }
 
@@ -65,11 +67,12 @@ std::vector<std::string> UnkeptNotes(const TableReading& reading)
 {
     std::vector<std::string> notes;
     NoteCount(notes, reading.OtherSheets(), "other worksheet was", "other worksheets were", " not read");
-    NoteCount(notes, reading.replaced, "character", "characters", " that Windows-1251 cannot hold read as \"?\"");
+    NoteCount(notes, reading.replaced, "character", "characters",
+              " that Windows-1251 cannot hold read as \"?\"");
     NoteCount(notes, reading.formulas, "formula", "formulas", " read as its result only");
     NoteCount(notes, reading.merges, "merged cell", "merged cells", " read as one cell");
-    NoteCount(notes, reading.numberFormats, "cell of a type other than text", "cells of a type other than text",
-              " read as text");
+    NoteCount(notes, reading.numberFormats, "cell of a type other than text",
+              "cells of a type other than text", " read as text");
     NoteCount(notes, reading.styles, "style", "styles", " not read");
     return notes;
 }

@@ -61,7 +61,8 @@ FileStamp FileStamp::Of(const Text& path)
     stamp.path_ = path;
     stamp.status_ = StatusOf(path);
     // Times in whole seconds cannot show a change made in the second the file was stamped.
-    const bool wholeSeconds = stamp.status_.modified % kNanoseconds == 0 && stamp.status_.changed % kNanoseconds == 0;
+    const bool wholeSeconds =
+        stamp.status_.modified % kNanoseconds == 0 && stamp.status_.changed % kNanoseconds == 0;
     if (stamp.status_.found && wholeSeconds)
         stamp.hash_ = HashOf(path);
     return stamp;

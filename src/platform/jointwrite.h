@@ -13,10 +13,10 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/outcome.h"
-#include "platform/replacements.h"
 #include "core/storage/packedlines.h"
 #include "core/text/textlist.h"
+#include "platform/outcome.h"
+#include "platform/replacements.h"
 
 namespace tabulari {
 

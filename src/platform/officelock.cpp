@@ -124,14 +124,15 @@ std::optional<OfficeLock> OfficeLock::Take(const Text& path)
         static_cast<void>(DeleteFile(lockPath));
     }
     const std::string content = "Tabulari," + Escaped(UserName()) + "," + Escaped(HostName()) + "," +
-                                QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString() + "," +
-                                std::string(kOurProfile) + std::to_string(::getpid()) + ";";
+                                QDateTime::currentDateTime().toString("dd.MM.yyyy HH:mm").toStdString() +
+                                "," + std::string(kOurProfile) + std::to_string(::getpid()) + ";";
     const std::optional<QString> native = NativePath(lockPath);
     QFile file(native.value_or(QString()));
     // Made new or not at all: another program's lock made meanwhile stays.
     if (!native || !file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return std::nullopt;
-    if (file.write(content.data(), static_cast<qint64>(content.size())) != static_cast<qint64>(content.size())) {
+    if (file.write(content.data(), static_cast<qint64>(content.size())) !=
+        static_cast<qint64>(content.size())) {
         file.remove();
         return std::nullopt;
     }

@@ -41,7 +41,10 @@ public:
     OfficeLock& operator=(const OfficeLock&) = delete;
 
 private:
-    OfficeLock(Text lockPath, std::string content) : lockPath_(std::move(lockPath)), content_(std::move(content)) {}
+    OfficeLock(Text lockPath, std::string content)
+        : lockPath_(std::move(lockPath)), content_(std::move(content))
+    {
+    }
     void Release();
 
     Text lockPath_;

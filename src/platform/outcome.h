@@ -13,17 +13,17 @@ namespace tabulari {
 // Why a file could not be read or written, as the windows name it.
 enum class FileProblem {
     None,
-    Other,         // the system's own reason, in the outcome's words
-    Unusable,      // the path cannot name a file here
-    Missing,       // no file of that name
-    NoFolder,      // the folder it would lie in is not there
-    Folder,        // a folder, not a file
-    NotRegular,    // a pipe, a device or a socket, not a file
-    NoSpace,       // the disk or the user's quota is full
-    NoPermission,  // the user may not read or write there
+    Other,          // the system's own reason, in the outcome's words
+    Unusable,       // the path cannot name a file here
+    Missing,        // no file of that name
+    NoFolder,       // the folder it would lie in is not there
+    Folder,         // a folder, not a file
+    NotRegular,     // a pipe, a device or a socket, not a file
+    NoSpace,        // the disk or the user's quota is full
+    NoPermission,   // the user may not read or write there
     WriteProtected, // the file is marked read-only, or its file system is mounted read-only
-    Refused,       // the write guard or the user kept it from being written
-    Changed,       // it changed on disk since it was read
+    Refused,        // the write guard or the user kept it from being written
+    Changed,        // it changed on disk since it was read
 };
 
 // True when done. The reason is a few English words (Windows-1251 paths inside), as tabulari-cli prints

@@ -12,8 +12,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "platform/outcome.h"
 #include "core/text/textlist.h"
+#include "platform/outcome.h"
 
 namespace tabulari {
 

@@ -108,8 +108,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     database.method = newMethod;
     PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
     if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
-        conversion =
-            Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check), FileProblem::Refused);
+        conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check),
+                            FileProblem::Refused);
         conversion.refusal = check;
         return conversion;
     }

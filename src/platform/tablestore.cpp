@@ -62,7 +62,9 @@ Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& r
 {
     TagLineRows reader(rows);
     std::size_t zeroBytes = 0;
-    if (Outcome read = ReadLinesAsRead(path, [&](std::string_view line) { reader.Line(line); }, &zeroBytes); !read)
+    if (Outcome read = ReadLinesAsRead(
+            path, [&](std::string_view line) { reader.Line(line); }, &zeroBytes);
+        !read)
         return read;
     reading = reader.Finish();
     reading.zeroBytes += zeroBytes;
@@ -114,8 +116,8 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, database.tablePath);
     for (int column = 0; column < table.columnCount; ++column) {
         if (checks[column].Refused())
-            refused.push_back(
-                {table.columnFiles[column], EnglishRefusal(checks[column]), FileProblem::Refused, checks[column]});
+            refused.push_back({table.columnFiles[column], EnglishRefusal(checks[column]),
+                               FileProblem::Refused, checks[column]});
     }
     return refused;
 }

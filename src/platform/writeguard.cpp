@@ -157,8 +157,8 @@ std::vector<WriteCheck> WriteGuard::CheckColumnFiles(const Table& table, const T
     return checks;
 }
 
-WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& fileName, const FilePlace& main,
-                                   const FilePlaceIndex& columns) const
+WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& fileName,
+                                   const FilePlace& main, const FilePlaceIndex& columns) const
 {
     if (!ColumnFileStaysHome(fileName))
         return Refused(WriteRefusal::OutsideFolder, fileName);

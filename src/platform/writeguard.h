@@ -68,7 +68,8 @@ public:
     // The method 1 file `fileName` of column `column` (-1: a new column) of a table whose main file is
     // `mainFile`: it stays in the program folder, passes CheckTarget, and is neither the main file nor the
     // file of another column.
-    WriteCheck CheckColumnFile(const Table& table, int column, const Text& fileName, const Text& mainFile) const;
+    WriteCheck CheckColumnFile(const Table& table, int column, const Text& fileName,
+                               const Text& mainFile) const;
     // CheckColumnFile for the file of every column, in column order.
     std::vector<WriteCheck> CheckColumnFiles(const Table& table, const Text& mainFile) const;
 

@@ -112,7 +112,8 @@ TEST_F(Cli, ConvertsBetweenMethodsAsAChangeOfMethodDoes)
 {
     // Workbook to one file, then to column files in the folder, then back to a workbook. The workbook's
     // second sheet, formula and merged cells are dropped only when that is asked for.
-    const QStringList toOne = {"convert", kFixtures + "/two-sheets.xml", In("one.txt"), "--from", "3", "--to", "2"};
+    const QStringList toOne = {"convert", kFixtures + "/two-sheets.xml", In("one.txt"), "--from", "3", "--to",
+                               "2"};
     const Result refused = RunCli(toOne);
     EXPECT_EQ(refused.status, 1);
     EXPECT_TRUE(refused.err.contains("1 other worksheet was not read")) << refused.err.toStdString();
@@ -231,7 +232,8 @@ TEST_F(Cli, SaysWhatAFileNotReadWholeHeld)
     Put(In("picture.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
     Put(In("shopping.txt"), "milk\r\nbread\r\n");
     // Saved again by an editor in UTF-8 with LF: the tag names no longer match.
-    Put(In("utf8.txt"), "<Поле название=\"Город\" файл=\"a.txt\" ширина=\"200\">\n<Запись поле000=\"Тула\">\n");
+    Put(In("utf8.txt"),
+        "<Поле название=\"Город\" файл=\"a.txt\" ширина=\"200\">\n<Запись поле000=\"Тула\">\n");
     Put(In("cut.txt"), CityBytes() + Cp1251("<Запись поле000=\"Ом"));
     Put(In("zero.txt"), CityBytes().replace(Cp1251("Омск"), Cp1251("Ом") + '\0' + Cp1251("ск")));
     const struct {
@@ -241,12 +243,16 @@ TEST_F(Cli, SaysWhatAFileNotReadWholeHeld)
     } cases[] = {
         // Each line read as the header of a column without a name.
         {{"dump", In("picture.png")}, ",\n", "3 zero bytes"},
-        {{"dump", In("shopping.txt")}, ",\n", "2 lines are no header or record line and not read (the first, line 1: \"milk\")"},
+        {{"dump", In("shopping.txt")},
+         ",\n",
+         "2 lines are no header or record line and not read (the first, line 1: \"milk\")"},
         {{"dump", In("utf8.txt"), "--method", "2"}, ",\n", "2 lines are no header or record line"},
         {{"dump", In("cut.txt"), "--method", "2"},
          "Город,Телефон\nТула,123-45-67\nОмск,\nТула,\"1,2\"\nОм,\n",
          "the last record is cut short"},
-        {{"find", In("cut.txt"), "--method", "2", "Ом*"}, "Город,Телефон\nОмск,\nОм,\n", "the last record is cut short"},
+        {{"find", In("cut.txt"), "--method", "2", "Ом*"},
+         "Город,Телефон\nОмск,\nОм,\n",
+         "the last record is cut short"},
         // The rest of the block after the zero byte, the second Тула's row too, is not read.
         {{"dups", In("zero.txt"), "0", "--method", "2"}, "Город,Телефон\n", "1 zero byte"},
     };
@@ -275,7 +281,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     const QString home = In("Prog");
     const QByteArray catalogue = Cp1251("<База_данных файл=\"Склад\" PIN=\"\" способ=\"1\" сорт=\"0\">\r\n");
     Put(home + "/Tabulari.txt", catalogue);
-    Put(home + QString::fromUtf8("/Склад.txt"), Cp1251("<Поле название=\"Товар\" файл=\"s0.txt\" ширина=\"200\">\r\n"));
+    Put(home + QString::fromUtf8("/Склад.txt"),
+        Cp1251("<Поле название=\"Товар\" файл=\"s0.txt\" ширина=\"200\">\r\n"));
     Put(home + "/s0.txt", "stock\r\n");
     Put(home + "/tabulari-cli", "program");
     Put(In("notes.txt"), "my notes\r\n");
@@ -307,7 +314,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
          {"convert", In("wild.txt"), In("out.txt"), "--from", "2", "--to", "1"},
          "could not be found again"},
         {"the output is another database's main file",
-         {"convert", In("plain.txt"), home + QString::fromUtf8("/../Prog/СКЛАД.txt"), "--from", "2", "--to", "2"},
+         {"convert", In("plain.txt"), home + QString::fromUtf8("/../Prog/СКЛАД.txt"), "--from", "2", "--to",
+          "2"},
          "the main file of database"},
         {"the output is the catalogue",
          {"convert", In("plain.txt"), home + "/./Tabulari.txt", "--from", "2", "--to", "3"},
@@ -316,7 +324,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
          {"convert", In("plain.txt"), In("notes.txt"), "--from", "2", "--to", "2"},
          "notes.txt: the file exists; --replace replaces it"},
         {"--replace is no yes to another database's file",
-         {"convert", In("plain.txt"), home + QString::fromUtf8("/Склад.txt"), "--from", "2", "--to", "2", "--replace"},
+         {"convert", In("plain.txt"), home + QString::fromUtf8("/Склад.txt"), "--from", "2", "--to", "2",
+          "--replace"},
          "the main file of database"},
     };
     for (const Case& test : cases) {
@@ -333,8 +342,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
               (QStringList{"Tabulari.txt", "s0.txt", "tabulari-cli", QString::fromUtf8("Склад.txt")}));
 
     // The input is converted in place only when asked to replace it; an existing output the same way.
-    const QStringList inPlace = {"--folder", home, "convert", In("plain.txt"), In("plain.txt"), "--from", "2",
-                                 "--to", "1"};
+    const QStringList inPlace = {"--folder", home,   "convert", In("plain.txt"), In("plain.txt"), "--from",
+                                 "2",        "--to", "1"};
     const QByteArray plain = Bytes(In("plain.txt"));
     const Result notAsked = RunCli(inPlace);
     EXPECT_EQ(notAsked.status, 1);
@@ -343,8 +352,8 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     EXPECT_EQ(Bytes(In("plain.txt")), plain);
     EXPECT_EQ(RunCli(inPlace + QStringList{"--replace"}).status, 0);
     EXPECT_EQ(Bytes(home + "/p0.txt"), "1\r\n");
-    EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("notes.txt"), "--from", "1", "--to", "2",
-                      "--replace"})
+    EXPECT_EQ(RunCli({"--folder", home, "convert", In("plain.txt"), In("notes.txt"), "--from", "1", "--to",
+                      "2", "--replace"})
                   .status,
               0);
     EXPECT_TRUE(Bytes(In("notes.txt")).contains("=\"1\">")) << Bytes(In("notes.txt")).toStdString();
@@ -418,12 +427,14 @@ TEST_F(Cli, TellsWhatAWorkbookFromElsewhereDoesNotKeep)
     EXPECT_EQ(rich.status, 0) << rich.err.toStdString();
     EXPECT_EQ(rich.out, Bytes(kFixtures + "/rich-text.csv"));
 
-    for (const QStringList& arguments : {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
-                                         QStringList{"convert", kFixtures + "/two-sheets.xml", In("sheet.txt"),
-                                                     "--from", "3", "--to", "2", "--lossy"}}) {
+    for (const QStringList& arguments :
+         {QStringList{"dump", kFixtures + "/two-sheets.xml", "--sheet", "1"},
+          QStringList{"convert", kFixtures + "/two-sheets.xml", In("sheet.txt"), "--from", "3", "--to", "2",
+                      "--lossy"}}) {
         const Result result = RunCli(arguments);
         EXPECT_EQ(result.status, 0) << arguments.join(' ').toStdString();
-        EXPECT_TRUE(result.err.contains("two-sheets.xml: 1 other worksheet was not read")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains("two-sheets.xml: 1 other worksheet was not read"))
+            << result.err.toStdString();
     }
 
     QByteArray rows;

@@ -8,8 +8,8 @@
 #include <QTemporaryDir>
 
 #include "platform/cataloguefile.h"
-#include "testing/nooverride.h"
 #include "platform/qtext.h"
+#include "testing/nooverride.h"
 
 namespace tabulari {
 namespace {

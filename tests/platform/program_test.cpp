@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/nativepath.h"
-#include "platform/safewrite.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 
 namespace tabulari {
 namespace {

@@ -11,12 +11,12 @@
 
 #include <gtest/gtest.h>
 
-#include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
+#include "core/text/cp1251.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 #include "testing/utf8text.h"
 
 namespace tabulari {

@@ -16,13 +16,13 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/tabletestutil.h"
-#include "testing/cyrillic.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
 #include "platform/writeguard.h"
+#include "testing/cyrillic.h"
+#include "testing/tabletestutil.h"
 
 namespace tabulari {
 namespace {
@@ -235,8 +235,8 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     database_.method = StorageMethod::ColumnFiles;
     Table table = MakeTable({"a", "b", "c"}, {{"x", "y", "z"}}, {},
                             {"../outside.txt", FromQString(dir_.filePath("abs.txt")), "c.txt"});
-    const std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(table, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.tablePath).guard);
+    const std::vector<UnwrittenFile> unwritten = WriteTableFiles(
+        table, database_, "", *WriteGuard::FromCatalogueFile(folder_, database_.tablePath).guard);
     ASSERT_EQ(unwritten.size(), 2u);
     EXPECT_EQ(unwritten[0].path, "../outside.txt");
     EXPECT_EQ(unwritten[1].path, FromQString(dir_.filePath("abs.txt")));
@@ -276,18 +276,19 @@ TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)
     const std::uint64_t middle = static_cast<std::uint64_t>(bytes.size()) / 2;
     std::string fromStart;
     std::string fromMiddle;
-    const Outcome read = ReadFileBytes(database_.tablePath, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
-        EXPECT_EQ(size, static_cast<std::uint64_t>(bytes.size()));
-        const auto readAll = [](const ByteSource& source, std::string& into) {
-            char block[4096];
-            while (const std::size_t got = source(block, sizeof block))
-                into.append(block, got);
-        };
-        const ByteSource second = sourceAt(middle);
-        std::thread other(readAll, std::cref(second), std::ref(fromMiddle));
-        readAll(sourceAt(0), fromStart);
-        other.join();
-    });
+    const Outcome read =
+        ReadFileBytes(database_.tablePath, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
+            EXPECT_EQ(size, static_cast<std::uint64_t>(bytes.size()));
+            const auto readAll = [](const ByteSource& source, std::string& into) {
+                char block[4096];
+                while (const std::size_t got = source(block, sizeof block))
+                    into.append(block, got);
+            };
+            const ByteSource second = sourceAt(middle);
+            std::thread other(readAll, std::cref(second), std::ref(fromMiddle));
+            readAll(sourceAt(0), fromStart);
+            other.join();
+        });
     EXPECT_TRUE(read);
     EXPECT_EQ(fromStart, bytes.toStdString());
     EXPECT_EQ(fromMiddle, bytes.toStdString().substr(middle));

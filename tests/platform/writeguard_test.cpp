@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 #include "core/catalogue/catalogue.h"
-#include "platform/tablestore.h"
-#include "testing/tabletestutil.h"
-#include "testing/cyrillic.h"
-#include "testing/nooverride.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
+#include "testing/cyrillic.h"
+#include "testing/nooverride.h"
+#include "testing/tabletestutil.h"
 
 namespace tabulari {
 namespace {
@@ -27,17 +27,28 @@ namespace {
 const char* Name(WriteRefusal refusal)
 {
     switch (refusal) {
-    case WriteRefusal::None: return "None";
-    case WriteRefusal::WildcardName: return "WildcardName";
-    case WriteRefusal::OutsideFolder: return "OutsideFolder";
-    case WriteRefusal::Catalogue: return "Catalogue";
-    case WriteRefusal::CatalogueLock: return "CatalogueLock";
-    case WriteRefusal::ReplacementRecord: return "ReplacementRecord";
-    case WriteRefusal::Program: return "Program";
-    case WriteRefusal::OtherDatabase: return "OtherDatabase";
-    case WriteRefusal::OtherDatabaseColumn: return "OtherDatabaseColumn";
-    case WriteRefusal::OwnMainFile: return "OwnMainFile";
-    case WriteRefusal::OtherColumn: return "OtherColumn";
+    case WriteRefusal::None:
+        return "None";
+    case WriteRefusal::WildcardName:
+        return "WildcardName";
+    case WriteRefusal::OutsideFolder:
+        return "OutsideFolder";
+    case WriteRefusal::Catalogue:
+        return "Catalogue";
+    case WriteRefusal::CatalogueLock:
+        return "CatalogueLock";
+    case WriteRefusal::ReplacementRecord:
+        return "ReplacementRecord";
+    case WriteRefusal::Program:
+        return "Program";
+    case WriteRefusal::OtherDatabase:
+        return "OtherDatabase";
+    case WriteRefusal::OtherDatabaseColumn:
+        return "OtherDatabaseColumn";
+    case WriteRefusal::OwnMainFile:
+        return "OwnMainFile";
+    case WriteRefusal::OtherColumn:
+        return "OtherColumn";
     }
     return "?";
 }
@@ -53,11 +64,13 @@ protected:
         ASSERT_TRUE(QDir(dir_.path()).mkpath("Docs"));
         folder_ = FromQString(dir_.filePath("Prog"));
         SetProgramFolder(folder_);
-        catalogue_ = {CatalogueLine({W("Контакты"), "", "1", "0"}), CatalogueLine({"..\\Docs\\a.xls", "", "3", "-1"}),
+        catalogue_ = {CatalogueLine({W("Контакты"), "", "1", "0"}),
+                      CatalogueLine({"..\\Docs\\a.xls", "", "3", "-1"}),
                       CatalogueLine({W("Склад"), "", "2", "0"})};
         ASSERT_TRUE(SaveLines(catalogue_, In("Tabulari.txt")));
         ASSERT_TRUE(SaveLines(TextList{HeaderLine(W("Имя"), W("к0.txt"), "200")}, In(W("Контакты.txt"))));
-        for (const Text& name : {W("к0.txt"), Text("tabulari-cli"), Text("Tabulari.txt.lock"), Text("other.txt")})
+        for (const Text& name :
+             {W("к0.txt"), Text("tabulari-cli"), Text("Tabulari.txt.lock"), Text("other.txt")})
             ASSERT_TRUE(SaveLines(TextList{"x"}, In(name)));
         ASSERT_TRUE(SaveLines(TextList{"x"}, folder_ + "/../Docs/a.xls"));
     }
@@ -124,14 +137,16 @@ TEST_F(WriteGuardTest, EveryColumnFileIsMatchedWithTheFirstOtherColumnAtTheSameP
     const WriteGuard guard(folder_, catalogue_, -1);
     // Missing files meet by their names blind to case; files on disk by being one file, so two files whose
     // names differ only in case are two.
-    const Table table = MakeTable({"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}, {}, {},
-                                  {"a.txt", "b.txt", "A.TXT", "link.txt", "c.txt", "C.txt", "sub/../a.txt", ""});
+    const Table table =
+        MakeTable({"n0", "n1", "n2", "n3", "n4", "n5", "n6", "n7"}, {}, {},
+                  {"a.txt", "b.txt", "A.TXT", "link.txt", "c.txt", "C.txt", "sub/../a.txt", ""});
     const std::vector<WriteCheck> checks = guard.CheckColumnFiles(table, In("db.txt"));
     const TextList holders = {"n2", "n3", "n0", "n1", "", "", "n0", ""};
     ASSERT_EQ(checks.size(), holders.size());
     for (std::size_t column = 0; column < checks.size(); ++column) {
         const bool clash = !holders[column].empty();
-        EXPECT_STREQ(Name(checks[column].refusal), Name(clash ? WriteRefusal::OtherColumn : WriteRefusal::None))
+        EXPECT_STREQ(Name(checks[column].refusal),
+                     Name(clash ? WriteRefusal::OtherColumn : WriteRefusal::None))
             << column;
         EXPECT_EQ(checks[column].holder, holders[column]) << column;
     }
@@ -212,7 +227,8 @@ TEST_F(WriteGuardTest, LinksAreRefusedLikeTheFilesTheyLeadTo)
     for (const auto& c : cases) {
         EXPECT_STREQ(Name(guard.CheckTarget(In(c.name)).refusal), Name(c.refusal)) << c.name;
         EXPECT_STREQ(Name(guard.CheckMainFile(In(c.name)).refusal), Name(c.refusal)) << c.name;
-        EXPECT_STREQ(Name(guard.CheckColumnFile(table, 0, c.name, In("t.txt")).refusal), Name(c.refusal)) << c.name;
+        EXPECT_STREQ(Name(guard.CheckColumnFile(table, 0, c.name, In("t.txt")).refusal), Name(c.refusal))
+            << c.name;
     }
     // A database written through such a link writes nothing over the other.
     Table stock = MakeTable({"c"}, {{"1"}});
@@ -243,8 +259,8 @@ TEST_F(WriteGuardTest, WriteTableLeavesFilesNamedByAHeaderThatHoldSomethingElse)
     }();
     Table table = MakeTable({"cat", "lock", "main", "twin1", "twin2", "ok", "cli", "other"},
                             {{"1", "2", "3", "4", "5", "6", "7", "8"}}, {},
-                            {"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt", "ok.txt",
-                             "tabulari-cli", W("К0.txt")});
+                            {"./Tabulari.txt", "tabulari.txt.LOCK", "t.txt", "twin.txt", "./TWIN.txt",
+                             "ok.txt", "tabulari-cli", W("К0.txt")});
     OpenDatabase database;
     database.method = StorageMethod::ColumnFiles;
     database.tablePath = In("t.txt");

@@ -13,10 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tablestore.h"
 #include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
 #include "testpaths.h"
 
 namespace tabulari {
@@ -281,15 +281,16 @@ TEST_F(HostileTest, TheCommandLineToolTakesEveryFile)
             const CliResult dump = RunCli({"--folder", Program(), "dump", path, "--method", from});
             ASSERT_TRUE(dump.finished) << what << ": dump did not end";
             // 1: not read at all; 3: printed as far as read. Either says why.
-            EXPECT_TRUE(dump.exitCode == 0 || ((dump.exitCode == 1 || dump.exitCode == 3) && !dump.errors.isEmpty()))
+            EXPECT_TRUE(dump.exitCode == 0 ||
+                        ((dump.exitCode == 1 || dump.exitCode == 3) && !dump.errors.isEmpty()))
                 << what << ": dump ended with " << dump.exitCode << " " << dump.errors.toStdString();
             for (const QString& to : kMethods) {
                 if (to == from || (Big(path) && to != "2"))
                     continue;
                 const QString out =
                     Program() + "/out-" + name + "-" + from + to + (to == "3" ? ".xml" : ".txt");
-                const CliResult convert =
-                    RunCli({"--folder", Program(), "convert", path, out, "--from", from, "--to", to, "--lossy"});
+                const CliResult convert = RunCli(
+                    {"--folder", Program(), "convert", path, out, "--from", from, "--to", to, "--lossy"});
                 ASSERT_TRUE(convert.finished)
                     << what << " to " << to.toStdString() << ": convert did not end";
                 EXPECT_TRUE(convert.exitCode == 0 || (convert.exitCode == 1 && !convert.errors.isEmpty()))

@@ -161,7 +161,8 @@ const Writer kWriters[] = {
      }},
     {"CliConvert", TABULARI_CLI,
      [](const QString& f, const QString& c) {
-         return QStringList{"--folder", f, "convert", c, f + "/table.txt", "--from", "2", "--to", "1", "--replace"};
+         return QStringList{"--folder", f,   "convert", c,   f + "/table.txt",
+                            "--from",   "2", "--to",    "1", "--replace"};
      },
      true, TableOfSize, true},
 };

@@ -28,11 +28,11 @@
 #include <vector>
 
 #include "platform/cataloguefile.h"
-#include "platform/tablestore.h"
 #include "platform/fileoperations.h"
-#include "platform/safewrite.h"
 #include "platform/program.h"
 #include "platform/replacements.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
 
 namespace {
 

@@ -15,23 +15,23 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/support/application.h"
 #include "core/catalogue/catalogue.h"
-#include "gui/catalogue/programwindows.h"
-#include "gui/editor/editorwindow.h"
-#include "gui/editor/columnchooser.h"
-#include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
-#include "platform/tablestore.h"
-#include "testing/tabletestutil.h"
+#include "gui/catalogue/programwindows.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/tablegrid.h"
+#include "gui/support/application.h"
 #include "platform/filereading.h"
-#include "platform/safewrite.h"
-#include "testing/modalanswer.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
+#include "testing/modalanswer.h"
 #include "testing/scriptedresponder.h"
-#include "testpaths.h"
+#include "testing/tabletestutil.h"
 #include "testing/utf8text.h"
+#include "testpaths.h"
 
 namespace tabulari {
 

@@ -15,8 +15,8 @@
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/scramble.h"
 #include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
 #include "platform/filereading.h"
+#include "platform/tablestore.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {
@@ -50,7 +50,7 @@ inline std::function<int(QWidget*)> Answer(const char* name, const char* passwor
                       dialog->passwordEdit->isEnabled() && dialog->passwordAgainEdit->isEnabled(),
                       dialog->workbookButton->isChecked()   ? 3
                       : dialog->tagLinesButton->isChecked() ? 2
-                                                          : 1};
+                                                            : 1};
         }
         if (name != nullptr)
             dialog->nameEdit->setText(QString::fromUtf8(name));

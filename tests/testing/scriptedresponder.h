@@ -38,7 +38,7 @@ public:
         Text text;
         TextList buttons; // as shown: empty captions removed
         int kind = 0;
-        QString shown;    // the text as the window shows it, characters outside the code page included
+        QString shown; // the text as the window shows it, characters outside the code page included
     };
     struct InfoQuestion {
         Text caption;

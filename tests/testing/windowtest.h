@@ -12,9 +12,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "gui/support/application.h"
-#include "gui/catalogue/programwindows.h"
 #include "core/text/cp1251.h"
+#include "gui/catalogue/programwindows.h"
+#include "gui/support/application.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "testing/scriptedresponder.h"

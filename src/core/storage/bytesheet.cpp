@@ -103,7 +103,10 @@ private:
     }
 
     // The low `bytes` bytes of a word.
-    static constexpr std::uint64_t Mask(std::size_t bytes) { return bytes >= 8 ? ~0ULL : (1ULL << (8 * bytes)) - 1; }
+    static constexpr std::uint64_t Mask(std::size_t bytes)
+    {
+        return bytes >= 8 ? ~0ULL : (1ULL << (8 * bytes)) - 1;
+    }
 
     // ASCII capitals made small, eight bytes at once; other bytes are left as they are.
     static constexpr std::uint64_t SmallLetters(std::uint64_t word)
@@ -156,8 +159,9 @@ public:
 
     // The reader of a later part, whose rows follow another part's; its own rows may be followed by `later`.
     ByteSheetReader(LaterPart& part, std::uint64_t size, LaterPart* later)
-        : bytes_(part.source, part.at, size), cells_(part.table, false, size + 1, size - std::min(size, part.at)),
-          start_(part.at), later_(later), worksheets_(1)
+        : bytes_(part.source, part.at, size),
+          cells_(part.table, false, size + 1, size - std::min(size, part.at)), start_(part.at), later_(later),
+          worksheets_(1)
     {
     }
 
@@ -224,7 +228,8 @@ public:
         if (later_ == nullptr || tag.at != later_->at)
             return false;
         LaterPart& later = *std::exchange(later_, nullptr);
-        if (marks_.InStyles() || !later.readThrough.get() || !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
+        if (marks_.InStyles() || !later.readThrough.get() ||
+            !cells_.Join(later.reader->cells_, Moved(lastRow, 1)))
             return false;
         marks_.Join(later.reader->marks_);
         joined_ = true;
@@ -565,7 +570,8 @@ std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, std::string_v
 int PartsToReadIn(std::uint64_t size)
 {
     const auto threads = static_cast<std::uint64_t>(std::max(1U, std::thread::hardware_concurrency()));
-    return static_cast<int>(std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min<std::uint64_t>(threads, 8)));
+    return static_cast<int>(
+        std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min<std::uint64_t>(threads, 8)));
 }
 
 } // namespace tabulari

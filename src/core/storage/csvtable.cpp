@@ -19,7 +19,8 @@ constexpr std::size_t kPieceBytes = 64 * 1024;
 // in one pass; find_first_of would look each of the four up once for every byte.
 bool NeedsQuotes(std::string_view text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; });
 }
 
 void AppendField(std::string& csv, const Text& text)
@@ -93,13 +94,15 @@ CsvWriter::CsvWriter(Write write) : write_(std::move(write))
 
 void CsvWriter::Columns(const Table& table)
 {
-    AppendLine(piece_, table.columnCount, [&](int column) -> const Text& { return table.columnNames[column]; });
+    AppendLine(piece_, table.columnCount,
+               [&](int column) -> const Text& { return table.columnNames[column]; });
     Flush();
 }
 
 void CsvWriter::Row(const Table& table, int row)
 {
-    AppendLine(piece_, table.columnCount, [&](int column) -> const Text& { return table.cells[column][row]; });
+    AppendLine(piece_, table.columnCount,
+               [&](int column) -> const Text& { return table.cells[column][row]; });
     Flush();
 }
 

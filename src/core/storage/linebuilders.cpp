@@ -32,7 +32,8 @@ private:
         if (from >= text_.size())
             return std::string_view::npos;
         const void* at = std::memchr(text_.data() + from, c, text_.size() - from);
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data()) : std::string_view::npos;
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text_.data())
+                  : std::string_view::npos;
     }
 
     std::string_view text_;
@@ -70,7 +71,6 @@ void CutBlock(std::string_view block, bool& afterCr, std::size_t& zeroBytes, End
 }
 
 } // namespace
-
 
 LinePacker::LinePacker(PackedLines& lines, LineSink* sink) : lines_(lines), aside_(lines, sink)
 {

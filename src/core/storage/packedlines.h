@@ -73,7 +73,8 @@ public:
 
     void Add(std::string_view line)
     {
-        // Most lines are shorter than 128 bytes: their length is one byte, and they go on the open block here.
+        // Most lines are shorter than 128 bytes: their length is one byte, and they go on the open block
+        // here.
         if (line.size() >= 0x80) {
             AddLine(line);
             return;

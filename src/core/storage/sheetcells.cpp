@@ -83,7 +83,8 @@ bool SheetCells::Fits(long long column, long long sheetRow, long long columns, l
 
 void SheetCells::SetCell(long long column, long long row, Text text)
 {
-    const long long columns = append_ ? table_.columnCount : std::max<long long>(table_.columnCount, column + 1);
+    const long long columns =
+        append_ ? table_.columnCount : std::max<long long>(table_.columnCount, column + 1);
     const long long rows = std::max<long long>(table_.rowCount, row + 1);
     if (!Fits(column, row - baseRow_, columns, rows))
         return;
@@ -140,7 +141,8 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
 bool SheetCells::Join(SheetCells& later, long long firstRow)
 {
     const Table& rest = later.table_;
-    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge || table_.rowCount > firstRow)
+    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge ||
+        table_.rowCount > firstRow)
         return false;
     if (later.checked_) {
         const long long columns = std::max(table_.columnCount, rest.columnCount);

@@ -8,11 +8,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "core/storage/tablenames.h"
-#include "core/storage/xmlsheet.h"
 #include "core/storage/linebuilders.h"
 #include "core/storage/linewindow.h"
+#include "core/storage/tablenames.h"
 #include "core/storage/taglinecheck.h"
+#include "core/storage/xmlsheet.h"
 #include "core/text/paths.h"
 #include "core/text/tagline.h"
 
@@ -208,8 +208,8 @@ void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& 
 }
 
 // The record lines from `firstRecord` on; `fileColumns` is the number of columns the file's header names.
-void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow, int fileColumns,
-                 TagLinesVerdict& verdict)
+void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow,
+                 int fileColumns, TagLinesVerdict& verdict)
 {
     if (firstRecord >= lines.size())
         return;

@@ -17,6 +17,6 @@ inline constexpr std::string_view kWidthAttr = "\xF8\xE8\xF0\xE8\xED\xE0";      
 inline constexpr std::string_view kRecordOpening = "<\xC7\xE0\xEF\xE8\xF1\xFC";   // <Запись
 // Tags and attribute names are found blind to case, by their small letters.
 inline constexpr std::string_view kRecordTagLower = "\xE7\xE0\xEF\xE8\xF1\xFC"; // запись
-inline constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5";       // поле, then the column's number
+inline constexpr std::string_view kFieldPrefixLower = "\xEF\xEE\xEB\xE5"; // поле, then the column's number
 
 } // namespace tabulari::tablenames

@@ -48,7 +48,8 @@ LineFit FitOfTagLine(std::string_view line, std::string_view tagLower, KeepsName
         if (at == line.size())
             return LineFit::EndsEarly;
         if (line[at] == '>')
-            return line.find_first_not_of(' ', at + 1) == std::string_view::npos ? LineFit::Whole : LineFit::Stray;
+            return line.find_first_not_of(' ', at + 1) == std::string_view::npos ? LineFit::Whole
+                                                                                 : LineFit::Stray;
         const std::size_t equals = line.find_first_of("= >", at);
         if (equals == std::string_view::npos)
             return LineFit::EndsEarly;

@@ -32,10 +32,13 @@ public:
         for (std::size_t i = 0; i < size_; ++i) {
             const char c = raw[i];
             // The names looked for are ASCII: other letters are lowered only to be told apart from them.
-            chars_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : (c & 0x80) ? LowerChar(c) : c;
+            chars_[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a')
+                        : (c & 0x80)         ? LowerChar(c)
+                                             : c;
         }
         const std::size_t start = size_ > 0 && chars_[0] == '/' ? 1 : 0;
-        if (size_ >= start + 3 && chars_[start] == 's' && chars_[start + 1] == 's' && chars_[start + 2] == ':') {
+        if (size_ >= start + 3 && chars_[start] == 's' && chars_[start + 1] == 's' &&
+            chars_[start + 2] == ':') {
             std::copy(chars_.begin() + start + 3, chars_.begin() + size_, chars_.begin() + start);
             size_ -= 3;
         }

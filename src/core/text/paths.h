@@ -29,4 +29,4 @@ Text RelativeToProgram(const Text& path, const Text& programPath);
 // A path starting with a dot resolved against `base`; always ends, whatever the input.
 Text ResolveRelativeTo(const Text& path, const Text& base);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -11,4 +11,4 @@ namespace tabulari {
 Text FormatPercent(int width, double value);
 Text FormatProgress(int width, double part, double whole);
 
-}  // namespace tabulari
+} // namespace tabulari

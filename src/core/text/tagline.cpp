@@ -75,8 +75,8 @@ std::optional<FoundAttr> FindAttr(const Text& line, const Text& tagName, const T
     const auto close = rest.find(found.attr.quote);
     found.attr.value = Text(close == kNotFound ? UpToTagEnd(rest) : rest.substr(0, close));
     found.closed = !quoted || close != kNotFound;
-    found.valueEnd = found.valueStart + (quoted ? 1 : 0) + found.attr.value.size() +
-                     (quoted && found.closed ? 1 : 0);
+    found.valueEnd =
+        found.valueStart + (quoted ? 1 : 0) + found.attr.value.size() + (quoted && found.closed ? 1 : 0);
     return found;
 }
 

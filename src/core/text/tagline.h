@@ -10,7 +10,7 @@ namespace tabulari {
 
 struct AttrValue {
     Text value;
-    char quote = ' ';  // '"' or '\'' for a quoted value, ' ' for unquoted or not found
+    char quote = ' '; // '"' or '\'' for a quoted value, ' ' for unquoted or not found
 };
 
 // Position (1-based) of "<name " or "<name>" in the line, blind to case; 0 when absent.
@@ -32,4 +32,4 @@ Text QuotedValue(std::string_view value);
 // both quote characters (one of them must be left to close it).
 bool ValueQuotable(std::string_view value);
 
-}  // namespace tabulari
+} // namespace tabulari

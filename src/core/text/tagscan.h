@@ -30,4 +30,4 @@ TagSpanResult TagSpan(const TextList& lines, long startColumn, long startLine, c
 TagSpanResult ElementSpan(const TextList& lines, long startColumn, long startLine, const Text& tagName);
 TagName NextTagName(const TextList& lines, long startColumn, long startLine);
 
-}  // namespace tabulari
+} // namespace tabulari

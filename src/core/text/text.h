@@ -15,11 +15,16 @@ namespace tabulari {
 // Every text inside the program: 8-bit Windows-1251 bytes.
 using Text = std::string;
 
-inline int MaxOf(std::initializer_list<int> values) { return std::max(values); }
-inline int MinOf(std::initializer_list<int> values) { return std::min(values); }
+inline int MaxOf(std::initializer_list<int> values)
+{
+    return std::max(values);
+}
+inline int MinOf(std::initializer_list<int> values)
+{
+    return std::min(values);
+}
 
-template <typename T, typename U>
-bool IsOneOf(const T& value, std::initializer_list<U> candidates)
+template <typename T, typename U> bool IsOneOf(const T& value, std::initializer_list<U> candidates)
 {
     return std::find(candidates.begin(), candidates.end(), value) != candidates.end();
 }
@@ -49,4 +54,4 @@ bool StartsBlindToCase(std::string_view text, std::string_view lowerPrefix);
 // needle is empty; the platform's Pos.
 std::size_t PosOf(const Text& needle, const Text& haystack, std::size_t from = 1);
 
-}  // namespace tabulari
+} // namespace tabulari

@@ -36,4 +36,4 @@ private:
 bool MatchPattern(const Text& pattern, const Text& text);
 std::size_t NextWildcard(const Text& pattern, std::size_t position);
 
-}  // namespace tabulari
+} // namespace tabulari

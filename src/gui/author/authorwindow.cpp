@@ -9,8 +9,8 @@
 
 #include "core/text/cp1251.h"
 #include "gui/author/authorpicture.h"
-#include "gui/dialogs/dialogparts.h"
 #include "gui/author/keystate.h"
+#include "gui/dialogs/dialogparts.h"
 
 namespace tabulari {
 namespace {

@@ -80,12 +80,13 @@ bool WorkbookInUse(const Text& path, const Text& shownName)
     if (!holder || holder->stale)
         return false;
     const Text who = holder->author.empty() ? holder->user : holder->author + " (" + holder->user + ")";
-    const Text question =
-        FromUtf8("Файл \"%s\" открыт в другой программе: его открыл %s на компьютере \"%s\" (%s).%sЕсли "
-                 "изменять базу данных \"%s\" здесь и там одновременно, одни изменения сотрут другие.%sОткрыть "
-                 "ее все равно?");
-    return MessageDialog("", FormatText(question, {path, who, holder->host, holder->since, "\r", shownName, "\r"}),
-                         FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
+    const Text question = FromUtf8(
+        "Файл \"%s\" открыт в другой программе: его открыл %s на компьютере \"%s\" (%s).%sЕсли "
+        "изменять базу данных \"%s\" здесь и там одновременно, одни изменения сотрут другие.%sОткрыть "
+        "ее все равно?");
+    return MessageDialog(
+               "", FormatText(question, {path, who, holder->host, holder->since, "\r", shownName, "\r"}),
+               FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
 }
 
 void DeleteMainFile(const Text& path)

@@ -8,30 +8,30 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "gui/support/application.h"
-#include "gui/support/storedcatalogue.h"
+#include "core/catalogue/scramble.h"
+#include "core/storage/tablefile.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/catalogue/databasedialog.h"
 #include "gui/catalogue/mainfilechange.h"
-#include "gui/editor/openentry.h"
 #include "gui/catalogue/password.h"
-#include "core/catalogue/scramble.h"
-#include "gui/dialogs/textrefusal.h"
-#include "core/text/cp1251.h"
-#include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
-#include "platform/writeguard.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/problemtext.h"
-#include "gui/editor/editorwindow.h"
+#include "gui/dialogs/textrefusal.h"
 #include "gui/editor/columnchooser.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/openentry.h"
 #include "gui/files/fileswindow.h"
-#include "platform/safewrite.h"
-#include "core/text/format.h"
-#include "core/text/paths.h"
+#include "gui/support/application.h"
+#include "gui/support/storedcatalogue.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/safewrite.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 namespace {
@@ -68,7 +68,8 @@ int CatalogueListHeight(int items, int workAreaHeight)
     return MinOf({kItemHeight * items + 4, workAreaHeight / 2});
 }
 
-CatalogueWindow::CatalogueWindow(Application& app, const OpenedFromCatalogue& windows) : app_(app), windows_(windows)
+CatalogueWindow::CatalogueWindow(Application& app, const OpenedFromCatalogue& windows)
+    : app_(app), windows_(windows)
 {
     CreateControls();
     LoadDatabaseList();
@@ -169,7 +170,8 @@ void CatalogueWindow::OpenDatabase()
     });
 }
 
-void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show)
+void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose,
+                                           const std::function<void(const Text&, long)>& show)
 {
     const long index = SelectedIndex();
     const TextList& lines = app_.catalogue.catalogueLines;
@@ -189,7 +191,8 @@ void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose, const std::funct
     // What the file is as it is read, so that it is never written over once another program changed it.
     app_.stamps.Clear();
     app_.stamps.Take(database.tablePath);
-    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method); !loaded) {
+    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method);
+        !loaded) {
         database.tableLines.clear();
         if (opening && MainFileUnreadable(database.tablePath, loaded, shownName))
             return;
@@ -322,7 +325,8 @@ void CatalogueWindow::DeleteDatabase()
     const Text yes = FromUtf8("Да");
     const Text no = FromUtf8("Нет");
     const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
-    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) != kFirstButton)
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) !=
+        kFirstButton)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
     const Text path = EntryPath(entry.file, app_.database.method, ProgramFolder());
@@ -337,8 +341,9 @@ void CatalogueWindow::DeleteDatabase()
 
 void CatalogueWindow::ShowFiles()
 {
-    ShowSelectedDatabase(PasswordFor::Files,
-                         [this](const Text& shownName, long) { windows_.filesWindow.ShowDatabase(shownName); });
+    ShowSelectedDatabase(PasswordFor::Files, [this](const Text& shownName, long) {
+        windows_.filesWindow.ShowDatabase(shownName);
+    });
 }
 
 void CatalogueWindow::RegisterFile()

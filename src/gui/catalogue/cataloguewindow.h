@@ -8,8 +8,8 @@
 
 #include <QWidget>
 
-#include "gui/catalogue/password.h"
 #include "core/text/textlist.h"
+#include "gui/catalogue/password.h"
 
 class QListWidget;
 class QPushButton;
@@ -44,12 +44,12 @@ public:
     CatalogueWindow(Application& app, const OpenedFromCatalogue& windows);
 
     QListWidget* databaseList;
-    QPushButton* addButton; // Добавить
+    QPushButton* addButton;      // Добавить
     QPushButton* registerButton; // файл...
-    QPushButton* changeButton; // Изменить
-    QPushButton* deleteButton; // Удалить
-    QPushButton* openButton; // Открыть, the default button
-    QPushButton* filesButton; // Файлы...
+    QPushButton* changeButton;   // Изменить
+    QPushButton* deleteButton;   // Удалить
+    QPushButton* openButton;     // Открыть, the default button
+    QPushButton* filesButton;    // Файлы...
 
     // The operations on the selected database: change, delete, its files; and registering a file on disk.
     void ChangeDatabase();

@@ -10,8 +10,8 @@
 
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
-#include "platform/qtext.h"
 #include "gui/dialogs/typedtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

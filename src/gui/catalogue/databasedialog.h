@@ -49,7 +49,7 @@ public:
     QRadioButton* columnFilesButton;
     QRadioButton* tagLinesButton;
     QRadioButton* workbookButton;
-    QPushButton* okButton; // OK, the default button
+    QPushButton* okButton;     // OK, the default button
     QPushButton* cancelButton; // Отмена
 
     bool dialogConfirmed = false;

@@ -3,14 +3,14 @@
 
 #include "gui/catalogue/mainfilechange.h"
 
-#include "platform/tableconversion.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
-#include "core/text/cp1251.h"
-#include "gui/dialogs/dialogs.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
-#include "core/text/format.h"
+#include "platform/tableconversion.h"
 
 namespace tabulari {
 namespace {
@@ -53,11 +53,12 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
 
 } // namespace
 
-bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change, const WriteGuard& guard,
-                    const ChooseSheet& chooseSheet)
+bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
+                    const WriteGuard& guard, const ChooseSheet& chooseSheet)
 {
     const bool renaming = change.newPath != change.oldPath;
-    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck(); check.Refused()) {
+    if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck();
+        check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" +
                         FormatText(FromUtf8("База данных \"%s\" не изменена."), {change.databaseName}));
         return false;
@@ -70,9 +71,9 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     Conversion conversion;
     if (converting) {
         database.tablePath = change.oldPath;
-        conversion = ConvertTable(table, database, change.oldMethod, change.newMethod, change.sheetName, guard,
-                                  chooseSheet,
-                                  [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); });
+        conversion = ConvertTable(
+            table, database, change.oldMethod, change.newMethod, change.sheetName, guard, chooseSheet,
+            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); });
         if (!Converted(conversion, change))
             return false;
     }
@@ -80,10 +81,11 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         const Outcome undone = converting ? UndoConversion(conversion, database) : Outcome::Done();
         if (!undone) {
             // The database is left converted under its old name: say so rather than that nothing changed.
-            InfoBox("", FormatText(FromUtf8("Не удалось переименовать файл \"%s\" в \"%s\"!%sНе удалось вернуть "
-                                            "прежний вид файла \"%s\": %s."),
-                                   {change.oldPath, change.newPath, "\r", database.tablePath,
-                                    ProblemText(undone.Problem())}));
+            InfoBox("",
+                    FormatText(FromUtf8("Не удалось переименовать файл \"%s\" в \"%s\"!%sНе удалось вернуть "
+                                        "прежний вид файла \"%s\": %s."),
+                               {change.oldPath, change.newPath, "\r", database.tablePath,
+                                ProblemText(undone.Problem())}));
             return false;
         }
         Refuse("Не удалось переименовать файл \"%s\" в \"%s\"!", {change.oldPath, change.newPath},

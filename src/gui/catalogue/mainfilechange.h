@@ -7,8 +7,8 @@
 
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
-#include "platform/writeguard.h"
 #include "core/storage/xmlsheet.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 
@@ -26,7 +26,7 @@ struct MainFileChange {
 // False, after telling the user, when the new name is held by another file (also when the main file is
 // missing) or refused by `guard`, the main file cannot be read, a converted file is refused or cannot be
 // written, or the rename fails; the files are then as they were. A missing main file is not renamed.
-bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change, const WriteGuard& guard,
-                    const ChooseSheet& chooseSheet);
+bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
+                    const WriteGuard& guard, const ChooseSheet& chooseSheet);
 
 } // namespace tabulari

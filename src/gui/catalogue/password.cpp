@@ -5,8 +5,8 @@
 
 #include "core/catalogue/scramble.h"
 #include "core/text/cp1251.h"
-#include "gui/dialogs/dialogs.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
 
 namespace tabulari {
 namespace {

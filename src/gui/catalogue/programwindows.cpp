@@ -7,7 +7,10 @@ namespace tabulari {
 
 // A window may be handed windows made after it: none of them uses another before all are made.
 ProgramWindows::ProgramWindows(Application& app)
-    : catalogueWindow(app, {.editor = editorWindow, .sheetChooser = columnChooser, .filesWindow = filesWindow, .databaseDialog = databaseDialog}),
+    : catalogueWindow(app, {.editor = editorWindow,
+                            .sheetChooser = columnChooser,
+                            .filesWindow = filesWindow,
+                            .databaseDialog = databaseDialog}),
       editorWindow(app, columnChooser, catalogueWindow), filesWindow(app.database)
 {
     // The chooser shows the editor's caption, that of the database last opened (or none yet), whichever

@@ -7,10 +7,10 @@
 
 #include "gui/catalogue/cataloguewindow.h"
 #include "gui/catalogue/databasedialog.h"
-#include "gui/support/application.h"
-#include "gui/editor/editorwindow.h"
 #include "gui/editor/columnchooser.h"
+#include "gui/editor/editorwindow.h"
 #include "gui/files/fileswindow.h"
+#include "gui/support/application.h"
 
 namespace tabulari {
 

@@ -16,10 +16,10 @@
 #include <QTreeView>
 
 #include "core/text/cp1251.h"
+#include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
 #include "platform/nativepath.h"
-#include "core/text/paths.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

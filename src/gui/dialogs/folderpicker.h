@@ -16,8 +16,9 @@ enum TreeObjects : unsigned char {
 };
 
 // True on "OK". `folder` is the tree's root on entry (empty: the whole file system, with the home folder and
-// the desktop folder, where there is one, opened and the desktop, or else home, selected). After the window has closed both are emptied; on "OK" `path` is the selected item's path
-// (empty without a selection) and `folder` its folder. While another picker is open: false, nothing changed.
+// the desktop folder, where there is one, opened and the desktop, or else home, selected). After the window
+// has closed both are emptied; on "OK" `path` is the selected item's path (empty without a selection) and
+// `folder` its folder. While another picker is open: false, nothing changed.
 bool PickFromTree(const Text& caption, const Text& text, unsigned char objectTypes, Text& folder, Text& path);
 
 // The real window behind PickFolder: folders only; `folder` is the chosen folder after "OK", else empty.

@@ -11,10 +11,10 @@
 #include <QPushButton>
 
 #include "core/text/cp1251.h"
-#include "gui/dialogs/dialogparts.h"
 #include "core/text/editmask.h"
-#include "platform/qtext.h"
+#include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/typedtext.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 namespace {

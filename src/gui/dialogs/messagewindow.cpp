@@ -42,7 +42,8 @@ ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Te
     return shown;
 }
 
-MessageWindow::MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind)
+MessageWindow::MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons,
+                             int kind)
 {
     SetUpDialog(*this, caption);
     picture_ = new QLabel(this);

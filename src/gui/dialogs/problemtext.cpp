@@ -3,9 +3,9 @@
 
 #include "gui/dialogs/problemtext.h"
 
-#include "gui/dialogs/dialogs.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
 #include "platform/writeguard.h"
 
 namespace tabulari {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "gui/dialogs/dialogs.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
 
 namespace tabulari {
 namespace {
@@ -59,8 +59,10 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
 {
     Text parts;
     if (reading.strayLines > 0)
-        AddPart(parts, "%sстрок, которые не являются строками таблицы: %s (первая из них, строка %s: \"%s\");",
-                {std::to_string(reading.strayLines), std::to_string(reading.firstStrayNumber), reading.firstStray});
+        AddPart(parts,
+                "%sстрок, которые не являются строками таблицы: %s (первая из них, строка %s: \"%s\");",
+                {std::to_string(reading.strayLines), std::to_string(reading.firstStrayNumber),
+                 reading.firstStray});
     AddCount(parts, reading.zeroBytes,
              "%sнулевых байтов: %s (текст после каждого из них до конца его блока не прочитан);");
     if (reading.cutRecord)
@@ -69,8 +71,9 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
         AddPart(parts, "%sфайлов столбцов, которые не удалось прочитать: %s (первый из них: \"%s\");",
                 {std::to_string(reading.unreadFiles), reading.firstUnreadFile});
     if (reading.notWorkbook)
-        AddPart(parts, "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
-                       "Worksheet);",
+        AddPart(parts,
+                "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
+                "Worksheet);",
                 {});
     if (reading.cut != TableReading::Cut::None)
         AddPart(parts, CutText(reading.cut), {});
@@ -94,8 +97,9 @@ bool AcceptLoss(const Text& file, const TableReading& reading)
 {
     if (!reading.Lossy())
         return true;
-    const Text question = FromUtf8("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
-                                   "останется:%s%sПродолжить?");
+    const Text question =
+        FromUtf8("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
+                 "останется:%s%sПродолжить?");
     return AskYes(FormatText(question, {file, LostPartsText(reading, true), "\r"}));
 }
 

@@ -24,7 +24,7 @@ public:
 
     QLabel* promptLabel;
     QListWidget* itemList;
-    QPushButton* okButton; // OK, the default button
+    QPushButton* okButton;     // OK, the default button
     QPushButton* cancelButton; // Отмена
 
     // The index of the item confirmed by the last showing, or -1.

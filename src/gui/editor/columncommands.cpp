@@ -4,25 +4,24 @@
 // The editor's column commands: add, change, delete and sort, and the dialogs they share.
 #include <string>
 
-#include "gui/support/application.h"
-#include "gui/editor/openentry.h"
-#include "gui/dialogs/textrefusal.h"
-#include "gui/editor/editorwindow.h"
-#include "gui/editor/columnchooser.h"
 #include "core/editor/filters.h"
 #include "core/editor/rows.h"
-#include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/textrefusal.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/openentry.h"
+#include "gui/support/application.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
-#include "core/text/format.h"
 #include "platform/program.h"
+#include "platform/tablestore.h"
 
 namespace tabulari {
 namespace {
-
 
 Text NewColumnFile()
 {
@@ -70,9 +69,10 @@ int EditorWindow::ChooseColumn(bool allowNone)
     return allowNone ? chosen - 1 : chosen;
 }
 
-ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& filePrompt, const Text& widthPrompt,
-                                  const Text& fallbackWidth, const Text& defaultName, const Text& defaultFile,
-                                  const Text& defaultWidth, int column)
+ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& filePrompt,
+                                        const Text& widthPrompt, const Text& fallbackWidth,
+                                        const Text& defaultName, const Text& defaultFile,
+                                        const Text& defaultWidth, int column)
 {
     const StorageMethod method = app_.database.method;
     const bool fileAsked = AsksColumnFile(method);
@@ -205,7 +205,8 @@ void EditorWindow::DeleteColumn()
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
     tabulari::DeleteColumn(table, column);
     // The file goes only once the table that no longer names it is written: a write that fails keeps it.
-    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check.Refused() || file.empty())
+    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check.Refused() ||
+        file.empty())
         return;
     if (!DeleteFile(ColumnFilePath(file)) && FileFound(ColumnFilePath(file)))
         InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {ColumnFilePath(file)}));

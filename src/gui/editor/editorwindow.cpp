@@ -16,23 +16,23 @@
 
 #include <utility>
 
-#include "gui/support/application.h"
-#include "gui/support/storedcatalogue.h"
-#include "gui/catalogue/cataloguechecks.h"
-#include "gui/dialogs/problemtext.h"
-#include "gui/editor/openentry.h"
-#include "gui/dialogs/readingloss.h"
-#include "gui/editor/fieldstrip.h"
-#include "gui/editor/columnchooser.h"
 #include "core/editor/rows.h"
-#include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
-#include "platform/tablestore.h"
+#include "core/text/format.h"
+#include "gui/catalogue/cataloguechecks.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
-#include "core/text/format.h"
+#include "gui/dialogs/problemtext.h"
+#include "gui/dialogs/readingloss.h"
+#include "gui/editor/columnchooser.h"
+#include "gui/editor/fieldstrip.h"
+#include "gui/editor/openentry.h"
+#include "gui/editor/tablegrid.h"
+#include "gui/support/application.h"
+#include "gui/support/storedcatalogue.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
 
 namespace tabulari {
 namespace {
@@ -78,7 +78,8 @@ void EditorWindow::CreateControls()
     findButton = AddButton("Найти", 248, 72);
     duplicatesButton = AddButton("Одинаковые", 328, 72);
     importButton = AddButton("Файл...", 408, 72);
-    importButton->setToolTip(QString::fromUtf8("Для добавления строк, хранящихся в файле, выберите эту опцию"));
+    importButton->setToolTip(
+        QString::fromUtf8("Для добавления строк, хранящихся в файле, выберите эту опцию"));
     saveButton = AddButton("Сохранить", 48, 48, 97);
     saveAsButton = AddButton("Сохранить как...", 152, 48, 97);
     cancelImportButton = AddButton("Отмена", 256, 48, 97);
@@ -99,13 +100,20 @@ void EditorWindow::CreateControls()
 
     addRowButton->setDefault(true);
     const std::pair<QPushButton*, void (EditorWindow::*)()> handlers[] = {
-        {addColumnButton, &EditorWindow::AddColumn},   {changeColumnButton, &EditorWindow::ChangeColumn},
-        {deleteColumnButton, &EditorWindow::DeleteColumn},   {sortButton, &EditorWindow::SortByColumn},
-        {addRowButton, &EditorWindow::AddRow},   {changeRowButton, &EditorWindow::ChangeRow},
-        {deleteRowButton, &EditorWindow::DeleteRow},   {findButton, &EditorWindow::FindRows},
-        {duplicatesButton, &EditorWindow::ShowDuplicates},   {importButton, &EditorWindow::ImportRows},
-        {saveButton, &EditorWindow::SaveImport}, {saveAsButton, &EditorWindow::SaveImportAs},
-        {cancelImportButton, &EditorWindow::CancelImport}, {clearFieldsButton, &EditorWindow::ClearFields},
+        {addColumnButton, &EditorWindow::AddColumn},
+        {changeColumnButton, &EditorWindow::ChangeColumn},
+        {deleteColumnButton, &EditorWindow::DeleteColumn},
+        {sortButton, &EditorWindow::SortByColumn},
+        {addRowButton, &EditorWindow::AddRow},
+        {changeRowButton, &EditorWindow::ChangeRow},
+        {deleteRowButton, &EditorWindow::DeleteRow},
+        {findButton, &EditorWindow::FindRows},
+        {duplicatesButton, &EditorWindow::ShowDuplicates},
+        {importButton, &EditorWindow::ImportRows},
+        {saveButton, &EditorWindow::SaveImport},
+        {saveAsButton, &EditorWindow::SaveImportAs},
+        {cancelImportButton, &EditorWindow::CancelImport},
+        {clearFieldsButton, &EditorWindow::ClearFields},
     };
     for (const auto& [button, handler] : handlers)
         connect(button, &QPushButton::clicked, this, handler);
@@ -341,9 +349,9 @@ void EditorWindow::ShowRows()
 
 void EditorWindow::SetCommandMode(bool editing)
 {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{columnsLabel, rowsLabel, addColumnButton, changeColumnButton, deleteColumnButton, addRowButton, changeRowButton, deleteRowButton,
-                                         findButton, duplicatesButton, sortButton, importButton})
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             columnsLabel, rowsLabel, addColumnButton, changeColumnButton, deleteColumnButton, addRowButton,
+             changeRowButton, deleteRowButton, findButton, duplicatesButton, sortButton, importButton})
         control->setVisible(editing);
     for (QWidget* control : {saveButton, saveAsButton, cancelImportButton})
         control->setVisible(!editing);
@@ -442,9 +450,10 @@ bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
     if (!changed)
         return false;
     const Text question = FormatText(
-        FromUtf8("Файл \"%s\" изменен другой программой после того, как был прочитан.%sПрочитать его заново? "
-                 "Последнее изменение тогда не будет записано, а таблица будет показана такой, какой ее хранит "
-                 "файл.%sЗаписать таблицу поверх файла, потеряв то, что в нем изменено?"),
+        FromUtf8(
+            "Файл \"%s\" изменен другой программой после того, как был прочитан.%sПрочитать его заново? "
+            "Последнее изменение тогда не будет записано, а таблица будет показана такой, какой ее хранит "
+            "файл.%sЗаписать таблицу поверх файла, потеряв то, что в нем изменено?"),
         {*changed, "\r", "\r"});
     // Closing the question reads the file again: nothing is written over it unasked.
     if (MessageDialog(DialogCaption(), question, FromUtf8("Прочитать"), FromUtf8("Записать"), "",
@@ -459,11 +468,13 @@ void EditorWindow::ReadAgain()
     OpenDatabase& database = app_.database;
     app_.stamps.Clear();
     app_.stamps.Take(database.tablePath);
-    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method); !loaded) {
+    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method);
+        !loaded) {
         database.tableLines.clear();
         if (loaded.Problem() != FileProblem::Missing) {
-            InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" закрыта."),
-                                   {database.tablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
+            InfoBox("",
+                    FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" закрыта."),
+                               {database.tablePath, ProblemText(loaded.Problem()), "\r", Caption()}));
             reject();
             return;
         }

@@ -10,8 +10,8 @@
 #include <QDialog>
 
 #include "core/editor/filters.h"
-#include "platform/officelock.h"
 #include "core/storage/xmlsheet.h"
+#include "platform/officelock.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
 
@@ -46,23 +46,23 @@ public:
     EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike);
 
     QLabel* columnsLabel;
-    QPushButton* addColumnButton;  // add column
-    QPushButton* changeColumnButton;  // change column
-    QPushButton* deleteColumnButton;  // delete column
-    QPushButton* sortButton; // sort
+    QPushButton* addColumnButton;    // add column
+    QPushButton* changeColumnButton; // change column
+    QPushButton* deleteColumnButton; // delete column
+    QPushButton* sortButton;         // sort
     QLabel* rowsLabel;
-    QPushButton* addRowButton;  // add row, the default button at first
-    QPushButton* changeRowButton;  // change row
-    QPushButton* deleteRowButton;  // delete row
-    QPushButton* findButton;  // find
-    QPushButton* duplicatesButton;  // duplicates
-    QPushButton* importButton; // import
-    QPushButton* saveButton; // save (import mode)
-    QPushButton* saveAsButton; // save as (import mode)
+    QPushButton* addRowButton;       // add row, the default button at first
+    QPushButton* changeRowButton;    // change row
+    QPushButton* deleteRowButton;    // delete row
+    QPushButton* findButton;         // find
+    QPushButton* duplicatesButton;   // duplicates
+    QPushButton* importButton;       // import
+    QPushButton* saveButton;         // save (import mode)
+    QPushButton* saveAsButton;       // save as (import mode)
     QPushButton* cancelImportButton; // cancel (import mode)
     // The fields, "X" and the grid, which slide sideways together when wider than the window.
     FieldStrip* fieldArea;
-    QPushButton* clearFieldsButton;  // "X": clear the fields
+    QPushButton* clearFieldsButton; // "X": clear the fields
     TableGrid* grid;
     QStatusBar* statusBar;
     // One label and one edit field per column, made by BuildFields.

@@ -6,13 +6,13 @@
 
 #include <QCoreApplication>
 
-#include "gui/support/application.h"
-#include "gui/editor/editorwindow.h"
 #include "core/editor/filters.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/widgets/hintbubble.h"
 #include "core/text/percent.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/support/application.h"
+#include "gui/widgets/hintbubble.h"
 
 namespace tabulari {
 namespace {
@@ -44,7 +44,8 @@ void EditorWindow::ShowDuplicates()
     std::unique_ptr<HintBubble> bubble;
     const auto progress = [&](double part, double whole) {
         if (!bubble)
-            bubble = std::make_unique<HintBubble>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
+            bubble =
+                std::make_unique<HintBubble>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
         bubble->SetText(FormatText(FromUtf8("\"Одинаковые строки\": %s"), {FormatProgress(5, part, whole)}));
         // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

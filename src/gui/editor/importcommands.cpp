@@ -4,21 +4,21 @@
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
 
-#include "gui/support/application.h"
-#include "gui/editor/openentry.h"
-#include "gui/dialogs/textrefusal.h"
-#include "gui/dialogs/readingloss.h"
-#include "gui/editor/editorwindow.h"
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
-#include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
-#include "platform/writeguard.h"
-#include "gui/dialogs/dialogs.h"
+#include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/readingloss.h"
+#include "gui/dialogs/textrefusal.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/openentry.h"
+#include "gui/support/application.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 
@@ -87,12 +87,14 @@ void EditorWindow::SaveImportAs()
         return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
     // any other file that is there is replaced only when the user says so.
-    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.method); check.Refused()) {
+    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.method);
+        check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
         return;
     }
     if (ReplacesAnotherFile(path, database.tablePath) &&
-        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+        MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "",
+                      kQuestionKind) != kFirstButton)
         return;
     // The column files are written again: not over what another program changed since they were read.
     if (ReadAgainInstead(FilesToWrite(path)))
@@ -101,7 +103,8 @@ void EditorWindow::SaveImportAs()
     const Text oldPath = database.tablePath;
     database.tablePath = path;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
-    if (std::any_of(unwritten.begin(), unwritten.end(), [&](const UnwrittenFile& file) { return file.path == path; })) {
+    if (std::any_of(unwritten.begin(), unwritten.end(),
+                    [&](const UnwrittenFile& file) { return file.path == path; })) {
         database.tablePath = oldPath;
         EndWrite(unwritten);
         return;

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "core/catalogue/cataloguenames.h"
-#include "gui/support/storedcatalogue.h"
 #include "gui/catalogue/cataloguechecks.h"
+#include "gui/support/storedcatalogue.h"
 #include "platform/program.h"
 
 namespace tabulari {

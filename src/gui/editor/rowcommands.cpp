@@ -4,13 +4,13 @@
 // The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
 #include <QLineEdit>
 
-#include "gui/support/application.h"
-#include "gui/editor/editorwindow.h"
 #include "core/editor/rows.h"
-#include "gui/editor/tablegrid.h"
 #include "core/text/cp1251.h"
-#include "platform/qtext.h"
 #include "gui/dialogs/typedtext.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/tablegrid.h"
+#include "gui/support/application.h"
+#include "platform/qtext.h"
 
 namespace tabulari {
 

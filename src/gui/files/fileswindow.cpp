@@ -8,20 +8,20 @@
 #include <QPushButton>
 #include <QScreen>
 
-#include "core/text/cp1251.h"
 #include "core/storage/tablefile.h"
-#include "platform/tablestore.h"
-#include "platform/cataloguefile.h"
-#include "platform/writeguard.h"
+#include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/problemtext.h"
+#include "platform/cataloguefile.h"
 #include "platform/fileoperations.h"
 #include "platform/fileplace.h"
-#include "core/text/format.h"
-#include "core/text/paths.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/tablestore.h"
+#include "platform/writeguard.h"
 
 namespace tabulari {
 namespace {
@@ -157,7 +157,8 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
     const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.tablePath);
     if (!fromDisk.guard) {
         InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\": %s.%sФайлы не скопированы."),
-                               {CataloguePathIn(ProgramFolder()), ProblemText(fromDisk.catalogueRead.Problem()), "\r"}));
+                               {CataloguePathIn(ProgramFolder()),
+                                ProblemText(fromDisk.catalogueRead.Problem()), "\r"}));
         return;
     }
     Text failed;
@@ -186,7 +187,8 @@ Outcome FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGu
         return Outcome::Done();
     }
     if (ReplacesAnotherFile(target, file.source) &&
-        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
+            kFirstButton)
         return Outcome::Done();
     return CopyFileBlocks(file.source, target);
 }

@@ -31,7 +31,7 @@ public:
 
     QLabel* listLabel;
     QListWidget* fileList;
-    QPushButton* copyButton; // Скопировать
+    QPushButton* copyButton;    // Скопировать
     QPushButton* copyAllButton; // Скопировать все
 
     // Fills the list and fits the window to it.

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
-#include "platform/filestamp.h"
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
 #include "core/text/textlist.h"
+#include "platform/filestamp.h"
 
 namespace tabulari {
 

@@ -10,11 +10,11 @@
 #include <QWidget>
 
 #include "core/text/cp1251.h"
+#include "core/text/format.h"
+#include "gui/author/keystate.h"
+#include "gui/author/keywatcher.h"
 #include "gui/dialogs/dialogs.h"
 #include "platform/filereading.h"
-#include "core/text/format.h"
-#include "gui/author/keywatcher.h"
-#include "gui/author/keystate.h"
 
 // The resources live in a static library: without this call the linker may leave them out.
 static void LoadProgramResources()

@@ -24,9 +24,10 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
         break;
     }
     case CatalogueLoad::Unreadable:
-        InfoBox("", FormatText(FromUtf8("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом "
-                                        "изменении списка этот файл будет сохранен как \"%s\"."),
-                               {catalogue.cataloguePath, "\r", catalogue.setAsidePath}));
+        InfoBox("", FormatText(
+                        FromUtf8("Не удалось прочитать каталог \"%s\"!%sСписок баз данных пуст. При первом "
+                                 "изменении списка этот файл будет сохранен как \"%s\"."),
+                        {catalogue.cataloguePath, "\r", catalogue.setAsidePath}));
         break;
     }
 }

@@ -48,8 +48,8 @@ QRegion VisiblePart(const QImage& image)
 
 } // namespace
 
-HintBubble::HintBubble(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble, Colour ink,
-             std::int32_t points, std::uint8_t corner)
+HintBubble::HintBubble(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble,
+                       Colour ink, std::int32_t points, std::uint8_t corner)
     : window_(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                        Qt::WindowDoesNotAcceptFocus)),
       text_(shownText), left_(atLeft), top_(atTop), fontSize_(points > 0 ? points : kDefaultFontSize),

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "gui/widgets/bubblepicture.h"
 #include "core/text/text.h"
+#include "gui/widgets/bubblepicture.h"
 
 class QLabel;
 class QWidget;
@@ -21,7 +21,7 @@ public:
     // Shows the bubble at once. A colour of 0 or less becomes the default (yellow bubble, text colour 1),
     // a font size of 0 or less 10 points.
     HintBubble(const Text& text, std::int32_t left, std::int32_t top, Colour bubbleColour, Colour textColour,
-          std::int32_t fontSize, std::uint8_t tailCorner);
+               std::int32_t fontSize, std::uint8_t tailCorner);
     virtual ~HintBubble();
     HintBubble(const HintBubble&) = delete;
     HintBubble& operator=(const HintBubble&) = delete;

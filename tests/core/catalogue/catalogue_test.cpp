@@ -21,7 +21,8 @@ TEST(CatalogueLine, IsBuiltExactlyByThePattern)
 TEST(CatalogueLine, PutsAValueWithADoubleQuoteBetweenApostrophesSoThatItAndTheRestReadBack)
 {
     const CatalogueEntry written{"../Do\"cs/a.xls", "xY", "3", "-1"};
-    EXPECT_EQ(CatalogueLine(written), U("<База_данных файл='../Do\"cs/a.xls' PIN=\"xY\" способ=\"3\" сорт=\"-1\">"));
+    EXPECT_EQ(CatalogueLine(written),
+              U("<База_данных файл='../Do\"cs/a.xls' PIN=\"xY\" способ=\"3\" сорт=\"-1\">"));
     CatalogueEntry read;
     ASSERT_TRUE(ReadEntry({CatalogueLine(written)}, 0, read));
     EXPECT_EQ(read.file, written.file);

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/cyrillic.h"
 #include "core/text/wildcard.h"
+#include "testing/cyrillic.h"
 
 namespace tabulari {
 namespace {
@@ -172,9 +172,9 @@ TEST(GiveDuplicateRows, GivesTheRowsShowDuplicatesShows)
         }
         std::vector<int> given;
         int columnsGiven = 0;
-        GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column,
-                          {[&](const Table&) { ++columnsGiven; },
-                           [&](const Table&, int row) { given.push_back(row); }});
+        GiveDuplicateRows(
+            [&](const TableRows& rows) { GiveRows(table, rows); }, column,
+            {[&](const Table&) { ++columnsGiven; }, [&](const Table&, int row) { given.push_back(row); }});
         ASSERT_EQ(given, expected);
         ASSERT_EQ(columnsGiven, 1);
     }

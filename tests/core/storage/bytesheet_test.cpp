@@ -149,15 +149,15 @@ std::string FixtureBytes(const std::string& name)
 // pass, the same as through lines.
 TEST(XmlSheetBytes, ReadsCommonWorkbooksAsTheLineReaderDoes)
 {
-    const Table table = MakeTable({"a", "b", "c"},
-                                  {{W("Тула"), "R&D <x>", ""},
-                                   {"", "\"q\"", W("ёлка") + "\x98"},
-                                   {"tab\there", "a  b", "last"}},
-                                  {"200", "12.5", "7"});
+    const Table table = MakeTable(
+        {"a", "b", "c"},
+        {{W("Тула"), "R&D <x>", ""}, {"", "\"q\"", W("ёлка") + "\x98"}, {"tab\there", "a  b", "last"}},
+        {"200", "12.5", "7"});
     const TextList own = XmlSheetLines(table, W("Лист")).Unpacked();
     const std::string spreadsheet =
         "<?xml version=\"1.0\"?><ss:Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
-        "<ss:Styles><ss:Style ss:ID=\"s\"/></ss:Styles><ss:Worksheet ss:Name=\"A\"><ss:Table ss:ExpandedColumnCount=\"4\">"
+        "<ss:Styles><ss:Style ss:ID=\"s\"/></ss:Styles><ss:Worksheet ss:Name=\"A\"><ss:Table "
+        "ss:ExpandedColumnCount=\"4\">"
         "<ss:Column ss:Width=\"40.5\"/><ss:Column ss:Index=\"3\" ss:Width=\"9\"/>"
         "<ss:Row ss:AutoFitHeight=\"0\"><ss:Cell><ss:Data ss:Type=\"String\">one</ss:Data></ss:Cell>"
         "<ss:Cell ss:Index=\"3\" ss:MergeAcross=\"1\"><ss:Data ss:Type=\"Number\">2</ss:Data></ss:Cell>"
@@ -165,9 +165,9 @@ TEST(XmlSheetBytes, ReadsCommonWorkbooksAsTheLineReaderDoes)
         "plain</ss:Data></ss:Cell></ss:Row><ss:Row ss:Index=\"4\"/><ss:Row><ss:Cell/><ss:Cell>"
         "<ss:Data ss:Type=\"String\">&#10;broken&#x41;</ss:Data></ss:Cell></ss:Row>"
         "</ss:Table><x:WorksheetOptions/></ss:Worksheet></ss:Workbook>";
-    for (const std::string& bytes : {Joined(own, "\n"), Joined(own, "\r\n"), Joined(own, "\r"), spreadsheet,
-                                     spreadsheet + "\r\n", FixtureBytes("rich-text.xml"),
-                                     FixtureBytes("other-scripts.xml")})
+    for (const std::string& bytes :
+         {Joined(own, "\n"), Joined(own, "\r\n"), Joined(own, "\r"), spreadsheet, spreadsheet + "\r\n",
+          FixtureBytes("rich-text.xml"), FixtureBytes("other-scripts.xml")})
         EXPECT_TRUE(ExpectSameAsLines(bytes)) << bytes;
 }
 
@@ -262,7 +262,9 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
         {Workbook(Rows(100, cells) + placed + Rows(300, cells)), 1},
         {Workbook(placed + "<Row ss:Index=\"1\"/>\n" + Rows(400, cells)), 0},
         {Workbook(Rows(200, cells) + Rows(200, cells + cells)), 1},
-        {Workbook(Rows(400, cells), "<Worksheet ss:Name=\"T\"><Table>" + Rows(2, cells) + "</Table></Worksheet>\n"), 0},
+        {Workbook(Rows(400, cells),
+                  "<Worksheet ss:Name=\"T\"><Table>" + Rows(2, cells) + "</Table></Worksheet>\n"),
+         0},
         {Workbook(Rows(200, cells) + far + Rows(200, cells)), 0},
         // Inside a Styles element never closed, the later part would not count the styles after it.
         {"<Styles>" + Workbook(Rows(200, cells) + "<Style/>" + Rows(200, cells)), 0},
@@ -279,10 +281,11 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
 // Workbooks broken at random places: whatever the one pass reads, it reads as the line reader does.
 TEST(XmlSheetBytes, ReadsBrokenWorkbooksAsTheLineReaderDoesOrNotAtAll)
 {
-    const std::string base =
-        Workbook("<Column ss:Width=\"30\"/>\n<Row ss:Index=\"2\"><Cell ss:MergeAcross=\"1\"><Data>a&amp;b</Data>"
-                 "</Cell><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>c</B></Data></Cell></Row>\n"
-                 "<Row><Cell ss:Index=\"4\"><ss:Data>" + W("ж") + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
+    const std::string base = Workbook(
+        "<Column ss:Width=\"30\"/>\n<Row ss:Index=\"2\"><Cell ss:MergeAcross=\"1\"><Data>a&amp;b</Data>"
+        "</Cell><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>c</B></Data></Cell></Row>\n"
+        "<Row><Cell ss:Index=\"4\"><ss:Data>" +
+        W("ж") + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
     const std::vector<std::string> pieces = {"<",
                                              ">",
                                              "/",

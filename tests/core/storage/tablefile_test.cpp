@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/tabletestutil.h"
-#include "testing/cyrillic.h"
 #include "core/text/tagline.h"
+#include "testing/cyrillic.h"
+#include "testing/tabletestutil.h"
 
 namespace tabulari {
 namespace {

@@ -267,14 +267,14 @@ TEST(WorkbookXml, CountsMarkupThatIsNone)
         EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
     }
     // The tag that cuts one short is read.
-    const Reading cutShort =
-        ReadEveryWay("<Workbook><Worksheet><Table><Cell<Row><Cell><Data>b</Data></Cell></Row></Table>", "cut short");
+    const Reading cutShort = ReadEveryWay(
+        "<Workbook><Worksheet><Table><Cell<Row><Cell><Data>b</Data></Cell></Row></Table>", "cut short");
     EXPECT_EQ(cutShort.table.rowCount, 1);
     EXPECT_EQ(cutShort.verdict.firstUnreadTag, "<Cell");
     // A "<" that the file ends with, its last line end after it or not, is where the file is cut.
     for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "</", "<!-", "<![CDA\n"}) {
-        const Reading read = ReadEveryWay("<Workbook><Worksheet><Table></Table></Worksheet></Workbook>" +
-                                              std::string(end), end);
+        const Reading read = ReadEveryWay(
+            "<Workbook><Worksheet><Table></Table></Worksheet></Workbook>" + std::string(end), end);
         EXPECT_EQ(read.verdict.cut, Cut::InTag) << end;
         EXPECT_EQ(read.verdict.unreadTags, 0u) << end;
     }

@@ -14,10 +14,10 @@
 
 #include "core/storage/csvtable.h"
 #include "core/storage/xmlparts.h"
+#include "core/text/cp1251.h"
 #include "testing/cyrillic.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
-#include "core/text/cp1251.h"
 
 namespace tabulari {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "testing/cyrillic.h"
 #include "core/text/tagline.h"
+#include "testing/cyrillic.h"
 
 namespace tabulari {
 namespace {
@@ -140,8 +140,8 @@ TEST(SetAttr, PatchesOnlyTheAttributeItReadsAtItsPlace)
         {"<Cell ss:StyleID=\"s1\"><Kell ss:StyleID=\"S1\">", "cell", "SS:STYLEID", "s1",
          "<Cell ss:StyleID=\"s1\"><Kell ss:StyleID=\"S1\">"},
         // A file value that holds the text of the sort attribute keeps it when the sort is set.
-        {W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"0\">"), W("База_данных"), W("сорт"), "-1",
-         W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"-1\">")},
+        {W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"0\">"), W("База_данных"), W("сорт"),
+         "-1", W("<База_данных файл='a\" сорт=\"0' PIN=\"\" способ=\"1\" сорт=\"-1\">")},
         // An attribute not led by a space is still the one read.
         {"<t b=\"1\"a=\"2\">", "t", "a", "3", "<t b=\"1\"a=\"3\">"},
         // Without its closing quote the attribute's end is unknown: nothing is patched.

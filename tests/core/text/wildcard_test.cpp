@@ -5,8 +5,8 @@
 
 #include <random>
 
-#include "testing/cyrillic.h"
 #include "core/text/wildcard.h"
+#include "testing/cyrillic.h"
 
 namespace tabulari {
 namespace {

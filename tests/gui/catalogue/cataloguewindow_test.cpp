@@ -10,8 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScrollBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -75,9 +75,12 @@ TEST_F(CatalogueWindowTest, PlacesTheSixButtonsBelowTheList)
         QRect geometry;
     };
     const Expected buttons[] = {
-        {form.addButton, "Добавить", {8, 20, 75, 25}},   {form.registerButton, "файл...", {82, 20, 39, 25}},
-        {form.changeButton, "Изменить", {128, 20, 75, 25}}, {form.deleteButton, "Удалить", {208, 20, 75, 25}},
-        {form.openButton, "Открыть", {288, 20, 75, 25}},  {form.filesButton, "Файлы...", {8, 53, 75, 25}},
+        {form.addButton, "Добавить", {8, 20, 75, 25}},
+        {form.registerButton, "файл...", {82, 20, 39, 25}},
+        {form.changeButton, "Изменить", {128, 20, 75, 25}},
+        {form.deleteButton, "Удалить", {208, 20, 75, 25}},
+        {form.openButton, "Открыть", {288, 20, 75, 25}},
+        {form.filesButton, "Файлы...", {8, 53, 75, 25}},
     };
     for (const Expected& e : buttons) {
         EXPECT_EQ(e.button->text(), QString::fromUtf8(e.caption));
@@ -305,9 +308,10 @@ TEST_F(CatalogueWindowTest, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
     form.addButton->click();
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].shown, QString::fromUtf8("Название \"数据库\" не годится для имени файла!\nЗнаков "
-                                                          "数 据 库 нет в кодировке Windows-1251.\nВведите "
-                                                          "другое название."));
+    EXPECT_EQ(responder.infos[0].shown,
+              QString::fromUtf8("Название \"数据库\" не годится для имени файла!\nЗнаков "
+                                "数 据 库 нет в кодировке Windows-1251.\nВведите "
+                                "другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(form.databaseList->count(), 0);
 }

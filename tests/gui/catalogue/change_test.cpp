@@ -10,11 +10,11 @@
 
 #include <QPushButton>
 
-#include "gui/editor/columnchooser.h"
-#include "testing/nooverride.h"
-#include "platform/safewrite.h"
-#include "testing/operationstest.h"
 #include "core/text/format.h"
+#include "gui/editor/columnchooser.h"
+#include "platform/safewrite.h"
+#include "testing/nooverride.h"
+#include "testing/operationstest.h"
 #include "testpaths.h"
 
 namespace tabulari {
@@ -366,12 +366,13 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     responder.AnswerMessage(2);
     form.changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_EQ(responder.messages[0].text,
-              FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
-                           "останется:%sдругих листов: 1;%sформул: 1 (останутся только их значения);%sобъединений "
-                           "ячеек: 1;%sтипов ячеек (чисел, дат): 2 (останется только текст);%sстилей оформления: "
-                           "21.%sПродолжить?"),
-                         {PathOf(U("Книга.xml")), "\r", "\r", "\r", "\r", "\r", "\r"}));
+    EXPECT_EQ(
+        responder.messages[0].text,
+        FormatText(U("Файл \"%s\" будет перезаписан при первом изменении базы данных, и в нем не "
+                     "останется:%sдругих листов: 1;%sформул: 1 (останутся только их значения);%sобъединений "
+                     "ячеек: 1;%sтипов ячеек (чисел, дат): 2 (останется только текст);%sстилей оформления: "
+                     "21.%sПродолжить?"),
+                   {PathOf(U("Книга.xml")), "\r", "\r", "\r", "\r", "\r", "\r"}));
     EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.xml")}));

@@ -6,9 +6,9 @@
 
 #include <QPushButton>
 
+#include "core/text/paths.h"
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
-#include "core/text/paths.h"
 
 namespace tabulari {
 namespace {

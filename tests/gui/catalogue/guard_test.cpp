@@ -8,9 +8,9 @@
 
 #include <QPushButton>
 
-#include "testing/operationstest.h"
 #include "core/text/format.h"
 #include "testing/modalanswer.h"
+#include "testing/operationstest.h"
 
 namespace tabulari {
 namespace {
@@ -18,9 +18,9 @@ namespace {
 using CatalogueGuard = OperationsTest;
 
 // A name whose file name is longer than the file system allows (two bytes a letter on disk).
-const char* const kTooLong =
-    "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"
-    "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ";
+const char* const kTooLong = "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"
+                             "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"
+                             "ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ";
 
 TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderAnotherForm)
 {
@@ -37,13 +37,16 @@ TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderA
         Text message;
     };
     const Case cases[] = {
-        {PathOf("Tabulari.txt"), 1, U("В файле \"") + PathOf("Tabulari.txt") + U("\" хранится каталог баз данных!")},
+        {PathOf("Tabulari.txt"), 1,
+         U("В файле \"") + PathOf("Tabulari.txt") + U("\" хранится каталог баз данных!")},
         {PathOf("Tabulari.txt.lock"), 1,
          U("Файл \"") + PathOf("Tabulari.txt.lock") + U("\" принадлежит самой программе!")},
         {PathOf(U("Склад.txt")), 3,
          U("В файле \"") + PathOf(U("Склад.txt")) + U("\" хранится база данных \"Склад\"!")},
-        {Beside("Docs/a.xls"), 3, U("В файле \"") + Beside("Docs/a.xls") + U("\" хранится база данных \"a\"!")},
-        {Beside("Docs/b?.xml"), 3, U("Имя файла \"") + Beside("Docs/b?.xml") + U("\" содержит знак * или ?!")},
+        {Beside("Docs/a.xls"), 3,
+         U("В файле \"") + Beside("Docs/a.xls") + U("\" хранится база данных \"a\"!")},
+        {Beside("Docs/b?.xml"), 3,
+         U("Имя файла \"") + Beside("Docs/b?.xml") + U("\" содержит знак * или ?!")},
     };
     for (const Case& c : cases) {
         responder.infos.clear();
@@ -64,9 +67,8 @@ TEST_F(CatalogueGuard, ADatabaseWhoseFileCannotBeMadeIsNotAdded)
     responder.AnswerModal(Answer(kTooLong, "", "", 2));
     form.addButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text,
-              U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") +
-                  U("\": такой путь здесь не годится."));
+    EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") +
+                                           U("\": такой путь здесь не годится."));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
 }
@@ -91,7 +93,8 @@ TEST_F(CatalogueGuard, ANewNameThatIsAnotherDatabasesFileIsRefused)
     MakeFolderBeside("Docs");
     WriteAt(Beside("Docs/a.xml"), "workbook\r\n");
     // The other entry's file is missing, and its text differs from the new one by its separators only.
-    const TextList catalogue = {Entry("../Docs/a.xml", "", "3", "-1"), Entry("..\\Docs\\b.xml", "", "3", "-1")};
+    const TextList catalogue = {Entry("../Docs/a.xml", "", "3", "-1"),
+                                Entry("..\\Docs\\b.xml", "", "3", "-1")};
     CatalogueWindow& form = StartWith(catalogue, 0);
     responder.AnswerModal(Answer("B", nullptr, nullptr, 3));
     form.changeButton->click();
@@ -116,10 +119,9 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text,
-              FormatText(U("Не удалось переименовать файл \"%s\" в \"%s\"!"),
-                         {PathOf("Old.txt"), PathOf(U(kTooLong) + ".txt")}) +
-                  "\r" + U("База данных \"Old\" не изменена."));
+    EXPECT_EQ(responder.infos[0].text, FormatText(U("Не удалось переименовать файл \"%s\" в \"%s\"!"),
+                                                  {PathOf("Old.txt"), PathOf(U(kTooLong) + ".txt")}) +
+                                           "\r" + U("База данных \"Old\" не изменена."));
     EXPECT_EQ(Bytes("Old.txt"), old);
     EXPECT_EQ(Bytes("c0.txt"), "kept bytes\nwithout a line end");
     EXPECT_FALSE(Exists("c1.txt"));
@@ -130,7 +132,8 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
 // A change of method whose column file the guard refuses says so once, and nothing else.
 TEST_F(CatalogueGuard, AConversionRefusedByTheGuardIsToldOnce)
 {
-    const std::string old = LinesBytes({HeaderLine(U("Город"), "Tabulari.txt", "200"), U("<Запись поле000=\"Тула\">")});
+    const std::string old =
+        LinesBytes({HeaderLine(U("Город"), "Tabulari.txt", "200"), U("<Запись поле000=\"Тула\">")});
     Write("Old.txt", old);
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
@@ -166,7 +169,8 @@ TEST_F(CopyGuard, ACopyNeverLandsOnAnotherDatabaseAndAsksBeforeReplacingAFile)
     WriteAt(Beside("Docs/Склад.txt"), "elsewhere\r\n");
     Write(U("Склад.txt"), "home\r\n");
     WriteAt(Beside("Out/Склад.txt"), "mine\r\n");
-    CatalogueWindow& form = StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("Склад", "", "2", "0")});
+    CatalogueWindow& form =
+        StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("Склад", "", "2", "0")});
 
     CopyAll(form, folder);
     ASSERT_EQ(responder.infos.size(), 1u);

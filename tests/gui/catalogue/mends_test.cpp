@@ -9,12 +9,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "core/text/paths.h"
+#include "gui/catalogue/cataloguechecks.h"
+#include "gui/support/storedcatalogue.h"
 #include "platform/cataloguefile.h"
 #include "platform/cataloguelock.h"
-#include "gui/support/storedcatalogue.h"
-#include "gui/catalogue/cataloguechecks.h"
 #include "testing/nooverride.h"
-#include "core/text/paths.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

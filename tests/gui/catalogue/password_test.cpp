@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "gui/catalogue/password.h"
 #include "core/catalogue/scramble.h"
 #include "core/text/format.h"
+#include "gui/catalogue/password.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {

@@ -6,8 +6,8 @@
 
 #include <QPushButton>
 
-#include "testing/operationstest.h"
 #include "core/text/format.h"
+#include "testing/operationstest.h"
 #include "testing/refusaltexts.h"
 
 namespace tabulari {

@@ -15,8 +15,8 @@
 #include <gtest/gtest-spi.h>
 
 #include "core/text/cp1251.h"
-#include "testing/modalanswer.h"
 #include "platform/qtext.h"
+#include "testing/modalanswer.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {

@@ -15,8 +15,8 @@
 #include <QTreeView>
 
 #include "core/text/cp1251.h"
-#include "testing/modalanswer.h"
 #include "platform/qtext.h"
+#include "testing/modalanswer.h"
 #include "testing/scriptedresponder.h"
 #include "testing/temporaryhome.h"
 

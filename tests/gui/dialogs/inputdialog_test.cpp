@@ -11,8 +11,8 @@
 
 #include "core/text/cp1251.h"
 #include "gui/dialogs/dialogparts.h"
-#include "testing/modalanswer.h"
 #include "platform/qtext.h"
+#include "testing/modalanswer.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {
@@ -143,8 +143,9 @@ TEST(InputDialog, EmptyListsGiveOneFieldWithAnEmptyPrompt)
             return;
         }
         EXPECT_EQ(input->Edits().size(), 1u);
-        const QRect oneLine = QFontMetrics(input->font())
-                                  .boundingRect(QRect(0, 0, 700, 1000), Qt::TextWordWrap, QStringLiteral("x"));
+        const QRect oneLine =
+            QFontMetrics(input->font())
+                .boundingRect(QRect(0, 0, 700, 1000), Qt::TextWordWrap, QStringLiteral("x"));
         EXPECT_EQ(input->Labels().at(0)->height(), oneLine.height());
         QTest::keyClicks(input->Edits().at(0), "x");
         input->OkButton()->click();

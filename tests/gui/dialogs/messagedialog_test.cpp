@@ -13,8 +13,8 @@
 #include "gui/dialogs/dialogpictures.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dialogsound.h"
-#include "testing/modalanswer.h"
 #include "platform/qtext.h"
+#include "testing/modalanswer.h"
 
 namespace tabulari {
 namespace {

@@ -9,11 +9,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "testing/editortest.h"
-#include "gui/dialogs/dialogparts.h"
 #include "core/storage/xmlsheet.h"
 #include "core/text/tagline.h"
+#include "gui/dialogs/dialogparts.h"
 #include "platform/fileoperations.h"
+#include "testing/editortest.h"
 
 namespace tabulari {
 namespace {
@@ -324,7 +324,7 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
         // The label stays inside the window, on two lines if need be, and the list below it.
         EXPECT_LE(RightOf(*chooser->promptLabel), chooser->width() - 8);
         EXPECT_GE(chooser->promptLabel->width(), chooser->promptLabel->fontMetrics().horizontalAdvance(
-                                                QString::fromUtf8("Выберите лист Excel")));
+                                                     QString::fromUtf8("Выберите лист Excel")));
         EXPECT_GE(chooser->itemList->y(), BottomOf(*chooser->promptLabel) + 3);
         EXPECT_EQ(chooser->okButton->y(), BottomOf(*chooser->itemList) + 8);
         EXPECT_EQ(chooser->height(), BottomOf(*chooser->okButton) + 8);

@@ -12,11 +12,11 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "gui/dialogs/dialogparts.h"
 #include "gui/editor/fieldstrip.h"
+#include "platform/fileoperations.h"
 #include "testing/editortest.h"
 #include "testing/fulldisk.h"
-#include "gui/dialogs/dialogparts.h"
-#include "platform/fileoperations.h"
 
 namespace tabulari {
 namespace {
@@ -211,11 +211,18 @@ TEST_F(EditorWindowTest, FieldsThatFitNeedNoSidewaysScrolling)
 TEST(ColumnPixels, ReadsTheDigitsAndClampsWhatNoWindowCouldShow)
 {
     const std::pair<const char*, int> cases[] = {
-        {"100", 100},          {"abc", 0},         {"", 0},
-        {"250px", 250},        {"-5", 0},          {"500000", 500000},
-        {"1000000", 1000000},  {"1000001", 1000000},
+        {"100", 100},
+        {"abc", 0},
+        {"", 0},
+        {"250px", 250},
+        {"-5", 0},
+        {"500000", 500000},
+        {"1000000", 1000000},
+        {"1000001", 1000000},
         // NumberOf of these wraps past 2^32 into a negative width or a small one.
-        {"4000000000", 1000000}, {"4294967297", 1000000}, {"99999999999999999999999", 1000000},
+        {"4000000000", 1000000},
+        {"4294967297", 1000000},
+        {"99999999999999999999999", 1000000},
     };
     for (const auto& [text, pixels] : cases)
         EXPECT_EQ(ColumnPixels(text), pixels) << text;
@@ -285,9 +292,10 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
         responder.AnswerMessage(2);
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
-        EXPECT_EQ(responder.messages[0].shown,
-                  QString::fromUtf8("В тексте \"Чай 茶 🍵 €\" есть знаки, которых нет в кодировке Windows-1251: "
-                                    "茶 🍵\nОни будут сохранены как \"?\". Сохранить?"));
+        EXPECT_EQ(
+            responder.messages[0].shown,
+            QString::fromUtf8("В тексте \"Чай 茶 🍵 €\" есть знаки, которых нет в кодировке Windows-1251: "
+                              "茶 🍵\nОни будут сохранены как \"?\". Сохранить?"));
         EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
         // "Нет": nothing changes, the field keeps what was typed.
         EXPECT_EQ(LinesOf("t.txt"), before);

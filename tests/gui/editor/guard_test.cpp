@@ -11,9 +11,9 @@
 #include <QListWidget>
 #include <QPushButton>
 
-#include "testing/editortest.h"
 #include "core/text/tagline.h"
 #include "platform/fileoperations.h"
+#include "testing/editortest.h"
 
 namespace tabulari {
 namespace {
@@ -189,8 +189,8 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
         responder.AnswerMessage(1);
         form.DeleteColumn();
         ASSERT_FALSE(responder.infos.empty());
-        EXPECT_EQ(responder.infos[0].text, U("В файле \"./Tabulari.txt\" хранится каталог баз данных!") + "\r" +
-                                               U("Файл не удален."));
+        EXPECT_EQ(responder.infos[0].text,
+                  U("В файле \"./Tabulari.txt\" хранится каталог баз данных!") + "\r" + U("Файл не удален."));
     });
     EXPECT_EQ(Bytes(PathOf("Tabulari.txt")), catalogue);
     EXPECT_EQ(Bytes(PathOf("Tabulari.txt.lock")), "lock");
@@ -254,8 +254,8 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
         responder.AnswerMessage(2);
         form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
-        EXPECT_EQ(responder.messages[0].text, U("Файл \"") + other + U("\" уже существует.") + "\r" +
-                                                  U("Заменить его?"));
+        EXPECT_EQ(responder.messages[0].text,
+                  U("Файл \"") + other + U("\" уже существует.") + "\r" + U("Заменить его?"));
         EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
 
         responder.AnswerSaveFile(PathOf("T.TXT"));
@@ -285,8 +285,8 @@ TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
         responder.AnswerMessage(2);
         form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
-        EXPECT_EQ(responder.messages[0].text,
-                  U("Файл \"") + PathOf(U("склад.txt")) + U("\" уже существует.") + "\r" + U("Заменить его?"));
+        EXPECT_EQ(responder.messages[0].text, U("Файл \"") + PathOf(U("склад.txt")) +
+                                                  U("\" уже существует.") + "\r" + U("Заменить его?"));
     });
     EXPECT_EQ(Bytes(PathOf(U("склад.txt"))), "mine\r\n");
     EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("файл")), U("Склад"));

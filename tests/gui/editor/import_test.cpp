@@ -6,10 +6,10 @@
 
 #include <fstream>
 
-#include "testing/editortest.h"
-#include "testing/fulldisk.h"
 #include "core/text/format.h"
 #include "core/text/tagline.h"
+#include "testing/editortest.h"
+#include "testing/fulldisk.h"
 
 namespace tabulari {
 namespace {
@@ -112,7 +112,8 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
         // Read as method 1: the header names column files that do not exist, so the rows are empty; the
         // record lines are not read, which is asked about first.
         ASSERT_EQ(responder.messages.size(), 1u);
-        EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")), Text::npos);
+        EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")),
+                  Text::npos);
         EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
         EXPECT_TRUE(form.saveButton->isVisible());
         form.CancelImport();
@@ -203,10 +204,11 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
             responder.AnswerMessage(answer);
             Import(form);
             ASSERT_EQ(responder.messages.size(), 1u);
-            EXPECT_EQ(responder.messages[0].text,
-                      FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sпоследней записи, "
-                                   "которая оборвана на середине.%sДобавить прочитанные строки?"),
-                                 {PathOf("rows.txt"), "\r", "\r"}));
+            EXPECT_EQ(
+                responder.messages[0].text,
+                FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sпоследней записи, "
+                             "которая оборвана на середине.%sДобавить прочитанные строки?"),
+                           {PathOf("rows.txt"), "\r", "\r"}));
             if (answer == 2) {
                 EXPECT_EQ(RowsOf(app.table), before);
                 EXPECT_EQ(app.table.columnNames, (TextList{"k", "v"}));

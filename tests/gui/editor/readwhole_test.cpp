@@ -14,10 +14,10 @@
 #include <QLineEdit>
 #include <QSysInfo>
 
-#include "platform/officelock.h"
-#include "testing/editortest.h"
 #include "core/text/format.h"
 #include "core/text/paths.h"
+#include "platform/officelock.h"
+#include "testing/editortest.h"
 
 namespace tabulari {
 namespace {
@@ -79,14 +79,16 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         {"method 2 saved again in UTF-8 with LF", "2", utf8Header + "\n<Запись поле000=\"Тула\">\n",
          U("\rстрок, которые не являются строками таблицы: 2 (первая из них, строка 1: \"") + utf8Header +
              "\")."},
-        {"method 2 with a zero byte", "2", header + Cp1251Bytes("<Запись поле000=\"Ту") + '\0' + "\xEB\xE0\">\r\n",
+        {"method 2 with a zero byte", "2",
+         header + Cp1251Bytes("<Запись поле000=\"Ту") + '\0' + "\xEB\xE0\">\r\n",
          U("\rнулевых байтов: 1 (текст после каждого из них до конца его блока не прочитан);\rпоследней "
            "записи, которая оборвана на середине.")},
         {"method 2 cut inside its last record", "2",
          header + Cp1251Bytes("<Запись поле000=\"Тула\">\r\n<Запись поле000=\"Ом"),
          U("\rпоследней записи, которая оборвана на середине.")},
         {"an XML file that is no workbook", "3", "<config><item>1</item></config>\r\n",
-         U("\rвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и Worksheet).")},
+         U("\rвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
+           "Worksheet).")},
         {"a workbook cut short", "3",
          "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>1</Data></Cell><Cell><Data>25</",
          U("\rоборванного конца файла: файл кончается внутри текста ячейки.")},
@@ -200,7 +202,8 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
 {
     Store("book", "3", "-1", MakeTable({"k"}, {{"a"}}));
     const Text lock = PathOf(".~lock.book.xml#");
-    const std::string theirs = "Ivan Petrov,ivan,desk7,17.12.2026 10:15,file:///home/ivan/.config/libreoffice/4;";
+    const std::string theirs =
+        "Ivan Petrov,ivan,desk7,17.12.2026 10:15,file:///home/ivan/.config/libreoffice/4;";
     Put(lock, theirs);
     responder.AnswerMessage(2);
     if (!forms)
@@ -208,11 +211,12 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_EQ(responder.messages[0].text,
-              FormatText(U("Файл \"%s\" открыт в другой программе: его открыл Ivan Petrov (ivan) на компьютере "
-                           "\"desk7\" (17.12.2026 10:15).%sЕсли изменять базу данных \"book\" здесь и там "
-                           "одновременно, одни изменения сотрут другие.%sОткрыть ее все равно?"),
-                         {PathOf("book.xml"), "\r", "\r"}));
+    EXPECT_EQ(
+        responder.messages[0].text,
+        FormatText(U("Файл \"%s\" открыт в другой программе: его открыл Ivan Petrov (ivan) на компьютере "
+                     "\"desk7\" (17.12.2026 10:15).%sЕсли изменять базу данных \"book\" здесь и там "
+                     "одновременно, одни изменения сотрут другие.%sОткрыть ее все равно?"),
+                   {PathOf("book.xml"), "\r", "\r"}));
     EXPECT_TRUE(responder.modalWindows.empty());
 
     // "Да": opened, and their lock stays theirs.
@@ -222,8 +226,8 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
 
     // A lock of this program's whose process is gone is taken over without a question; the editor's own
     // lock names this computer while the workbook is open and goes with it.
-    Put(lock, "Tabulari,someone," + QSysInfo::machineHostName().toStdString() + ",01.01.2026 00:00,tabulari:" +
-                  std::to_string(0x7FFFFFF0) + ";");
+    Put(lock, "Tabulari,someone," + QSysInfo::machineHostName().toStdString() +
+                  ",01.01.2026 00:00,tabulari:" + std::to_string(0x7FFFFFF0) + ";");
     responder.messages.clear();
     Open(0, [&](EditorWindow&) {
         const std::optional<OfficeLockHolder> holder = ReadOfficeLock(PathOf("book.xml"));

@@ -6,10 +6,10 @@
 #include <QPushButton>
 
 #include "core/catalogue/scramble.h"
-#include "testing/editortest.h"
 #include "core/text/format.h"
-#include "testing/refusaltexts.h"
 #include "core/text/tagline.h"
+#include "testing/editortest.h"
+#include "testing/refusaltexts.h"
 
 namespace tabulari {
 namespace {
@@ -27,8 +27,9 @@ TEST_F(StoredTexts, ACellOfAnyLengthSurvivesAChangeOfItsRow)
     const Text long2(70000, 'y');
     for (const char* method : {"1", "2", "3"}) {
         const Text name = Text("t") + method;
-        Store(name, method, "-1", MakeTable({"k", "v"}, {{long1, long2}, {"b", "2"}}, {"80", "90"},
-                                            {name + "k.txt", name + "v.txt"}));
+        Store(name, method, "-1",
+              MakeTable({"k", "v"}, {{long1, long2}, {"b", "2"}}, {"80", "90"},
+                        {name + "k.txt", name + "v.txt"}));
     }
     for (long index = 0; index < 3; ++index) {
         Open(index, [&](EditorWindow& form) {

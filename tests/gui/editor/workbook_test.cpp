@@ -9,9 +9,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "testing/editortest.h"
-#include "gui/dialogs/dialogs.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogs.h"
+#include "testing/editortest.h"
 
 namespace tabulari {
 namespace {
@@ -115,7 +115,8 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].caption, ApplicationTitle());
-    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U(kOneOtherSheet) + U(kFixtureStyles)));
+    EXPECT_EQ(responder.messages[0].text,
+              Question(PathOf("book.xml"), U(kOneOtherSheet) + U(kFixtureStyles)));
     EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
     EXPECT_EQ(responder.messages[0].kind, 3);
     ASSERT_EQ(responder.modalWindows.size(), 1u); // the worksheet chooser, no editor
@@ -144,7 +145,8 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     responder.AnswerMessage(2);
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), ReplacedLine(14, ";") + U(kFixtureStyles)));
+    EXPECT_EQ(responder.messages[0].text,
+              Question(PathOf("book.xml"), ReplacedLine(14, ";") + U(kFixtureStyles)));
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_EQ(FileBytes("book.xml"), workbook);
 

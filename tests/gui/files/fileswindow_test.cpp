@@ -9,10 +9,10 @@
 #include <QTest>
 #include <QTreeView>
 
-#include "testing/operationstest.h"
 #include "gui/dialogs/folderpicker.h"
 #include "testing/modalanswer.h"
 #include "testing/nooverride.h"
+#include "testing/operationstest.h"
 #include "testing/temporaryhome.h"
 
 namespace tabulari {
@@ -59,7 +59,8 @@ protected:
 TEST_F(FilesWindowTest, Methods2And3ListTheirMainFile)
 {
     MakeFolderBeside("Docs");
-    CatalogueWindow& form = StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
+    CatalogueWindow& form =
+        StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
     QStringList listed[2];
     QString captions[2];
     for (int row : {0, 1}) {
@@ -202,8 +203,8 @@ TEST_F(FilesWindowTest, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
     EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt", "c2.txt"}));
     EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text,
-              U("Не удалось скопировать в папку \"") + Beside("Target") + U("\" файлы:\rmissing.txt: файла нет"));
+    EXPECT_EQ(responder.infos[0].text, U("Не удалось скопировать в папку \"") + Beside("Target") +
+                                           U("\" файлы:\rmissing.txt: файла нет"));
 }
 
 // The catalogue tells which files are other databases': unreadable after the window opened, it stops the
@@ -334,9 +335,8 @@ TEST_F(FilesWindowTest, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
         ShowFiles(
             form,
             [](FilesWindow& files) {
-                test::WhenModal([](QWidget* window) {
-                    window->findChild<QPushButton*>(QStringLiteral("ok"))->click();
-                });
+                test::WhenModal(
+                    [](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("ok"))->click(); });
                 files.copyAllButton->click();
             },
             &picker);

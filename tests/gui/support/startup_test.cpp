@@ -17,9 +17,9 @@
 
 #include "gui/author/authorwindow.h"
 #include "gui/author/keywatcher.h"
+#include "platform/qtext.h"
 #include "platform/safewrite.h"
 #include "testing/modalanswer.h"
-#include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
 
 namespace tabulari {
