@@ -19,6 +19,7 @@
 #include "core/text/cp1251.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "platform/qtext.h"
 
 namespace tabulari::test {

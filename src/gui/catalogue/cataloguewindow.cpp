@@ -19,6 +19,7 @@
 #include "gui/catalogue/password.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/textrefusal.h"
 #include "gui/editor/columnchooser.h"

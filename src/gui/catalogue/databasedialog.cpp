@@ -9,7 +9,7 @@
 #include <QRadioButton>
 
 #include "gui/dialogs/dialogparts.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/typedtext.h"
 #include "platform/qtext.h"
 

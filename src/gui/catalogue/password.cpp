@@ -6,7 +6,9 @@
 #include "core/catalogue/scramble.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 
 namespace tabulari {
 namespace {

@@ -14,7 +14,6 @@
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 
-#include "gui/dialogs/dialogs.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
@@ -59,9 +58,19 @@ QString WindowText(const Text& text)
     return shown;
 }
 
+Text ApplicationTitle()
+{
+    return "Tabulari";
+}
+
+Text ShownCaption(const Text& caption)
+{
+    return caption.empty() ? ApplicationTitle() : caption;
+}
+
 QString WindowCaption(const Text& caption)
 {
-    return ToQString(caption.empty() ? ApplicationTitle() : caption);
+    return ToQString(ShownCaption(caption));
 }
 
 void SetUpWindow(QWidget& window, Qt::WindowType kind, TitleButtons buttons)

@@ -4,6 +4,8 @@
 // Pieces shared by the dialogs built at run time: font, default control sizes, wrapped labels, window set-up.
 #pragma once
 
+#include <functional>
+
 #include <QFont>
 #include <QString>
 #include <QWidget>
@@ -28,8 +30,15 @@ QFont DialogFont();
 // A window text: CR LF or a lone CR (the program's line break) becomes a new line.
 QString WindowText(const Text& text);
 
-// The caption a window shows: `caption`, or the application title when it is empty.
+// The application title, used where a caption is empty.
+Text ApplicationTitle();
+// `caption`, or the application title when it is empty.
+Text ShownCaption(const Text& caption);
+// The same as the window shows it.
 QString WindowCaption(const Text& caption);
+
+// What a button added to a dialog does when pressed; `sender` is the button.
+using ButtonHandler = std::function<void(QWidget* sender)>;
 
 // What a window's title bar holds beside its caption; the system menu comes with the boxes.
 enum class TitleButtons { None, Close, MinimiseAndClose };

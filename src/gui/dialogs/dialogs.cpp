@@ -3,32 +3,16 @@
 
 #include "gui/dialogs/dialogs.h"
 
-#include <QDialog>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QPointer>
 
 #include "core/text/cp1251.h"
-#include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/folderpicker.h"
 #include "gui/dialogs/inputwindow.h"
-#include "gui/dialogs/messagewindow.h"
+#include "gui/dialogs/messages.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
 namespace {
-
-DialogResponder* responder = nullptr;
-
-// The widest line of an InfoBox text, as wide as the message box's.
-constexpr int kInfoTextWrap = 600;
-
-Text ShownCaption(const Text& caption)
-{
-    return caption.empty() ? ApplicationTitle() : caption;
-}
 
 TextList Trimmed(TextList answers)
 {
@@ -53,65 +37,7 @@ Text ChosenPath(const QString& path)
     return *text;
 }
 
-// Ends a modal loop when its window is hidden (closed) or destroyed.
-class HideWatcher : public QObject
-{
-public:
-    HideWatcher(QWidget& window, QEventLoop& loop) : loop_(loop)
-    {
-        window.installEventFilter(this);
-        connect(&window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            loop_.quit();
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QEventLoop& loop_;
-};
-
-int RunModalLoop(QWidget& window)
-{
-    const Qt::WindowModality modality = window.windowModality();
-    window.setWindowModality(Qt::ApplicationModal);
-    QPointer<QWidget> guard(&window);
-    QEventLoop loop;
-    HideWatcher watcher(window, loop);
-    window.show();
-    loop.exec(QEventLoop::DialogExec);
-    if (guard != nullptr) {
-        window.removeEventFilter(&watcher);
-        window.setWindowModality(modality);
-    }
-    return 0;
-}
-
-void ShowInfoBox(const Text& caption, const QString& text)
-{
-    // Broken into lines beforehand: the box itself would cut a long path at its edge.
-    const QString lines = WrapText(text, DialogFont(), kInfoTextWrap);
-    QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), lines, QMessageBox::Ok);
-    box.setTextFormat(Qt::PlainText);
-    box.setFont(DialogFont());
-    box.exec();
-}
-
 } // namespace
-
-void SetDialogResponder(DialogResponder* newResponder)
-{
-    responder = newResponder;
-}
-
-DialogResponder* CurrentDialogResponder()
-{
-    return responder;
-}
 
 Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar)
 {
@@ -137,69 +63,16 @@ void InputDialog(const Text& caption, const TextList& prompts, const TextList& d
                  const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
                  TextList& results)
 {
-    if (responder != nullptr) {
+    if (DialogResponder* responder = CurrentDialogResponder()) {
         results = Trimmed(responder->Input(ShownCaption(caption), prompts, defaults, masks, passwordChars));
         return;
     }
     RunInputWindow(caption, prompts, defaults, masks, passwordChars, buttonCaptions, buttonHandlers, results);
 }
 
-int DialogResponder::UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
-                                    const Text& button2, const Text& button3, int kind)
-{
-    return Message(caption, FromQString(text), button1, button2, button3, kind);
-}
-
-void DialogResponder::UnicodeInfo(const Text& caption, const QString& text)
-{
-    Info(caption, FromQString(text));
-}
-
-int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
-                  const Text& button3, int kind)
-{
-    const ButtonCaptions buttons = CompactButtons(button1, button2, button3);
-    // The kind is a byte, as callers have always stored it.
-    const int byteKind = static_cast<unsigned char>(kind);
-    if (responder != nullptr) {
-        return responder->Message(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2], byteKind);
-    }
-    return RunMessageWindow(caption, WindowText(text), buttons, byteKind);
-}
-
-int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
-                         const Text& button3, int kind)
-{
-    const ButtonCaptions buttons = CompactButtons(button1, button2, button3);
-    const int byteKind = static_cast<unsigned char>(kind);
-    if (responder != nullptr) {
-        return responder->UnicodeMessage(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2],
-                                         byteKind);
-    }
-    return RunMessageWindow(caption, text, buttons, byteKind);
-}
-
-void InfoBox(const Text& caption, const Text& text)
-{
-    if (responder != nullptr) {
-        responder->Info(ShownCaption(caption), text);
-        return;
-    }
-    ShowInfoBox(caption, WindowText(text));
-}
-
-void UnicodeInfoBox(const Text& caption, const QString& text)
-{
-    if (responder != nullptr) {
-        responder->UnicodeInfo(ShownCaption(caption), text);
-        return;
-    }
-    ShowInfoBox(caption, text);
-}
-
 bool PickFolder(const Text& caption, const Text& text, Text& folder)
 {
-    if (responder != nullptr) {
+    if (DialogResponder* responder = CurrentDialogResponder()) {
         return responder->PickFolder(caption, text, folder);
     }
     return PickFolderWindow(caption, text, folder);
@@ -207,7 +80,7 @@ bool PickFolder(const Text& caption, const Text& text, Text& folder)
 
 Text OpenFileDialog()
 {
-    if (responder != nullptr) {
+    if (DialogResponder* responder = CurrentDialogResponder()) {
         return responder->OpenFileName();
     }
     return ChosenPath(QFileDialog::getOpenFileName());
@@ -215,34 +88,13 @@ Text OpenFileDialog()
 
 Text SaveFileDialog()
 {
-    if (responder != nullptr) {
+    if (DialogResponder* responder = CurrentDialogResponder()) {
         return responder->SaveFileName();
     }
     // Whether an existing file may be replaced is asked by the program, in its own language and only when
     // the file may be written at all.
     return ChosenPath(QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString(), nullptr,
                                                    QFileDialog::DontConfirmOverwrite));
-}
-
-int ShowModal(QWidget* window)
-{
-    if (responder != nullptr) {
-        window->show();
-        const int result = responder->Modal(window);
-        if (window->isVisible()) {
-            window->close();
-        }
-        return result;
-    }
-    if (auto* dialog = qobject_cast<QDialog*>(window)) {
-        return dialog->exec();
-    }
-    return RunModalLoop(*window);
-}
-
-Text ApplicationTitle()
-{
-    return "Tabulari";
 }
 
 } // namespace tabulari

@@ -18,7 +18,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
 

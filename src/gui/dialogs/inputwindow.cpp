@@ -13,6 +13,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/editmask.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/typedtext.h"
 #include "platform/qtext.h"
 

@@ -8,7 +8,8 @@
 
 #include <QDialog>
 
-#include "gui/dialogs/dialogs.h"
+#include "core/text/textlist.h"
+#include "gui/dialogs/dialogparts.h"
 
 class QLabel;
 class QLineEdit;

@@ -5,7 +5,7 @@
 
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "platform/writeguard.h"
 
 namespace tabulari {

@@ -6,7 +6,7 @@
 #include "core/storage/tablenames.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 
 namespace tabulari {
 namespace {

@@ -4,7 +4,7 @@
 #include "gui/dialogs/typedtext.h"
 
 #include "core/text/cp1251.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "platform/qtext.h"
 
 namespace tabulari {

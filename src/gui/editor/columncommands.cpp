@@ -10,6 +10,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/textrefusal.h"
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/editorwindow.h"

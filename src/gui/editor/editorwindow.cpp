@@ -21,7 +21,7 @@
 #include "core/text/format.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/dialogs/dialogparts.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
 #include "gui/editor/columnchooser.h"

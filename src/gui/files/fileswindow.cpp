@@ -14,6 +14,7 @@
 #include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "platform/cataloguefile.h"
 #include "platform/fileoperations.h"

@@ -13,7 +13,7 @@
 #include "core/text/format.h"
 #include "gui/author/keystate.h"
 #include "gui/author/keywatcher.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "platform/filereading.h"
 
 // The resources live in a static library: without this call the linker may leave them out.

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 
 #include <QDialog>
 #include <QDir>

@@ -11,8 +11,8 @@
 #include "core/text/cp1251.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogpictures.h"
-#include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/dialogsound.h"
+#include "gui/dialogs/messages.h"
 #include "platform/qtext.h"
 #include "testing/modalanswer.h"
 

@@ -10,7 +10,7 @@
 #include <QPushButton>
 
 #include "core/text/format.h"
-#include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/dialogparts.h"
 #include "testing/editortest.h"
 
 namespace tabulari {

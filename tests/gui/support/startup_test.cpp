@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "gui/dialogs/dialogparts.h"
 #include "gui/support/startup.h"
 
 #include <gtest/gtest.h>
