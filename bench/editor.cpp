@@ -24,6 +24,7 @@
 #include "core/text/cp1251.h"
 #include "gui/catalogue/programwindows.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/messages.h"
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/tablegrid.h"
