@@ -186,6 +186,7 @@ void EditorWindow::FormShow()
     guard_.reset();
     SetCommandMode(true);
     fieldArea->ScrollBar()->setValue(0);
+    centreNext_ = true;
     BuildFields(!std::exchange(tableRead_, false));
     // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
     // the default button.
@@ -317,11 +318,25 @@ void EditorWindow::LayoutWindow()
     if (table.columnCount > 0)
         ShowRows();
 
+    PlaceWindow();
+}
+
+void EditorWindow::PlaceWindow()
+{
     const QRect screenArea = screen()->geometry();
     const QRect workArea = screen()->availableGeometry();
     const QSize outer = frameGeometry().size();
-    move(std::min((screenArea.width() - outer.width()) / 2, workArea.width() - outer.width()),
-         std::min((screenArea.height() - outer.height()) / 2, workArea.height() - outer.height()));
+    if (std::exchange(centreNext_, false)) {
+        move(std::min((screenArea.width() - outer.width()) / 2, workArea.width() - outer.width()),
+             std::min((screenArea.height() - outer.height()) / 2, workArea.height() - outer.height()));
+        return;
+    }
+    // Once shown it stays where the user put it, growing and shrinking in place, so that no button moves
+    // under the mouse; only what would leave the work area is pulled back into it.
+    const QPoint at = frameGeometry().topLeft();
+    const int x = std::max(workArea.left(), std::min(at.x(), workArea.right() + 1 - outer.width()));
+    const int y = std::max(workArea.top(), std::min(at.y(), workArea.bottom() + 1 - outer.height()));
+    move(x, y);
 }
 
 int EditorWindow::WidestClient() const

@@ -82,6 +82,8 @@ public:
     void FreeFields();
     void RebuildFields();
     void LayoutWindow();
+    // Centres the window when it opens; afterwards keeps it where it is, inside the work area.
+    void PlaceWindow();
     void ShowRows();
     void SetCommandMode(bool editing);
     int GridRowToRow(int gridRow) const;
@@ -195,6 +197,8 @@ private:
     std::optional<OfficeLock> officeLock_;
     // The table was read for the next showing (ReadTableToShow).
     bool tableRead_ = false;
+    // The next layout centres the window: the first one of each showing.
+    bool centreNext_ = true;
 };
 
 } // namespace tabulari

@@ -30,7 +30,9 @@ void EditorWindow::ImportRows()
         return;
     OpenDatabase& database = app_.database;
     const StorageMethod ownMethod = database.method;
-    const Text answer = InputDialog("", "", MethodText(ownMethod), "9", 0);
+    // The method the file was written in; the field holds the table's own.
+    const Text answer =
+        InputDialog("", FromUtf8("Способ сохранения файла (1 или 2):"), MethodText(ownMethod), "9", 0);
     // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
         database.method = MethodOf(answer);

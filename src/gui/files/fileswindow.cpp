@@ -152,6 +152,12 @@ bool FilesWindow::AskFolder(Text& folder)
     return true;
 }
 
+FilesWindow::FileCopy FilesWindow::Copied(Outcome outcome)
+{
+    const bool done = static_cast<bool>(outcome);
+    return {std::move(outcome), done};
+}
+
 void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
 {
     // The catalogue says which files are other databases'; without it no copy may replace anything.
@@ -163,35 +169,41 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
         return;
     }
     Text failed;
+    Text copied;
     for (const int index : indexes) {
-        if (const Outcome copied = CopyListedFile(folder, index, *fromDisk.guard); !copied)
-            failed += "\r" + files_[index].name + ": " + ProblemText(copied.Problem());
+        const FileCopy copy = CopyListedFile(folder, index, *fromDisk.guard);
+        if (!copy.outcome)
+            failed += "\r" + files_[index].name + ": " + ProblemText(copy.outcome.Problem());
+        else if (copy.copied)
+            copied += "\r" + files_[index].name;
     }
     if (!failed.empty())
         InfoBox("", FormatText(FromUtf8("Не удалось скопировать в папку \"%s\" файлы:%s"), {folder, failed}));
+    else if (!copied.empty())
+        InfoBox("", FormatText(FromUtf8("В папку \"%s\" скопированы файлы:%s"), {folder, copied}));
 }
 
-Outcome FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGuard& guard)
+FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGuard& guard)
 {
     if (index < 0 || index >= static_cast<int>(files_.size()))
-        return Outcome::Failed("no such entry", FileProblem::Missing);
+        return {Outcome::Failed("no such entry", FileProblem::Missing), false};
     const ListedFile& file = files_[index];
     // An entry without a file name names no file: there is nothing to copy.
     if (file.source.empty())
-        return Outcome::Done();
+        return {Outcome::Done(), false};
     const Text target = folder + "/" + file.name;
     // A file copied onto itself stays as it is.
     if (SamePlace(file.source, target))
-        return CopyFileBlocks(file.source, target);
+        return {CopyFileBlocks(file.source, target), false};
     if (const WriteCheck check = guard.CheckTarget(target); check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не скопирован."));
-        return Outcome::Done();
+        return {Outcome::Done(), false};
     }
     if (ReplacesAnotherFile(target, file.source) &&
         MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
             kFirstButton)
-        return Outcome::Done();
-    return CopyFileBlocks(file.source, target);
+        return {Outcome::Done(), false};
+    return Copied(CopyFileBlocks(file.source, target));
 }
 
 } // namespace tabulari

@@ -40,7 +40,13 @@ public:
     void FileDoubleClicked();
     void CopyAll();
     // Copies listed file `index` into `folder`; fails, with why, when it could not be copied.
-    Outcome CopyListedFile(const Text& folder, int index, const WriteGuard& guard);
+    // What became of one listed file: copied, left as the user or the guard decided, or failed and why.
+    struct FileCopy {
+        Outcome outcome;
+        bool copied;
+    };
+    static FileCopy Copied(Outcome outcome);
+    FileCopy CopyListedFile(const Text& folder, int index, const WriteGuard& guard);
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -189,7 +189,10 @@ TEST_F(CopyGuard, ACopyNeverLandsOnAnotherDatabaseAndAsksBeforeReplacingAFile)
     responder.AnswerMessage(1);
     CopyAll(form, Beside("Out"));
     EXPECT_EQ(BytesAt(Beside("Out/Склад.txt")), "elsewhere\r\n");
-    EXPECT_EQ(responder.infos.size(), 1u);
+    // Only the copy that replaced the file says so; the refused one and the one declined said nothing more.
+    ASSERT_EQ(responder.infos.size(), 2u);
+    EXPECT_EQ(responder.infos[1].text,
+              U("В папку \"") + Beside("Out") + U("\" скопированы файлы:\rСклад.txt"));
 }
 
 } // namespace

@@ -208,6 +208,30 @@ TEST_F(EditorWindowTest, FieldsThatFitNeedNoSidewaysScrolling)
     });
 }
 
+// Centred when it opens; after a change it grows where the user put it, so no button moves under the
+// mouse, and only what would leave the work area is pulled back into it.
+TEST_F(EditorWindowTest, StaysWhereTheUserPutItAndGrowsInsideTheWorkArea)
+{
+    Store("t", "2", "0", MakeTable({"a"}, {{"1"}}, {"60"}));
+    Open(0, [](EditorWindow& form) {
+        const QSize opened = form.frameGeometry().size();
+        EXPECT_EQ(form.pos(), QPoint((800 - opened.width()) / 2, (600 - opened.height()) / 2));
+        const auto addRow = [&form] {
+            form.fieldEdits[0]->setText("x");
+            form.AddRow();
+        };
+        form.move(40, 30);
+        addRow();
+        EXPECT_EQ(form.pos(), QPoint(40, 30));
+        EXPECT_GT(form.frameGeometry().height(), opened.height());
+
+        form.move(40, 600 - form.frameGeometry().height());
+        addRow();
+        EXPECT_EQ(form.frameGeometry().left(), 40);
+        EXPECT_EQ(form.frameGeometry().bottom(), 599);
+    });
+}
+
 TEST(ColumnPixels, ReadsTheDigitsAndClampsWhatNoWindowCouldShow)
 {
     const std::pair<const char*, int> cases[] = {

@@ -166,7 +166,9 @@ TEST_F(FilesWindowTest, CopiesTheSelectedFileWholeBlockAfterBlock)
     EXPECT_EQ(responder.folders[0].caption, "");
     EXPECT_EQ(responder.folders[0].text, "");
     EXPECT_EQ(responder.folders[0].folder, "");
-    EXPECT_TRUE(responder.infos.empty());
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("В папку \"") + Beside("Target") + U("\" скопированы файлы:\rc1.txt"));
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               U("Файл \"") + Beside("Target/c1.txt") + U("\" уже существует.") + "\r" + U("Заменить его?"));
@@ -341,7 +343,8 @@ TEST_F(FilesWindowTest, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
             },
             &picker);
         const Text target = FromQString(withDesktop ? home.Desktop() : home.Path());
-        EXPECT_TRUE(picker.infos.empty()) << withDesktop;
+        ASSERT_EQ(picker.infos.size(), 1u) << withDesktop;
+        EXPECT_EQ(picker.infos[0].text, U("В папку \"") + target + U("\" скопированы файлы:\ra.txt\rc0.txt"));
         EXPECT_EQ(FilesIn(target), (QStringList{"a.txt", "c0.txt"})) << withDesktop;
         EXPECT_EQ(BytesAt(target + "/a.txt"), Bytes("a.txt"));
         EXPECT_EQ(BytesAt(target + "/c0.txt"), "cells\r\n");
@@ -366,7 +369,9 @@ TEST_F(FilesWindowTest, Method1ListsItsFilesAsTheTableReaderNamesThem)
         files.copyAllButton->click();
     });
     EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
-    EXPECT_TRUE(responder.infos.empty());
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              U("В папку \"") + Beside("Target") + U("\" скопированы файлы:\ra.txt\r") + odd + "\rc1.txt");
     EXPECT_EQ(BytesAt(Beside("Target/") + odd), "odd\r\n");
     EXPECT_EQ(ReadBack(Beside("Target/a.txt"), StorageMethod::ColumnFiles).columnFiles,
               (TextList{odd, "c1.txt"}));
