@@ -84,7 +84,8 @@ void CatalogueWindow::CreateControls()
     databaseList->viewport()->installEventFilter(this);
 
     addButton = AddRowButton(this, "Добавить", 8, 75);
-    registerButton = AddRowButton(this, "файл...", 82, 39);
+    // Three pixels clear of "Добавить" and of "Изменить", which it touched when it began at 82.
+    registerButton = AddRowButton(this, "файл...", 86, 39);
     changeButton = AddRowButton(this, "Изменить", 128, 75);
     deleteButton = AddRowButton(this, "Удалить", 208, 75);
     openButton = AddRowButton(this, "Открыть", 288, 75);

@@ -18,6 +18,9 @@ int ColumnPixels(const Text& width)
     constexpr std::int64_t kWidest = 1'000'000;
     if (width.size() > 1 && width[0] == '-')
         return 0;
+    constexpr int kDefaultWidth = 64;
+    if (width.find_first_of("0123456789") == Text::npos)
+        return kDefaultWidth;
     std::int64_t pixels = 0;
     for (const char c : width) {
         if (c >= '0' && c <= '9')
@@ -84,6 +87,8 @@ int TableGridModel::ShowRows()
         if (table_.shown[row])
             shownRows_.push_back(row);
     }
+    // No blank ruled rows below a find's rows: the grid holds the rows shown (and one blank one for none).
+    SetRowCount(static_cast<int>(shownRows_.size()));
     emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1), {Qt::DisplayRole});
     return static_cast<int>(shownRows_.size());
 }

@@ -29,8 +29,8 @@ public:
     void SetColumnCount(int columns);
     // Rows come and go at the end, so the selection stays where it was when it still exists.
     void SetRowCount(int rows);
-    // Takes the rows whose shown flag is set, in table order, as grid rows 0, 1, …; the rows below them
-    // are blank. Returns how many are shown.
+    // Takes the rows whose shown flag is set, in table order, as grid rows 0, 1, …, and holds only those
+    // (one blank row when none is shown). Returns how many are shown.
     int ShowRows();
     // What grid cell (column, row) shows: a cell's text, or empty.
     Text CellText(int column, int gridRow) const;
@@ -43,7 +43,8 @@ private:
 };
 
 // The pixels of a column's stored width: its digits as a number, never below 0 and never more than a
-// million, however many digits there are. The stored text stays as it is.
+// million, however many digits there are; a width without any digit (a column read without one) is drawn
+// at the grid's default of 64, so that its cells show. The stored text stays as it is.
 int ColumnPixels(const Text& width);
 
 // Height of the grid's rows, a line below each included.

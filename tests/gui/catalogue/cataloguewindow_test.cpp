@@ -76,7 +76,7 @@ TEST_F(CatalogueWindowTest, PlacesTheSixButtonsBelowTheList)
     };
     const Expected buttons[] = {
         {form.addButton, "Добавить", {8, 20, 75, 25}},
-        {form.registerButton, "файл...", {82, 20, 39, 25}},
+        {form.registerButton, "файл...", {86, 20, 39, 25}},
         {form.changeButton, "Изменить", {128, 20, 75, 25}},
         {form.deleteButton, "Удалить", {208, 20, 75, 25}},
         {form.openButton, "Открыть", {288, 20, 75, 25}},

@@ -106,20 +106,21 @@ TEST_F(EditorWindowTest, LaysOutFieldsAndGridByTheColumnWidths)
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().height(), 600);
     Open(0, [](EditorWindow& form) {
         ASSERT_EQ(form.fieldEdits.size(), 3u);
-        const QRect edits[] = {{8, 120, 100, 21}, {109, 120, 0, 21}, {110, 120, 60, 21}};
+        const QRect edits[] = {{8, 120, 100, 21}, {109, 120, 64, 21}, {174, 120, 60, 21}};
         for (int c = 0; c < 3; ++c) {
             EXPECT_EQ(form.fieldEdits[c]->geometry(), edits[c]) << c;
             EXPECT_EQ(form.fieldLabels[c]->pos(), QPoint(edits[c].x(), 105)) << c;
         }
         EXPECT_EQ(form.fieldLabels[1]->text(), "two");
-        // Cells of 99, 0 and 59 pixels, each with the line at its right edge.
+        // Cells of 99, 64 and 59 pixels, each with the line at its right edge; "abc" holds no width and
+        // is drawn at the default.
         EXPECT_EQ(form.grid->columnWidth(0), 100);
-        EXPECT_EQ(form.grid->columnWidth(1), 1);
+        EXPECT_EQ(form.grid->columnWidth(1), 65);
         EXPECT_EQ(form.grid->columnWidth(2), 60);
         EXPECT_EQ(form.grid->rowHeight(0), 17);
         // 40 rows want 683 pixels; two thirds of the work area are 400.
-        EXPECT_EQ(form.grid->geometry(), QRect(8, 143, 181, 400));
-        EXPECT_EQ(form.clearFieldsButton->geometry(), QRect(171, 120, 17, 21));
+        EXPECT_EQ(form.grid->geometry(), QRect(8, 143, 245, 400));
+        EXPECT_EQ(form.clearFieldsButton->geometry(), QRect(235, 120, 17, 21));
         EXPECT_EQ(form.size(), QSize(491, 143 + 400 + 8 + 19));
         EXPECT_EQ(form.statusBar->geometry(), QRect(0, 551, 491, 19));
         // Centred by its outer size, frame included.
@@ -236,8 +237,9 @@ TEST(ColumnPixels, ReadsTheDigitsAndClampsWhatNoWindowCouldShow)
 {
     const std::pair<const char*, int> cases[] = {
         {"100", 100},
-        {"abc", 0},
-        {"", 0},
+        // No digit at all: a column read without a width, drawn at the grid's default.
+        {"abc", 64},
+        {"", 64},
         {"250px", 250},
         {"-5", 0},
         {"500000", 500000},
@@ -346,8 +348,8 @@ TEST_F(EditorWindowTest, FindShowsMatchingRowsAndMapsGridRowsBack)
         form.FindRows();
         EXPECT_TRUE(form.findButton->isDefault());
         EXPECT_FALSE(form.addRowButton->isDefault());
-        EXPECT_EQ(GridRows(form), (std::vector<TextList>{
-                                      {"key", "3"}, {"KEY", "6"}, {"", ""}, {"", ""}, {"", ""}, {"", ""}}));
+        // Only the rows found: no blank ruled rows below them.
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"key", "3"}, {"KEY", "6"}}));
         EXPECT_EQ(form.StatusText(), Status(6, 2));
         EXPECT_EQ(form.GridRowToRow(1), 5);
         EXPECT_EQ(form.GridRowToRow(2), -1);
@@ -359,8 +361,12 @@ TEST_F(EditorWindowTest, FindShowsMatchingRowsAndMapsGridRowsBack)
         EXPECT_EQ(form.StatusText(), Status(5, 1));
         EXPECT_EQ(RowsOf(OnDisk(0)).back(), (TextList{"w", "5"}));
 
-        // A blank grid row holds no row: nothing changes, nothing is written.
-        SelectGridRow(form, 3);
+        // A find of nothing leaves one blank grid row, which holds no row: nothing changes, nothing is
+        // written.
+        Type(form, {"nothing", ""});
+        form.FindRows();
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"", ""}}));
+        SelectGridRow(form, 0);
         const TextList before = LinesOf("t.txt");
         form.ChangeRow();
         EXPECT_EQ(form.StatusText(), U("Выбрана пустая строчка!"));
@@ -445,7 +451,7 @@ TEST_F(EditorWindowTest, ARowChangedOutOfTheFilterStaysShown)
         SelectGridRow(form, 0);
         Type(form, {"zzz"});
         form.ChangeRow();
-        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"ac"}, {"zzz"}, {""}}));
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"ac"}, {"zzz"}}));
         EXPECT_EQ(form.StatusText(), Status(3, 2));
     });
 }
@@ -483,8 +489,7 @@ TEST_F(EditorWindowTest, DuplicatesShowRowsWhoseTextRepeats)
     Open(0, [&](EditorWindow& form) {
         Choose(1);
         form.ShowDuplicates();
-        EXPECT_EQ(GridRows(form), (std::vector<TextList>{
-                                      {"0", "a"}, {"1", "b"}, {"2", "a"}, {"4", "b"}, {"", ""}, {"", ""}}));
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"0", "a"}, {"1", "b"}, {"2", "a"}, {"4", "b"}}));
         EXPECT_EQ(form.StatusText(), Status(6, 4));
         EXPECT_TRUE(form.addRowButton->isDefault());
         // Cancelling the chooser changes nothing.
