@@ -300,7 +300,6 @@ void EditorWindow::LayoutWindow()
         fieldArea->Fit(0, 0, clientWidth, 0);
     } else {
         grid->show();
-        model_->SetRowCount(table.rowCount);
         const int gridHeight = std::min(kGridRowPitch * table.rowCount + 3, 2 * WorkAreaHeight(*this) / 3);
         grid->resize(grid->width(), gridHeight);
         // Wider fields than the screen holds scroll sideways under the buttons instead of pushing the
