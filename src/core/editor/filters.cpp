@@ -9,6 +9,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "core/editor/rows.h"
 #include "core/text/wildcard.h"
 
 namespace tabulari {
@@ -40,15 +41,6 @@ private:
     SteadyNow now_;
     std::chrono::steady_clock::time_point last_;
 };
-
-template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>& order)
-{
-    std::vector<T> reordered;
-    reordered.reserve(items.size());
-    for (int from : order)
-        reordered.push_back(std::move(items[from]));
-    items.swap(reordered);
-}
 
 } // namespace
 
@@ -136,18 +128,17 @@ void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int co
           }});
 }
 
-void SortRows(Table& table, int column)
+std::vector<int> SortRows(Table& table, int column)
 {
     if (column < 0 || column >= table.columnCount)
-        return;
+        return {};
     const TextList& keys = table.cells[column];
     std::vector<int> order(table.rowCount);
     std::iota(order.begin(), order.end(), 0);
     // std::string compares its bytes as unsigned char, the ordinal order of the texts.
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
-    for (TextList& cells : table.cells)
-        Reorder(cells, order);
-    Reorder(table.shown, order);
+    ReorderRows(table, order);
+    return order;
 }
 
 } // namespace tabulari

@@ -66,7 +66,8 @@ private:
 void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int column, const TableRows& shown);
 
 // Sorts every row, hidden ones too, ascending by the text in `column`; rows with equal texts keep their
-// order. Texts compare byte by byte as unsigned numbers, a text before any longer text it starts.
-void SortRows(Table& table, int column);
+// order. Texts compare byte by byte as unsigned numbers, a text before any longer text it starts. Returns the
+// order of the rows it made (ReorderRows), empty when `column` is no column of the table.
+std::vector<int> SortRows(Table& table, int column);
 
 } // namespace tabulari

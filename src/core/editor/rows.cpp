@@ -30,6 +30,15 @@ void MoveRow(Table& table, int from, int to)
     MoveSlot(table.shown, from, to);
 }
 
+template <typename T> void Reorder(std::vector<T>& items, const std::vector<int>& order)
+{
+    std::vector<T> reordered;
+    reordered.reserve(items.size());
+    for (int from : order)
+        reordered.push_back(std::move(items[from]));
+    items.swap(reordered);
+}
+
 } // namespace
 
 int GridRowToRow(const Table& table, int gridRow)
@@ -85,6 +94,50 @@ void PlaceRow(Table& table, int place, const TextList& texts)
         table.cells[column][last] = GetLine(texts, column);
     table.shown[last] = true;
     MoveRow(table, last, place);
+}
+
+RowCells TakeRow(Table& table, int row)
+{
+    RowCells taken;
+    if (row < 0 || row >= table.rowCount)
+        return taken;
+    RemoveRowAt(table, row);
+    const int last = table.rowCount - 1;
+    for (int column = 0; column < table.columnCount; ++column)
+        taken.texts.push_back(std::move(table.cells[column][last]));
+    taken.shown = table.shown[last];
+    DropLastRow(table);
+    return taken;
+}
+
+void PutRow(Table& table, int at, RowCells&& cells)
+{
+    if (at < 0 || at > table.rowCount)
+        return;
+    AddRowSlot(table);
+    const int last = table.rowCount - 1;
+    const int given = std::min(table.columnCount, static_cast<int>(cells.texts.size()));
+    for (int column = 0; column < given; ++column)
+        table.cells[column][last] = std::move(cells.texts[column]);
+    table.shown[last] = cells.shown;
+    MoveRow(table, last, at);
+}
+
+void ReorderRows(Table& table, const std::vector<int>& order)
+{
+    if (static_cast<int>(order.size()) != table.rowCount)
+        return;
+    for (int column = 0; column < table.columnCount; ++column)
+        Reorder(table.cells[column], order);
+    Reorder(table.shown, order);
+}
+
+std::vector<int> InverseOrder(const std::vector<int>& order)
+{
+    std::vector<int> inverse(order.size());
+    for (std::size_t place = 0; place < order.size(); ++place)
+        inverse[order[place]] = static_cast<int>(place);
+    return inverse;
 }
 
 void AddColumn(Table& table, const Text& name, const Text& file, const Text& width)

@@ -3,6 +3,8 @@
 
 // The editor's column commands: add, change, delete and sort, and the dialogs they share.
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/editor/filters.h"
 #include "core/editor/rows.h"
@@ -155,7 +157,7 @@ void EditorWindow::AddColumn()
     if (answer.name.empty())
         return;
     tabulari::AddColumn(app_.table, answer.name, answer.file, answer.width);
-    WriteChange(AfterWrite::Fields);
+    Commit(TableChange::ColumnAdded(app_.table), AfterWrite::Fields);
 }
 
 void EditorWindow::ChangeColumn()
@@ -172,10 +174,11 @@ void EditorWindow::ChangeColumn()
         table.columnFiles[column], table.columnWidths[column], column);
     if (answer.name.empty())
         return;
+    ColumnHeads before = HeadsOf(table);
     table.columnNames[column] = answer.name;
     table.columnFiles[column] = answer.file;
     table.columnWidths[column] = answer.width;
-    WriteChange(AfterWrite::Fields);
+    Commit(TableChange::ColumnChanged(std::move(before)), AfterWrite::Fields);
 }
 
 void EditorWindow::DeleteColumn()
@@ -204,13 +207,31 @@ void EditorWindow::DeleteColumn()
         deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.tablePath) : WriteCheck();
     if (check.Refused())
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
-    tabulari::DeleteColumn(table, column);
+    const bool fileGoes = deleteFile && !check.Refused() && !file.empty();
     // The file goes only once the table that no longer names it is written: a write that fails keeps it.
-    if (WriteChange(AfterWrite::Fields) != ChangeEnd::Written || !deleteFile || check.Refused() ||
-        file.empty())
+    if (Commit(TableChange::DeleteColumn(table, column, fileGoes), AfterWrite::Fields) ==
+            ChangeEnd::Written &&
+        fileGoes)
+        DeleteColumnFile(file);
+}
+
+void EditorWindow::DeleteColumnFile(const Text& file)
+{
+    const Text path = ColumnFilePath(file);
+    if (Guard().CheckColumnFile(app_.table, -1, file, app_.database.tablePath).Refused())
         return;
-    if (!DeleteFile(ColumnFilePath(file)) && FileFound(ColumnFilePath(file)))
-        InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {ColumnFilePath(file)}));
+    if (!DeleteFile(path) && FileFound(path))
+        InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {path}));
+    // Gone by this program's hand: its coming back before an undo would be another program's doing.
+    app_.stamps.Take(path);
+}
+
+void EditorWindow::RecordSortColumn()
+{
+    entry_->RecordSortColumn(app_.database.sortColumn);
+    // The catalogue was replaced by a new file: the guard must not know it by the old one's identity, which
+    // the next file written may be given.
+    guard_.reset();
 }
 
 void EditorWindow::SortByColumn()
@@ -221,13 +242,16 @@ void EditorWindow::SortByColumn()
     const int column = ChooseColumn(true);
     if (column < -1 || column >= table.columnCount)
         return;
+    std::vector<int> order;
     if (column != -1) {
-        SortRows(table, column);
+        order = SortRows(table, column);
         if (WriteChange(AfterWrite::Order) == ChangeEnd::ReadAgain)
             return;
     }
-    app_.database.sortColumn = std::to_string(column);
-    entry_->RecordSortColumn(app_.database.sortColumn);
+    Text before = std::exchange(app_.database.sortColumn, std::to_string(column));
+    RecordSortColumn();
+    history_.Record(TableChange::RowsSorted(std::move(order), std::move(before)));
+    ShowHistory();
 }
 
 } // namespace tabulari

@@ -5,6 +5,7 @@
 
 #include <limits>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -26,6 +27,7 @@
 #include "gui/dialogs/readingloss.h"
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/fieldstrip.h"
+#include "gui/editor/historykey.h"
 #include "gui/editor/openentry.h"
 #include "gui/editor/tablegrid.h"
 #include "gui/support/application.h"
@@ -70,6 +72,8 @@ void EditorWindow::CreateControls()
     changeColumnButton = AddButton("Изменить", 88, 24);
     deleteColumnButton = AddButton("Удалить", 168, 24);
     sortButton = AddButton("Сортировать", 248, 24);
+    undoButton = AddButton("Отменить", 328, 24);
+    redoButton = AddButton("Вернуть", 408, 24);
     rowsLabel = new QLabel(QString::fromUtf8("Операции со строками:"), this);
     rowsLabel->move(kMargin, 56);
     addRowButton = AddButton("Добавить", 8, 72);
@@ -95,6 +99,12 @@ void EditorWindow::CreateControls()
     grid = new TableGrid(fieldArea, model_);
     grid->move(kMargin, 0);
     grid->Clicked = [this] { CopyRowToFields(); };
+    undoAction = new QAction(grid);
+    redoAction = new QAction(grid);
+    grid->addActions({undoAction, redoAction});
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(undoAction, &QAction::triggered, this, &EditorWindow::UndoChange);
+    connect(redoAction, &QAction::triggered, this, &EditorWindow::RedoChange);
     statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
 
@@ -104,6 +114,8 @@ void EditorWindow::CreateControls()
         {changeColumnButton, &EditorWindow::ChangeColumn},
         {deleteColumnButton, &EditorWindow::DeleteColumn},
         {sortButton, &EditorWindow::SortByColumn},
+        {undoButton, &EditorWindow::UndoChange},
+        {redoButton, &EditorWindow::RedoChange},
         {addRowButton, &EditorWindow::AddRow},
         {changeRowButton, &EditorWindow::ChangeRow},
         {deleteRowButton, &EditorWindow::DeleteRow},
@@ -147,6 +159,12 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Keys the grid and the buttons leave come here.
+    if (const HistoryKey key = HistoryKeyOf(*event); key != HistoryKey::None) {
+        StepHistory(key == HistoryKey::Undo);
+        event->accept();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 
@@ -184,6 +202,8 @@ void EditorWindow::FormShow()
 {
     // The catalogue may have changed while the window was closed.
     guard_.reset();
+    history_.Clear();
+    importStart_.reset();
     SetCommandMode(true);
     fieldArea->ScrollBar()->setValue(0);
     centreNext_ = true;
@@ -197,6 +217,7 @@ void EditorWindow::FormShow()
 void EditorWindow::FormClose()
 {
     guard_.reset();
+    history_.Clear();
     FreeFields();
 }
 
@@ -234,6 +255,7 @@ void EditorWindow::BuildFields(bool readBack)
         // A field cut at the toolkit's default of 32767 characters would cut the cell on a change of its row.
         edit->setMaxLength(std::numeric_limits<int>::max());
         edit->setGeometry(x, editTop, width, kEditHeight);
+        edit->installEventFilter(this);
         edit->show();
         fieldEdits.push_back(edit);
         // The fields come first in the tab sequence, left to right.
@@ -365,10 +387,12 @@ void EditorWindow::SetCommandMode(bool editing)
 {
     for (QWidget* control : std::initializer_list<QWidget*>{
              columnsLabel, rowsLabel, addColumnButton, changeColumnButton, deleteColumnButton, addRowButton,
-             changeRowButton, deleteRowButton, findButton, duplicatesButton, sortButton, importButton})
+             changeRowButton, deleteRowButton, findButton, duplicatesButton, sortButton, importButton,
+             undoButton, redoButton})
         control->setVisible(editing);
     for (QWidget* control : {saveButton, saveAsButton, cancelImportButton})
         control->setVisible(!editing);
+    ShowHistory();
 }
 
 int EditorWindow::GridRowToRow(int gridRow) const
@@ -424,11 +448,13 @@ std::vector<UnwrittenFile> EditorWindow::WriteTable()
     return unwritten;
 }
 
-EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after)
+EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten)
 {
     if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return ChangeEnd::ReadAgain;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
+    if (!unwritten.empty() && notWritten)
+        notWritten();
     switch (after) {
     case AfterWrite::Rows:
         LayoutWindow();
@@ -493,6 +519,8 @@ void EditorWindow::ReadAgain()
             return;
         }
     }
+    // The changes made so far were made to a table the file no longer holds.
+    history_.Clear();
     if (!ReadTableToShow()) {
         reject();
         return;

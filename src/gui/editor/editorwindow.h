@@ -4,17 +4,21 @@
 // The editor window: one table in a grid, with an entry field per column.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <QDialog>
 
 #include "core/editor/filters.h"
+#include "core/editor/history.h"
 #include "core/storage/xmlsheet.h"
 #include "platform/officelock.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -50,6 +54,8 @@ public:
     QPushButton* changeColumnButton; // change column
     QPushButton* deleteColumnButton; // delete column
     QPushButton* sortButton;         // sort
+    QPushButton* undoButton;         // undo the last change of the table
+    QPushButton* redoButton;         // redo the last change undone
     QLabel* rowsLabel;
     QPushButton* addRowButton;       // add row, the default button at first
     QPushButton* changeRowButton;    // change row
@@ -65,6 +71,9 @@ public:
     QPushButton* clearFieldsButton; // "X": clear the fields
     TableGrid* grid;
     QStatusBar* statusBar;
+    // The grid's menu: undo and redo, named for the change they turn.
+    QAction* undoAction;
+    QAction* redoAction;
     // One label and one edit field per column, made by BuildFields.
     std::vector<QLabel*> fieldLabels;
     std::vector<QLineEdit*> fieldEdits;
@@ -107,11 +116,16 @@ public:
     void DeleteRow();
     void ClearFields();
     void CopyRowToFields();
-    bool RemoveRow(int gridRow);
     // False when the fields hold characters the code page lacks and the user would not have them stored
     // as "?"; after "Да" the fields show what is stored.
     bool FieldsStorable();
-    void PlaceFieldsAsRow();
+    // Puts the fields' texts in the free last slot, at their place by the sort column; returns the place.
+    int PlaceFieldsAsRow();
+
+    // Undo and redo of the table's changes.
+    void UndoChange();
+    void RedoChange();
+    const TableHistory& History() const { return history_; }
 
     // Find and duplicates.
     void FindRows();
@@ -129,6 +143,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Ctrl+Z in a field undoes its typing first, then the table's last change.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreateControls();
@@ -148,8 +164,24 @@ private:
     // How a change ended: written, not (all) written, or not written because a file changed on disk since
     // it was read and the user had the table read again instead.
     enum class ChangeEnd { Written, Unwritten, ReadAgain };
-    // Writes a change of the table, shows it and tells what could not be written.
-    ChangeEnd WriteChange(AfterWrite after);
+    // Writes a change of the table, shows it and tells what could not be written. `notWritten`, when given,
+    // runs when not everything was written, before the table is shown.
+    ChangeEnd WriteChange(AfterWrite after, const std::function<void()>& notWritten = {});
+    // Writes a change made on the table as WriteChange does and keeps it to be undone, unless the table was
+    // read again instead.
+    ChangeEnd Commit(TableChange change, AfterWrite after);
+    // The table row of the selected grid row, or -1 after telling that an empty one is selected.
+    int SelectedRow();
+    // Undoes (back) or redoes the next change, writes it and says so; a failed write turns it again.
+    void StepHistory(bool back);
+    // Shows on the buttons and the grid's menu what undo and redo would turn.
+    void ShowHistory();
+    // The fields' typing is forgotten once a change of the table is made: Ctrl+Z then undoes the change.
+    void ForgetTyping();
+    // Records the sort column in the catalogue.
+    void RecordSortColumn();
+    // Deletes a deleted column's file, which no column of the table names, once the guard lets it.
+    void DeleteColumnFile(const Text& file);
     // The files a write of the table with its main file at `mainFile` writes: the main file and, under
     // method 1, the column files in the program folder.
     std::vector<Text> FilesToWrite(const Text& mainFile) const;
@@ -164,6 +196,8 @@ private:
     // database.
     const WriteGuard& Guard() const;
     void TellUnwritten(const std::vector<UnwrittenFile>& files);
+    // Keeps the rows of the import just saved to be undone.
+    void RecordImport();
     // After saving: the table read back when everything was written, otherwise kept as it is; then the
     // files that could not be written are told.
     void EndWrite(const std::vector<UnwrittenFile>& unwritten);
@@ -195,6 +229,9 @@ private:
     mutable std::optional<WriteGuard> guard_;
     // LibreOffice's kind of lock on the open workbook, so that a LibreOffice user is warned of it.
     std::optional<OfficeLock> officeLock_;
+    TableHistory history_;
+    // While imported rows wait for save or cancel: the row they start at and the columns before them.
+    std::optional<std::pair<int, ColumnHeads>> importStart_;
     // The table was read for the next showing (ReadTableToShow).
     bool tableRead_ = false;
     // The next layout centres the window: the first one of each showing.

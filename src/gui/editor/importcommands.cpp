@@ -3,6 +3,7 @@
 
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
 #include <algorithm>
+#include <utility>
 
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
@@ -39,8 +40,7 @@ void EditorWindow::ImportRows()
     Table& table = app_.table;
     // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
     const int rowsBefore = table.rowCount;
-    const TextList namesBefore = table.columnNames;
-    const TextList widthsBefore = table.columnWidths;
+    ColumnHeads headsBefore = HeadsOf(table);
     const TableReading reading = AppendTableFile(table, database, path, SheetChooser());
     database.method = ownMethod;
     if (reading.tooLarge) {
@@ -50,12 +50,13 @@ void EditorWindow::ImportRows()
     }
     if (!AcceptPartialImport(path, reading)) {
         ShrinkRows(table, rowsBefore);
-        table.columnNames = namesBefore;
-        table.columnWidths = widthsBefore;
+        table.columnNames = std::move(headsBefore.names);
+        table.columnWidths = std::move(headsBefore.widths);
         ShowAllRows(table);
         LayoutWindow();
         return;
     }
+    importStart_.emplace(rowsBefore, std::move(headsBefore));
     LayoutWindow();
     SetCommandMode(false);
 }
@@ -64,7 +65,16 @@ void EditorWindow::SaveImport()
 {
     if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return;
-    EndWrite(WriteTable());
+    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    RecordImport();
+    EndWrite(unwritten);
+}
+
+void EditorWindow::RecordImport()
+{
+    // The rows stay in the table, written or not, and can be undone like any other change.
+    if (auto start = std::exchange(importStart_, std::nullopt))
+        history_.Record(TableChange::RowsImported(start->first, std::move(start->second)));
 }
 
 void EditorWindow::EndWrite(const std::vector<UnwrittenFile>& unwritten)
@@ -106,6 +116,7 @@ void EditorWindow::SaveImportAs()
     const Text oldPath = database.tablePath;
     database.tablePath = path;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
+    RecordImport();
     if (std::any_of(unwritten.begin(), unwritten.end(),
                     [&](const UnwrittenFile& file) { return file.path == path; })) {
         database.tablePath = oldPath;
@@ -127,6 +138,7 @@ void EditorWindow::CancelImport()
 
 void EditorWindow::ShowStoredTable()
 {
+    importStart_.reset();
     RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
     LayoutWindow();
     SetCommandMode(true);

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The editor's row commands: add, change and delete a row, clear the fields, copy a row into them.
+#include <utility>
+
 #include <QLineEdit>
 
 #include "core/editor/rows.h"
@@ -23,21 +25,26 @@ void EditorWindow::AddRow()
     if (!FieldsStorable())
         return;
     AddRowSlot(table);
-    PlaceFieldsAsRow();
+    Commit(TableChange::RowAdded(PlaceFieldsAsRow()), AfterWrite::Rows);
 }
 
 void EditorWindow::ChangeRow()
 {
     MakeDefault(changeRowButton);
-    if (app_.table.columnCount == 0)
+    Table& table = app_.table;
+    if (table.columnCount == 0)
         return;
     // Asked only when there is a row to change.
     if (GridRowToRow(SelectedGridRow()) >= 0 && !FieldsStorable())
         return;
-    if (!RemoveRow(SelectedGridRow()))
+    const int row = SelectedRow();
+    if (row < 0)
         return;
+    RowCells removed = TakeRow(table, row);
     // The slot freed at the end takes the changed row.
-    PlaceFieldsAsRow();
+    AddRowSlot(table);
+    const int place = PlaceFieldsAsRow();
+    Commit(TableChange::RowChanged(row, std::move(removed), place), AfterWrite::Rows);
 }
 
 void EditorWindow::DeleteRow()
@@ -46,10 +53,10 @@ void EditorWindow::DeleteRow()
     Table& table = app_.table;
     if (table.columnCount == 0)
         return;
-    if (!RemoveRow(SelectedGridRow()))
+    const int row = SelectedRow();
+    if (row < 0)
         return;
-    DropLastRow(table);
-    WriteChange(AfterWrite::Rows);
+    Commit(TableChange::DeleteRow(table, row), AfterWrite::Rows);
 }
 
 void EditorWindow::ClearFields()
@@ -68,15 +75,12 @@ void EditorWindow::CopyRowToFields()
         fieldEdits[column]->setText(ToQString(TrimSpaces(model->CellText(column, gridRow))));
 }
 
-bool EditorWindow::RemoveRow(int gridRow)
+int EditorWindow::SelectedRow()
 {
-    const int row = GridRowToRow(gridRow);
-    if (row < 0) {
+    const int row = GridRowToRow(SelectedGridRow());
+    if (row < 0)
         SetStatus(FromUtf8("Выбрана пустая строчка!"));
-        return false;
-    }
-    RemoveRowAt(app_.table, row);
-    return true;
+    return row;
 }
 
 bool EditorWindow::FieldsStorable()
@@ -94,13 +98,14 @@ bool EditorWindow::FieldsStorable()
     return true;
 }
 
-void EditorWindow::PlaceFieldsAsRow()
+int EditorWindow::PlaceFieldsAsRow()
 {
     Table& table = app_.table;
     const TextList texts = FieldTexts();
     const int sortColumn = NumberOf(app_.database.sortColumn);
-    PlaceRow(table, PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn)), texts);
-    WriteChange(AfterWrite::Rows);
+    const int place = PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn));
+    PlaceRow(table, place, texts);
+    return place;
 }
 
 } // namespace tabulari

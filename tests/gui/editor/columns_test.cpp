@@ -1,11 +1,14 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <unistd.h>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -250,6 +253,26 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
         EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "-1");
         EXPECT_EQ(app.database.sortColumn, "-1");
+    });
+}
+
+TEST_F(ColumnCommands, AfterASortTheTablesFileMayHaveTheIdentityTheReplacedCatalogueHad)
+{
+    Store("t", "2", "-1", MakeTable({"k"}, {{"b"}, {"a"}}));
+    Open(0, [&](EditorWindow& form) {
+        form.fieldEdits[0]->setText("c");
+        form.AddRow();
+        // The sort replaces the catalogue by a new file; the file system may then give the old one's number
+        // to the next file written, here the table's own.
+        ASSERT_EQ(::link(PathOf("Tabulari.txt").c_str(), PathOf("old catalogue").c_str()), 0);
+        Choose(1);
+        form.SortByColumn();
+        ASSERT_EQ(::rename(PathOf("old catalogue").c_str(), PathOf("t.txt").c_str()), 0);
+        responder.AnswerMessage(2); // "Записать" over the file changed meanwhile
+        form.fieldEdits[0]->setText("d");
+        form.AddRow();
+        EXPECT_TRUE(responder.infos.empty());
+        EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}, {"b"}, {"c"}, {"d"}}));
     });
 }
 

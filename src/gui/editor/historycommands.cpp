@@ -1,0 +1,176 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The editor's undo and redo: every change of the table during an opening, turned back and made again
+// through the same checks and the same write as the command that made it.
+#include <QAction>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "core/text/cp1251.h"
+#include "gui/editor/editorwindow.h"
+#include "gui/editor/historykey.h"
+#include "gui/editor/openentry.h"
+#include "gui/support/application.h"
+#include "platform/qtext.h"
+
+namespace tabulari {
+namespace {
+
+// What a change is called after "Отменить: " and "Вернуть: ".
+Text ChangeName(ChangeKind kind)
+{
+    switch (kind) {
+    case ChangeKind::AddRow:
+        return FromUtf8("добавление строки");
+    case ChangeKind::ChangeRow:
+        return FromUtf8("изменение строки");
+    case ChangeKind::DeleteRow:
+        return FromUtf8("удаление строки");
+    case ChangeKind::AddColumn:
+        return FromUtf8("добавление столбца");
+    case ChangeKind::ChangeColumn:
+        return FromUtf8("изменение столбца");
+    case ChangeKind::DeleteColumn:
+        return FromUtf8("удаление столбца");
+    case ChangeKind::Sort:
+        return FromUtf8("сортировка строк");
+    case ChangeKind::Import:
+        return FromUtf8("добавление строк из файла");
+    }
+    return {};
+}
+
+// The row commands show the rows anew; the column commands and an import, whose columns may change, the
+// fields as well.
+bool ChangesColumns(ChangeKind kind)
+{
+    switch (kind) {
+    case ChangeKind::AddRow:
+    case ChangeKind::ChangeRow:
+    case ChangeKind::DeleteRow:
+    case ChangeKind::Sort:
+        return false;
+    case ChangeKind::AddColumn:
+    case ChangeKind::ChangeColumn:
+    case ChangeKind::DeleteColumn:
+    case ChangeKind::Import:
+        return true;
+    }
+    return true;
+}
+
+void ShowStep(QPushButton& button, QAction& action, const Text& verb, const TableChange* change,
+              const char* keys)
+{
+    button.setEnabled(change != nullptr);
+    action.setEnabled(change != nullptr);
+    if (change == nullptr) {
+        button.setToolTip({});
+        action.setText(ToQString(verb));
+        return;
+    }
+    const QString named = ToQString(verb + ": " + ChangeName(change->Kind()));
+    button.setToolTip(named + " (" + keys + ")");
+    action.setText(named + "\t" + keys);
+}
+
+} // namespace
+
+void EditorWindow::UndoChange()
+{
+    StepHistory(true);
+}
+
+void EditorWindow::RedoChange()
+{
+    StepHistory(false);
+}
+
+EditorWindow::ChangeEnd EditorWindow::Commit(TableChange change, AfterWrite after)
+{
+    const ChangeEnd end = WriteChange(after);
+    // Read again, the table is the file's: the change was never made to it.
+    if (end != ChangeEnd::ReadAgain)
+        history_.Record(std::move(change));
+    ForgetTyping();
+    ShowHistory();
+    return end;
+}
+
+void EditorWindow::StepHistory(bool back)
+{
+    // Imported rows wait for save or cancel: the table in memory is not the one the history knows.
+    if (importStart_ || !saveButton->isHidden())
+        return;
+    Text& sortColumn = app_.database.sortColumn;
+    const auto step = [&](bool backwards) {
+        return backwards ? history_.Undo(app_.table, sortColumn) : history_.Redo(app_.table, sortColumn);
+    };
+    const TableChange* change = step(back);
+    if (change == nullptr)
+        return;
+    const ChangeKind kind = change->Kind();
+    const Text deletedFile = change->DeletedFile();
+    // A sort by no column changed only the sort column, which the catalogue keeps.
+    const bool writesTable = kind != ChangeKind::Sort || change->ReordersRows();
+    ChangeEnd end = ChangeEnd::Written;
+    if (writesTable) {
+        // A change that could not be written is turned again: the window keeps showing what the files hold.
+        end = WriteChange(ChangesColumns(kind)       ? AfterWrite::Fields
+                          : kind == ChangeKind::Sort ? AfterWrite::Order
+                                                     : AfterWrite::Rows,
+                          [&] { step(!back); });
+    }
+    if (end == ChangeEnd::Written) {
+        if (kind == ChangeKind::Sort)
+            RecordSortColumn();
+        if (!deletedFile.empty())
+            DeleteColumnFile(deletedFile);
+    }
+    if (end != ChangeEnd::ReadAgain) {
+        const char* said = end == ChangeEnd::Written ? (back ? "Отменено: " : "Возвращено: ")
+                                                     : (back ? "Не отменено: " : "Не возвращено: ");
+        const Text rows = StatusText();
+        SetStatus(FromUtf8(said) + ChangeName(kind) + (rows.empty() ? Text() : ". " + rows));
+    }
+    ForgetTyping();
+    ShowHistory();
+}
+
+void EditorWindow::ShowHistory()
+{
+    ShowStep(*undoButton, *undoAction, FromUtf8("Отменить"), history_.NextUndo(), "Ctrl+Z");
+    ShowStep(*redoButton, *redoAction, FromUtf8("Вернуть"), history_.NextRedo(), "Ctrl+Shift+Z");
+}
+
+void EditorWindow::ForgetTyping()
+{
+    for (QLineEdit* edit : fieldEdits) {
+        const int cursor = edit->cursorPosition();
+        // Setting the text anew empties the field's own undo.
+        edit->setText(edit->text());
+        edit->setCursorPosition(cursor);
+    }
+}
+
+bool EditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr || event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const HistoryKey key = HistoryKeyOf(*static_cast<QKeyEvent*>(event));
+    if (key == HistoryKey::None)
+        return false;
+    // The field's typing first, as a spreadsheet's cell does; then the table's changes.
+    if (key == HistoryKey::Undo && edit->isUndoAvailable())
+        edit->undo();
+    else if (key == HistoryKey::Redo && edit->isRedoAvailable())
+        edit->redo();
+    else
+        StepHistory(key == HistoryKey::Undo);
+    return true;
+}
+
+} // namespace tabulari

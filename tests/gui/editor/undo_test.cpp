@@ -1,0 +1,253 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include <QAction>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+#include <functional>
+
+#include "testing/editortest.h"
+#include "testing/fulldisk.h"
+
+namespace tabulari {
+namespace {
+
+void Type(EditorWindow& form, const TextList& texts)
+{
+    for (std::size_t c = 0; c < texts.size(); ++c)
+        form.fieldEdits[c]->setText(ToQString(texts[c]));
+}
+
+void SelectGridRow(EditorWindow& form, int row)
+{
+    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
+}
+
+// A table as one text: its columns' names and widths, then its rows.
+Text Shape(const Table& table)
+{
+    Text shape;
+    for (int c = 0; c < table.columnCount; ++c)
+        shape += table.columnNames[c] + "/" + table.columnWidths[c] + ";";
+    for (int r = 0; r < table.rowCount; ++r) {
+        shape += "\n";
+        for (int c = 0; c < table.columnCount; ++c)
+            shape += table.cells[c][r] + "|";
+    }
+    return shape;
+}
+
+class UndoTest : public EditorTest, public ::testing::WithParamInterface<const char*>
+{
+protected:
+    // Three columns, so that one can go; under method 1 each keeps its own file.
+    void StoreTable()
+    {
+        Store("t", GetParam(), "-1",
+              MakeTable({"k", "v", "w"}, {{"b", "2", "x"}, {"a", "1", "y"}, {"c", "3", "z"}},
+                        {"50", "60", "70"}, {"k.txt", "v.txt", "w.txt"}));
+    }
+    bool ColumnFiles() const { return Text(GetParam()) == "1"; }
+    Text Disk() const { return Shape(OnDisk(0)); }
+};
+
+TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
+{
+    StoreTable();
+    Open(0, [&](EditorWindow& form) {
+        std::vector<Text> disk = {Disk()};
+        std::vector<Text> names;
+        const auto made = [&](const char* name) {
+            disk.push_back(Disk());
+            names.push_back(U(name));
+            ASSERT_NE(disk.back(), disk[disk.size() - 2]) << name;
+        };
+        Type(form, {"d", "4", "q"});
+        form.AddRow();
+        made("добавление строки");
+        SelectGridRow(form, 0);
+        Type(form, {"e", "5", "r"});
+        form.ChangeRow();
+        made("изменение строки");
+        SelectGridRow(form, 1);
+        form.DeleteRow();
+        made("удаление строки");
+        responder.AnswerInput({"n", "n.txt", "40"});
+        form.AddColumn();
+        made("добавление столбца");
+        Choose(0);
+        responder.AnswerInput({"kk", "kk.txt", "55"});
+        form.ChangeColumn();
+        made("изменение столбца");
+        // The file "Да" deletes comes back with the column under method 1.
+        Choose(1);
+        responder.AnswerMessage(1);
+        if (Text(GetParam()) != "2")
+            responder.AnswerMessage(ColumnFiles() ? 1 : 2);
+        form.DeleteColumn();
+        made("удаление столбца");
+        if (ColumnFiles()) {
+            EXPECT_FALSE(Exists("v.txt"));
+        }
+        Choose(2);
+        form.SortByColumn();
+        made("сортировка строк");
+        EXPECT_EQ(app.database.sortColumn, "1");
+
+        for (std::size_t step = names.size(); step > 0; --step) {
+            EXPECT_EQ(FromQString(form.undoButton->toolTip()),
+                      U("Отменить: ") + names[step - 1] + " (Ctrl+Z)");
+            EXPECT_EQ(form.undoAction->text(), ToQString(U("Отменить: ") + names[step - 1] + "\tCtrl+Z"));
+            form.UndoChange();
+            EXPECT_EQ(Disk(), disk[step - 1]) << "undo of " << names[step - 1];
+            EXPECT_EQ(form.StatusText().rfind(U("Отменено: ") + names[step - 1] + ". ", 0), 0u)
+                << form.StatusText();
+            EXPECT_EQ(FromQString(form.redoButton->toolTip()),
+                      U("Вернуть: ") + names[step - 1] + " (Ctrl+Shift+Z)");
+        }
+        EXPECT_FALSE(form.undoButton->isEnabled());
+        EXPECT_FALSE(form.undoAction->isEnabled());
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"b", "2", "x"}, {"a", "1", "y"}, {"c", "3", "z"}}));
+        // The sort column is the catalogue's again.
+        EXPECT_EQ(app.database.sortColumn, "-1");
+        CatalogueEntry entry;
+        ASSERT_TRUE(ReadEntry(LinesOf("Tabulari.txt"), 0, entry));
+        EXPECT_EQ(entry.sort, "-1");
+        if (ColumnFiles()) {
+            EXPECT_EQ(LinesOf("v.txt"), (TextList{"2", "1", "3"}));
+        }
+
+        for (std::size_t step = 1; step <= names.size(); ++step) {
+            form.RedoChange();
+            EXPECT_EQ(Disk(), disk[step]) << "redo of " << names[step - 1];
+            EXPECT_EQ(form.StatusText().rfind(U("Возвращено: ") + names[step - 1], 0), 0u);
+        }
+        EXPECT_FALSE(form.redoButton->isEnabled());
+        if (ColumnFiles()) {
+            EXPECT_FALSE(Exists("v.txt"));
+        }
+        EXPECT_EQ(app.database.sortColumn, "1");
+    });
+}
+
+TEST_P(UndoTest, AnUndoWhoseWriteFailsTurnsNothingOnScreenAndSaysWhy)
+{
+    StoreTable();
+    Open(0, [&](EditorWindow& form) {
+        SelectGridRow(form, 0);
+        form.DeleteRow();
+        const Text stored = Disk();
+        const auto shown = GridRows(form);
+        {
+            const test::FullDisk full;
+            form.UndoChange();
+        }
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_NE(responder.infos[0].text.find(U("на диске нет места")), Text::npos);
+        EXPECT_EQ(Disk(), stored);
+        EXPECT_EQ(GridRows(form), shown);
+        EXPECT_EQ(form.StatusText().rfind(U("Не отменено: удаление строки"), 0), 0u);
+        // The change is still there to undo once the disk has room.
+        EXPECT_TRUE(form.undoButton->isEnabled());
+        EXPECT_FALSE(form.redoButton->isEnabled());
+        form.UndoChange();
+        EXPECT_EQ(GridRows(form).size(), 3u);
+        EXPECT_EQ(OnDisk(0).rowCount, 3);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMethod, UndoTest, ::testing::Values("1", "2", "3"));
+
+using UndoKeys = EditorTest;
+
+TEST_F(UndoKeys, CtrlZUndoesTheFieldsTypingFirstThenTheTablesChange)
+{
+    Store("t", "2", "-1", MakeTable({"k", "v"}, {{"a", "1"}}));
+    Open(0, [&](EditorWindow& form) {
+        QLineEdit* field = form.fieldEdits[0];
+        field->setFocus();
+        QTest::keyClicks(field, "b");
+        // Enter presses the default button, "Добавить".
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_EQ(OnDisk(0).rowCount, 2);
+        QTest::keyClicks(field, "cd");
+        EXPECT_EQ(field->text(), "bcd");
+
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "b");
+        EXPECT_EQ(OnDisk(0).rowCount, 2);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), "b");
+        EXPECT_EQ(OnDisk(0).rowCount, 1);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(OnDisk(0).rowCount, 2);
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        // From the grid, too; Ctrl+Y redoes.
+        form.grid->setFocus();
+        QTest::keyClick(form.grid, Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(OnDisk(0).rowCount, 2);
+        QTest::keyClick(form.grid, Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(OnDisk(0).rowCount, 1);
+    });
+}
+
+TEST_F(UndoKeys, AFileChangedByAnotherProgramIsAskedAboutAndReadingItDropsTheHistory)
+{
+    Store("t", "2", "-1", MakeTable({"k"}, {{"a"}}));
+    Open(0, [&](EditorWindow& form) {
+        Type(form, {"b"});
+        form.AddRow();
+        Table other = MakeTable({"k"}, {{"x"}, {"y"}, {"z"}});
+        OpenDatabase database;
+        database.method = StorageMethod::TagLines;
+        database.tablePath = PathOf("t.txt");
+        ASSERT_TRUE(WriteTable(other, database, "t").empty());
+        const std::string changed = FileBytes("t.txt");
+
+        responder.AnswerMessage(1); // "Прочитать"
+        form.UndoChange();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos);
+        EXPECT_EQ(FileBytes("t.txt"), changed);
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"x"}, {"y"}, {"z"}}));
+        EXPECT_FALSE(form.undoButton->isEnabled());
+        EXPECT_FALSE(form.redoButton->isEnabled());
+    });
+}
+
+TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
+{
+    Store("t", "1", "-1", MakeTable({"k"}, {{"a"}}, {"50"}, {"k.txt"}));
+    OpenDatabase rows;
+    rows.method = StorageMethod::TagLines;
+    rows.tablePath = PathOf("rows.txt");
+    Table imported = MakeTable({"x"}, {{"b"}, {"c"}});
+    ASSERT_TRUE(WriteTable(imported, rows, "rows").empty());
+    Open(0, [&](EditorWindow& form) {
+        Type(form, {"z"});
+        form.AddRow();
+        responder.AnswerOpenFile(PathOf("rows.txt"));
+        responder.AnswerInput({"2"});
+        form.ImportRows();
+        EXPECT_FALSE(form.undoButton->isVisible());
+        // The rows wait for save: no undo reaches under them.
+        form.UndoChange();
+        EXPECT_EQ(RowsOf(app.table).size(), 4u);
+        form.SaveImport();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z", "b", "c"}));
+        EXPECT_EQ(FromQString(form.undoButton->toolTip()), U("Отменить: добавление строк из файла (Ctrl+Z)"));
+        form.UndoChange();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z"}));
+        form.UndoChange();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"a"}));
+        form.RedoChange();
+        form.RedoChange();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z", "b", "c"}));
+    });
+}
+
+} // namespace
+} // namespace tabulari
