@@ -6,6 +6,7 @@
 #include <QFileDialog>
 
 #include "core/text/cp1251.h"
+#include "gui/dialogs/filedialog.h"
 #include "gui/dialogs/folderpicker.h"
 #include "gui/dialogs/inputwindow.h"
 #include "gui/dialogs/messages.h"
@@ -35,6 +36,16 @@ Text ChosenPath(const QString& path)
         return {};
     }
     return *text;
+}
+
+// The file picked, or empty when the dialog was closed.
+QString RunFileDialog(QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog;
+    SetUpFileDialog(dialog, mode);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 } // namespace
@@ -83,7 +94,7 @@ Text OpenFileDialog()
     if (DialogResponder* responder = CurrentDialogResponder()) {
         return responder->OpenFileName();
     }
-    return ChosenPath(QFileDialog::getOpenFileName());
+    return ChosenPath(RunFileDialog(QFileDialog::AcceptOpen));
 }
 
 Text SaveFileDialog()
@@ -91,10 +102,7 @@ Text SaveFileDialog()
     if (DialogResponder* responder = CurrentDialogResponder()) {
         return responder->SaveFileName();
     }
-    // Whether an existing file may be replaced is asked by the program, in its own language and only when
-    // the file may be written at all.
-    return ChosenPath(QFileDialog::getSaveFileName(nullptr, QString(), QString(), QString(), nullptr,
-                                                   QFileDialog::DontConfirmOverwrite));
+    return ChosenPath(RunFileDialog(QFileDialog::AcceptSave));
 }
 
 } // namespace tabulari

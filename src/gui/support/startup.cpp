@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 #include <QWidget>
 
@@ -69,6 +70,9 @@ QIcon ProgramIcon()
 bool SpeakRussian(QCoreApplication& application)
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    // The toolkit's own names by the default locale, as the file dialog's types of files ("текстовый
+    // документ").
+    QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     auto* translator = new QTranslator(&application);
     if (!translator->load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         delete translator;

@@ -128,6 +128,7 @@ TEST_F(ToolkitLanguage, TheToolkitsOwnTextsAreRussianWhateverTheLocale)
     ASSERT_TRUE(SpeakRussian(*qApp)) << "the toolkit's translations (Debian qt6-translations-l10n)";
     EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs))
         << "native file dialogs would follow the user's locale";
+    EXPECT_EQ(QLocale().language(), QLocale::Russian) << "the file dialog's types of files";
 
     QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Save | QDialogButtonBox::Cancel);
     EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text(), QStringLiteral("Открыть"));
