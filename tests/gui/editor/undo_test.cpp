@@ -96,6 +96,16 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         form.SortByColumn();
         made("сортировка строк");
         EXPECT_EQ(app.database.sortColumn, "1");
+        OpenDatabase other;
+        other.method = StorageMethod::TagLines;
+        other.tablePath = PathOf("rows.txt");
+        Table rows = MakeTable({"x", "y", "z"}, {{"f", "s", "6"}, {"g", "t", "7"}});
+        ASSERT_TRUE(WriteTable(rows, other, "rows").empty());
+        responder.AnswerOpenFile(other.tablePath);
+        responder.AnswerInput({"2"});
+        form.ImportRows();
+        form.SaveImport();
+        made("добавление строк из файла");
 
         for (std::size_t step = names.size(); step > 0; --step) {
             EXPECT_EQ(FromQString(form.undoButton->toolTip()),
