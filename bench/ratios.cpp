@@ -30,6 +30,11 @@ double Median(std::vector<double> values)
 std::string Duration(double seconds)
 {
     std::ostringstream text;
+    // Undoing a column deletion takes less than a microsecond, which in milliseconds reads 0.000.
+    if (seconds < 1e-4) {
+        text << std::fixed << std::setprecision(seconds < 1e-5 ? 3 : 1) << seconds * 1e6 << " us";
+        return text.str();
+    }
     text << std::fixed << std::setprecision(seconds < 0.01 ? 3 : 1) << seconds * 1000 << " ms";
     return text.str();
 }
@@ -113,9 +118,8 @@ int PrintRatios(std::ostream& out, const TimingReporter& times, const std::vecto
     return missed;
 }
 
-BenchOptions TakeBenchOptions(int& argc, char** argv)
+BenchOptions TakeBenchOptions(int& argc, char** argv, BenchOptions options)
 {
-    BenchOptions options;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];

@@ -49,8 +49,8 @@ struct BenchOptions {
     int quadraticRows = 10000;
     int targetRows = 100000;
 };
-// Exits with a message on a malformed option.
-BenchOptions TakeBenchOptions(int& argc, char** argv);
+// `options` holds the program's defaults. Exits with a message on a malformed option.
+BenchOptions TakeBenchOptions(int& argc, char** argv, BenchOptions options = {});
 void PrintBenchOptionsHelp();
 
 } // namespace tabulari

@@ -210,8 +210,22 @@ void MakeChange(Table& table, Text& sortColumn, TableHistory& history, int chang
     }
 }
 
-// A sort (or a column deletion) made, undone, made again and undone again: the table it started from is
-// then the original whatever the other steps did.
+// The two changes the program times, as the editor's commands make them.
+std::function<TableChange(Table&, Text&)> SortBy(int column)
+{
+    return [column](Table& table, Text& sortColumn) {
+        std::vector<int> order = SortRows(table, column);
+        return TableChange::RowsSorted(std::move(order), std::exchange(sortColumn, std::to_string(column)));
+    };
+}
+
+std::function<TableChange(Table&, Text&)> ColumnDeletion(int column)
+{
+    return [column](Table& table, Text&) { return TableChange::DeleteColumn(table, column, false); };
+}
+
+// A change made, undone, made again and undone again, as the timed cases do it, each step compared with a
+// copy.
 std::string CheckCycle(const Table& original, const std::string& what,
                        const std::function<TableChange(Table&, Text&)>& make)
 {
@@ -235,17 +249,11 @@ std::string CheckUndo(int rows)
 {
     const Table original = TableWithHidden(rows);
     for (int column = 0; column < original.columnCount; ++column) {
-        const std::string at = " by column " + std::to_string(column);
-        std::string error = CheckCycle(original, "the sort" + at, [column](Table& table, Text& sortColumn) {
-            std::vector<int> order = SortRows(table, column);
-            return TableChange::RowsSorted(std::move(order),
-                                           std::exchange(sortColumn, std::to_string(column)));
-        });
-        if (error.empty()) {
-            error = CheckCycle(
-                original, "the deletion of column " + std::to_string(column),
-                [column](Table& table, Text&) { return TableChange::DeleteColumn(table, column, false); });
-        }
+        std::string error =
+            CheckCycle(original, "the sort by column " + std::to_string(column), SortBy(column));
+        if (error.empty())
+            error = CheckCycle(original, "the deletion of column " + std::to_string(column),
+                               ColumnDeletion(column));
         if (!error.empty())
             return error;
     }
@@ -423,19 +431,6 @@ void Cycle(benchmark::State& state, Part part, const std::function<TableChange(T
     }
 }
 
-std::function<TableChange(Table&, Text&)> Sort(int column)
-{
-    return [column](Table& table, Text& sortColumn) {
-        std::vector<int> order = SortRows(table, column);
-        return TableChange::RowsSorted(std::move(order), std::exchange(sortColumn, std::to_string(column)));
-    };
-}
-
-std::function<TableChange(Table&, Text&)> DeleteColumn(int column)
-{
-    return [column](Table& table, Text&) { return TableChange::DeleteColumn(table, column, false); };
-}
-
 std::string Case(const std::string& name, int rows)
 {
     return name + "/" + std::to_string(rows);
@@ -450,10 +445,10 @@ void RegisterCases(int rows, std::vector<RatioCheck>& checks)
         benchmark::TimeUnit unit;
     };
     const Command commands[] = {
-        {"sort_surname", "sort, surname", Sort(kSurnameColumn), benchmark::kMillisecond},
+        {"sort_surname", "sort, surname", SortBy(kSurnameColumn), benchmark::kMillisecond},
         // Mostly distinct texts: the order is nearly random, the dearest one to put back.
-        {"sort_phone", "sort, phone", Sort(kPhoneColumn), benchmark::kMillisecond},
-        {"delete_column", "column deletion", DeleteColumn(kPhoneColumn), benchmark::kMicrosecond},
+        {"sort_phone", "sort, phone", SortBy(kPhoneColumn), benchmark::kMillisecond},
+        {"delete_column", "column deletion", ColumnDeletion(kPhoneColumn), benchmark::kMicrosecond},
     };
     const std::pair<Part, const char*> parts[] = {
         {Part::Command, ""}, {Part::Undo, "_undo"}, {Part::Redo, "_redo"}};
