@@ -153,8 +153,9 @@ void RegisterCases(int rows, bool quadratic, std::vector<RatioCheck>& checks)
                           Case(fast, rows), Case(baseline, rows), true,
                           column == kPhoneColumn ? 100.0 : 0.0});
     }
-    Configure(benchmark::RegisterBenchmark("sort_surname", SortCase<decltype(&SortRows)>, int(kSurnameColumn),
-                                           SortRows),
+    const auto sortRows = [](Table& table, int column) { SortRows(table, column); };
+    Configure(benchmark::RegisterBenchmark("sort_surname", SortCase<decltype(sortRows)>, int(kSurnameColumn),
+                                           sortRows),
               rows);
     if (quadratic) {
         Configure(benchmark::RegisterBenchmark("sort_surname_baseline",

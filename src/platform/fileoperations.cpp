@@ -34,7 +34,7 @@ Outcome SystemFailure(const char* what, int error)
 
 } // namespace
 
-Outcome CopyFileBlocks(const Text& source, const Text& target)
+Outcome CopyFileBlocks(const Text& source, const Text& target, const WorkProgress& progress)
 {
     const std::optional<QString> from = FoundFile(source);
     if (!from)
@@ -47,7 +47,10 @@ Outcome CopyFileBlocks(const Text& source, const Text& target)
     QFile in(*from);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return ReadFailure(in, errno);
-    return WriteSafely(*to, 1, [&](QSaveFile& out) {
+    const qint64 whole = in.size();
+    qint64 copied = 0;
+    bool stopped = false;
+    Outcome written = WriteSafely(*to, 1, [&](QSaveFile& out) {
         std::vector<char> block(kBlockSize);
         for (;;) {
             const qint64 got = in.read(block.data(), kBlockSize);
@@ -55,8 +58,17 @@ Outcome CopyFileBlocks(const Text& source, const Text& target)
                 return got == 0;
             if (WriteBlock(out, block.data(), got) != got)
                 return false;
+            copied += got;
+            // The target is written aside: a stopped copy leaves nothing half written.
+            if (progress && !progress(copied, whole)) {
+                stopped = true;
+                return false;
+            }
         }
     });
+    if (stopped)
+        return Outcome::Failed("the copy was stopped", FileProblem::Refused);
+    return written;
 }
 
 Outcome RenameFile(const Text& from, const Text& to)

@@ -33,6 +33,30 @@ TEST_F(FilesTest, CopyTakesEveryByteOfAFileLargerThanABlock)
     EXPECT_EQ(QFileInfo(Native("empty copy.bin")).size(), 0);
 }
 
+TEST_F(FilesTest, AStoppedCopyLeavesTheTargetAsItWas)
+{
+    const QByteArray bytes(3 * kBlock + 5, 'x');
+    WriteRaw(Native("src.bin"), bytes);
+    WriteRaw(Native("old.bin"), "old target");
+    std::vector<qint64> heard;
+    const auto stopAtTheSecondBlock = [&](std::int64_t done, std::int64_t whole) {
+        EXPECT_EQ(whole, bytes.size());
+        heard.push_back(done);
+        return heard.size() < 2;
+    };
+    for (const char* target : {"old.bin", "new.bin"}) {
+        heard.clear();
+        const Outcome copied = CopyFileBlocks(In("src.bin"), In(target), stopAtTheSecondBlock);
+        EXPECT_FALSE(copied) << target;
+        EXPECT_EQ(copied.Problem(), FileProblem::Refused);
+        EXPECT_EQ(heard, (std::vector<qint64>{kBlock, 2 * kBlock}));
+    }
+    EXPECT_EQ(ReadRaw(Native("old.bin")), "old target");
+    EXPECT_FALSE(QFileInfo::exists(Native("new.bin")));
+    // Nothing is left beside them either.
+    EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files).size(), 2);
+}
+
 ino_t InodeOf(const QString& path)
 {
     struct stat status {

@@ -4,6 +4,7 @@
 #include "core/editor/filters.h"
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <numeric>
 #include <string_view>
@@ -44,14 +45,19 @@ private:
 
 } // namespace
 
-void FindRows(Table& table, const TextList& patterns)
+bool FindRows(Table& table, const TextList& patterns, const WorkProgress& progress)
 {
     if (table.columnCount == 0)
-        return;
-    ShowAllRows(table);
+        return true;
     const RowFinder finder(patterns, table.columnCount);
-    for (int row = 0; row < table.rowCount; ++row)
-        table.shown[row] = finder.Matches(table, row);
+    std::vector<char> shown(table.rowCount);
+    for (int row = 0; row < table.rowCount; ++row) {
+        shown[row] = finder.Matches(table, row);
+        if (progress && row % kRowsPerReport == kRowsPerReport - 1 && !progress(row + 1, table.rowCount))
+            return false;
+    }
+    table.shown = std::move(shown);
+    return true;
 }
 
 RowFinder::RowFinder(const TextList& patterns, int columnCount)
@@ -73,13 +79,15 @@ bool RowFinder::Matches(const Table& table, int row) const
     return true;
 }
 
-void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now)
+bool ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress, const SteadyNow& now,
+                    const WorkProgress& work)
 {
     if (column < 0 || column >= table.columnCount)
-        return;
-    table.shown.assign(table.rowCount, false);
-    if (table.rowCount < 2)
-        return;
+        return true;
+    if (table.rowCount < 2) {
+        table.shown.assign(table.rowCount, false);
+        return true;
+    }
     const TextList& cells = table.cells[column];
     std::unordered_map<std::string_view, int> counts;
     counts.reserve(cells.size());
@@ -91,11 +99,15 @@ void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress
         int& count = counts[cells[row]];
         ++count;
         countOfRow[row] = &count;
-        if (row % kRowsPerLook == kRowsPerLook - 1)
+        if (row % kRowsPerLook == kRowsPerLook - 1) {
             clock.Tick(std::min(row + 1, table.rowCount - 1), table.rowCount - 1);
+            if (work && !work(row + 1, table.rowCount))
+                return false;
+        }
     }
     for (int row = 0; row < table.rowCount; ++row)
         table.shown[row] = *countOfRow[row] > 1;
+    return true;
 }
 
 void DuplicateCounts::Count(const Table& table, int row)
@@ -128,15 +140,22 @@ void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int co
           }});
 }
 
-std::vector<int> SortRows(Table& table, int column)
+std::vector<int> SortRows(Table& table, int column, const WorkProgress& progress)
 {
     if (column < 0 || column >= table.columnCount)
         return {};
     const TextList& keys = table.cells[column];
     std::vector<int> order(table.rowCount);
     std::iota(order.begin(), order.end(), 0);
+    const auto rows = static_cast<std::int64_t>(table.rowCount);
+    const std::int64_t comparisons = rows * static_cast<std::int64_t>(std::bit_width(std::uint64_t(rows)));
+    std::int64_t compared = 0;
     // std::string compares its bytes as unsigned char, the ordinal order of the texts.
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return keys[a] < keys[b]; });
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        if (progress && ++compared % (kRowsPerReport * 4) == 0)
+            static_cast<void>(progress(std::min(compared, comparisons), comparisons));
+        return keys[a] < keys[b];
+    });
     ReorderRows(table, order);
     return order;
 }

@@ -12,12 +12,14 @@
 
 #include "core/storage/table.h"
 #include "core/text/wildcard.h"
+#include "core/text/workprogress.h"
 
 namespace tabulari {
 
 // Shows the rows whose every cell matches its column's pattern (MatchPattern); a column without a
-// pattern matches every row. Without columns nothing changes.
-void FindRows(Table& table, const TextList& patterns);
+// pattern matches every row. Without columns nothing changes. Stopped through `progress`, it changes nothing
+// and returns false.
+bool FindRows(Table& table, const TextList& patterns, const WorkProgress& progress = {});
 
 // The same match, row by row, for rows that are read rather than held: each pattern prepared once.
 class RowFinder
@@ -33,13 +35,11 @@ private:
 // Rows compared so far and rows to compare, as FormatProgress takes them.
 using DuplicatesProgress = std::function<void(double part, double whole)>;
 
-// The clock that progress reports go by; the steady clock unless a test gives its own.
-using SteadyNow = std::function<std::chrono::steady_clock::time_point()>;
-
 // Shows the rows whose text in `column` occurs in another row, byte for byte, and hides the others.
-// A run longer than a second reports its progress, at most about once a second.
-void ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress = {},
-                    const SteadyNow& now = {});
+// A run longer than a second reports its progress, at most about once a second. `work` hears of every few
+// thousand rows; stopped through it, the rows shown stay as they were and the answer is false.
+bool ShowDuplicates(Table& table, int column, const DuplicatesProgress& progress = {},
+                    const SteadyNow& now = {}, const WorkProgress& work = {});
 
 // The same duplicates among rows that are read twice rather than held: every row counted first, then
 // each row asked about.
@@ -67,7 +67,8 @@ void GiveDuplicateRows(const std::function<void(const TableRows&)>& give, int co
 
 // Sorts every row, hidden ones too, ascending by the text in `column`; rows with equal texts keep their
 // order. Texts compare byte by byte as unsigned numbers, a text before any longer text it starts. Returns the
-// order of the rows it made (ReorderRows), empty when `column` is no column of the table.
-std::vector<int> SortRows(Table& table, int column);
+// order of the rows it made (ReorderRows), empty when `column` is no column of the table. `progress` hears
+// of the comparisons made of about n log2 n; a sort does not stop halfway.
+std::vector<int> SortRows(Table& table, int column, const WorkProgress& progress = {});
 
 } // namespace tabulari

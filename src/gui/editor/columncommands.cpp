@@ -18,6 +18,7 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
 #include "gui/support/application.h"
+#include "gui/widgets/longwork.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
 #include "platform/program.h"
@@ -244,7 +245,11 @@ void EditorWindow::SortByColumn()
         return;
     std::vector<int> order;
     if (column != -1) {
-        order = SortRows(table, column);
+        {
+            // A sort does not stop halfway: it is written once it has ended.
+            LongWork work(*this, QString::fromUtf8("Сортировка строк..."), false, clock_);
+            order = SortRows(table, column, work.Progress());
+        }
         if (WriteChange(AfterWrite::Order) == ChangeEnd::ReadAgain)
             return;
     }

@@ -13,6 +13,7 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/support/application.h"
 #include "gui/widgets/hintbubble.h"
+#include "gui/widgets/longwork.h"
 
 namespace tabulari {
 namespace {
@@ -29,7 +30,10 @@ void EditorWindow::FindRows()
     MakeDefault(findButton);
     if (app_.table.columnCount == 0)
         return;
-    tabulari::FindRows(app_.table, FieldTexts());
+    LongWork work(*this, QString::fromUtf8("Поиск строк..."), true, clock_);
+    // Stopped, the rows shown stay as they were.
+    if (!tabulari::FindRows(app_.table, FieldTexts(), work.Progress()))
+        return;
     ShowRows();
     SelectFirstCell();
 }
@@ -50,9 +54,11 @@ void EditorWindow::ShowDuplicates()
         // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    tabulari::ShowDuplicates(table, column, progress, clock_);
+    LongWork work(*this, QString::fromUtf8("Поиск одинаковых строк..."), true, clock_);
+    const bool ended = tabulari::ShowDuplicates(table, column, progress, clock_, work.Progress());
     bubble.reset();
-    ShowRows();
+    if (ended)
+        ShowRows();
 }
 
 } // namespace tabulari

@@ -16,6 +16,7 @@
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
+#include "gui/widgets/longwork.h"
 #include "platform/cataloguefile.h"
 #include "platform/fileoperations.h"
 #include "platform/fileplace.h"
@@ -170,8 +171,13 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
     }
     Text failed;
     Text copied;
+    LongWork work(*this, QString::fromUtf8("Копирование файлов..."), true, clock_);
     for (const int index : indexes) {
-        const FileCopy copy = CopyListedFile(folder, index, *fromDisk.guard);
+        const FileCopy copy = CopyListedFile(folder, index, *fromDisk.guard, work.Progress());
+        if (work.Stopped()) {
+            TellStoppedCopy(folder, files_[index].name, copied);
+            return;
+        }
         if (!copy.outcome)
             failed += "\r" + files_[index].name + ": " + ProblemText(copy.outcome.Problem());
         else if (copy.copied)
@@ -183,7 +189,16 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
         InfoBox("", FormatText(FromUtf8("В папку \"%s\" скопированы файлы:%s"), {folder, copied}));
 }
 
-FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGuard& guard)
+void FilesWindow::TellStoppedCopy(const Text& folder, const Text& stoppedFile, const Text& copied)
+{
+    Text text = FormatText(FromUtf8("Копирование прервано: файл \"%s\" не скопирован."), {stoppedFile});
+    if (!copied.empty())
+        text += "\r" + FormatText(FromUtf8("В папку \"%s\" скопированы файлы:%s"), {folder, copied});
+    InfoBox("", text);
+}
+
+FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index, const WriteGuard& guard,
+                                                  const WorkProgress& progress)
 {
     if (index < 0 || index >= static_cast<int>(files_.size()))
         return {Outcome::Failed("no such entry", FileProblem::Missing), false};
@@ -203,7 +218,7 @@ FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index,
         MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
             kFirstButton)
         return {Outcome::Done(), false};
-    return Copied(CopyFileBlocks(file.source, target));
+    return Copied(CopyFileBlocks(file.source, target, progress));
 }
 
 } // namespace tabulari

@@ -4,11 +4,14 @@
 // The files window: lists the files of a database and copies them into a folder.
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include <QDialog>
 
-#include "platform/outcome.h"
-
 #include "core/storage/opendatabase.h"
+#include "core/text/workprogress.h"
+#include "platform/outcome.h"
 
 class QLabel;
 class QListWidget;
@@ -46,7 +49,12 @@ public:
         bool copied;
     };
     static FileCopy Copied(Outcome outcome);
-    FileCopy CopyListedFile(const Text& folder, int index, const WriteGuard& guard);
+    FileCopy CopyListedFile(const Text& folder, int index, const WriteGuard& guard,
+                            const WorkProgress& progress = {});
+    // Says that the user stopped the copy at `stoppedFile`, which stays as it was, and what was copied.
+    static void TellStoppedCopy(const Text& folder, const Text& stoppedFile, const Text& copied);
+    // The clock the copy's progress window goes by.
+    void SetClock(SteadyNow now) { clock_ = std::move(now); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -68,6 +76,7 @@ private:
 
     const OpenDatabase& database_;
     std::vector<ListedFile> files_;
+    SteadyNow clock_;
 };
 
 } // namespace tabulari

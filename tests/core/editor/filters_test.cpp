@@ -3,12 +3,15 @@
 
 #include "core/editor/filters.h"
 
+#include <algorithm>
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
 
 #include "core/text/wildcard.h"
 #include "testing/cyrillic.h"
+#include "testing/tabletestutil.h"
 
 namespace tabulari {
 namespace {
@@ -230,6 +233,61 @@ TEST(FindRows, WithoutColumnsNothingChanges)
     table.shown = {0, 1};
     FindRows(table, {"a"});
     EXPECT_EQ(table.shown, (std::vector<char>{0, 1}));
+}
+
+// The long filters hear of their rows as they go; told to stop, find and duplicates leave the rows shown as
+// they were, and a sort goes on to the end.
+TEST(LongFilters, ReportAsTheyGoAndStopWithoutAChange)
+{
+    const int rows = 3 * kRowsPerReport + 5;
+    std::vector<TextList> cells;
+    for (int r = 0; r < rows; ++r)
+        cells.push_back({std::to_string(r % 1000)});
+    const Table read = MakeTable({"k"}, cells);
+    struct Case {
+        const char* name;
+        std::function<bool(Table&, const WorkProgress&)> run;
+    };
+    const Case cases[] = {
+        {"find", [](Table& t, const WorkProgress& p) { return FindRows(t, {"1*"}, p); }},
+        {"duplicates", [](Table& t, const WorkProgress& p) { return ShowDuplicates(t, 0, {}, {}, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Table table = read;
+        table.shown.assign(rows, false);
+        table.shown[7] = true;
+        std::vector<std::int64_t> heard;
+        const bool ended = c.run(table, [&](std::int64_t done, std::int64_t whole) {
+            EXPECT_EQ(whole, rows);
+            heard.push_back(done);
+            return heard.size() < 2;
+        });
+        EXPECT_FALSE(ended);
+        ASSERT_EQ(heard.size(), 2u);
+        EXPECT_LT(heard[0], heard[1]);
+        EXPECT_EQ(table.shown, [&] {
+            std::vector<char> before(rows, false);
+            before[7] = true;
+            return before;
+        }());
+        EXPECT_TRUE(c.run(table, [](std::int64_t, std::int64_t) { return true; }));
+        EXPECT_NE(std::count(table.shown.begin(), table.shown.end(), 1), 1);
+    }
+
+    Table table = read;
+    std::int64_t last = 0;
+    int reports = 0;
+    const std::vector<int> order = SortRows(table, 0, [&](std::int64_t done, std::int64_t whole) {
+        EXPECT_GT(done, last);
+        EXPECT_LE(done, whole);
+        last = done;
+        ++reports;
+        return false;
+    });
+    EXPECT_GT(reports, 1);
+    EXPECT_EQ(order.size(), static_cast<std::size_t>(rows));
+    EXPECT_TRUE(std::is_sorted(table.cells[0].begin(), table.cells[0].end()));
 }
 
 } // namespace

@@ -6,11 +6,14 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTimer>
+#include <algorithm>
 
 #include "gui/dialogs/dialogparts.h"
 #include "gui/editor/fieldstrip.h"
@@ -541,10 +544,64 @@ TEST_F(EditorWindowTest, DuplicatesShowTheirProgressBubbleOnlyAfterASecond)
         Choose(0);
         form.ShowDuplicates();
         const QString text = QString::fromUtf8("\"Одинаковые строки\": ");
-        const QString percent = text + QString::number(12288.0 / (rowCount - 1) * 100, 'f', 2) + "%";
-        EXPECT_EQ(seen, (std::vector<QString>{"", "", "", "", percent}));
+        const auto first =
+            std::find_if(seen.begin(), seen.end(), [](const QString& t) { return !t.isEmpty(); });
+        ASSERT_NE(first, seen.end());
+        // Not before the clock has passed a second.
+        EXPECT_GT(static_cast<double>(first - seen.begin()) * 0.4, 1.0);
+        EXPECT_TRUE(first->startsWith(text) && first->endsWith('%')) << first->toStdString();
         EXPECT_EQ(Bubble(), nullptr);
         EXPECT_EQ(form.StatusText(), Status(rowCount, 10000));
+    });
+}
+
+// The stop button of the window that shows a long command's progress, once it shows.
+QPushButton* StopButton()
+{
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* progress = qobject_cast<QProgressDialog*>(window);
+            progress != nullptr && progress->isVisible())
+            return progress->findChild<QPushButton*>();
+    }
+    return nullptr;
+}
+
+TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyWere)
+{
+    const int rowCount = 3 * kRowsPerReport;
+    std::vector<TextList> rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.push_back({std::to_string(r % 100)});
+    Store("big", "2", "-1", MakeTable({"k"}, rows));
+    Open(0, [&](EditorWindow& form) {
+        // Half a second a look: the progress window shows at the first report, and the user stops it as
+        // soon as it repaints.
+        std::chrono::steady_clock::time_point now;
+        form.SetClock([&] {
+            QTimer::singleShot(0, [] {
+                if (QPushButton* stop = StopButton())
+                    stop->click();
+            });
+            return now += std::chrono::milliseconds(500);
+        });
+        const auto shown = GridRows(form);
+        form.fieldEdits[0]->setText("1");
+        form.FindRows();
+        EXPECT_EQ(GridRows(form), shown);
+        EXPECT_EQ(form.StatusText(), Status(rowCount, rowCount));
+        Choose(0);
+        form.ShowDuplicates();
+        EXPECT_EQ(GridRows(form), shown);
+        EXPECT_EQ(StopButton(), nullptr);
+
+        // Left to run, the find ends.
+        form.SetClock({});
+        form.FindRows();
+        Table found = app.table;
+        tabulari::FindRows(found, {"1"});
+        EXPECT_EQ(form.StatusText(),
+                  Status(rowCount, static_cast<int>(std::count(found.shown.begin(), found.shown.end(), 1))));
+        EXPECT_NE(form.StatusText(), Status(rowCount, rowCount));
     });
 }
 

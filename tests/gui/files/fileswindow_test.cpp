@@ -4,9 +4,12 @@
 // "Файлы...": the files window lists a database's files and copies them into a folder the user picks.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include "gui/dialogs/folderpicker.h"
@@ -207,6 +210,36 @@ TEST_F(FilesWindowTest, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось скопировать в папку \"") + Beside("Target") +
                                            U("\" файлы:\rmissing.txt: файла нет"));
+}
+
+TEST_F(FilesWindowTest, ACopyStoppedHalfwaySaysSoAndLeavesNoPartOfTheFile)
+{
+    WriteColumns("a.txt", {"c0.txt", "c1.txt"});
+    Write("c0.txt", "zero\r\n");
+    Write("c1.txt", std::string(4 * 61440, 'x'));
+    MakeFolderBeside("Target");
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
+    responder.AnswerFolder(Beside("Target"));
+    ShowFiles(form, [](FilesWindow& files) {
+        // An eighth of a second a look: the progress window shows in the last file, and the user stops it as
+        // soon as it repaints.
+        std::chrono::steady_clock::time_point now;
+        files.SetClock([&now] {
+            QTimer::singleShot(0, [] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* progress = qobject_cast<QProgressDialog*>(window);
+                        progress && progress->isVisible())
+                        progress->findChild<QPushButton*>()->click();
+                }
+            });
+            return now += std::chrono::milliseconds(125);
+        });
+        files.copyAllButton->click();
+    });
+    EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt"}));
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text, U("Копирование прервано: файл \"c1.txt\" не скопирован.\rВ папку \"") +
+                                           Beside("Target") + U("\" скопированы файлы:\ra.txt\rc0.txt"));
 }
 
 // The catalogue tells which files are other databases': unreadable after the window opened, it stops the

@@ -1,0 +1,57 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "gui/widgets/longwork.h"
+
+#include <limits>
+
+#include <QCoreApplication>
+#include <QProgressDialog>
+
+namespace tabulari {
+namespace {
+
+// A command that ends sooner shows nothing: a window that flashes up and goes is worse than none.
+constexpr auto kQuietTime = std::chrono::milliseconds(500);
+constexpr int kBarSteps = 1000;
+
+} // namespace
+
+LongWork::LongWork(QWidget& owner, const QString& what, bool stoppable, SteadyNow now)
+    : owner_(owner), what_(what), stoppable_(stoppable),
+      now_(now ? std::move(now) : SteadyNow(std::chrono::steady_clock::now)), start_(now_())
+{
+}
+
+LongWork::~LongWork() = default;
+
+WorkProgress LongWork::Progress()
+{
+    return [this](std::int64_t done, std::int64_t whole) { return Report(done, whole); };
+}
+
+bool LongWork::Report(std::int64_t done, std::int64_t whole)
+{
+    if (!window_) {
+        if (now_() - start_ < kQuietTime)
+            return !stopped_;
+        window_ = std::make_unique<QProgressDialog>(what_, QString(), 0, kBarSteps, &owner_);
+        window_->setWindowTitle(owner_.windowTitle());
+        window_->setWindowModality(Qt::WindowModal);
+        // Shown now, by this program's clock, never by the toolkit's own.
+        window_->setMinimumDuration(std::numeric_limits<int>::max());
+        window_->setAutoReset(false);
+        window_->setAutoClose(false);
+        if (stoppable_)
+            window_->setCancelButtonText(QString::fromUtf8("Прервать"));
+        window_->show();
+    }
+    const double part = whole > 0 ? static_cast<double>(done) / static_cast<double>(whole) : 0.0;
+    window_->setValue(static_cast<int>(std::min(part, 1.0) * kBarSteps));
+    // The modal window keeps input from the command's own while the other windows repaint.
+    QCoreApplication::processEvents();
+    stopped_ = stopped_ || (stoppable_ && window_->wasCanceled());
+    return !stopped_;
+}
+
+} // namespace tabulari
