@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include <QFile>
@@ -24,7 +25,8 @@ namespace tabulari {
 
 namespace {
 
-// Reads the file's 61440-byte blocks in order; false when a read fails.
+// Reads the file's 61440-byte blocks in order; false when a read fails. A `take` that answers false has had
+// enough: the reading ends there.
 template <typename Take> bool ReadBlocks(QFile& file, Take take)
 {
     std::vector<char> block(kBlockSize);
@@ -38,8 +40,13 @@ template <typename Take> bool ReadBlocks(QFile& file, Take take)
                 break;
             got += read;
         }
-        if (got > 0)
-            take(std::string_view(block.data(), static_cast<std::size_t>(got)));
+        const std::string_view taken(block.data(), static_cast<std::size_t>(got));
+        if constexpr (std::is_same_v<std::invoke_result_t<Take, std::string_view>, bool>) {
+            if (got > 0 && !take(taken))
+                return true;
+        } else if (got > 0) {
+            take(taken);
+        }
         if (got < kBlockSize)
             return true;
     }
@@ -116,7 +123,7 @@ Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes)
     return Outcome::Done();
 }
 
-Outcome LoadLines(PackedLines& lines, const Text& path)
+Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& progress)
 {
     QFile file;
     if (Outcome opened = OpenToRead(file, path); !opened)
@@ -124,7 +131,17 @@ Outcome LoadLines(PackedLines& lines, const Text& path)
     PackedLines read;
     read.SetPacking(lines.Packing());
     LineSplitter splitter(read);
-    const bool done = ReadBlocks(file, [&](std::string_view block) { splitter.Feed(block); });
+    const qint64 whole = file.size();
+    qint64 given = 0;
+    bool stopped = false;
+    const bool done = ReadBlocks(file, [&](std::string_view block) {
+        splitter.Feed(block);
+        given += static_cast<qint64>(block.size());
+        stopped = progress && !progress(given, whole);
+        return !stopped;
+    });
+    if (stopped)
+        return Outcome::Failed("the reading was stopped", FileProblem::Refused);
     splitter.Finish();
     if (!done)
         return ReadFailure(file, errno);

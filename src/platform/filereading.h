@@ -15,6 +15,7 @@
 #include "core/storage/linebuilders.h"
 #include "core/storage/packedlines.h"
 #include "core/text/textlist.h"
+#include "core/text/workprogress.h"
 #include "platform/outcome.h"
 
 namespace tabulari {
@@ -28,7 +29,8 @@ bool FolderFound(const Text& path);
 Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes = nullptr);
 // LoadLines for a table's main file, split block by block as it is read: the file's bytes are never held
 // whole. The lines are packed or not as `lines` were, and count the zero bytes met (SkippedZeroBytes).
-Outcome LoadLines(PackedLines& lines, const Text& path);
+// `progress` hears of the bytes read; stopped through it, the loading fails as refused and `lines` stay.
+Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& progress = {});
 // The same lines each given to `take` as soon as its block is read, none of them kept; fails when the
 // file cannot be opened or a read fails (the lines before the failure were given). `zeroBytes`, when
 // given, gets the zero bytes met.

@@ -32,10 +32,11 @@ std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& readi
     return lines;
 }
 
-Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method)
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
+                       const WorkProgress& progress)
 {
     lines.SetPacking(PacksTableLines(method));
-    return LoadLines(lines, path);
+    return LoadLines(lines, path, progress);
 }
 
 std::optional<TableReading> ReadWorkbookInOnePass(Table& table, const Text& path)
@@ -72,7 +73,7 @@ Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& r
 }
 
 TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-                       const ChooseSheet& chooseSheet, FileStamps* stamps)
+                       const ChooseSheet& chooseSheet, FileStamps* stamps, const WorkProgress& progress)
 {
     // Column files missing under their exact names are looked for blind to case: one listing for all.
     std::optional<FolderListings> listings;
@@ -83,22 +84,27 @@ TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedL
             stamps->Take(ColumnFilePath(fileName));
         return LoadColumnFile(fileName, reading);
     };
-    return ReadTableLines(table, lines, database.method, append, load, chooseSheet);
+    return ReadTableLines(table, lines, database.method, append, load, chooseSheet, progress);
 }
 
 TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet,
-                         FileStamps* stamps)
+                         FileStamps* stamps, const WorkProgress& progress)
 {
-    return ReadTable(table, database, database.tableLines, false, chooseSheet, stamps);
+    return ReadTable(table, database, database.tableLines, false, chooseSheet, stamps, progress);
 }
 
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                             const ChooseSheet& chooseSheet)
+                             const ChooseSheet& chooseSheet, const WorkProgress& progress)
 {
     PackedLines lines;
     // A file that cannot be read appends nothing.
-    static_cast<void>(LoadTableLines(lines, path, database.method));
-    return ReadTable(table, database, lines, true, chooseSheet);
+    if (const Outcome loaded = LoadTableLines(lines, path, database.method, progress);
+        !loaded && progress && loaded.Problem() == FileProblem::Refused) {
+        TableReading stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    return ReadTable(table, database, lines, true, chooseSheet, nullptr, progress);
 }
 
 Text FileTimeStamp()

@@ -21,7 +21,8 @@ namespace tabulari {
 std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading);
 
 // Loads a table file's lines, packed or not as its method wants (LoadLines).
-Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method);
+Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
+                       const WorkProgress& progress = {});
 
 // Reads a workbook file (method 3) into the table in one pass over its bytes, with no lines kept
 // (ReadXmlSheetBytes), when that reads it as LoadTableLines and ReadTable would; nothing when it cannot or
@@ -39,13 +40,15 @@ Outcome ReadTagLineFile(const Text& path, const TableRows& rows, TableReading& r
 // from the program folder, each stamped in `stamps`, when given, before it is read. Returns what the
 // reading met that the table does not hold (ReadTableLines).
 TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedLines& lines, bool append,
-                       const ChooseSheet& chooseSheet = {}, FileStamps* stamps = nullptr);
+                       const ChooseSheet& chooseSheet = {}, FileStamps* stamps = nullptr,
+                       const WorkProgress& progress = {});
 // The table as last loaded or written: ReadTable on tableLines in load mode.
 TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {},
-                         FileStamps* stamps = nullptr);
+                         FileStamps* stamps = nullptr, const WorkProgress& progress = {});
 // Appends the rows of another table file; a file that cannot be read appends nothing. tableLines stay.
+// `progress` hears of the loading and then of the reading; stopped, the reading says so (stopped).
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                             const ChooseSheet& chooseSheet = {});
+                             const ChooseSheet& chooseSheet = {}, const WorkProgress& progress = {});
 
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();

@@ -41,6 +41,25 @@ TEST_F(FilesTest, EachReadBlockCountsUpToItsFirstZeroByte)
     EXPECT_EQ(packed.Unpacked(), read);
 }
 
+TEST_F(FilesTest, ALoadTheUserStopsFailsAsRefusedAndKeepsTheLines)
+{
+    QByteArray bytes;
+    while (bytes.size() < 3 * kBlock)
+        bytes += "a line of text\r\n";
+    WriteRaw(Native("big.txt"), bytes);
+    PackedLines packed = TextList{"kept"};
+    std::vector<std::int64_t> heard;
+    const Outcome loaded = LoadLines(packed, In("big.txt"), [&](std::int64_t done, std::int64_t whole) {
+        EXPECT_EQ(whole, bytes.size());
+        heard.push_back(done);
+        return heard.size() < 2;
+    });
+    EXPECT_FALSE(loaded);
+    EXPECT_EQ(loaded.Problem(), FileProblem::Refused);
+    EXPECT_EQ(heard, (std::vector<std::int64_t>{kBlock, 2 * kBlock}));
+    EXPECT_EQ(packed.Unpacked(), TextList{"kept"});
+}
+
 TEST_F(FilesTest, FileFoundOnlyForRegularFilesWithoutWildcards)
 {
     QDir(dir_.path()).mkdir("sub");

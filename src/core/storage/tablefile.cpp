@@ -169,9 +169,14 @@ void ReadHeader(Table& table, const TextList& header)
 }
 
 void ReadColumnFiles(Table& table, const TextList& header, int baseRow,
-                     const ColumnFileLoader& loadColumnFile, TableReading& reading)
+                     const ColumnFileLoader& loadColumnFile, TableReading& reading,
+                     const WorkProgress& progress)
 {
     for (int column = 0; column < table.columnCount; ++column) {
+        if (progress && !progress(column, table.columnCount)) {
+            reading.stopped = true;
+            return;
+        }
         const Text file = HeaderAttribute(GetLine(header, column), kFileAttr);
         if (file.empty() || !ColumnFileStaysHome(file) || !loadColumnFile)
             continue;
@@ -208,11 +213,12 @@ void ReadRecord(Table& table, std::string_view line, int row, std::vector<int>& 
 }
 
 // The record lines from `firstRecord` on; `fileColumns` is the number of columns the file's header names.
-void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow,
-                 int fileColumns, TagLinesVerdict& verdict)
+// False when stopped through `progress`.
+bool ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord, int baseRow,
+                 int fileColumns, TagLinesVerdict& verdict, const WorkProgress& progress)
 {
     if (firstRecord >= lines.size())
-        return;
+        return true;
     GrowRows(table, baseRow + static_cast<int>(lines.size() - firstRecord));
     std::vector<int> seenInRow(table.columnCount, -1);
     LineWindow window(lines);
@@ -220,7 +226,11 @@ void ReadRecords(Table& table, const PackedLines& lines, std::size_t firstRecord
         ReadRecord(table, window[i], baseRow + static_cast<int>(i - firstRecord), seenInRow);
         verdict.Record(window[i], fileColumns);
         window.ReleaseBefore(i);
+        if (progress && i % kRowsPerReport == 0 &&
+            !progress(static_cast<std::int64_t>(i), static_cast<std::int64_t>(window.size())))
+            return false;
     }
+    return true;
 }
 
 // The lines after the header that method 1 does not read.
@@ -372,7 +382,8 @@ Text RecordLine(const Table& table, int row)
 }
 
 TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
-                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet)
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet,
+                            const WorkProgress& progress)
 {
     if (!append)
         ClearTable(table);
@@ -385,18 +396,20 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
         const TextList header = TakeHeader(table, lines, firstRecord, append, verdict);
         SkipRecords(lines, firstRecord, verdict);
         reading = verdict.Finish();
-        ReadColumnFiles(table, header, baseRow, loadColumnFile, reading);
+        ReadColumnFiles(table, header, baseRow, loadColumnFile, reading, progress);
         break;
     }
     case StorageMethod::TagLines: {
         const std::size_t firstRecord = FirstRecordLine(lines);
         const TextList header = TakeHeader(table, lines, firstRecord, append, verdict);
-        ReadRecords(table, lines, firstRecord, baseRow, static_cast<int>(header.size()), verdict);
+        const bool ended = ReadRecords(table, lines, firstRecord, baseRow, static_cast<int>(header.size()),
+                                       verdict, progress);
         reading = verdict.Finish();
+        reading.stopped = !ended;
         break;
     }
     case StorageMethod::Workbook:
-        reading = ReadXmlSheet(table, lines, append, chooseSheet);
+        reading = ReadXmlSheet(table, lines, append, chooseSheet, progress);
         break;
     }
     reading.zeroBytes += lines.SkippedZeroBytes();

@@ -14,6 +14,7 @@
 #include "core/storage/taglinecheck.h"
 #include "core/storage/xmlsheet.h"
 #include "core/text/datetime.h"
+#include "core/text/workprogress.h"
 
 namespace tabulari {
 
@@ -48,9 +49,12 @@ Text RecordLine(const Table& table, int row);
 // Reads `lines` into the table by `method`: load mode empties it first; append mode keeps its columns
 // and puts the rows read after its own. Every row is shown afterwards. Returns what the reading met that
 // the table does not hold: lines that are no header or record line (judged by the file's own header, also
-// when appending), zero bytes, a record cut short, and what a workbook holds besides its cells.
+// when appending), zero bytes, a record cut short, and what a workbook holds besides its cells. `progress`
+// hears of the lines, column files or bytes read; stopped through it, the reading says so (stopped) and the
+// table holds part of the file.
 TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMethod method, bool append,
-                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet);
+                            const ColumnFileLoader& loadColumnFile, const ChooseSheet& chooseSheet,
+                            const WorkProgress& progress = {});
 
 // Reads the lines of a method 2 main file as they come, as ReadTableLines reads them all: the header lines
 // up to the first record line, then one row per line, each given to `rows` at once and then forgotten.

@@ -54,11 +54,13 @@ struct TableReading {
 
     // The worksheets that a write of the table (always one worksheet) would not keep.
     std::size_t OtherSheets() const { return sheets - (sheetFound && sheets > 0 ? 1 : 0); }
+    // The user stopped the reading: the table holds part of the file at most, and is not to be shown.
+    bool stopped = false;
     // Whether the table holds everything of the file (or of the worksheet chosen) that it was read from:
     // nothing was skipped, cut or refused.
     bool ReadWhole() const
     {
-        return strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
+        return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
                !notWorkbook && cut == Cut::None && unreadTags == 0;
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a

@@ -293,12 +293,31 @@ TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool
     return SheetReader(table, lines, append).Read(chooseSheet);
 }
 
-TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet)
+TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet,
+                          const WorkProgress& progress)
 {
     if (append || (table.columnCount == 0 && table.rowCount == 0)) {
         LinesAsBytes bytes(lines);
-        if (const std::optional<TableReading> reading =
-                ReadXmlSheetBytes(table, bytes.Source(), lines.ByteCount(), append))
+        const auto whole = static_cast<std::int64_t>(lines.ByteCount());
+        std::int64_t given = 0;
+        bool stopped = false;
+        // Stopped, the source ends: what was read is not kept.
+        const ByteSource source = [&, inner = bytes.Source()](char* into, std::size_t room) -> std::size_t {
+            if (stopped || (progress && !progress(given, whole))) {
+                stopped = true;
+                return 0;
+            }
+            const std::size_t got = inner(into, room);
+            given += static_cast<std::int64_t>(got);
+            return got;
+        };
+        std::optional<TableReading> reading = ReadXmlSheetBytes(table, source, lines.ByteCount(), append);
+        if (stopped) {
+            TableReading stoppedReading;
+            stoppedReading.stopped = true;
+            return stoppedReading;
+        }
+        if (reading)
             return *reading;
     }
     return ReadXmlSheetLineByLine(table, lines, append, chooseSheet);

@@ -12,6 +12,7 @@
 #include "core/storage/packedlines.h"
 #include "core/storage/table.h"
 #include "core/storage/tablereading.h"
+#include "core/text/workprogress.h"
 
 namespace tabulari {
 
@@ -64,8 +65,10 @@ std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr)
 //   firstUnreadTag       the first of them: up to its first ">" or the next "<" (a comment that never ends:
 //                        from its start), at most 40 bytes, line ends as blanks.
 // A missing or empty file leaves every field clear, and so does a workbook that RewriteXmlSheetLines wrote.
-TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append,
-                          const ChooseSheet& chooseSheet);
+// `progress` hears of the bytes read, where the workbook is read in one pass; stopped through it, the
+// reading says so (stopped).
+TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet,
+                          const WorkProgress& progress = {});
 // The same, tag by tag through the lines: the reader of every workbook, which ReadXmlSheet leaves to it
 // only what a single pass over the bytes cannot read the same way (ReadXmlSheetBytes).
 TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,

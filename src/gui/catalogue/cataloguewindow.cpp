@@ -28,6 +28,7 @@
 #include "gui/files/fileswindow.h"
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
+#include "gui/widgets/longwork.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
@@ -193,15 +194,28 @@ void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose,
     // What the file is as it is read, so that it is never written over once another program changed it.
     app_.stamps.Clear();
     app_.stamps.Take(database.tablePath);
-    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method);
-        !loaded) {
+    const auto [loaded, stopped] = LoadShownTable();
+    if (!loaded) {
         database.tableLines.clear();
+        // The user would not wait: nothing opens, and nothing is said.
+        if (stopped)
+            return;
         if (opening && MainFileUnreadable(database.tablePath, loaded, shownName))
             return;
         if (opening)
             ReportMainFileMissing(database.tablePath, shownName);
     }
     show(shownName, index);
+}
+
+std::pair<Outcome, bool> CatalogueWindow::LoadShownTable()
+{
+    tabulari::OpenDatabase& database = app_.database;
+    // Its progress window goes once the file is read, before the window that shows the table opens.
+    LongWork work(*this, QString::fromUtf8("Чтение файла..."), true);
+    Outcome loaded =
+        LoadTableLines(database.tableLines, database.tablePath, database.method, work.Progress());
+    return {std::move(loaded), work.Stopped()};
 }
 
 void CatalogueWindow::ShowName(long index, const Text& name)

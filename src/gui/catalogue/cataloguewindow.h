@@ -5,11 +5,13 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QWidget>
 
 #include "core/text/textlist.h"
 #include "gui/catalogue/password.h"
+#include "platform/outcome.h"
 
 class QListWidget;
 class QPushButton;
@@ -79,6 +81,9 @@ private:
     // Fills the open database from the selected entry after its password, then hands `show` the entry's
     // shown name and index.
     void ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show);
+    // Loads the open database's main file, its progress shown when it takes a while; whether it was
+    // loaded, and whether the user stopped it.
+    std::pair<Outcome, bool> LoadShownTable();
     // Shows entry `index` of the list by `name`.
     void ShowName(long index, const Text& name);
 

@@ -32,6 +32,7 @@
 #include "gui/editor/tablegrid.h"
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
+#include "gui/widgets/longwork.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -184,7 +185,14 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
 
 bool EditorWindow::ReadTableToShow()
 {
-    const TableReading reading = RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
+    LongWork work(*this, QString::fromUtf8("Чтение таблицы..."), true, clock_);
+    const TableReading reading =
+        RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps, work.Progress());
+    // The user would not wait: nothing opens, and nothing is said.
+    if (reading.stopped) {
+        ClearTable(app_.table);
+        return false;
+    }
     const Text& file = app_.database.tablePath;
     if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(file, reading) +

@@ -17,6 +17,7 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
 #include "gui/support/application.h"
+#include "gui/widgets/longwork.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -41,14 +42,16 @@ void EditorWindow::ImportRows()
     // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
     const int rowsBefore = table.rowCount;
     ColumnHeads headsBefore = HeadsOf(table);
-    const TableReading reading = AppendTableFile(table, database, path, SheetChooser());
+    LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
+    const TableReading reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress());
     database.method = ownMethod;
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
         return;
     }
-    if (!AcceptPartialImport(path, reading)) {
+    // Stopped, or not wanted as it was read: no row is added.
+    if (reading.stopped || !AcceptPartialImport(path, reading)) {
         ShrinkRows(table, rowsBefore);
         table.columnNames = std::move(headsBefore.names);
         table.columnWidths = std::move(headsBefore.widths);

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QProgressDialog>
+#include <QScreen>
 
 namespace tabulari {
 namespace {
@@ -37,18 +38,25 @@ bool LongWork::Report(std::int64_t done, std::int64_t whole)
             return !stopped_;
         window_ = std::make_unique<QProgressDialog>(what_, QString(), 0, kBarSteps, &owner_);
         window_->setWindowTitle(owner_.windowTitle());
-        window_->setWindowModality(Qt::WindowModal);
+        // No window of the program takes input meanwhile: the work holds the table, the catalogue or both.
+        window_->setWindowModality(Qt::ApplicationModal);
         // Shown now, by this program's clock, never by the toolkit's own.
         window_->setMinimumDuration(std::numeric_limits<int>::max());
         window_->setAutoReset(false);
         window_->setAutoClose(false);
         if (stoppable_)
             window_->setCancelButtonText(QString::fromUtf8("Прервать"));
+        window_->adjustSize();
+        // Over a window not shown yet (the editor while it reads its table) it stands in the screen's middle.
+        if (!owner_.isVisible()) {
+            const QRect area = owner_.screen()->availableGeometry();
+            window_->move(area.center() - window_->rect().center());
+        }
         window_->show();
     }
     const double part = whole > 0 ? static_cast<double>(done) / static_cast<double>(whole) : 0.0;
     window_->setValue(static_cast<int>(std::min(part, 1.0) * kBarSteps));
-    // The modal window keeps input from the command's own while the other windows repaint.
+    // The modal window keeps input from the other windows while they repaint.
     QCoreApplication::processEvents();
     stopped_ = stopped_ || (stoppable_ && window_->wasCanceled());
     return !stopped_;

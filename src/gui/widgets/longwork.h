@@ -3,7 +3,7 @@
 
 // What the user sees of a long command: once it has run half a second, a small window over the command's
 // own shows what it does and how far it got, with "Прервать" when it can stop; at each report the windows
-// repaint, and the command's window takes no input until the work ends.
+// repaint, and no other window of the program takes input until the work ends.
 #pragma once
 
 #include <memory>

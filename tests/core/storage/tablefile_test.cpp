@@ -380,5 +380,35 @@ TEST(TagLineRows, GiveWhatReadingTheWholeFileGives)
     }
 }
 
+// A reading told to stop says so, and one left to run reads the whole table, in every method.
+TEST(ReadTableLines, ReportsAsItReadsAndStopsWhenTold)
+{
+    std::vector<TextList> rows;
+    for (int r = 0; r < 3 * kRowsPerReport; ++r)
+        rows.push_back({std::to_string(r), "x"});
+    Table table = MakeTable({"n", "v"}, rows, {"40", "50"}, {"n.txt", "v.txt"});
+    for (const StorageMethod method : kEveryMethod) {
+        SCOPED_TRACE(MethodText(method));
+        const PackedLines lines = TableFileLines(table, method, "stamp", "sheet");
+        MemoryFolder folder;
+        folder.Store(table);
+        int reports = 0;
+        Table read;
+        const TableReading stopped = ReadTableLines(read, lines, method, false, folder.Loader(), {},
+                                                    [&](std::int64_t done, std::int64_t whole) {
+                                                        EXPECT_LE(done, whole);
+                                                        return ++reports < 2;
+                                                    });
+        EXPECT_TRUE(stopped.stopped);
+        EXPECT_FALSE(stopped.ReadWhole());
+        EXPECT_EQ(reports, 2);
+
+        const TableReading whole = ReadTableLines(read, lines, method, false, folder.Loader(), {},
+                                                  [](std::int64_t, std::int64_t) { return true; });
+        EXPECT_TRUE(whole.ReadWhole());
+        ExpectSameCells(read, table);
+    }
+}
+
 } // namespace
 } // namespace tabulari

@@ -605,6 +605,33 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
     });
 }
 
+TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
+{
+    const int rowCount = 3 * kRowsPerReport;
+    std::vector<TextList> rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.push_back({std::to_string(r)});
+    Store("big", "2", "-1", MakeTable({"k"}, rows));
+    forms = std::make_unique<ProgramWindows>(app);
+    std::chrono::steady_clock::time_point now;
+    forms->editorWindow.SetClock([&] {
+        QTimer::singleShot(0, [] {
+            if (QPushButton* stop = StopButton())
+                stop->click();
+        });
+        return now += std::chrono::milliseconds(500);
+    });
+    // No editor is scripted: one that showed would fail the test.
+    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.OpenDatabase();
+    EXPECT_EQ(app.table.rowCount, 0);
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_TRUE(responder.messages.empty());
+
+    forms->editorWindow.SetClock({});
+    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(rowCount, rowCount)); });
+}
+
 TEST_F(EditorWindowTest, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeStaysShown)
 {
     Store("t", "2", "-1", MakeTable({"k"}, {{"a"}}));
