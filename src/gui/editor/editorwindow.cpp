@@ -211,7 +211,6 @@ void EditorWindow::FormShow()
     // The catalogue may have changed while the window was closed.
     guard_.reset();
     history_.Clear();
-    importStart_.reset();
     SetCommandMode(true);
     fieldArea->ScrollBar()->setValue(0);
     centreNext_ = true;
@@ -393,6 +392,9 @@ void EditorWindow::ShowRows()
 
 void EditorWindow::SetCommandMode(bool editing)
 {
+    // Back to the window's commands, whatever ended the import (save, cancel, the file read again).
+    if (editing)
+        importStart_.reset();
     for (QWidget* control : std::initializer_list<QWidget*>{
              columnsLabel, rowsLabel, addColumnButton, changeColumnButton, deleteColumnButton, addRowButton,
              changeRowButton, deleteRowButton, findButton, duplicatesButton, sortButton, importButton,

@@ -102,7 +102,7 @@ EditorWindow::ChangeEnd EditorWindow::Commit(TableChange change, AfterWrite afte
 void EditorWindow::StepHistory(bool back)
 {
     // Imported rows wait for save or cancel: the table in memory is not the one the history knows.
-    if (importStart_ || !saveButton->isHidden())
+    if (importStart_)
         return;
     Text& sortColumn = app_.database.sortColumn;
     const auto step = [&](bool backwards) {

@@ -141,7 +141,6 @@ void EditorWindow::CancelImport()
 
 void EditorWindow::ShowStoredTable()
 {
-    importStart_.reset();
     RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
     LayoutWindow();
     SetCommandMode(true);

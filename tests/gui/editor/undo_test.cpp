@@ -256,6 +256,20 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         form.RedoChange();
         form.RedoChange();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z", "b", "c"}));
+
+        // A save that reads the changed file again ends the import too: later changes can be undone.
+        responder.AnswerOpenFile(PathOf("rows.txt"));
+        responder.AnswerInput({"2"});
+        form.ImportRows();
+        ASSERT_TRUE(SaveLines({"y"}, PathOf("k.txt")));
+        responder.AnswerMessage(1); // "Прочитать"
+        form.SaveImport();
+        EXPECT_TRUE(form.undoButton->isVisible());
+        Type(form, {"w"});
+        form.AddRow();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"y", "w"}));
+        form.UndoChange();
+        EXPECT_EQ(LinesOf("k.txt"), (TextList{"y"}));
     });
 }
 
