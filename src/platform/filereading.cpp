@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
@@ -147,6 +148,41 @@ Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& prog
         return ReadFailure(file, errno);
     lines.swap(read);
     return Outcome::Done();
+}
+
+Outcome LoadFirstLines(PackedLines& lines, const Text& path, std::size_t bytes, bool wholeLinesOnly)
+{
+    QFile file;
+    if (Outcome opened = OpenToRead(file, path); !opened)
+        return opened;
+    std::string head;
+    bool cut = false;
+    const bool done = ReadBlocks(file, [&](std::string_view block) {
+        head.append(block);
+        cut = head.size() >= bytes && static_cast<qint64>(head.size()) < file.size();
+        return !cut;
+    });
+    if (!done)
+        return ReadFailure(file, errno);
+    // Past the last line end: empty when no line ended.
+    if (cut && wholeLinesOnly)
+        head.resize(head.rfind('\n') + 1);
+    PackedLines read;
+    read.SetPacking(lines.Packing());
+    LineSplitter splitter(read);
+    // Block by block, as LoadLines feeds them: each is read up to its first zero byte.
+    constexpr auto block = static_cast<std::size_t>(kBlockSize);
+    for (std::size_t from = 0; from < head.size(); from += block)
+        splitter.Feed(std::string_view(head).substr(from, block));
+    splitter.Finish();
+    lines.swap(read);
+    return Outcome::Done();
+}
+
+std::uint64_t FileSize(const Text& path)
+{
+    const std::optional<QString> native = FoundFile(path);
+    return native ? static_cast<std::uint64_t>(QFileInfo(*native).size()) : 0;
 }
 
 Outcome ReadFileBytes(const Text& path,

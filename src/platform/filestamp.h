@@ -52,6 +52,12 @@ public:
     void Clear() { stamps_.clear(); }
     // Stamps `path` as it is now, in place of an older stamp of the same path.
     void Take(const Text& path) { stamps_.insert_or_assign(path, FileStamp::Of(path)); }
+    // Takes the stamps of `other` in place of older stamps of the same paths.
+    void Adopt(const FileStamps& other)
+    {
+        for (const auto& [path, stamp] : other.stamps_)
+            stamps_.insert_or_assign(path, stamp);
+    }
     // The first of `paths` that was stamped and is no longer what it was; nothing when none.
     std::optional<Text> FirstChanged(const std::vector<Text>& paths) const;
 

@@ -107,6 +107,46 @@ TableReading AppendTableFile(Table& table, const OpenDatabase& database, const T
     return ReadTable(table, database, lines, true, chooseSheet, nullptr, progress);
 }
 
+std::uint64_t TableBytes(const OpenDatabase& database)
+{
+    std::uint64_t bytes = FileSize(database.tablePath);
+    if (!KeepsColumnFiles(database.method))
+        return bytes;
+    TextList lines;
+    if (!LoadLines(lines, database.tablePath))
+        return bytes;
+    for (const Text& file : ColumnFileNames(PackedLines(lines))) {
+        if (ColumnFileStaysHome(file))
+            bytes += FileSize(ColumnFilePath(file));
+    }
+    return bytes;
+}
+
+Table ReadTableHead(const OpenDatabase& database, std::size_t bytes)
+{
+    const bool wholeLines = database.method != StorageMethod::Workbook;
+    PackedLines lines;
+    lines.SetPacking(PacksTableLines(database.method));
+    Table table;
+    if (!LoadFirstLines(lines, database.tablePath, bytes, wholeLines))
+        return table;
+    const ColumnFileLoader loadHead = [bytes](const Text& fileName, TableReading&) -> std::optional<TextList> {
+        PackedLines head;
+        if (!LoadFirstLines(head, ColumnFilePath(fileName), bytes, true))
+            return std::nullopt;
+        return head.Unpacked();
+    };
+    bool severalSheets = false;
+    const ChooseSheet noChoice = [&severalSheets](const TextList&) {
+        severalSheets = true;
+        return 0;
+    };
+    ReadTableLines(table, lines, database.method, false, loadHead, noChoice);
+    if (severalSheets)
+        ClearTable(table);
+    return table;
+}
+
 Text FileTimeStamp()
 {
     return FileTimeStamp(LocalNow());

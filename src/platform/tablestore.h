@@ -50,6 +50,14 @@ TableReading RereadTable(Table& table, const OpenDatabase& database, const Choos
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
                              const ChooseSheet& chooseSheet = {}, const WorkProgress& progress = {});
 
+// The bytes reading the table whole means: its main file's and, under method 1, its column files'.
+std::uint64_t TableBytes(const OpenDatabase& database);
+// A first look at a table too large to wait for: the table that the first `bytes` of its main file (and
+// under method 1 of each column file) hold. Files of tag lines give their whole lines only; a workbook is
+// read where the bytes end. What the reading met is not told: the table is only for showing until the
+// whole one is read. A workbook whose first bytes name several worksheets gives an empty table, since the
+// one the user will choose is not known yet.
+Table ReadTableHead(const OpenDatabase& database, std::size_t bytes);
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();
 

@@ -194,16 +194,14 @@ void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose,
     // What the file is as it is read, so that it is never written over once another program changed it.
     app_.stamps.Clear();
     app_.stamps.Take(database.tablePath);
-    const auto [loaded, stopped] = LoadShownTable();
-    if (!loaded) {
-        database.tableLines.clear();
-        // The user would not wait: nothing opens, and nothing is said.
+    // The editor reads the table it opens itself, showing the first rows of a large one at once.
+    if (!opening) {
+        const auto [loaded, stopped] = LoadShownTable();
+        if (!loaded)
+            database.tableLines.clear();
+        // The user would not wait: nothing is shown, and nothing is said.
         if (stopped)
             return;
-        if (opening && MainFileUnreadable(database.tablePath, loaded, shownName))
-            return;
-        if (opening)
-            ReportMainFileMissing(database.tablePath, shownName);
     }
     show(shownName, index);
 }

@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTimer>
 
 #include <utility>
 
@@ -30,6 +32,7 @@
 #include "gui/editor/historykey.h"
 #include "gui/editor/openentry.h"
 #include "gui/editor/tablegrid.h"
+#include "gui/editor/wholetablereading.h"
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
@@ -61,6 +64,8 @@ EditorWindow::EditorWindow(Application& app, ColumnChooser& chooser, const QWidg
 {
     CreateControls();
 }
+
+EditorWindow::~EditorWindow() = default;
 
 void EditorWindow::CreateControls()
 {
@@ -108,6 +113,21 @@ void EditorWindow::CreateControls()
     connect(redoAction, &QAction::triggered, this, &EditorWindow::RedoChange);
     statusBar = new QStatusBar(this);
     statusBar->setSizeGripEnabled(false);
+    readingBar_ = new QProgressBar(statusBar);
+    readingBar_->setRange(0, 1000);
+    readingBar_->setTextVisible(false);
+    readingBar_->setFixedSize(160, 13);
+    statusBar->addPermanentWidget(readingBar_);
+    stopReadingButton = new QPushButton(QString::fromUtf8("Прервать"), statusBar);
+    stopReadingButton->setFixedHeight(kStatusBarHeight - 2);
+    statusBar->addPermanentWidget(stopReadingButton);
+    readingBar_->hide();
+    stopReadingButton->hide();
+    readingTimer_ = new QTimer(this);
+    readingTimer_->setInterval(100);
+    connect(readingTimer_, &QTimer::timeout, this, &EditorWindow::ShowReadingProgress);
+    // Nothing of a table not read whole is kept: stopping it closes the window, as closing it stops it.
+    connect(stopReadingButton, &QPushButton::clicked, this, &EditorWindow::reject);
 
     addRowButton->setDefault(true);
     const std::pair<QPushButton*, void (EditorWindow::*)()> handlers[] = {
@@ -173,7 +193,7 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
 {
     setWindowTitle(ToQString(caption));
     // The table is read before the window shows, so that a file it cannot keep whole opens nothing.
-    if (!ReadTableToShow())
+    if (!LoadTableToShow())
         return;
     if (app_.database.method == StorageMethod::Workbook)
         officeLock_ = OfficeLock::Take(app_.database.tablePath);
@@ -181,29 +201,6 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
     ShowModal(this);
     entry_ = nullptr;
     officeLock_.reset();
-}
-
-bool EditorWindow::ReadTableToShow()
-{
-    LongWork work(*this, QString::fromUtf8("Чтение таблицы..."), true, clock_);
-    const TableReading reading =
-        RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps, work.Progress());
-    // The user would not wait: nothing opens, and nothing is said.
-    if (reading.stopped) {
-        ClearTable(app_.table);
-        return false;
-    }
-    const Text& file = app_.database.tablePath;
-    if (reading.tooLarge) {
-        InfoBox("", SheetTooLargeText(file, reading) +
-                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
-    }
-    if (reading.tooLarge || !AcceptLoss(file, reading)) {
-        ClearTable(app_.table);
-        return false;
-    }
-    tableRead_ = true;
-    return true;
 }
 
 void EditorWindow::FormShow()
@@ -215,6 +212,8 @@ void EditorWindow::FormShow()
     fieldArea->ScrollBar()->setValue(0);
     centreNext_ = true;
     BuildFields(!std::exchange(tableRead_, false));
+    if (std::exchange(readWholeNext_, false))
+        StartReadingWhole();
     // The fields come first in the tab sequence: the window opens in the first one, where Enter presses
     // the default button.
     if (!fieldEdits.empty())
@@ -223,6 +222,8 @@ void EditorWindow::FormShow()
 
 void EditorWindow::FormClose()
 {
+    // Closed while the table is read whole: the reading stops, and nothing was written.
+    StopReading();
     guard_.reset();
     history_.Clear();
     FreeFields();

@@ -4,12 +4,16 @@
 // The editor window: one table in a grid, with an entry field per column.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include <QDialog>
+#include <QString>
 
 #include "core/editor/filters.h"
 #include "core/editor/history.h"
@@ -21,8 +25,10 @@
 class QAction;
 class QLabel;
 class QLineEdit;
+class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QTimer;
 
 namespace tabulari {
 
@@ -32,6 +38,7 @@ class OpenEntry;
 class ColumnChooser;
 class TableGrid;
 class TableGridModel;
+class WholeTableReading;
 
 // A column's name, file and width as the column dialog gives them; an empty name means nothing to do.
 struct ColumnAnswer {
@@ -48,6 +55,9 @@ public:
     // `chooser` picks columns and worksheets; before the editor is first shown, `framedLike` (a window with
     // the same border) stands in for its frame.
     EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike);
+    ~EditorWindow() override;
+    EditorWindow(const EditorWindow&) = delete;
+    EditorWindow& operator=(const EditorWindow&) = delete;
 
     QLabel* columnsLabel;
     QPushButton* addColumnButton;    // add column
@@ -71,6 +81,8 @@ public:
     QPushButton* clearFieldsButton; // "X": clear the fields
     TableGrid* grid;
     QStatusBar* statusBar;
+    // In the status line while the table is read whole: stops the reading and closes the window.
+    QPushButton* stopReadingButton;
     // The grid's menu: undo and redo, named for the change they turn.
     QAction* undoAction;
     QAction* redoAction;
@@ -78,13 +90,28 @@ public:
     std::vector<QLabel*> fieldLabels;
     std::vector<QLineEdit*> fieldEdits;
 
-    // Shows the open database modally under `caption` (its shown name) when ReadTableToShow lets it; while
+    // Shows the open database modally under `caption` (its shown name) when LoadTableToShow lets it; while
     // shown, the editor records in and checks against the catalogue through `entry`.
     void ShowDatabase(const Text& caption, OpenEntry& entry);
-    // Reads the open database's table before the window is shown: a sheet too large to read is refused,
-    // and a workbook whose first write would not keep all of it asks first. False when the window is not
-    // to be shown; the table is then left empty. The showing that follows shows the table as read here.
+    // Loads the open database's main file and reads its table before the window is shown (ReadTableToShow).
+    // A table whose files hold more than the read-ahead size is not waited for: the window shows the rows
+    // of its first bytes at once and reads it whole on another thread, its commands waiting meanwhile.
+    bool LoadTableToShow();
+    // Reads the open database's table from its loaded lines before the window is shown: a sheet too large
+    // to read is refused, and a workbook whose first write would not keep all of it asks first. False when
+    // the window is not to be shown; the table is then left empty. The showing that follows shows the table
+    // as read here.
     bool ReadTableToShow();
+    // Tables whose files hold more than `fromBytes` are read whole on another thread, the window showing at
+    // once the rows of their first `headBytes`; `beforeReading` runs first on that thread.
+    struct ReadAhead {
+        std::uint64_t fromBytes = 4 << 20;
+        std::size_t headBytes = 256 << 10;
+        std::function<void()> beforeReading;
+    };
+    void SetReadAhead(ReadAhead readAhead) { readAhead_ = std::move(readAhead); }
+    // While the table is read whole on another thread: its commands wait.
+    bool ReadingWhole() const { return wholeReading_ != nullptr; }
     void FormShow();
     void FormClose();
     void BuildFields();
@@ -219,6 +246,16 @@ private:
     // True, after telling the user, when a typed text cannot be kept in the table's header line.
     bool HeaderTextsRefused(const ColumnAnswer& answer) const;
 
+    // Reading the whole table on another thread, which the window's opening starts.
+    void StartReadingWhole();
+    void ShowReadingProgress();
+    // Takes the whole table in place of its first rows, once the user accepts what it could not keep.
+    void EndReadingWhole();
+    // Commands wait, with the reason in their hints, and the status line shows the progress.
+    void SetReading(bool reading);
+    // Stops the reading, keeping nothing of it.
+    void StopReading();
+
     Application& app_;
     ColumnChooser& chooser_;
     const QWidget& framedLike_;
@@ -234,6 +271,14 @@ private:
     std::optional<std::pair<int, ColumnHeads>> importStart_;
     // The table was read for the next showing (ReadTableToShow).
     bool tableRead_ = false;
+    ReadAhead readAhead_;
+    // The table shown is the first rows only: the window's opening starts reading the whole.
+    bool readWholeNext_ = false;
+    std::unique_ptr<WholeTableReading> wholeReading_;
+    QProgressBar* readingBar_ = nullptr;
+    QTimer* readingTimer_ = nullptr;
+    // The commands' own hints, which the reason they wait stands in for meanwhile.
+    std::map<QPushButton*, QString> hintsBeforeReading_;
     // The next layout centres the window: the first one of each showing.
     bool centreNext_ = true;
 };
