@@ -1,18 +1,21 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// tabulari-bench-editor: times the editor window on a large reference table, offscreen: opening, scrolling
-// and the commands, each beside its baseline, the time to write or to read the database's files once in
-// the same run.
+// tabulari-bench-editor: times the editor window on a large reference table, offscreen: opening (the
+// first screen, then the whole table read behind it, beside opening with the whole table read first),
+// scrolling and the commands, each beside its baseline, the time to write or to read the database's files
+// once in the same run.
 //
-//   tabulari-bench-editor [rows] [methods]     e.g. tabulari-bench-editor 1000000 12
+//   tabulari-bench-editor [rows] [methods]     e.g. tabulari-bench-editor 1000000 123
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -116,10 +119,27 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     BenchResponder responder;
     SetDialogResponder(&responder);
 
-    const auto opened = std::chrono::steady_clock::now();
+    // Opened with the whole table read before the window shows, as every table was before.
+    const auto since = [](std::chrono::steady_clock::time_point start) {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    forms.editorWindow.SetReadAhead({.fromBytes = UINT64_MAX});
+    auto opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
-        const double open = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-        Line("open (load, read, build the window)", open, read, "read baseline");
+        (void)form.grid->grab();
+        Line("open, read whole first", since(opened), read, "read baseline");
+        form.close();
+    };
+    forms.catalogueWindow.OpenDatabase();
+
+    forms.editorWindow.SetReadAhead({});
+    opened = std::chrono::steady_clock::now();
+    responder.editor = [&](EditorWindow& form) {
+        (void)form.grid->grab();
+        Line("open: first screen painted", since(opened), read, "read baseline");
+        while (form.ReadingWhole())
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        Line("open: whole table read", since(opened), read, "read baseline");
         Table& t = app.table;
 
         Line("scroll to the end and paint", Seconds([&] {
@@ -180,7 +200,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     const int rows = argc > 1 ? std::stoi(argv[1]) : 1000000;
-    const std::string methods = argc > 2 ? argv[2] : "12";
+    const std::string methods = argc > 2 ? argv[2] : "123";
 
     QTemporaryDir dir;
     const Text folder = FromQString(dir.path());

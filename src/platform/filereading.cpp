@@ -156,14 +156,15 @@ Outcome LoadFirstLines(PackedLines& lines, const Text& path, std::size_t bytes, 
     if (Outcome opened = OpenToRead(file, path); !opened)
         return opened;
     std::string head;
-    bool cut = false;
     const bool done = ReadBlocks(file, [&](std::string_view block) {
         head.append(block);
-        cut = head.size() >= bytes && static_cast<qint64>(head.size()) < file.size();
-        return !cut;
+        return head.size() < bytes;
     });
     if (!done)
         return ReadFailure(file, errno);
+    const bool cut =
+        head.size() > bytes || (head.size() == bytes && file.size() > static_cast<qint64>(bytes));
+    head.resize(std::min(head.size(), bytes));
     // Past the last line end: empty when no line ended.
     if (cut && wholeLinesOnly)
         head.resize(head.rfind('\n') + 1);

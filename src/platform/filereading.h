@@ -31,7 +31,7 @@ Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes = nu
 // whole. The lines are packed or not as `lines` were, and count the zero bytes met (SkippedZeroBytes).
 // `progress` hears of the bytes read; stopped through it, the loading fails as refused and `lines` stay.
 Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& progress = {});
-// The lines of a file's first `bytes` (read in whole 61440-byte blocks), split as LoadLines splits them:
+// The lines of a file's first `bytes`, split as LoadLines splits them:
 // a first look at a file too large to wait for. With `wholeLinesOnly` a line the bytes cut is left out.
 Outcome LoadFirstLines(PackedLines& lines, const Text& path, std::size_t bytes, bool wholeLinesOnly);
 // The size of a regular file in bytes; 0 when there is none.

@@ -82,12 +82,16 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
 
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
-                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss)
+                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss,
+                        const WorkProgress& progress)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.tablePath);
     if (conversion.mainFileFound) {
-        if (const Outcome read = LoadTableLines(conversion.oldLines, database.tablePath, oldMethod); !read)
+        const Outcome read = LoadTableLines(conversion.oldLines, database.tablePath, oldMethod, progress);
+        if (!read && progress && read.Problem() == FileProblem::Refused)
+            return Failed(conversion, Conversion::Ending::Cancelled, Text());
+        if (!read)
             return Failed(conversion, Conversion::Ending::Unreadable, database.tablePath, read.Reason(),
                           read.Problem());
     }
@@ -95,14 +99,18 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     database.method = oldMethod;
     database.tableLines = conversion.oldLines;
     bool cancelled = false;
-    conversion.reading = RereadTable(table, database, [&](const TextList& names) {
-        const int chosen = chooseSheet ? chooseSheet(names) : 0;
-        cancelled = chosen < 0;
-        return chosen;
-    });
+    conversion.reading = RereadTable(
+        table, database,
+        [&](const TextList& names) {
+            const int chosen = chooseSheet ? chooseSheet(names) : 0;
+            cancelled = chosen < 0;
+            return chosen;
+        },
+        nullptr, progress);
     if (conversion.reading.tooLarge)
         return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
-    if (cancelled || (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
+    if (cancelled || conversion.reading.stopped ||
+        (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
         return Failed(conversion, Conversion::Ending::Cancelled, Text());
 
     database.method = newMethod;

@@ -53,10 +53,13 @@ struct Conversion {
 // replaced by an empty table. Files of the old method stay.
 // `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
 // not keep all of it (TableReading::Lossy) may be converted; false cancels.
+// `progress` hears of the main file's bytes loaded and then of the table read; stopped through it, the
+// conversion is cancelled before anything is written.
 using LossQuestion = std::function<bool(const TableReading& reading)>;
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
-                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {});
+                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {},
+                        const WorkProgress& progress = {});
 
 // Puts a done conversion back: the old main file's lines at tablePath (or no file when there was none) and
 // the old bytes of the column files it replaced, together, then none of the column files it created. Not

@@ -130,7 +130,8 @@ Table ReadTableHead(const OpenDatabase& database, std::size_t bytes)
     Table table;
     if (!LoadFirstLines(lines, database.tablePath, bytes, wholeLines))
         return table;
-    const ColumnFileLoader loadHead = [bytes](const Text& fileName, TableReading&) -> std::optional<TextList> {
+    const ColumnFileLoader loadHead = [bytes](const Text& fileName,
+                                              TableReading&) -> std::optional<TextList> {
         PackedLines head;
         if (!LoadFirstLines(head, ColumnFilePath(fileName), bytes, true))
             return std::nullopt;

@@ -60,6 +60,41 @@ TEST_F(FilesTest, ALoadTheUserStopsFailsAsRefusedAndKeepsTheLines)
     EXPECT_EQ(packed.Unpacked(), TextList{"kept"});
 }
 
+TEST_F(FilesTest, TheFirstLinesOfAFileEndWhereItsFirstBytesEnd)
+{
+    QByteArray bytes = "one\r\ntwo\r\nthree";
+    bytes += QByteArray(kBlock, 'x');
+    bytes += "\r\nfour\r\n";
+    WriteRaw(Native("head.txt"), bytes);
+    struct Case {
+        std::size_t bytes;
+        bool wholeLinesOnly;
+        TextList lines;
+    };
+    const Text longLine = "three" + std::string(kBlock, 'x');
+    const Case cases[] = {
+        {2, false, {"on"}},
+        {2, true, {}},
+        {7, true, {"one"}},
+        {14, false, {"one", "two", "thre"}},
+        {14, true, {"one", "two"}},
+        // Past the first block, and the whole file.
+        {static_cast<std::size_t>(kBlock + 20), true, {"one", "two", longLine}},
+        {static_cast<std::size_t>(bytes.size()), true, {"one", "two", longLine, "four"}},
+        {1u << 30, true, {"one", "two", longLine, "four"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        PackedLines read;
+        ASSERT_TRUE(LoadFirstLines(read, In("head.txt"), c.bytes, c.wholeLinesOnly));
+        EXPECT_EQ(read.Unpacked(), c.lines);
+    }
+    PackedLines none;
+    EXPECT_EQ(LoadFirstLines(none, In("missing.txt"), 10, true).Problem(), FileProblem::Missing);
+    EXPECT_EQ(FileSize(In("head.txt")), static_cast<std::uint64_t>(bytes.size()));
+    EXPECT_EQ(FileSize(In("missing.txt")), 0u);
+}
+
 TEST_F(FilesTest, FileFoundOnlyForRegularFilesWithoutWildcards)
 {
     QDir(dir_.path()).mkdir("sub");

@@ -310,7 +310,9 @@ void CatalogueWindow::ChangeDatabase()
     };
     const ChooseSheet chooseSheet = [this](const TextList& names) { return ChooseSheetToConvert(names); };
     const WriteGuard guard(programFolder, lines, index);
-    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet))
+    // Stoppable while the table is read, before anything is written.
+    LongWork work(*this, QString::fromUtf8("Преобразование таблицы..."), true, clock_);
+    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet, work.Progress()))
         return;
     // A method kept as it was keeps the text the line had.
     SetLine(lines, index,

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "core/text/textlist.h"
+#include "core/text/workprogress.h"
 #include "gui/catalogue/password.h"
 #include "platform/outcome.h"
 
@@ -67,6 +68,8 @@ public:
 
     // The list's selected index, or -1: the open database while the editor is shown.
     long SelectedIndex() const;
+    // The clock the progress of a long command goes by.
+    void SetClock(SteadyNow now) { clock_ = std::move(now); }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -88,6 +91,7 @@ private:
     void ShowName(long index, const Text& name);
 
     Application& app_;
+    SteadyNow clock_;
     OpenedFromCatalogue windows_;
     bool centred_ = false;
 };

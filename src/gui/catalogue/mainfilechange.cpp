@@ -54,7 +54,7 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
 } // namespace
 
 bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
-                    const WriteGuard& guard, const ChooseSheet& chooseSheet)
+                    const WriteGuard& guard, const ChooseSheet& chooseSheet, const WorkProgress& progress)
 {
     const bool renaming = change.newPath != change.oldPath;
     if (const WriteCheck check = renaming ? guard.CheckTarget(change.newPath) : WriteCheck();
@@ -73,7 +73,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         database.tablePath = change.oldPath;
         conversion = ConvertTable(
             table, database, change.oldMethod, change.newMethod, change.sheetName, guard, chooseSheet,
-            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); });
+            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); }, progress);
         if (!Converted(conversion, change))
             return false;
     }

@@ -27,6 +27,7 @@ struct MainFileChange {
 // missing) or refused by `guard`, the main file cannot be read, a converted file is refused or cannot be
 // written, or the rename fails; the files are then as they were. A missing main file is not renamed.
 bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& change,
-                    const WriteGuard& guard, const ChooseSheet& chooseSheet);
+                    const WriteGuard& guard, const ChooseSheet& chooseSheet,
+                    const WorkProgress& progress = {});
 
 } // namespace tabulari

@@ -31,9 +31,10 @@ namespace {
 // The commands that change the table or need all of it.
 std::array<QPushButton*, 12> WaitingCommands(const EditorWindow& window)
 {
-    return {window.addColumnButton, window.changeColumnButton, window.deleteColumnButton, window.sortButton,
-            window.undoButton,      window.redoButton,         window.addRowButton,       window.changeRowButton,
-            window.deleteRowButton, window.findButton,         window.duplicatesButton,   window.importButton};
+    return {window.addColumnButton, window.changeColumnButton, window.deleteColumnButton,
+            window.sortButton,      window.undoButton,         window.redoButton,
+            window.addRowButton,    window.changeRowButton,    window.deleteRowButton,
+            window.findButton,      window.duplicatesButton,   window.importButton};
 }
 
 bool SameColumns(const Table& one, const Table& other)
@@ -59,8 +60,8 @@ bool EditorWindow::LoadTableToShow()
         return true;
     }
     LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
-    if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method,
-                                              work.Progress());
+    if (const Outcome loaded =
+            LoadTableLines(database.tableLines, database.tablePath, database.method, work.Progress());
         !loaded) {
         database.tableLines.clear();
         // The user would not wait: nothing opens, and nothing is said.
@@ -96,8 +97,8 @@ bool EditorWindow::ReadTableToShow()
 
 void EditorWindow::StartReadingWhole()
 {
-    wholeReading_ = std::make_unique<WholeTableReading>(app_.database, SheetChooser(), readAhead_.beforeReading,
-                                                        nullptr);
+    wholeReading_ =
+        std::make_unique<WholeTableReading>(app_.database, SheetChooser(), readAhead_.beforeReading, nullptr);
     connect(wholeReading_.get(), &WholeTableReading::Finished, this, &EditorWindow::EndReadingWhole);
     // The rows shown may be of another worksheet than the one the user is about to choose.
     connect(wholeReading_.get(), &WholeTableReading::SheetToChoose, this, [this] {
@@ -129,8 +130,9 @@ void EditorWindow::EndReadingWhole()
     const TableReading& reading = whole.reading;
     bool refused = !whole.loaded || reading.tooLarge;
     if (!whole.loaded) {
-        InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта."),
-                               {database.tablePath, ProblemText(whole.loaded.Problem()), "\r", Caption()}));
+        InfoBox("",
+                FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта."),
+                           {database.tablePath, ProblemText(whole.loaded.Problem()), "\r", Caption()}));
     } else if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(database.tablePath, reading) +
                         FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
@@ -158,6 +160,7 @@ void EditorWindow::StopReading()
         return;
     wholeReading_.reset();
     SetReading(false);
+    ClearTable(app_.table);
 }
 
 void EditorWindow::SetReading(bool reading)

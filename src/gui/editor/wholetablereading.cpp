@@ -47,8 +47,9 @@ void WholeTableReading::Read(const OpenDatabase& database, const std::function<v
     if (beforeReading)
         beforeReading();
     PackedLines lines;
-    result_.loaded = LoadTableLines(lines, database.tablePath, database.method,
-                                    [this](std::int64_t done, std::int64_t whole) { return Report(true, done, whole); });
+    result_.loaded =
+        LoadTableLines(lines, database.tablePath, database.method,
+                       [this](std::int64_t done, std::int64_t whole) { return Report(true, done, whole); });
     if (result_.loaded) {
         ChooseSheet askSheet;
         if (chooseSheet_)
@@ -59,7 +60,8 @@ void WholeTableReading::Read(const OpenDatabase& database, const std::function<v
         result_.lines = std::move(lines);
     }
     // Dropped, unheard, when this object goes first.
-    QMetaObject::invokeMethod(this, [this] { emit Finished(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { emit Finished(); }, Qt::QueuedConnection);
 }
 
 bool WholeTableReading::Report(bool loading, std::int64_t done, std::int64_t whole)

@@ -15,6 +15,7 @@
 #include "platform/safewrite.h"
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
+#include "testing/progressstop.h"
 #include "testpaths.h"
 
 namespace tabulari {
@@ -145,6 +146,31 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
     EXPECT_EQ(WorksheetNames(workbook), TextList{U("Склад")});
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "3", "1")}));
     EXPECT_EQ(app.database.method, StorageMethod::Workbook);
+}
+
+TEST_F(ChangeDatabase, AConversionStoppedWhileTheTableIsReadChangesNothing)
+{
+    TextList lines = {HeaderLine(U("Город"), "c0.txt", "200")};
+    for (int r = 0; r < 3 * kRowsPerReport; ++r)
+        lines.push_back(U("<Запись поле000=\"") + std::to_string(r) + "\">");
+    Write("Old.txt", LinesBytes(lines));
+    const std::string stored = Bytes("Old.txt");
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
+    form.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
+    responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
+    form.changeButton->click();
+
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
+    EXPECT_EQ(Bytes("Old.txt"), stored);
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0")}));
+
+    // Left to run, it converts.
+    form.SetClock({});
+    responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
+    form.changeButton->click();
+    EXPECT_EQ(ProgramFiles(), (QStringList{"New.xml", "Tabulari.txt"}));
+    EXPECT_EQ(ReadBack(PathOf("New.xml"), StorageMethod::Workbook).rowCount, 3 * kRowsPerReport);
 }
 
 TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderTheNewName)

@@ -20,6 +20,7 @@
 #include "platform/fileoperations.h"
 #include "testing/editortest.h"
 #include "testing/fulldisk.h"
+#include "testing/progressstop.h"
 
 namespace tabulari {
 namespace {
@@ -556,16 +557,6 @@ TEST_F(EditorWindowTest, DuplicatesShowTheirProgressBubbleOnlyAfterASecond)
 }
 
 // The stop button of the window that shows a long command's progress, once it shows.
-QPushButton* StopButton()
-{
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        if (auto* progress = qobject_cast<QProgressDialog*>(window);
-            progress != nullptr && progress->isVisible())
-            return progress->findChild<QPushButton*>();
-    }
-    return nullptr;
-}
-
 TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyWere)
 {
     const int rowCount = 3 * kRowsPerReport;
@@ -576,14 +567,7 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
     Open(0, [&](EditorWindow& form) {
         // Half a second a look: the progress window shows at the first report, and the user stops it as
         // soon as it repaints.
-        std::chrono::steady_clock::time_point now;
-        form.SetClock([&] {
-            QTimer::singleShot(0, [] {
-                if (QPushButton* stop = StopButton())
-                    stop->click();
-            });
-            return now += std::chrono::milliseconds(500);
-        });
+        form.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
         const auto shown = GridRows(form);
         form.fieldEdits[0]->setText("1");
         form.FindRows();
@@ -592,7 +576,7 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
         Choose(0);
         form.ShowDuplicates();
         EXPECT_EQ(GridRows(form), shown);
-        EXPECT_EQ(StopButton(), nullptr);
+        EXPECT_EQ(test::ShownStopButton(), nullptr);
 
         // Left to run, the find ends.
         form.SetClock({});
@@ -613,14 +597,7 @@ TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
         rows.push_back({std::to_string(r)});
     Store("big", "2", "-1", MakeTable({"k"}, rows));
     forms = std::make_unique<ProgramWindows>(app);
-    std::chrono::steady_clock::time_point now;
-    forms->editorWindow.SetClock([&] {
-        QTimer::singleShot(0, [] {
-            if (QPushButton* stop = StopButton())
-                stop->click();
-        });
-        return now += std::chrono::milliseconds(500);
-    });
+    forms->editorWindow.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
     // No editor is scripted: one that showed would fail the test.
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();

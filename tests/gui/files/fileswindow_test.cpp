@@ -16,6 +16,7 @@
 #include "testing/modalanswer.h"
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
+#include "testing/progressstop.h"
 #include "testing/temporaryhome.h"
 
 namespace tabulari {
@@ -223,17 +224,7 @@ TEST_F(FilesWindowTest, ACopyStoppedHalfwaySaysSoAndLeavesNoPartOfTheFile)
     ShowFiles(form, [](FilesWindow& files) {
         // An eighth of a second a look: the progress window shows in the last file, and the user stops it as
         // soon as it repaints.
-        std::chrono::steady_clock::time_point now;
-        files.SetClock([&now] {
-            QTimer::singleShot(0, [] {
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (auto* progress = qobject_cast<QProgressDialog*>(window);
-                        progress && progress->isVisible())
-                        progress->findChild<QPushButton*>()->click();
-                }
-            });
-            return now += std::chrono::milliseconds(125);
-        });
+        files.SetClock(test::StoppingClock(std::chrono::milliseconds(125)));
         files.copyAllButton->click();
     });
     EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt"}));
