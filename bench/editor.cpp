@@ -123,7 +123,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     const auto since = [](std::chrono::steady_clock::time_point start) {
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     };
-    forms.editorWindow.SetReadAhead({.fromBytes = UINT64_MAX});
+    forms.editorWindow.SetReadAhead({.fromBytes = UINT64_MAX, .headBytes = 0, .beforeReading = {}});
     auto opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
         (void)form.grid->grab();
