@@ -202,7 +202,7 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
 }
 
 std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database, const Text& sheetName,
-                                           const WriteGuard& guard)
+                                           const WriteGuard& guard, const WorkProgress& progress)
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
     if (const WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
@@ -210,7 +210,8 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
     if (!KeepsColumnFiles(database.method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.tablePath);
-        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName, &file);
+        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName, &file,
+                              progress);
         if (const Outcome written = file.Commit(); !written)
             return {{database.tablePath, written.Reason(), written.Problem(), {}}};
         return {};

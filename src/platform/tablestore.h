@@ -76,8 +76,11 @@ struct UnwrittenFile {
 // one that stopped the write is named; a crash meanwhile is finished or undone at the next start. Every
 // file passes `guard` first: a refused file stops the whole write (under method 1 every refused column
 // file is named), so that a table's files never hold two versions of it.
+// `progress` hears of the rows of a method 2 or 3 main file written as they are written; the write cannot
+// be stopped.
 [[nodiscard]] std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
-                                                         const Text& sheetName, const WriteGuard& guard);
+                                                         const Text& sheetName, const WriteGuard& guard,
+                                                         const WorkProgress& progress = {});
 // The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);

@@ -282,7 +282,7 @@ TextList TakeHeader(Table& table, const PackedLines& lines, std::size_t firstRec
 // The lines of methods 1 and 2: one header line per column, and under method 2 one record line per row.
 // A column without a file name is given `timeStamp` plus its number and ".txt" first.
 void RewriteTagLines(PackedLines& lines, Table& table, const Text& timeStamp, bool withRecords,
-                     LineSink* sink)
+                     LineSink* sink, const WorkProgress& progress)
 {
     LinePacker out(lines, sink);
     for (int column = 0; column < table.columnCount; ++column) {
@@ -294,8 +294,11 @@ void RewriteTagLines(PackedLines& lines, Table& table, const Text& timeStamp, bo
     if (!withRecords)
         return;
     const std::vector<Text> fieldNames = FieldNames(table.columnCount);
-    for (int row = 0; row < table.rowCount; ++row)
+    for (int row = 0; row < table.rowCount; ++row) {
+        if (progress && row > 0 && row % kRowsPerReport == 0)
+            progress(row, table.rowCount);
         AppendRecordLine(out.Next(), table, row, fieldNames);
+    }
 }
 
 } // namespace
@@ -425,18 +428,18 @@ PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeS
 }
 
 void RewriteTableFileLines(PackedLines& lines, Table& table, StorageMethod method, const Text& timeStamp,
-                           const Text& sheetName, LineSink* sink)
+                           const Text& sheetName, LineSink* sink, const WorkProgress& progress)
 {
     lines.SetPacking(PacksTableLines(method));
     switch (method) {
     case StorageMethod::ColumnFiles:
-        RewriteTagLines(lines, table, timeStamp, false, sink);
+        RewriteTagLines(lines, table, timeStamp, false, sink, progress);
         break;
     case StorageMethod::TagLines:
-        RewriteTagLines(lines, table, timeStamp, true, sink);
+        RewriteTagLines(lines, table, timeStamp, true, sink, progress);
         break;
     case StorageMethod::Workbook:
-        RewriteXmlSheetLines(lines, table, sheetName, sink);
+        RewriteXmlSheetLines(lines, table, sheetName, sink, progress);
         break;
     }
 }

@@ -88,8 +88,10 @@ TableReading GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
 // worksheet of method 3.
 PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held: WriteTable rebuilds tableLines this way.
-// Each line also goes to `sink`, when there is one.
+// Each line also goes to `sink`, when there is one; `progress` hears of the rows written (methods 2 and 3),
+// and cannot stop them.
 void RewriteTableFileLines(PackedLines& lines, Table& table, StorageMethod method, const Text& timeStamp,
-                           const Text& sheetName, LineSink* sink = nullptr);
+                           const Text& sheetName, LineSink* sink = nullptr,
+                           const WorkProgress& progress = {});
 
 } // namespace tabulari

@@ -225,7 +225,8 @@ PackedLines XmlSheetLines(const Table& table, const Text& sheetName)
     return lines;
 }
 
-void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName, LineSink* sink)
+void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName, LineSink* sink,
+                          const WorkProgress& progress)
 {
     LinePacker out(lines, sink);
     out.Add("<?xml version=\"1.0\"?>");
@@ -237,6 +238,8 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     for (int column = 0; column < table.columnCount; ++column)
         AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", false);
     for (int row = 0; row < table.rowCount; ++row) {
+        if (progress && row > 0 && row % kRowsPerReport == 0)
+            progress(row, table.rowCount);
         out.Add("<Row>");
         for (int column = 0; column < table.columnCount; ++column) {
             out.Add("<Cell>");

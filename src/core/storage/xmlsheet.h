@@ -22,9 +22,10 @@ using ChooseSheet = std::function<int(const TextList& names)>;
 // The workbook's lines; `sheetName` names its one worksheet.
 PackedLines XmlSheetLines(const Table& table, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held.
-// Each line also goes to `sink`, when there is one.
+// Each line also goes to `sink`, when there is one; `progress` hears of the rows written, and cannot stop
+// them.
 void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sheetName,
-                          LineSink* sink = nullptr);
+                          LineSink* sink = nullptr, const WorkProgress& progress = {});
 
 // The names of the worksheets in file order, up to and including the first empty one; empty without a
 // Workbook start tag. Worksheets inside comments are none.

@@ -450,7 +450,10 @@ TextList EditorWindow::FieldTexts() const
 
 std::vector<UnwrittenFile> EditorWindow::WriteTable()
 {
-    std::vector<UnwrittenFile> unwritten = WriteTableFiles(app_.table, app_.database, Caption(), Guard());
+    // A write is never stopped halfway: its progress window has no "Прервать".
+    LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
+    std::vector<UnwrittenFile> unwritten =
+        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress());
     // A table's files are written together or not at all: stamped anew only when all were.
     if (unwritten.empty()) {
         for (const Text& file : FilesToWrite(app_.database.tablePath))

@@ -113,9 +113,11 @@ void EditorWindow::ShowReadingProgress()
     if (!wholeReading_)
         return;
     const WholeTableReading::Progress progress = wholeReading_->Now();
-    SetStatus(FromUtf8(progress.loading ? "Чтение файла..." : "Чтение таблицы..."));
     const std::int64_t whole = std::max<std::int64_t>(progress.whole, 1);
-    readingBar_->setValue(static_cast<int>(std::min<std::int64_t>(progress.done, whole) * 1000 / whole));
+    const int permille = static_cast<int>(std::min<std::int64_t>(progress.done, whole) * 1000 / whole);
+    readingBar_->setValue(permille);
+    SetStatus(FormatText(FromUtf8(progress.loading ? "Чтение файла: %s %" : "Чтение таблицы: %s %"),
+                         {std::to_string(permille / 10)}));
 }
 
 void EditorWindow::EndReadingWhole()

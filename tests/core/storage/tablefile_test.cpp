@@ -410,5 +410,33 @@ TEST(ReadTableLines, ReportsAsItReadsAndStopsWhenTold)
     }
 }
 
+// A write tells how many rows it has written, and writes the same lines as one that tells nothing.
+TEST(RewriteTableFileLines, ReportsTheRowsWrittenOfAFileOfRecords)
+{
+    std::vector<TextList> rows;
+    for (int r = 0; r < 2 * kRowsPerReport + 5; ++r)
+        rows.push_back({std::to_string(r)});
+    Table table = MakeTable({"n"}, rows, {"40"}, {"n.txt"});
+    for (const StorageMethod method : kEveryMethod) {
+        SCOPED_TRACE(MethodText(method));
+        std::vector<std::int64_t> heard;
+        PackedLines lines;
+        RewriteTableFileLines(lines, table, method, "stamp", "sheet", nullptr,
+                              [&](std::int64_t done, std::int64_t whole) {
+                                  EXPECT_EQ(whole, table.rowCount);
+                                  heard.push_back(done);
+                                  // A write cannot be stopped.
+                                  return false;
+                              });
+        // Method 1 keeps its rows in the column files, which are written whole.
+        const std::vector<std::int64_t> rowsHeard =
+            method == StorageMethod::ColumnFiles
+                ? std::vector<std::int64_t>{}
+                : std::vector<std::int64_t>{kRowsPerReport, 2 * kRowsPerReport};
+        EXPECT_EQ(heard, rowsHeard);
+        EXPECT_EQ(lines.Unpacked(), TableFileLines(table, method, "stamp", "sheet").Unpacked());
+    }
+}
+
 } // namespace
 } // namespace tabulari

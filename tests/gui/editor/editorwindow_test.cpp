@@ -589,6 +589,35 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
     });
 }
 
+TEST_F(EditorWindowTest, ALongWriteShowsItsProgressAndCannotBeStopped)
+{
+    const int rowCount = 2 * kRowsPerReport;
+    std::vector<TextList> rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.push_back({std::to_string(r)});
+    Store("big", "2", "-1", MakeTable({"k"}, rows));
+    Open(0, [&](EditorWindow& form) {
+        // Half a second a look: the progress window shows at the write's first report.
+        std::vector<QString> seen;
+        std::chrono::steady_clock::time_point now;
+        form.SetClock([&] {
+            QTimer::singleShot(0, [&seen] {
+                for (QWidget* window : QApplication::topLevelWidgets()) {
+                    if (auto* progress = qobject_cast<QProgressDialog*>(window);
+                        progress && progress->isVisible())
+                        seen.push_back(progress->labelText() + (test::ShownStopButton() ? " +stop" : ""));
+                }
+            });
+            return now += std::chrono::milliseconds(500);
+        });
+        Type(form, {"new"});
+        form.AddRow();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), QString::fromUtf8("Запись таблицы..."));
+        EXPECT_EQ(OnDisk(0).rowCount, rowCount + 1);
+    });
+}
+
 TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
 {
     const int rowCount = 3 * kRowsPerReport;
