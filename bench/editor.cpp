@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/catalogue/catalogue.h"
 #include "core/editor/rows.h"
@@ -132,13 +133,23 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     };
     forms.catalogueWindow.OpenDatabase();
 
+    // The table of the opening before is let go first, as at the program's first opening.
+    app.table = Table{};
+    app.database.tableLines.clear();
     forms.editorWindow.SetReadAhead({});
     opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
         (void)form.grid->grab();
         Line("open: first screen painted", since(opened), read, "read baseline");
-        while (form.ReadingWhole())
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Waits in an event loop, as the window does, not spinning on a core the reading could use.
+        QEventLoop waiting;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!form.ReadingWhole())
+                waiting.quit();
+        });
+        poll.start(5);
+        waiting.exec();
         Line("open: whole table read", since(opened), read, "read baseline");
         Table& t = app.table;
 
