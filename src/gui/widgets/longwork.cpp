@@ -15,6 +15,8 @@ namespace {
 // A command that ends sooner shows nothing: a window that flashes up and goes is worse than none.
 constexpr auto kQuietTime = std::chrono::milliseconds(500);
 constexpr int kBarSteps = 1000;
+// Reports closer together than this leave the window as it is: repainting at each would slow the work.
+constexpr auto kRepaintEvery = std::chrono::milliseconds(40);
 
 } // namespace
 
@@ -33,8 +35,12 @@ WorkProgress LongWork::Progress()
 
 bool LongWork::Report(std::int64_t done, std::int64_t whole)
 {
+    const auto now = now_();
+    if (window_ && now - shownAt_ < kRepaintEvery)
+        return !stopped_;
+    shownAt_ = now;
     if (!window_) {
-        if (now_() - start_ < kQuietTime)
+        if (now - start_ < kQuietTime)
             return !stopped_;
         window_ = std::make_unique<QProgressDialog>(what_, QString(), 0, kBarSteps, &owner_);
         window_->setWindowTitle(owner_.windowTitle());

@@ -39,6 +39,8 @@ private:
     bool stoppable_;
     SteadyNow now_;
     std::chrono::steady_clock::time_point start_;
+    // When the window was last brought up to date.
+    std::chrono::steady_clock::time_point shownAt_;
     std::unique_ptr<QProgressDialog> window_;
     bool stopped_ = false;
 };
