@@ -53,6 +53,26 @@ TEST(LongWork, ShowsItselfAfterHalfASecondWithABarAndStopsWhenTheUserSaysSo)
     EXPECT_TRUE(work.Stopped());
 }
 
+TEST(LongWork, ReportsCloserThanFortyMillisecondsLeaveTheWindowAsItIs)
+{
+    QWidget owner;
+    owner.show();
+    std::chrono::steady_clock::time_point now;
+    std::chrono::milliseconds step(600);
+    LongWork work(owner, QStringLiteral("Сортировка строк..."), false, [&] { return now += step; });
+    const WorkProgress progress = work.Progress();
+    progress(1, 10);
+    ASSERT_NE(work.Window(), nullptr);
+    const auto* bar = work.Window()->findChild<QProgressBar*>();
+    EXPECT_EQ(bar->value(), 100);
+    step = std::chrono::milliseconds(15);
+    progress(2, 10); // 15 ms after
+    progress(3, 10); // 30 ms
+    EXPECT_EQ(bar->value(), 100);
+    progress(4, 10); // 45 ms
+    EXPECT_EQ(bar->value(), 400);
+}
+
 TEST(LongWork, WorkThatCannotStopHasNoStopButton)
 {
     QWidget owner;
