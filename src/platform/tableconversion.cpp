@@ -114,7 +114,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         return Failed(conversion, Conversion::Ending::Cancelled, Text());
 
     database.method = newMethod;
-    PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName);
+    // From here on the conversion goes to its end: the reports only show how far it got.
+    PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName, progress);
     if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
         conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check),
                             FileProblem::Refused);

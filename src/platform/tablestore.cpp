@@ -112,10 +112,11 @@ std::uint64_t TableBytes(const OpenDatabase& database)
     std::uint64_t bytes = FileSize(database.tablePath);
     if (!KeepsColumnFiles(database.method))
         return bytes;
-    TextList lines;
-    if (!LoadLines(lines, database.tablePath))
+    // The header lines come first: a main file that holds more is not read whole for them.
+    PackedLines lines;
+    if (!LoadFirstLines(lines, database.tablePath, 1 << 20, true))
         return bytes;
-    for (const Text& file : ColumnFileNames(PackedLines(lines))) {
+    for (const Text& file : ColumnFileNames(lines)) {
         if (ColumnFileStaysHome(file))
             bytes += FileSize(ColumnFilePath(file));
     }

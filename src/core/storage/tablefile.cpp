@@ -420,10 +420,11 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
     return reading;
 }
 
-PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName)
+PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName,
+                           const WorkProgress& progress)
 {
     PackedLines lines;
-    RewriteTableFileLines(lines, table, method, timeStamp, sheetName);
+    RewriteTableFileLines(lines, table, method, timeStamp, sheetName, nullptr, progress);
     return lines;
 }
 

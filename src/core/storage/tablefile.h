@@ -85,8 +85,9 @@ TableReading GiveTagLineRows(const PackedLines& lines, const TableRows& rows);
 
 // The main file's lines for `table` by `method`. Under methods 1 and 2 a column without a file name is
 // given `timeStamp` plus its number and ".txt" first, which stays in the table. `sheetName` names the
-// worksheet of method 3.
-PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName);
+// worksheet of method 3. `progress` hears of the rows gone into lines (RewriteTableFileLines).
+PackedLines TableFileLines(Table& table, StorageMethod method, const Text& timeStamp, const Text& sheetName,
+                           const WorkProgress& progress = {});
 // The same lines written into `lines`, in place of what they held: WriteTable rebuilds tableLines this way.
 // Each line also goes to `sink`, when there is one; `progress` hears of the rows written (methods 2 and 3),
 // and cannot stop them.

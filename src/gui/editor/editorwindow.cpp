@@ -65,7 +65,12 @@ EditorWindow::EditorWindow(Application& app, ColumnChooser& chooser, const QWidg
     CreateControls();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow()
+{
+    // The toolkit moves the focus while it deletes the window's children, after this object has ceased to be
+    // an editor: the handler would run on what is left of it.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
 
 void EditorWindow::CreateControls()
 {
