@@ -16,15 +16,22 @@
 
 namespace tabulari::test {
 
-// The "Прервать" button of the progress window shown now; null when none is shown.
-inline QPushButton* ShownStopButton()
+// The progress window shown now, or null.
+inline QProgressDialog* ShownProgressWindow()
 {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (auto* progress = qobject_cast<QProgressDialog*>(window);
             progress != nullptr && progress->isVisible())
-            return progress->findChild<QPushButton*>();
+            return progress;
     }
     return nullptr;
+}
+
+// The "Прервать" button of the progress window shown now; null when none is shown or it has none.
+inline QPushButton* ShownStopButton()
+{
+    QProgressDialog* progress = ShownProgressWindow();
+    return progress != nullptr ? progress->findChild<QPushButton*>() : nullptr;
 }
 
 // A clock that moves on by `step` at each look and presses "Прервать" as soon as the progress window

@@ -246,6 +246,9 @@ private:
     // True, after telling the user, when a typed text cannot be kept in the table's header line.
     bool HeaderTextsRefused(const ColumnAnswer& answer) const;
 
+    // False, after telling the user, when a table read is too large to hold or the user will not have what
+    // it could not keep.
+    bool ReadingAccepted(const TableReading& reading) const;
     // Reading the whole table on another thread, which the window's opening starts.
     void StartReadingWhole();
     void ShowReadingProgress();

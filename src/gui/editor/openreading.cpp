@@ -82,17 +82,23 @@ bool EditorWindow::ReadTableToShow()
         ClearTable(app_.table);
         return false;
     }
-    const Text& file = app_.database.tablePath;
-    if (reading.tooLarge) {
-        InfoBox("", SheetTooLargeText(file, reading) +
-                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
-    }
-    if (reading.tooLarge || !AcceptLoss(file, reading)) {
+    if (!ReadingAccepted(reading)) {
         ClearTable(app_.table);
         return false;
     }
     tableRead_ = true;
     return true;
+}
+
+bool EditorWindow::ReadingAccepted(const TableReading& reading) const
+{
+    const Text& file = app_.database.tablePath;
+    if (reading.tooLarge) {
+        InfoBox("", SheetTooLargeText(file, reading) +
+                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
+        return false;
+    }
+    return AcceptLoss(file, reading);
 }
 
 void EditorWindow::StartReadingWhole()
@@ -129,19 +135,13 @@ void EditorWindow::EndReadingWhole()
     wholeReading_.release()->deleteLater();
     SetReading(false);
     OpenDatabase& database = app_.database;
-    const TableReading& reading = whole.reading;
-    bool refused = !whole.loaded || reading.tooLarge;
     if (!whole.loaded) {
         InfoBox("",
                 FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта."),
                            {database.tablePath, ProblemText(whole.loaded.Problem()), "\r", Caption()}));
-    } else if (reading.tooLarge) {
-        InfoBox("", SheetTooLargeText(database.tablePath, reading) +
-                        FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
     }
     // Asked before any command can write over the file.
-    refused = refused || !AcceptLoss(database.tablePath, reading);
-    if (refused) {
+    if (!whole.loaded || !ReadingAccepted(whole.reading)) {
         ClearTable(app_.table);
         reject();
         return;

@@ -557,6 +557,15 @@ TEST_F(EditorWindowTest, DuplicatesShowTheirProgressBubbleOnlyAfterASecond)
 }
 
 // The stop button of the window that shows a long command's progress, once it shows.
+// One column "k" of the numbers 0, 1, ... as text.
+Table NumberedRows(int rowCount)
+{
+    std::vector<TextList> rows;
+    for (int r = 0; r < rowCount; ++r)
+        rows.push_back({std::to_string(r)});
+    return MakeTable({"k"}, rows);
+}
+
 TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyWere)
 {
     const int rowCount = 3 * kRowsPerReport;
@@ -592,21 +601,15 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
 TEST_F(EditorWindowTest, ALongWriteShowsItsProgressAndCannotBeStopped)
 {
     const int rowCount = 2 * kRowsPerReport;
-    std::vector<TextList> rows;
-    for (int r = 0; r < rowCount; ++r)
-        rows.push_back({std::to_string(r)});
-    Store("big", "2", "-1", MakeTable({"k"}, rows));
+    Store("big", "2", "-1", NumberedRows(rowCount));
     Open(0, [&](EditorWindow& form) {
         // Half a second a look: the progress window shows at the write's first report.
         std::vector<QString> seen;
         std::chrono::steady_clock::time_point now;
         form.SetClock([&] {
             QTimer::singleShot(0, [&seen] {
-                for (QWidget* window : QApplication::topLevelWidgets()) {
-                    if (auto* progress = qobject_cast<QProgressDialog*>(window);
-                        progress && progress->isVisible())
-                        seen.push_back(progress->labelText() + (test::ShownStopButton() ? " +stop" : ""));
-                }
+                if (const QProgressDialog* progress = test::ShownProgressWindow())
+                    seen.push_back(progress->labelText() + (test::ShownStopButton() ? " +stop" : ""));
             });
             return now += std::chrono::milliseconds(500);
         });
@@ -621,10 +624,7 @@ TEST_F(EditorWindowTest, ALongWriteShowsItsProgressAndCannotBeStopped)
 TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
 {
     const int rowCount = 3 * kRowsPerReport;
-    std::vector<TextList> rows;
-    for (int r = 0; r < rowCount; ++r)
-        rows.push_back({std::to_string(r)});
-    Store("big", "2", "-1", MakeTable({"k"}, rows));
+    Store("big", "2", "-1", NumberedRows(rowCount));
     forms = std::make_unique<ProgramWindows>(app);
     forms->editorWindow.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
     // No editor is scripted: one that showed would fail the test.
