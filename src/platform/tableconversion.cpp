@@ -78,12 +78,23 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
     return {};
 }
 
+// Whether every column file of method 1 that is there already may be replaced.
+bool ExistingColumnFilesMayGo(const Table& table, const ReplaceConsent& mayReplace)
+{
+    for (int column = 0; column < table.columnCount; ++column) {
+        const Text path = ColumnFilePath(table.columnFiles[column]);
+        if (FileFound(path) && !mayReplace(path))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss,
-                        const WorkProgress& progress)
+                        const WorkProgress& progress, const ReplaceConsent& mayReplace)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.tablePath);
@@ -122,6 +133,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         conversion.refusal = check;
         return conversion;
     }
+    if (KeepsColumnFiles(newMethod) && mayReplace && !ExistingColumnFilesMayGo(table, mayReplace))
+        return Failed(conversion, Conversion::Ending::Cancelled, Text());
     if (KeepsColumnFiles(newMethod)) {
         if (!KeepOldColumnFiles(table, conversion) ||
             !WriteColumnFilesAndMainFile(table, database, lines, conversion))

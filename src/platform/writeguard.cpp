@@ -245,7 +245,7 @@ Text EnglishRefusal(const WriteCheck& check)
     case WriteRefusal::WildcardName:
         return path + ": a file name with \"*\" or \"?\" could not be found again";
     case WriteRefusal::OutsideFolder:
-        return "column file \"" + path + "\" lies outside the program folder";
+        return "column file \"" + path + "\": it lies outside the program folder";
     case WriteRefusal::Catalogue:
         return path + ": the catalogue of databases is kept in this file";
     case WriteRefusal::CatalogueLock:
@@ -259,7 +259,7 @@ Text EnglishRefusal(const WriteCheck& check)
     case WriteRefusal::OtherDatabaseColumn:
         return path + ": a column file of database \"" + holder + "\" in the catalogue";
     case WriteRefusal::OwnMainFile:
-        return "column file \"" + path + "\" is the table's own main file";
+        return "column file \"" + path + "\": it is the table's own main file";
     case WriteRefusal::OtherColumn:
         return path + ": the file of column \"" + holder + "\" as well";
     }
