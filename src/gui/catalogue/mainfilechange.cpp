@@ -69,7 +69,8 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         return false;
     }
     const bool converting = change.newMethod != change.oldMethod;
-    if (converting && !SplitLinkAccepted("", change.oldPath))
+    if (converting && !guard.CheckMainFile(change.oldPath).Refused() &&
+        !SplitLinkAccepted("", change.oldPath))
         return false;
     Conversion conversion;
     if (converting) {

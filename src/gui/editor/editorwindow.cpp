@@ -456,8 +456,10 @@ TextList EditorWindow::FieldTexts() const
 
 std::vector<UnwrittenFile> EditorWindow::WriteTable()
 {
-    // A main file with other names is split from them only when the user says so.
-    if (!SplitLinkAccepted(DialogCaption(), app_.database.tablePath))
+    // A main file with other names is split from them only when the user says so; one the guard refuses
+    // (another database's file under a second name) is refused without a question.
+    if (!Guard().CheckMainFile(app_.database.tablePath).Refused() &&
+        !SplitLinkAccepted(DialogCaption(), app_.database.tablePath))
         return {{app_.database.tablePath, "has other names", FileProblem::Refused, {}}};
     // A write is never stopped halfway: its progress window has no "Прервать".
     LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
