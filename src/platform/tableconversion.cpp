@@ -3,6 +3,7 @@
 
 #include "platform/tableconversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/fileoperations.h"
@@ -78,15 +79,16 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
     return {};
 }
 
-// Whether every column file of method 1 that is there already may be replaced.
+// Whether the column files of method 1 that are there already may be replaced; asked only when there are.
 bool ExistingColumnFilesMayGo(const Table& table, const ReplaceConsent& mayReplace)
 {
+    TextList existing;
     for (int column = 0; column < table.columnCount; ++column) {
         const Text path = ColumnFilePath(table.columnFiles[column]);
-        if (FileFound(path) && !mayReplace(path))
-            return false;
+        if (FileFound(path) && std::find(existing.begin(), existing.end(), path) == existing.end())
+            existing.push_back(path);
     }
-    return true;
+    return existing.empty() || mayReplace(existing);
 }
 
 } // namespace

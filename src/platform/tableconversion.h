@@ -56,10 +56,10 @@ struct Conversion {
 // `progress` hears of the main file's bytes loaded, of the table read and of the rows of the new main file;
 // stopped through it while reading, the conversion is cancelled before anything is written, and once it
 // writes it goes on to the end.
-// `mayReplace`, when given, is asked before anything is written for each method 1 column file that is there
-// already (by its path); false cancels. Without it such files are replaced.
+// `mayReplace`, when given, is asked once before anything is written whether the method 1 column files that
+// are there already (their paths, in column order) may be replaced; false cancels. Without it they are.
 using LossQuestion = std::function<bool(const TableReading& reading)>;
-using ReplaceConsent = std::function<bool(const Text& path)>;
+using ReplaceConsent = std::function<bool(const TextList& paths)>;
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {},

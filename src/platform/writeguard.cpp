@@ -271,4 +271,17 @@ Text ReplaceQuestion(const Text& path)
     return FormatText(FromUtf8("Файл \"%s\" уже существует.%sЗаменить его?"), {path, "\r"});
 }
 
+Text ReplaceFilesQuestion(const TextList& paths)
+{
+    if (paths.size() == 1)
+        return ReplaceQuestion(paths.front());
+    constexpr std::size_t kNamed = 10;
+    Text list;
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+        list += "\r\"" + paths[i] + "\"";
+    if (paths.size() > kNamed)
+        list += "\r" + FormatText(FromUtf8("и еще %s"), {std::to_string(paths.size() - kNamed)});
+    return FormatText(FromUtf8("Эти файлы уже существуют:%s%sЗаменить их?"), {list, "\r"});
+}
+
 } // namespace tabulari

@@ -75,9 +75,9 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
     Conversion conversion;
     if (converting) {
         database.tablePath = change.oldPath;
-        // A column file that is there already is replaced only when the user says so, as a new column's is.
-        const ReplaceConsent mayReplace = [](const Text& path) {
-            return MessageDialog("", ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "",
+        // Column files that are there already are replaced only when the user says so, as a new column's is.
+        const ReplaceConsent mayReplace = [](const TextList& paths) {
+            return MessageDialog("", ReplaceFilesQuestion(paths), FromUtf8("Да"), FromUtf8("Нет"), "",
                                  kQuestionKind) == kFirstButton;
         };
         conversion = ConvertTable(

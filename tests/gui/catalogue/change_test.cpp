@@ -265,6 +265,25 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "1", "0")}));
 }
 
+// Several column files that are there: one question names them all.
+TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
+{
+    WriteMethod2Table("Old.txt");
+    Write("c0.txt", "first\r\n");
+    Write("c1.txt", "second\r\n");
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(2);
+    form.changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, U("Эти файлы уже существуют:\r\"") + PathOf("c0.txt") + "\"\r\"" +
+                                              PathOf("c1.txt") + U("\"\rЗаменить их?"));
+    EXPECT_EQ(Bytes("c0.txt"), "first\r\n");
+    EXPECT_EQ(Bytes("c1.txt"), "second\r\n");
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0")}));
+}
+
 TEST_F(ChangeDatabase, AConversionNeverTakesAColumnFileOfAnotherDatabase)
 {
     WriteMethod2Table("Old.txt");
