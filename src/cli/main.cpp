@@ -18,8 +18,10 @@
 #include "core/text/cp1251.h"
 #include "core/text/paths.h"
 #include "platform/cataloguefile.h"
+#include "platform/fileoperations.h"
 #include "platform/fileplace.h"
 #include "platform/filereading.h"
+#include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/replacements.h"
@@ -36,6 +38,7 @@ constexpr const char* kUsage =
     "  tabulari-cli [--folder DIR] list\n"
     "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N] [--lossy]\n"
     "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace] [--lossy]\n"
+    "                [--split-link]\n"
     "  tabulari-cli [--folder DIR] find FILE [--method M] [--lossy] PATTERN...\n"
     "  tabulari-cli [--folder DIR] dups FILE [--method M] [--lossy] COLUMN\n"
     "  tabulari-cli --help | --version\n"
@@ -46,7 +49,8 @@ constexpr const char* kUsage =
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
     "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
-    "an existing OUT, IN itself too, is replaced only with --replace.\n"
+    "an existing OUT, IN itself too, and existing column files are replaced only with --replace; an OUT\n"
+    "with other names (hard links) only with --split-link, which leaves the other names the old table.\n"
     "What a file holds that the table does not (lines that are no table lines, zero bytes, a file cut\n"
     "short, other worksheets, characters Windows-1251 cannot hold, which read as \"?\", formulas and\n"
     "styles) is told on standard error. dump, find and dups print what they read and exit with status 3\n"
@@ -67,6 +71,12 @@ struct Failure : std::runtime_error {
 std::string Shown(const Text& text)
 {
     return ToUtf8(text);
+}
+
+// A path as a message names it: as it is opened, "/" between its names.
+std::string ShownPath(const Text& path)
+{
+    return ToUtf8(OpenedPath(path));
 }
 
 // A path from the command line as a program text; refused when Windows-1251 cannot hold it.
@@ -103,14 +113,15 @@ StorageMethod MethodOption(const CommandLine& line, const std::string& option, c
 void RefuseTooLarge(const Text& path, const TableReading& reading)
 {
     if (reading.tooLarge)
-        throw Failure(Shown(path) + ": the worksheet is too large to read: " + std::to_string(reading.rows) +
-                      " rows by " + std::to_string(reading.columns) + " columns");
+        throw Failure(ShownPath(path) +
+                      ": the worksheet is too large to read: " + std::to_string(reading.rows) + " rows by " +
+                      std::to_string(reading.columns) + " columns");
 }
 
 void Tell(const Text& path, const std::vector<std::string>& notes)
 {
     for (const std::string& note : notes)
-        std::cerr << "tabulari-cli: " << Shown(path) << ": " << note << "\n";
+        std::cerr << "tabulari-cli: " << ShownPath(path) << ": " << note << "\n";
 }
 
 // Says on standard error what of the file was not read and what a table cannot keep. The status of a
@@ -148,12 +159,12 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
     database.tablePath = path;
     database.method = method;
     if (const Outcome read = LoadTableLines(database.tableLines, path, method); !read)
-        throw Failure(Shown(path) + ": " + Shown(read.Reason()));
+        throw Failure(ShownPath(path) + ": " + Shown(read.Reason()));
     if (sheetGiven) {
         const std::size_t sheets = WorksheetNames(database.tableLines).size();
         if (sheet > 0 && static_cast<std::size_t>(sheet) >= sheets)
-            throw Failure(Shown(path) + ": no worksheet " + std::to_string(sheet) + " (the workbook names " +
-                          std::to_string(sheets) + ")");
+            throw Failure(ShownPath(path) + ": no worksheet " + std::to_string(sheet) +
+                          " (the workbook names " + std::to_string(sheets) + ")");
     }
     loaded.reading = RereadTable(loaded.table, database, [sheet](const TextList&) { return sheet; });
     RefuseTooLarge(path, loaded.reading);
@@ -202,7 +213,7 @@ TableReading ReadRows(const CommandLine& line, const Text& path, StorageMethod m
         return reading;
     }
     if (const Outcome read = ReadTagLineFile(path, rows, reading); !read)
-        throw Failure(Shown(path) + ": " + Shown(read.Reason()));
+        throw Failure(ShownPath(path) + ": " + Shown(read.Reason()));
     return reading;
 }
 
@@ -211,9 +222,13 @@ int List(const CommandLine&)
     Catalogue catalogue;
     const Text folder = ProgramFolder();
     if (const Outcome read = ReadCatalogue(catalogue, folder); !read)
-        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()));
-    for (long i = 0; i < static_cast<long>(catalogue.catalogueLines.size()); ++i)
-        std::cout << Shown(ListingLine(catalogue.catalogueLines, i, folder)) << "\n";
+        throw Failure(ShownPath(catalogue.cataloguePath) + ": " + Shown(read.Reason()));
+    for (long i = 0; i < static_cast<long>(catalogue.catalogueLines.size()); ++i) {
+        CatalogueEntry entry;
+        ReadEntry(catalogue.catalogueLines, i, entry);
+        const Text mainFile = OpenedPath(EntryPath(entry.file, MethodOf(entry.method), folder));
+        std::cout << Shown(ListingLine(catalogue.catalogueLines, i, mainFile)) << "\n";
+    }
     std::cout.flush();
     if (!std::cout)
         throw Failure("the output could not be written");
@@ -244,7 +259,7 @@ TextList CatalogueLines()
 {
     Catalogue catalogue;
     if (const Outcome read = ReadCatalogue(catalogue, ProgramFolder()); !read)
-        throw Failure(Shown(catalogue.cataloguePath) + ": " + Shown(read.Reason()) +
+        throw Failure(ShownPath(catalogue.cataloguePath) + ": " + Shown(read.Reason()) +
                       ", so nothing is written");
     return catalogue.catalogueLines;
 }
@@ -253,7 +268,7 @@ TextList CatalogueLines()
 void CheckOutput(const Text& path)
 {
     if (const Outcome place = CanMakeFile(path); !place)
-        throw Failure(Shown(path) + ": " + Shown(place.Reason()));
+        throw Failure(ShownPath(path) + ": " + Shown(place.Reason()));
 }
 
 int Convert(const CommandLine& line)
@@ -270,7 +285,7 @@ int Convert(const CommandLine& line)
         Tell(in, UnreadNotes(loaded.reading));
         Tell(in, UnkeptNotes(loaded.reading));
         if (!line.flags.contains("lossy"))
-            throw Failure(Shown(in) +
+            throw Failure(ShownPath(in) +
                           ": the output would not keep all of it; nothing written (--lossy writes "
                           "what was read)");
     }
@@ -281,15 +296,26 @@ int Convert(const CommandLine& line)
         throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
     // The input itself is replaced only when asked too: a conversion in place changes its method.
     if (!line.flags.contains("replace") && FileFound(out))
-        throw Failure(Shown(out) +
+        throw Failure(ShownPath(out) +
                       (SamePlace(out, in) ? ": the output is the input file" : ": the file exists") +
                       "; --replace replaces it");
+    // A write puts a new file under OUT's name: other names of the file would keep the old table.
+    if (const int others = OtherNamesOf(out); others > 0 && !line.flags.contains("split-link"))
+        throw Failure(ShownPath(out) + ": the file has " + std::to_string(others) +
+                      " other name(s) (hard links), which would keep the old table; --split-link writes "
+                      "OUT as a file of its own");
     if (KeepsColumnFiles(database.method)) {
         RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(),
                               FileNameOf(out, false));
         for (const WriteCheck& check : guard.CheckColumnFiles(table, out)) {
             if (check.Refused())
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
+        }
+        // A column file that is there already, another table's or the user's, is replaced as OUT is.
+        for (int column = 0; column < table.columnCount && !line.flags.contains("replace"); ++column) {
+            const Text path = ColumnFilePath(table.columnFiles[column]);
+            if (FileFound(path))
+                throw Failure(ShownPath(path) + ": the column file exists; --replace replaces it");
         }
     }
     const std::vector<UnwrittenFile> unwritten =
@@ -298,7 +324,7 @@ int Convert(const CommandLine& line)
         // One file to a line, so that scripts can take the paths; each one's reason on the line below it.
         std::string files;
         for (const UnwrittenFile& file : unwritten)
-            files += "\n  " + Shown(file.path) + "\n    " + Shown(file.reason);
+            files += "\n  " + ShownPath(file.path) + "\n    " + Shown(file.reason);
         throw Failure("could not write:" + files);
     }
     return 0;
@@ -316,7 +342,7 @@ int Find(const CommandLine& line)
         ReadRows(line, path, MethodOption(line, "method", path),
                  {[&](const Table& table) {
                       if (patterns.size() > static_cast<std::size_t>(table.columnCount))
-                          throw Failure(Shown(path) + ": " + std::to_string(patterns.size()) +
+                          throw Failure(ShownPath(path) + ": " + std::to_string(patterns.size()) +
                                         " patterns for " + std::to_string(table.columnCount) + " columns");
                       finder.emplace(patterns, table.columnCount);
                       csv.Columns(table);
@@ -338,7 +364,7 @@ int Dups(const CommandLine& line)
     CsvWriter csv(WriteOut);
     const TableRows shown{[&](const Table& table) {
                               if (column >= table.columnCount)
-                                  throw Failure(Shown(path) + ": no column " + std::to_string(column) +
+                                  throw Failure(ShownPath(path) + ": no column " + std::to_string(column) +
                                                 " (the table has " + std::to_string(table.columnCount) + ")");
                               csv.Columns(table);
                           },
@@ -369,8 +395,9 @@ const std::vector<Command>& Commands()
     static const std::vector<Command> commands = {
         {{"list", 0, 0, {}, {}}, List},
         {{"dump", 1, 1, {"method", "sheet"}, {}, {"lossy"}}, Dump},
-        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}, {"lossy", "replace"}}, Convert},
-        {{"find", 1, kAny, {"method"}, {}, {"lossy"}}, Find},
+        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}, {"lossy", "replace", "split-link"}},
+         Convert},
+        {{"find", 2, kAny, {"method"}, {}, {"lossy"}}, Find},
         {{"dups", 2, 2, {"method"}, {}, {"lossy"}}, Dups},
     };
     return commands;
@@ -391,8 +418,38 @@ void UseFolder(const CommandLine& line)
 void FinishCutShortWrite()
 {
     if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
-        throw Failure(Shown(finished.path) +
+        throw Failure(ShownPath(finished.path) +
                       ": a write cut short could not be finished: " + Shown(finished.outcome.Reason()));
+}
+
+// "--help", "-h", "help" or "--version" when it is the only word but for a "--folder DIR".
+std::optional<std::string> AskedForHelpOrVersion(const std::vector<std::string>& words)
+{
+    std::vector<std::string> rest;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (words[i] == "--folder" && i + 1 < words.size())
+            ++i;
+        else
+            rest.push_back(words[i]);
+    }
+    if (rest.size() == 1 &&
+        (rest[0] == "--help" || rest[0] == "-h" || rest[0] == "help" || rest[0] == "--version"))
+        return rest[0];
+    return std::nullopt;
+}
+
+// Output that cannot be written (a full device) is a failure, told on standard error.
+int PrintHelpOrVersion(const std::string& asked)
+{
+    if (asked == "--version")
+        std::cout << "tabulari-cli " TABULARI_VERSION "\n";
+    else
+        std::cout << kUsage;
+    std::cout.flush();
+    if (std::cout)
+        return 0;
+    std::cerr << "tabulari-cli: the output could not be written\n";
+    return 1;
 }
 
 int Run(const std::vector<std::string>& words)
@@ -419,14 +476,8 @@ int main(int argc, char** argv)
     using namespace tabulari::cli;
     QCoreApplication application(argc, argv);
     const std::vector<std::string> words(argv + 1, argv + argc);
-    if (words.size() == 1 && (words[0] == "--help" || words[0] == "-h" || words[0] == "help")) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (words.size() == 1 && words[0] == "--version") {
-        std::cout << "tabulari-cli " TABULARI_VERSION "\n";
-        return 0;
-    }
+    if (const std::optional<std::string> asked = AskedForHelpOrVersion(words))
+        return PrintHelpOrVersion(*asked);
     try {
         return Run(words);
     } catch (const UsageError& error) {

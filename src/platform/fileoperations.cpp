@@ -157,6 +157,16 @@ Outcome SyncFolder(const QString& folder)
     return synced ? Outcome::Done() : SystemFailure("the folder cannot be written to the disk", error);
 }
 
+int OtherNamesOf(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    struct stat status {
+    };
+    if (!native || ::stat(QFile::encodeName(*native).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return 0;
+    return static_cast<int>(status.st_nlink) - 1;
+}
+
 bool FileThere(const QString& path)
 {
     struct stat status {

@@ -26,6 +26,9 @@ Outcome RenameFile(const Text& from, const Text& to);
 bool NameHeldByAnother(const Text& from, const Text& to);
 // Removes a regular file; a missing name, a folder or a device is not done, and says which it was.
 Outcome DeleteFile(const Text& path);
+// How many other names (hard links) the file at `path` has, a symbolic link followed; 0 for no file. A write
+// puts a new file under the one name: the others keep what the file held.
+int OtherNamesOf(const Text& path);
 
 // The file a write to `path` changes: the one a symbolic link leads to, as SaveLines writes through links.
 QString WrittenThrough(const QString& path);

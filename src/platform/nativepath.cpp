@@ -154,4 +154,16 @@ std::optional<QString> NativePath(const Text& path)
     return Resolve(path, true);
 }
 
+Text OpenedPath(const Text& path)
+{
+    Text slashed = path;
+    std::replace(slashed.begin(), slashed.end(), '\\', '/');
+    const bool relative = !slashed.empty() && slashed.front() != '/';
+    const std::optional<QString> native =
+        relative ? std::optional<QString>(QDir::cleanPath(ToQString(slashed))) : Resolve(path, false);
+    if (!native || IsDrivePath(path))
+        return path;
+    return ExactText(*native).value_or(path);
+}
+
 } // namespace tabulari

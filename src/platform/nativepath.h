@@ -19,6 +19,11 @@ namespace tabulari {
 // A relative text is taken from the current folder, which nothing here ever changes.
 std::optional<QString> NativePath(const Text& path);
 
+// A path text as the user is told of it: the file the system opens, with "/" separators and "." and ".."
+// taken away, the folders as the disk spells them; the last name keeps its letter case. A relative text
+// stays relative. The text itself when it cannot name a file here.
+Text OpenedPath(const Text& path);
+
 // While one lives, each folder is listed at most once for the names looked up in it blind to case (in this
 // thread), however many files are written there: writing a table's column files would otherwise list the
 // folder once for every file. Files written, renamed or deleted here meanwhile are taken into account;

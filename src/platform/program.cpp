@@ -3,6 +3,7 @@
 
 #include "platform/program.h"
 
+#include <algorithm>
 #include <optional>
 
 #include <QCoreApplication>
@@ -130,7 +131,10 @@ TextList ProgramExecutables()
 
 Text ColumnFilePath(const Text& fileName)
 {
-    return ProgramFolder() + "/" + fileName;
+    // Named to the user as it is opened: "\\" is a separator, as everywhere.
+    Text name = fileName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return ProgramFolder() + "/" + name;
 }
 
 Text RelativeToProgram(const Text& path)

@@ -42,7 +42,8 @@ FolderMove ProgramFolderMove();
 // running executable: no table is ever written over them.
 TextList ProgramExecutables();
 
-// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path.
+// Where a method 1 column file lives: the program folder plus its name, which may hold a sub-path (either
+// separator; "/" in the result).
 Text ColumnFilePath(const Text& fileName);
 
 Text RelativeToProgram(const Text& path);

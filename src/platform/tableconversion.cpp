@@ -3,6 +3,7 @@
 
 #include "platform/tableconversion.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/fileoperations.h"
@@ -78,12 +79,24 @@ WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDa
     return {};
 }
 
+// Whether the column files of method 1 that are there already may be replaced; asked only when there are.
+bool ExistingColumnFilesMayGo(const Table& table, const ReplaceConsent& mayReplace)
+{
+    TextList existing;
+    for (int column = 0; column < table.columnCount; ++column) {
+        const Text path = ColumnFilePath(table.columnFiles[column]);
+        if (FileFound(path) && std::find(existing.begin(), existing.end(), path) == existing.end())
+            existing.push_back(path);
+    }
+    return existing.empty() || mayReplace(existing);
+}
+
 } // namespace
 
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss,
-                        const WorkProgress& progress)
+                        const WorkProgress& progress, const ReplaceConsent& mayReplace)
 {
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.tablePath);
@@ -122,6 +135,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         conversion.refusal = check;
         return conversion;
     }
+    if (KeepsColumnFiles(newMethod) && mayReplace && !ExistingColumnFilesMayGo(table, mayReplace))
+        return Failed(conversion, Conversion::Ending::Cancelled, Text());
     if (KeepsColumnFiles(newMethod)) {
         if (!KeepOldColumnFiles(table, conversion) ||
             !WriteColumnFilesAndMainFile(table, database, lines, conversion))

@@ -56,11 +56,14 @@ struct Conversion {
 // `progress` hears of the main file's bytes loaded, of the table read and of the rows of the new main file;
 // stopped through it while reading, the conversion is cancelled before anything is written, and once it
 // writes it goes on to the end.
+// `mayReplace`, when given, is asked once before anything is written whether the method 1 column files that
+// are there already (their paths, in column order) may be replaced; false cancels. Without it they are.
 using LossQuestion = std::function<bool(const TableReading& reading)>;
+using ReplaceConsent = std::function<bool(const TextList& paths)>;
 Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
                         StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
                         const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss = {},
-                        const WorkProgress& progress = {});
+                        const WorkProgress& progress = {}, const ReplaceConsent& mayReplace = {});
 
 // Puts a done conversion back: the old main file's lines at tablePath (or no file when there was none) and
 // the old bytes of the column files it replaced, together, then none of the column files it created. Not

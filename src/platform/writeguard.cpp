@@ -245,7 +245,7 @@ Text EnglishRefusal(const WriteCheck& check)
     case WriteRefusal::WildcardName:
         return path + ": a file name with \"*\" or \"?\" could not be found again";
     case WriteRefusal::OutsideFolder:
-        return "column file \"" + path + "\" lies outside the program folder";
+        return "column file \"" + path + "\": it lies outside the program folder";
     case WriteRefusal::Catalogue:
         return path + ": the catalogue of databases is kept in this file";
     case WriteRefusal::CatalogueLock:
@@ -259,7 +259,7 @@ Text EnglishRefusal(const WriteCheck& check)
     case WriteRefusal::OtherDatabaseColumn:
         return path + ": a column file of database \"" + holder + "\" in the catalogue";
     case WriteRefusal::OwnMainFile:
-        return "column file \"" + path + "\" is the table's own main file";
+        return "column file \"" + path + "\": it is the table's own main file";
     case WriteRefusal::OtherColumn:
         return path + ": the file of column \"" + holder + "\" as well";
     }
@@ -269,6 +269,19 @@ Text EnglishRefusal(const WriteCheck& check)
 Text ReplaceQuestion(const Text& path)
 {
     return FormatText(FromUtf8("Файл \"%s\" уже существует.%sЗаменить его?"), {path, "\r"});
+}
+
+Text ReplaceFilesQuestion(const TextList& paths)
+{
+    if (paths.size() == 1)
+        return ReplaceQuestion(paths.front());
+    constexpr std::size_t kNamed = 10;
+    Text list;
+    for (std::size_t i = 0; i < paths.size() && i < kNamed; ++i)
+        list += "\r\"" + paths[i] + "\"";
+    if (paths.size() > kNamed)
+        list += "\r" + FormatText(FromUtf8("и еще %s"), {std::to_string(paths.size() - kNamed)});
+    return FormatText(FromUtf8("Эти файлы уже существуют:%s%sЗаменить их?"), {list, "\r"});
 }
 
 } // namespace tabulari

@@ -107,5 +107,7 @@ Text RefusalText(const WriteCheck& check);
 Text EnglishRefusal(const WriteCheck& check);
 // The question asked before an existing file is replaced.
 Text ReplaceQuestion(const Text& path);
+// The same for several files at once, naming the first ten: ReplaceQuestion for one.
+Text ReplaceFilesQuestion(const TextList& paths);
 
 } // namespace tabulari

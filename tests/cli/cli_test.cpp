@@ -8,6 +8,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "testpaths.h"
@@ -212,7 +214,8 @@ TEST_F(Cli, RefusesBadInputWithAClearMessage)
         {"column file outside the folder",
          {"convert", In("climb.txt"), In("out.txt"), "--from", "2", "--to", "1"},
          1,
-         "column file \"../up.txt\" lies outside the program folder"},
+         "column file \"../up.txt\": it lies outside the program folder"},
+        {"find without a pattern", {"find", In("cities.txt"), "--method", "2"}, 2, "find: too few arguments"},
     };
     for (const BadCase& test : cases) {
         const Result result = RunCli(test.arguments);
@@ -359,6 +362,106 @@ TEST_F(Cli, ConvertNeverWritesOverTheCatalogueTheProgramOrAnotherDatabase)
     EXPECT_TRUE(Bytes(In("notes.txt")).contains("=\"1\">")) << Bytes(In("notes.txt")).toStdString();
 }
 
+// Column files that are there already, another table's or the user's, are replaced only as an existing OUT
+// is: with --replace; one of a database in the catalogue never. Each refused convert writes nothing.
+TEST_F(Cli, ConvertReplacesAnExistingColumnFileOnlyWhenAsked)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog/sub"));
+    const QString home = In("Prog");
+    Put(home + "/Tabulari.txt", Cp1251("<База_данных файл=\"Склад\" PIN=\"\" способ=\"1\" сорт=\"0\">\r\n"));
+    Put(home + QString::fromUtf8("/Склад.txt"),
+        Cp1251("<Поле название=\"Товар\" файл=\"s0.txt\" ширина=\"200\">\r\n"));
+    Put(home + "/s0.txt", "stock\r\n");
+    Put(home + "/notes_col0.txt", "my notes\r\n");
+    Put(home + "/sub/c0.txt", "kept\r\n");
+    const auto table = [&](const char* name, const char* file, const char* cell) {
+        Put(In(name), Cp1251(QByteArray("<Поле название=\"a\" файл=\"") + file + "\" ширина=\"200\">\r\n" +
+                             "<Запись поле000=\"" + cell + "\">\r\n"));
+    };
+    table("a.txt", "ccol0.txt", "from a");
+    table("b.txt", "ccol0.txt", "from b");
+    table("notes.txt", "notes_col0.txt", "n");
+    table("sub.txt", "sub\\c0.txt", "s");
+    table("stock.txt", "s0.txt", "x");
+    const auto convert = [&](const char* in, const char* out, const QStringList& more = {}) {
+        return RunCli(QStringList{"--folder", home, "convert", In(in), In(out), "--from", "2", "--to", "1"} +
+                      more);
+    };
+    ASSERT_EQ(convert("a.txt", "ta.txt").status, 0);
+    ASSERT_EQ(Bytes(home + "/ccol0.txt"), "from a\r\n");
+
+    const struct {
+        const char* in;
+        const char* out;
+        QStringList more;
+        QString message;
+    } cases[] = {
+        {"b.txt", "tb.txt", {}, home + "/ccol0.txt: the column file exists; --replace replaces it"},
+        {"notes.txt", "tn.txt", {}, home + "/notes_col0.txt: the column file exists"},
+        // Named by the path it is opened at.
+        {"sub.txt", "ts.txt", {}, home + "/sub/c0.txt: the column file exists"},
+        {"stock.txt", "tt.txt", {"--replace"}, "s0.txt: a column file of database"},
+    };
+    for (const auto& c : cases) {
+        const Result result = convert(c.in, c.out, c.more);
+        EXPECT_EQ(result.status, 1) << c.in;
+        EXPECT_TRUE(result.err.contains(c.message.toUtf8())) << c.in << ": " << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(In(c.out))) << c.in;
+    }
+    EXPECT_EQ(Bytes(home + "/ccol0.txt"), "from a\r\n");
+    EXPECT_EQ(Bytes(home + "/notes_col0.txt"), "my notes\r\n");
+    EXPECT_EQ(Bytes(home + "/sub/c0.txt"), "kept\r\n");
+    EXPECT_EQ(Bytes(home + "/s0.txt"), "stock\r\n");
+    EXPECT_EQ(RunCli({"--folder", home, "dump", In("ta.txt")}).out, "a\nfrom a\n");
+
+    const Result replaced = convert("b.txt", "tb.txt", {"--replace"});
+    EXPECT_EQ(replaced.status, 0) << replaced.err.toStdString();
+    EXPECT_EQ(Bytes(home + "/ccol0.txt"), "from b\r\n");
+}
+
+// A write gives OUT a file of its own: an OUT with other names (hard links) is written only when asked, and
+// its other names keep the old table.
+TEST_F(Cli, ConvertSplitsAHardLinkedOutputOnlyWhenAsked)
+{
+    Put(In("cities.txt"), CityBytes());
+    Put(In("out.txt"), "old\r\n");
+    ASSERT_EQ(
+        ::link(QFile::encodeName(In("out.txt")).constData(), QFile::encodeName(In("other.txt")).constData()),
+        0);
+    const QStringList arguments = {"convert", In("cities.txt"), In("out.txt"), "--from",
+                                   "2",       "--to",           "2",           "--replace"};
+    const Result refused = RunCli(arguments);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QFile::encodeName(In("out.txt")) +
+                                     ": the file has 1 other name(s) (hard links), which would keep the old "
+                                     "table; --split-link"))
+        << refused.err.toStdString();
+    EXPECT_EQ(Bytes(In("out.txt")), "old\r\n");
+
+    const Result split = RunCli(arguments + QStringList{"--split-link"});
+    EXPECT_EQ(split.status, 0) << split.err.toStdString();
+    EXPECT_EQ(Bytes(In("out.txt")), CityBytes());
+    EXPECT_EQ(Bytes(In("other.txt")), "old\r\n");
+}
+
+// A catalogue written on Windows names its files with "\\": list shows the paths they are opened at.
+TEST_F(Cli, ListsThePathsAsTheyAreOpened)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("Prog"));
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("ro"));
+    Put(In("ro/ro2.txt"), "");
+    Put(In("Prog/Tabulari.txt"),
+        Cp1251("<База_данных файл=\"..\\ro\\ro2.txt\" PIN=\"\" способ=\"2\" сорт=\"0\">\r\n"
+               "<База_данных файл=\".\\sub\\..\\t.txt\" PIN=\"\" способ=\"1\" сорт=\"0\">\r\n"));
+    const Result result = RunCli({"--folder", In("Prog"), "list"});
+    EXPECT_EQ(result.status, 0) << result.err.toStdString();
+    EXPECT_EQ(QString::fromUtf8(result.out),
+              "ro2\t2\t0\topen\t" + In("ro/ro2.txt") + "\n" + "t\t1\t0\topen\t" + In("Prog/t.txt") + "\n");
+    // The catalogue keeps its values as they were.
+    EXPECT_TRUE(Bytes(In("Prog/Tabulari.txt")).contains("..\\ro\\ro2.txt"));
+}
+
 // A file that could not be written is named, and why beneath it.
 TEST_F(Cli, AFileThatCouldNotBeWrittenIsNamedWithItsReason)
 {
@@ -469,6 +572,30 @@ TEST_F(Cli, HelpAndVersionGoToStandardOutput)
     EXPECT_EQ(version.out, "tabulari-cli " TABULARI_VERSION "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(RunCli({"--version", "list"}).status, 2) << "--version takes nothing after it";
+
+    // --folder belongs to every command line, this one too.
+    const Result inFolder = RunCli({"--folder", dir_.path(), "--help"});
+    EXPECT_EQ(inFolder.status, 0) << inFolder.err.toStdString();
+    EXPECT_TRUE(inFolder.out.contains("tabulari-cli [--folder DIR] dump FILE"));
+    EXPECT_EQ(RunCli({"--folder", dir_.path(), "--version"}).out, "tabulari-cli " TABULARI_VERSION "\n");
+}
+
+// Help or version that cannot be written is no success.
+TEST_F(Cli, HelpAndVersionIntoAFullDeviceFail)
+{
+    if (!QFile::exists("/dev/full"))
+        GTEST_SKIP() << "no /dev/full here";
+    for (const QStringList& arguments :
+         {QStringList{"--help"}, QStringList{"--version"}, QStringList{"--folder", dir_.path(), "--help"}}) {
+        QProcess process;
+        process.setStandardOutputFile("/dev/full");
+        process.start(TABULARI_CLI, arguments);
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(process.readAllStandardError().contains("the output could not be written"))
+            << arguments.join(' ').toStdString();
+    }
 }
 
 // The desktop program answers --version without a display: it never gets as far as one.

@@ -58,13 +58,13 @@ Text DisplayName(const TextList& lines, long index)
     return FileNameOf(StoredFile(lines, index), false);
 }
 
-Text ListingLine(const TextList& lines, long index, const Text& programFolder)
+Text ListingLine(const TextList& lines, long index, const Text& mainFile)
 {
     CatalogueEntry entry;
     ReadEntry(lines, index, entry);
     const char* protection = entry.pin.empty() ? "open" : "protected";
     return DisplayName(lines, index) + "\t" + entry.method + "\t" + entry.sort + "\t" + protection + "\t" +
-           EntryPath(entry.file, MethodOf(entry.method), programFolder);
+           mainFile;
 }
 
 Text MainFileExtension(StorageMethod method)

@@ -43,9 +43,9 @@ Text DisplayName(const TextList& lines, long index);
 // Full path of an entry's main file; a bare name lives in `programFolder` with the method's extension.
 Text EntryPath(const Text& file, StorageMethod method, const Text& programFolder);
 
-// One entry as tabulari-cli lists it: shown name, method, sort, "protected" or "open" and the main file's
-// path, separated by tabs. The PIN never shows.
-Text ListingLine(const TextList& lines, long index, const Text& programFolder);
+// One entry as tabulari-cli lists it: shown name, method, sort, "protected" or "open" and `mainFile`, the
+// path its main file is opened at, separated by tabs. The PIN never shows.
+Text ListingLine(const TextList& lines, long index, const Text& mainFile);
 
 // The файл value of a table file at `path` kept under `method`, for the program at `programPath`. A file in
 // the program folder is stored by its bare name when that name finds it again, otherwise with its extension

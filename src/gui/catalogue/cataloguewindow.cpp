@@ -29,6 +29,7 @@
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
+#include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
@@ -144,7 +145,7 @@ void CatalogueWindow::AddDatabase()
     if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
         NameTaken(app_.catalogue, answer.name, -1))
         return;
-    const Text path = EntryPath(answer.name, answer.method, ProgramFolder());
+    const Text path = OpenedPath(EntryPath(answer.name, answer.method, ProgramFolder()));
     if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.catalogueLines, -1).CheckTarget(path),
                      FromUtf8("Введите другое название.")) ||
         FileInTheWay(path))
@@ -186,7 +187,7 @@ void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose,
     database.sortColumn = entry.sort;
     if (!CheckPassword(entry, purpose))
         return;
-    database.tablePath = EntryPath(entry.file, database.method, ProgramFolder());
+    database.tablePath = OpenedPath(EntryPath(entry.file, database.method, ProgramFolder()));
     const Text shownName = DisplayName(lines, index);
     const bool opening = purpose == PasswordFor::Open;
     if (opening && database.method == StorageMethod::Workbook && WorkbookInUse(database.tablePath, shownName))
@@ -301,8 +302,8 @@ void CatalogueWindow::ChangeDatabase()
         return;
 
     const MainFileChange change = {
-        .oldPath = EntryPath(entry.file, oldMethod, programFolder),
-        .newPath = EntryPath(file, answer.method, programFolder),
+        .oldPath = OpenedPath(EntryPath(entry.file, oldMethod, programFolder)),
+        .newPath = OpenedPath(EntryPath(file, answer.method, programFolder)),
         .oldMethod = oldMethod,
         .newMethod = answer.method,
         .sheetName = FileNameOf(file, false),
@@ -345,7 +346,7 @@ void CatalogueWindow::DeleteDatabase()
         kFirstButton)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
-    const Text path = EntryPath(entry.file, app_.database.method, ProgramFolder());
+    const Text path = OpenedPath(EntryPath(entry.file, app_.database.method, ProgramFolder()));
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
     if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
         DeleteMainFile(path);

@@ -5,6 +5,7 @@
 
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "gui/dialogs/linkedfile.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
@@ -68,12 +69,21 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         return false;
     }
     const bool converting = change.newMethod != change.oldMethod;
+    if (converting && !guard.CheckMainFile(change.oldPath).Refused() &&
+        !SplitLinkAccepted("", change.oldPath))
+        return false;
     Conversion conversion;
     if (converting) {
         database.tablePath = change.oldPath;
+        // Column files that are there already are replaced only when the user says so, as a new column's is.
+        const ReplaceConsent mayReplace = [](const TextList& paths) {
+            return MessageDialog("", ReplaceFilesQuestion(paths), FromUtf8("Да"), FromUtf8("Нет"), "",
+                                 kQuestionKind) == kFirstButton;
+        };
         conversion = ConvertTable(
             table, database, change.oldMethod, change.newMethod, change.sheetName, guard, chooseSheet,
-            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); }, progress);
+            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); }, progress,
+            mayReplace);
         if (!Converted(conversion, change))
             return false;
     }

@@ -24,6 +24,7 @@
 #include "core/text/format.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/linkedfile.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
@@ -455,6 +456,11 @@ TextList EditorWindow::FieldTexts() const
 
 std::vector<UnwrittenFile> EditorWindow::WriteTable()
 {
+    // A main file with other names is split from them only when the user says so; one the guard refuses
+    // (another database's file under a second name) is refused without a question.
+    if (!Guard().CheckMainFile(app_.database.tablePath).Refused() &&
+        !SplitLinkAccepted(DialogCaption(), app_.database.tablePath))
+        return {{app_.database.tablePath, "has other names", FileProblem::Refused, {}}};
     // A write is never stopped halfway: its progress window has no "Прервать".
     LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
     std::vector<UnwrittenFile> unwritten =

@@ -118,9 +118,10 @@ TEST(ListingLine, ShowsEverythingButThePin)
         CatalogueLine({"..\\Docs\\a.xls", "", "3", "-1"}),
         "junk",
     };
-    EXPECT_EQ(ListingLine(lines, 0, "/home/prog"), U("Склад\t2\t1\tprotected\t/home/prog/Склад.txt"));
-    EXPECT_EQ(ListingLine(lines, 1, "/home/prog"), "a\t3\t-1\topen\t/home/Docs\\a.xls");
-    EXPECT_EQ(ListingLine(lines, 2, "/home/prog"), "\t\t\topen\t");
+    EXPECT_EQ(ListingLine(lines, 0, U("/home/prog/Склад.txt")),
+              U("Склад\t2\t1\tprotected\t/home/prog/Склад.txt"));
+    EXPECT_EQ(ListingLine(lines, 1, "/home/Docs/a.xls"), "a\t3\t-1\topen\t/home/Docs/a.xls");
+    EXPECT_EQ(ListingLine(lines, 2, ""), "\t\t\topen\t");
 }
 
 TEST(FindEntryNamed, ComparesStoredFileValuesBlindToCase)

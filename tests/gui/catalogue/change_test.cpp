@@ -8,11 +8,16 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include <QPushButton>
 
 #include "core/text/format.h"
 #include "gui/editor/columnchooser.h"
+#include "platform/fileoperations.h"
+#include "platform/qtext.h"
 #include "platform/safewrite.h"
+#include "platform/writeguard.h"
 #include "testing/nooverride.h"
 #include "testing/operationstest.h"
 #include "testing/progressstop.h"
@@ -227,6 +232,111 @@ TEST_F(ChangeDatabase, ARenameOntoAnotherFileIsRefusedAndChangesNothing)
     EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Old.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
     EXPECT_EQ(Items(form), (QStringList{"Old", "Gone"}));
+}
+
+// A column file that is there already, named by the method 2 header, is replaced only on "Да", as a new
+// column's file is; one of another database of the catalogue never.
+TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsThere)
+{
+    WriteMethod2Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    Write("c1.txt", "someone's\r\n");
+    const TextList catalogue = {Entry("Old", "", "2", "0")};
+    CatalogueWindow& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(2);
+    form.changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, ReplaceQuestion(PathOf("c1.txt")));
+    EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(Bytes("c1.txt"), "someone's\r\n");
+    EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt", "c1.txt"}));
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(1);
+    form.changeButton->click();
+    EXPECT_EQ(responder.messages.size(), 2u);
+    EXPECT_TRUE(responder.infos.empty());
+    ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "1", "0")}));
+}
+
+// Several column files that are there: one question names them all.
+TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
+{
+    WriteMethod2Table("Old.txt");
+    Write("c0.txt", "first\r\n");
+    Write("c1.txt", "second\r\n");
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(2);
+    form.changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text, U("Эти файлы уже существуют:\r\"") + PathOf("c0.txt") + "\"\r\"" +
+                                              PathOf("c1.txt") + U("\"\rЗаменить их?"));
+    EXPECT_EQ(Bytes("c0.txt"), "first\r\n");
+    EXPECT_EQ(Bytes("c1.txt"), "second\r\n");
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0")}));
+}
+
+TEST_F(ChangeDatabase, AConversionNeverTakesAColumnFileOfAnotherDatabase)
+{
+    WriteMethod2Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    Write("Other.txt", LinesBytes({HeaderLine("x", "c0.txt", "50")}));
+    Write("c0.txt", "other's\r\n");
+    const TextList catalogue = {Entry("Old", "", "2", "0"), Entry("Other", "", "1", "0")};
+    CatalogueWindow& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    form.changeButton->click();
+
+    EXPECT_TRUE(responder.messages.empty());
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text,
+              Refusal("В файле \"%s\" хранится столбец базы данных \"%s\"!", {"c0.txt", "Other"}, "Old"));
+    EXPECT_EQ(Bytes("c0.txt"), "other's\r\n");
+    EXPECT_EQ(Bytes("Old.txt"), old);
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+// A main file with another name (a hard link) is converted only on "Да": the write gives it a file of its
+// own, and the other name keeps the old table.
+TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
+{
+    WriteMethod2Table("Old.txt");
+    const std::string old = Bytes("Old.txt");
+    ASSERT_EQ(::link(QFile::encodeName(ToQString(PathOf("Old.txt"))).constData(),
+                     QFile::encodeName(ToQString(Beside("other.txt"))).constData()),
+              0);
+    const TextList catalogue = {Entry("Old", "", "2", "0")};
+    CatalogueWindow& form = StartWith(catalogue);
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(2);
+    form.changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 1u);
+    EXPECT_EQ(responder.messages[0].text,
+              FormatText(U("У файла \"%s\" есть и другие имена (жесткие ссылки: 1).\rПосле записи под этим "
+                           "именем будет новый файл, а под другими именами останется прежнее содержимое.\r"
+                           "Записать файл?"),
+                         {PathOf("Old.txt")}));
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
+    EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+    EXPECT_EQ(OtherNamesOf(PathOf("Old.txt")), 1);
+
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(1);
+    form.changeButton->click();
+    EXPECT_TRUE(responder.infos.empty());
+    ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
+    EXPECT_EQ(BytesAt(Beside("other.txt")), old);
+    EXPECT_EQ(OtherNamesOf(PathOf("Old.txt")), 0);
 }
 
 TEST_F(ChangeDatabase, AMissingMainFileTakesAFreeNameWithoutARename)

@@ -43,6 +43,22 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(app.database.method, StorageMethod::TagLines);
 }
 
+// A catalogue written on Windows: the question names the file as it is opened, with "/" between names.
+TEST_F(DeleteDatabase, TheFileQuestionNamesThePathAsItIsOpened)
+{
+    MakeFolderBeside("Docs");
+    WriteAt(Beside("Docs/a.txt"), "kept\r\n");
+    CatalogueWindow& form = StartWith({Entry("..\\Docs\\a.txt", "", "2", "0")});
+    responder.AnswerMessage(1);
+    responder.AnswerMessage(1);
+    form.deleteButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[1].text,
+              U("Вы хотите удалить файл \"") + Beside("Docs/a.txt") + U("\" с компьютера?"));
+    EXPECT_FALSE(ExistsAt(Beside("Docs/a.txt")));
+}
+
 TEST_F(DeleteDatabase, YesTwiceDeletesTheMainFileOnlyAndTheLastEntryLeavesAnEmptyCatalogue)
 {
     Write(U("Склад.txt"), LinesBytes({HeaderLine("a", "c0.txt", "50")}));

@@ -116,6 +116,8 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(kTooLong, nullptr, nullptr, 1));
+    // The column file that is there is replaced only on "Да".
+    responder.AnswerMessage(1);
     form.changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);

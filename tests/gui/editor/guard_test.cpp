@@ -6,6 +6,8 @@
 // file the guard lets through lands in the test's own folder.
 #include <algorithm>
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -163,6 +165,39 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
         form.ChangeColumn();
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_EQ(LinesOf("k.txt"), TextList{"a"});
+    });
+}
+
+// A main file with another name (a hard link): the first write asks, "Нет" writes nothing, and on "Да" the
+// other name keeps the old table.
+TEST_F(EditorGuard, AHardLinkedMainFileIsWrittenOnlyAfterYes)
+{
+    Store("t", "2", "0", MakeTable({"k"}, {{"a"}}, {"80"}, {"k.txt"}));
+    const std::string old = Bytes(PathOf("t.txt"));
+    const Text other = FromQString(dir.path()) + "/Docs/t.txt";
+    ASSERT_EQ(::link(QFile::encodeName(ToQString(PathOf("t.txt"))).constData(),
+                     QFile::encodeName(ToQString(other)).constData()),
+              0);
+    Open(0, [&](EditorWindow& form) {
+        responder.AnswerMessage(2);
+        form.fieldEdits[0]->setText("b");
+        form.AddRow();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("У файла \"") + PathOf("t.txt") +
+                                                  U("\" есть и другие имена (жесткие ссылки: 1).")),
+                  Text::npos)
+            << responder.messages[0].text;
+        EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
+        EXPECT_EQ(Bytes(PathOf("t.txt")), old);
+        EXPECT_EQ(OtherNamesOf(PathOf("t.txt")), 1);
+
+        responder.AnswerMessage(1);
+        form.fieldEdits[0]->setText("c");
+        form.AddRow();
+        EXPECT_EQ(responder.messages.size(), 2u);
+        EXPECT_NE(Bytes(PathOf("t.txt")), old);
+        EXPECT_EQ(OtherNamesOf(PathOf("t.txt")), 0);
+        EXPECT_EQ(Bytes(other), old);
     });
 }
 
