@@ -192,7 +192,10 @@ void CsvReader::EndRecord()
 {
     EndField();
     recordStarted_ = false;
-    ++records_;
+    if (++records_ == 1)
+        firstRowFields_ = fields_.size();
+    else if (fields_.size() > firstRowFields_ && reading_.longerRows++ == 0)
+        reading_.firstLongerRow = records_;
     if (!headerTaken_ && choices_.header) {
         TakeHeader();
         return;
@@ -200,11 +203,6 @@ void CsvReader::EndRecord()
     headerTaken_ = true;
     const int fields = static_cast<int>(fields_.size());
     if (fields > table_.columnCount) {
-        // The first row without names sets the columns without a word; a later longer one is told.
-        if (records_ > 1) {
-            if (reading_.longerRows++ == 0)
-                reading_.firstLongerRow = records_;
-        }
         const int before = table_.columnCount;
         GrowColumns(table_, fields);
         for (int column = before; column < fields; ++column) {

@@ -53,6 +53,7 @@ private:
     bool recordStarted_ = false;
     bool headerTaken_ = false;
     std::size_t records_ = 0;
+    std::size_t firstRowFields_ = 0;
     Text field_;
     std::vector<Text> fields_;
     Text decoded_;
