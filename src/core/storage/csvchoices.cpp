@@ -72,7 +72,8 @@ char DetectSeparator(std::string_view text, bool cut)
     char best = ',';
     std::size_t bestRows = 0;
     std::size_t bestFields = 0;
-    for (const char separator : {',', ';', '\t', '|'}) {
+    // On a tie the semicolon goes first: where it separates, commas are decimal commas.
+    for (const char separator : {';', ',', '\t', '|'}) {
         std::map<std::size_t, std::size_t> rowsWithFields;
         for (const auto& row : FirstRows(text, separator, cut))
             ++rowsWithFields[row.size()];
