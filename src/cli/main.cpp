@@ -16,8 +16,8 @@
 #include "core/catalogue/catalogue.h"
 #include "core/editor/filters.h"
 #include "core/storage/csvtable.h"
-#include "core/text/encodings.h"
 #include "core/text/cp1251.h"
+#include "core/text/encodings.h"
 #include "core/text/paths.h"
 #include "platform/cataloguefile.h"
 #include "platform/csvfile.h"
@@ -124,7 +124,8 @@ char SeparatorArgument(const std::string& word)
     const Text text = FromUtf8(word);
     if (text.size() != 1 || !UsableSeparator(text[0]) || ToUtf8(text) != word)
         throw UsageError("--separator takes one Windows-1251 character other than a quote, or tab, comma or "
-                         "semicolon, not \"" + word + "\"");
+                         "semicolon, not \"" +
+                         word + "\"");
     return text[0];
 }
 

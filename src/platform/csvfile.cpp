@@ -57,8 +57,8 @@ Outcome ReadCsvFile(Table& table, const Text& path, const CsvChoices& choices, T
                 break;
             reader.Feed(std::string_view(block.data(), got));
             done += got;
-            if (progress && !progress(static_cast<std::int64_t>(done),
-                                      static_cast<std::int64_t>(std::max(size, done)))) {
+            if (progress &&
+                !progress(static_cast<std::int64_t>(done), static_cast<std::int64_t>(std::max(size, done)))) {
                 reading = reader.Finish();
                 reading.stopped = true;
                 return;

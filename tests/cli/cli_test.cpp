@@ -482,7 +482,8 @@ TEST_F(Cli, ReadsCsvFilesInTheirOwnEncodingAndSeparator)
         const char* expected;
         const char* how;
     } cases[] = {
-        {"comma-utf8.csv", "sample-dump.csv", "read as UTF-8, separator \",\", column names from the first row"},
+        {"comma-utf8.csv", "sample-dump.csv",
+         "read as UTF-8, separator \",\", column names from the first row"},
         {"semicolon-1251.csv", "sample-dump.csv", "read as Windows-1251, separator \";\""},
         {"tab-utf8.csv", "sample-dump.csv", "read as UTF-8, separator TAB"},
         {"utf8-bom.csv", "ru-dump.csv", "read as UTF-8, separator \";\""},
@@ -564,7 +565,8 @@ TEST_F(Cli, TellsWhatACsvFileHeldThatTheTableDoesNot)
         EXPECT_EQ(convert.status, c.convertStatus) << c.file << ": " << convert.err.toStdString();
         EXPECT_TRUE(convert.err.contains(c.note)) << c.file << ": " << convert.err.toStdString();
         EXPECT_EQ(QFile::exists(out), c.convertStatus == 0) << c.file;
-        const Result lossy = RunCli({"convert", In(c.file), out, "--from", "csv", "--to", "2", "--lossy", "--replace"});
+        const Result lossy =
+            RunCli({"convert", In(c.file), out, "--from", "csv", "--to", "2", "--lossy", "--replace"});
         EXPECT_EQ(lossy.status, 0) << c.file << ": " << lossy.err.toStdString();
         EXPECT_EQ(RunCli({"dump", out, "--method", "2"}).out, dump.out) << c.file;
     }
@@ -580,15 +582,15 @@ TEST_F(Cli, ConvertsToCsvAndBack)
     const QString home = In("home");
     for (const char* method : {"1", "2", "3"}) {
         // A workbook keeps no column names: its columns are numbered.
-        const QByteArray table =
-            method == QString("3") ? "#1,#2,#3" + named.mid(named.indexOf('\n')) : named;
+        const QByteArray table = method == QString("3") ? "#1,#2,#3" + named.mid(named.indexOf('\n')) : named;
         const QString stored = In(QString("home/t") + method + (method == QString("3") ? ".xml" : ".txt"));
         const Result in = RunCli({"--folder", home, "convert", csv, stored, "--from", "csv", "--to", method});
         ASSERT_EQ(in.status, 0) << method << ": " << in.err.toStdString();
         EXPECT_EQ(RunCli({"--folder", home, "dump", stored, "--method", method}).out, table) << method;
 
         const QString back = In(QString("back") + method + ".csv");
-        const Result out = RunCli({"--folder", home, "convert", stored, back, "--from", method, "--to", "csv"});
+        const Result out =
+            RunCli({"--folder", home, "convert", stored, back, "--from", method, "--to", "csv"});
         ASSERT_EQ(out.status, 0) << method << ": " << out.err.toStdString();
         EXPECT_EQ(Bytes(back), table) << method;
         const Result again = RunCli({"dump", back, "--method", "csv"});
@@ -606,8 +608,8 @@ TEST_F(Cli, ConvertsToCsvAndBack)
     EXPECT_EQ(Bytes(back), named);
     // Never over the catalogue.
     Put(In("home/Tabulari.txt"), "");
-    const Result catalogue =
-        RunCli({"--folder", home, "convert", csv, In("home/Tabulari.txt"), "--from", "csv", "--to", "csv", "--replace"});
+    const Result catalogue = RunCli({"--folder", home, "convert", csv, In("home/Tabulari.txt"), "--from",
+                                     "csv", "--to", "csv", "--replace"});
     EXPECT_EQ(catalogue.status, 1);
     EXPECT_EQ(Bytes(In("home/Tabulari.txt")), "");
 }

@@ -26,8 +26,9 @@ inline constexpr std::size_t kCsvLookBytes = 64 * 1024;
 // The choices the first bytes of a file suggest (`cut` when the file goes on after them): the encoding as
 // DetectEncoding finds it; of semicolon, comma, TAB and "|" the separator that splits the first rows
 // (quotes kept together) into the same number of fields most often, more than one, and of those the one
-// giving most fields, the first of them in that order on a tie; comma when none splits them; a first row of names unless one of its fields is a number or
-// a date. An encoding or separator given is taken instead of being looked for, and the rest is found with it.
+// giving most fields, the first of them in that order on a tie; comma when none splits them; a first row of
+// names unless one of its fields is a number or a date. An encoding or separator given is taken instead of
+// being looked for, and the rest is found with it.
 CsvChoices DetectCsvChoices(std::string_view firstBytes, bool cut, std::optional<TextEncoding> encoding = {},
                             std::optional<char> separator = {});
 // The same two from the first rows as Windows-1251 text.

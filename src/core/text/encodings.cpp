@@ -45,7 +45,7 @@ constexpr std::array<char16_t, 128> kCp866 = {
 // How often each small letter а to я comes in Russian text, in thousandths.
 constexpr std::array<int, 32> kLetterFrequency = {
     80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35, 44, 32, 67, 110, 28, // а to п
-    47, 55, 63, 26, 3, 10, 5, 14, 7, 4, 1, 19, 17, 3, 6, 20,        // р to я
+    47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  1,  19, 17, 3,  6,   20, // р to я
 };
 
 bool Utf16(TextEncoding encoding)
@@ -170,11 +170,11 @@ std::string_view EncodingName(TextEncoding encoding)
 std::optional<TextEncoding> EncodingNamed(std::string_view name)
 {
     static const std::pair<const char*, TextEncoding> kNames[] = {
-        {"utf8", TextEncoding::Utf8},           {"utf16le", TextEncoding::Utf16Le},
-        {"utf16be", TextEncoding::Utf16Be},     {"windows1251", TextEncoding::Windows1251},
-        {"cp1251", TextEncoding::Windows1251},  {"1251", TextEncoding::Windows1251},
-        {"koi8r", TextEncoding::Koi8R},         {"koi8", TextEncoding::Koi8R},
-        {"cp866", TextEncoding::Cp866},         {"ibm866", TextEncoding::Cp866},
+        {"utf8", TextEncoding::Utf8},          {"utf16le", TextEncoding::Utf16Le},
+        {"utf16be", TextEncoding::Utf16Be},    {"windows1251", TextEncoding::Windows1251},
+        {"cp1251", TextEncoding::Windows1251}, {"1251", TextEncoding::Windows1251},
+        {"koi8r", TextEncoding::Koi8R},        {"koi8", TextEncoding::Koi8R},
+        {"cp866", TextEncoding::Cp866},        {"ibm866", TextEncoding::Cp866},
         {"866", TextEncoding::Cp866},
     };
     const std::string folded = Folded(name);
@@ -284,7 +284,8 @@ void TextDecoder::DecodeUtf16(std::string_view bytes, Text& out)
     const bool little = encoding_ == TextEncoding::Utf16Le;
     std::size_t i = 0;
     const auto unitAt = [&](unsigned char first, unsigned char second) -> char32_t {
-        return little ? static_cast<char32_t>(first | (second << 8)) : static_cast<char32_t>((first << 8) | second);
+        return little ? static_cast<char32_t>(first | (second << 8))
+                      : static_cast<char32_t>((first << 8) | second);
     };
     const auto take = [&](char32_t unit) {
         if (highSurrogate_ != 0) {

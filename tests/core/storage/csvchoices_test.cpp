@@ -63,7 +63,10 @@ TEST(CsvChoices, DetectsAllThreeAndKeepsWhatIsGiven)
     EXPECT_EQ(given.encoding, TextEncoding::Koi8R);
     EXPECT_EQ(given.separator, ',');
     // In UTF-16 the separator is looked for in the decoded text.
-    const std::string utf16("\xFF\xFE" "a\0;\0b\0\n\0" "1\0;\0x\0\n\0", 18);
+    const std::string utf16("\xFF\xFE"
+                            "a\0;\0b\0\n\0"
+                            "1\0;\0x\0\n\0",
+                            18);
     const CsvChoices wide = DetectCsvChoices(utf16, false);
     EXPECT_EQ(wide.encoding, TextEncoding::Utf16Le);
     EXPECT_EQ(wide.separator, ';');

@@ -33,7 +33,8 @@ char32_t IconvCodePoint(const char* codePage, unsigned char byte)
 
 TEST(Encodings, CodePagesAreTheCLibrarysOnes)
 {
-    for (const auto& [encoding, name] : {std::pair{TextEncoding::Koi8R, "KOI8-R"}, {TextEncoding::Cp866, "CP866"},
+    for (const auto& [encoding, name] : {std::pair{TextEncoding::Koi8R, "KOI8-R"},
+                                         {TextEncoding::Cp866, "CP866"},
                                          {TextEncoding::Windows1251, "CP1251"}}) {
         ASSERT_NE(IconvCodePoint(name, 0xC1), 0U) << "iconv has no " << name;
         for (int byte = 0; byte < 256; ++byte) {
@@ -58,10 +59,17 @@ TEST(Encodings, DecodeIntoWindows1251CountingWhatItCannotHold)
         {TextEncoding::Utf8, "\xEF\xBB\xBF\xD0\x90\xD0\xB1", "\xC0\xE1", 0},
         // Chinese and an emoji: one "?" each; bytes that are no UTF-8 pass.
         {TextEncoding::Utf8, "a\xE4\xB8\xAD\xF0\x9F\x98\x80\xFF", "a??\xFF", 2},
-        {TextEncoding::Utf16Le, std::string("\xFF\xFE\x10\x04\x41\x00\x16\x21", 8), "\xC0" "A\xB9", 0},
+        {TextEncoding::Utf16Le, std::string("\xFF\xFE\x10\x04\x41\x00\x16\x21", 8),
+         "\xC0"
+         "A\xB9",
+         0},
         {TextEncoding::Utf16Be, std::string("\xFE\xFF\x04\x10\x22\x12", 6), "\xC0\x96", 0},
         // A pair of surrogates stands for one character; a lone one, and an odd last byte, for "?".
-        {TextEncoding::Utf16Le, std::string("\x3D\xD8\x00\xDE" "A\x00\x00\xDC\x41", 9), "?A??", 3},
+        {TextEncoding::Utf16Le,
+         std::string("\x3D\xD8\x00\xDE"
+                     "A\x00\x00\xDC\x41",
+                     9),
+         "?A??", 3},
         {TextEncoding::Utf16Le, std::string("\x3D\xD8", 2), "?", 1},
         {TextEncoding::Koi8R, "\xF4\xD5\xCC\xC1\xB3\xA3\x80", "\xD2\xF3\xEB\xE0\xA8\xB8?", 1},
         {TextEncoding::Cp866, "\x92\xE3\xAB\xA0\xF0\xF1\xFC\xB0", "\xD2\xF3\xEB\xE0\xA8\xB8\xB9?", 1},
@@ -69,7 +77,8 @@ TEST(Encodings, DecodeIntoWindows1251CountingWhatItCannotHold)
     };
     for (const auto& c : cases) {
         std::size_t replaced = 0;
-        EXPECT_EQ(DecodeText(c.bytes, c.encoding, replaced), c.text) << EncodingName(c.encoding) << " " << c.bytes;
+        EXPECT_EQ(DecodeText(c.bytes, c.encoding, replaced), c.text)
+            << EncodingName(c.encoding) << " " << c.bytes;
         EXPECT_EQ(replaced, c.replaced) << EncodingName(c.encoding) << " " << c.bytes;
     }
 }
@@ -143,12 +152,18 @@ TEST(Encodings, DetectsTheEncodingOfRussianText)
 TEST(Encodings, NamesAsPeopleWriteThem)
 {
     const std::pair<const char*, std::optional<TextEncoding>> names[] = {
-        {"UTF-8", TextEncoding::Utf8},         {"utf8", TextEncoding::Utf8},
-        {"utf-16le", TextEncoding::Utf16Le},   {"UTF_16BE", TextEncoding::Utf16Be},
-        {"windows-1251", TextEncoding::Windows1251}, {"CP1251", TextEncoding::Windows1251},
-        {"1251", TextEncoding::Windows1251},   {"koi8-r", TextEncoding::Koi8R},
-        {"IBM866", TextEncoding::Cp866},       {"cp866", TextEncoding::Cp866},
-        {"latin1", std::nullopt},              {"", std::nullopt},
+        {"UTF-8", TextEncoding::Utf8},
+        {"utf8", TextEncoding::Utf8},
+        {"utf-16le", TextEncoding::Utf16Le},
+        {"UTF_16BE", TextEncoding::Utf16Be},
+        {"windows-1251", TextEncoding::Windows1251},
+        {"CP1251", TextEncoding::Windows1251},
+        {"1251", TextEncoding::Windows1251},
+        {"koi8-r", TextEncoding::Koi8R},
+        {"IBM866", TextEncoding::Cp866},
+        {"cp866", TextEncoding::Cp866},
+        {"latin1", std::nullopt},
+        {"", std::nullopt},
     };
     for (const auto& [name, encoding] : names)
         EXPECT_EQ(EncodingNamed(name), encoding) << name;
