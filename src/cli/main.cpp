@@ -205,6 +205,10 @@ LoadedTable LoadCsv(const CommandLine& line, const Text& path)
     LoadedTable loaded;
     if (const Outcome read = ReadCsvFile(loaded.table, path, choices, loaded.reading); !read)
         throw Failure(Shown(path) + ": " + Shown(read.Reason()));
+    if (loaded.reading.tooLarge)
+        throw Failure(Shown(path) +
+                      ": the table is too large to read: " + std::to_string(loaded.reading.rows) +
+                      " rows by " + std::to_string(loaded.reading.columns) + " columns");
     return loaded;
 }
 

@@ -634,6 +634,11 @@ TEST_F(Cli, RefusesCsvOptionsThatMakeNoSense)
         EXPECT_EQ(result.status, 2) << line.join(' ').toStdString() << ": " << result.err.toStdString();
         EXPECT_TRUE(result.out.isEmpty()) << line.join(' ').toStdString();
     }
+    Put(In("wide.csv"), QByteArray(999, ',') + '\n' + QByteArray(20000, '\n'));
+    const Result wide = RunCli({"dump", In("wide.csv"), "--method", "csv"});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_TRUE(wide.err.contains("the table is too large to read")) << wide.err.toStdString();
+    EXPECT_TRUE(wide.out.isEmpty());
     const Result missing = RunCli({"dump", In("missing.csv"), "--method", "csv"});
     EXPECT_EQ(missing.status, 1);
     EXPECT_TRUE(missing.err.contains("missing.csv")) << missing.err.toStdString();

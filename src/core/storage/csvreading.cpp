@@ -9,6 +9,14 @@ namespace tabulari {
 
 namespace {
 
+// The cells a table may fill: as many as its file has bytes, and never fewer than a worksheet may fill
+// (17 x 1 048 576). The fuzz target allows far less.
+#if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
+constexpr long long kCellFloor = 1LL << 16;
+#else
+constexpr long long kCellFloor = 17LL << 20;
+#endif
+
 // How much of a file in memory is read between two progress reports.
 constexpr std::size_t kBytesPerReport = 1 << 20;
 
@@ -39,6 +47,9 @@ CsvReader::CsvReader(Table& table, const CsvChoices& choices)
 
 void CsvReader::Feed(std::string_view bytes)
 {
+    bytesFed_ += bytes.size();
+    if (reading_.tooLarge)
+        return;
     decoded_.clear();
     decoder_.Decode(bytes, decoded_);
     Parse(decoded_);
@@ -49,6 +60,22 @@ TableReading CsvReader::Finish()
     decoded_.clear();
     decoder_.Finish(decoded_);
     Parse(decoded_);
+    if (!reading_.tooLarge)
+        EndLastRecord();
+    if (!headerTaken_ && choices_.header && !reading_.tooLarge)
+        TakeHeader();
+    if (reading_.tooLarge)
+        ClearTable(table_);
+    reading_.replaced += decoder_.Replaced();
+    // Rows came one at a time; the room the columns grew by beyond them goes.
+    for (TextList& cells : table_.cells)
+        cells.shrink_to_fit();
+    table_.shown.shrink_to_fit();
+    return reading_;
+}
+
+void CsvReader::EndLastRecord()
+{
     switch (state_) {
     case State::Quoted:
     case State::QuotedAfterCr:
@@ -61,21 +88,13 @@ TableReading CsvReader::Finish()
         if (recordStarted_)
             EndRecord();
     }
-    if (!headerTaken_ && choices_.header)
-        TakeHeader();
-    reading_.replaced += decoder_.Replaced();
-    // Rows came one at a time; the room the columns grew by beyond them goes.
-    for (TextList& cells : table_.cells)
-        cells.shrink_to_fit();
-    table_.shown.shrink_to_fit();
-    return reading_;
 }
 
 void CsvReader::Parse(std::string_view text)
 {
     const char separator = choices_.separator;
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && !reading_.tooLarge) {
         const char c = text[i];
         switch (state_) {
         case State::FieldStart:
@@ -174,6 +193,17 @@ void CsvReader::EndField()
 {
     fields_.push_back(std::move(field_));
     field_.clear();
+    // A row of more fields than its file may fill is refused before it is whole.
+    if (!WithinBudget(0, static_cast<long long>(fields_.size())))
+        RefuseTable(table_.rowCount + 1LL, static_cast<long long>(fields_.size()));
+}
+
+void CsvReader::RefuseTable(long long rows, long long columns)
+{
+    reading_.tooLarge = true;
+    reading_.rows = rows;
+    reading_.columns = columns;
+    fields_.clear();
 }
 
 void CsvReader::TakeHeader()
@@ -188,9 +218,19 @@ void CsvReader::TakeHeader()
     fields_.clear();
 }
 
+bool CsvReader::WithinBudget(long long rows, long long columns) const
+{
+    // Every field of a row that is there costs a byte at least (its separator or line end); only the cells
+    // that fill short rows cost none.
+    const long long budget = std::max(static_cast<long long>(bytesFed_), kCellFloor);
+    return rows <= INT32_MAX && columns <= INT32_MAX && columns * rows <= budget && columns <= budget;
+}
+
 void CsvReader::EndRecord()
 {
     EndField();
+    if (reading_.tooLarge)
+        return;
     recordStarted_ = false;
     if (++records_ == 1)
         firstRowFields_ = fields_.size();
@@ -201,6 +241,12 @@ void CsvReader::EndRecord()
         return;
     }
     headerTaken_ = true;
+    const long long rows = table_.rowCount + 1LL;
+    const long long columns = std::max<long long>(table_.columnCount, static_cast<long long>(fields_.size()));
+    if (!WithinBudget(rows, columns)) {
+        RefuseTable(rows, columns);
+        return;
+    }
     const int fields = static_cast<int>(fields_.size());
     if (fields > table_.columnCount) {
         const int before = table_.columnCount;

@@ -25,6 +25,9 @@ namespace tabulari {
 //   dropped; characters Windows-1251 cannot hold read as "?". Each is counted in the verdict, with a file
 //   that ends inside a quoted field (whose text to the end is the field's) and the rows longer than the
 //   first.
+// A table far larger than its file (a row of many fields, then many short rows filled to its length) is
+// refused whole, as a worksheet too large to hold is: the table is left empty and the verdict says
+// tooLarge, with the rows and columns read until then.
 class CsvReader
 {
 public:
@@ -41,7 +44,11 @@ private:
     void Parse(std::string_view text);
     void EndField();
     void EndRecord();
+    void EndLastRecord();
+    void RefuseTable(long long rows, long long columns);
     void TakeHeader();
+    // Whether a table of `rows` by `columns` stays within what a file of the bytes fed so far may fill.
+    bool WithinBudget(long long rows, long long columns) const;
     // The field read so far as it stands in the file: its quotes and doubled quotes back.
     void BackToWritten();
 
@@ -53,6 +60,7 @@ private:
     bool recordStarted_ = false;
     bool headerTaken_ = false;
     std::size_t records_ = 0;
+    std::uint64_t bytesFed_ = 0;
     std::size_t firstRowFields_ = 0;
     Text field_;
     std::vector<Text> fields_;

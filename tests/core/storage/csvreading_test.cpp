@@ -210,6 +210,27 @@ TEST(CsvReading, TellsWhatItDidInTheVerdict)
     }
 }
 
+// A row of many fields and then many short rows would fill a table far larger than the file: refused whole.
+TEST(CsvReading, RefusesATableFarLargerThanItsFile)
+{
+    const std::string wide = std::string(999, ',') + "\n";
+    Table table;
+    const TableReading refused = ReadCsv(table, wide + std::string(20000, '\n') + "x\n", kComma);
+    EXPECT_TRUE(refused.tooLarge);
+    EXPECT_FALSE(refused.ReadWhole());
+    EXPECT_EQ(refused.columns, 1000);
+    EXPECT_GT(refused.rows, 17000);
+    EXPECT_EQ(table.columnCount, 0);
+    EXPECT_EQ(table.rowCount, 0);
+    // The same rows filled to their length are as large as the file: read.
+    std::string filled = wide;
+    for (int row = 0; row < 20000; ++row)
+        filled += wide;
+    const TableReading read = ReadCsv(table, filled, kComma);
+    EXPECT_FALSE(read.tooLarge);
+    EXPECT_EQ(table.rowCount, 20000);
+}
+
 TEST(CsvReading, ProgressHearsOfTheBytesAndCanStop)
 {
     std::string csv = "a,b\n";
