@@ -79,6 +79,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(fuzz::SameTable(table, pieces, true));
 
     CheckWrittenReadsBack(table);
+    const Table preview = CsvPreview(file, (data[1] & 2) != 0, choices, 20);
+    fuzz::CheckTableShape(preview);
+    FUZZ_CHECK(preview.rowCount <= 20);
     // The choices found for the bytes are ones the reader takes.
     const CsvChoices found = DetectCsvChoices(file, (data[1] & 1) != 0);
     FUZZ_CHECK(UsableSeparator(found.separator));

@@ -41,6 +41,15 @@ Outcome DetectCsvFile(const Text& path, CsvChoices& choices, std::optional<TextE
     });
 }
 
+Outcome PreviewCsvFile(const Text& path, const CsvChoices& choices, int rows, Table& preview)
+{
+    return ReadFileBytes(path, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {
+        std::vector<char> block(kCsvLookBytes);
+        const std::size_t got = FillBlock(sourceAt(0), block);
+        preview = CsvPreview(std::string_view(block.data(), got), size > got, choices, rows);
+    });
+}
+
 Outcome ReadCsvFile(Table& table, const Text& path, const CsvChoices& choices, TableReading& reading,
                     const WorkProgress& progress)
 {

@@ -18,6 +18,9 @@ namespace tabulari {
 // fails when the file cannot be read.
 Outcome DetectCsvFile(const Text& path, CsvChoices& choices, std::optional<TextEncoding> encoding = {},
                       std::optional<char> separator = {});
+// The first rows of the file as they will be read with `choices` (CsvPreview of its first kCsvLookBytes),
+// at most `rows`; fails when the file cannot be read.
+Outcome PreviewCsvFile(const Text& path, const CsvChoices& choices, int rows, Table& preview);
 // Reads the file into `table` (emptied first) as `choices` say, block by block: the file's bytes are never
 // held whole. `progress` hears of the bytes read; a stop is told in `reading` (stopped). Fails when the
 // file cannot be opened or read, the table then holding what was read before.

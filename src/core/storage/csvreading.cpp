@@ -283,4 +283,16 @@ TableReading ReadCsv(Table& table, std::string_view bytes, const CsvChoices& cho
     return reader.Finish();
 }
 
+Table CsvPreview(std::string_view firstBytes, bool cut, const CsvChoices& choices, int rows)
+{
+    Table table;
+    CsvReader reader(table, choices);
+    reader.Feed(firstBytes);
+    reader.Finish();
+    // The last row the bytes hold may go on after them.
+    const int whole = cut && table.rowCount > 0 ? table.rowCount - 1 : table.rowCount;
+    ShrinkRows(table, std::min(whole, rows));
+    return table;
+}
+
 } // namespace tabulari

@@ -75,6 +75,11 @@ private:
 TableReading ReadCsv(Table& table, std::string_view bytes, const CsvChoices& choices,
                      const WorkProgress& progress = {});
 
+// The first rows of a file as they will be read with `choices`, for showing before the whole file is read:
+// the table that its first bytes hold (`cut` when the file goes on after them, the row they cut then left
+// out), at most `rows` rows. What the reading met is not told.
+Table CsvPreview(std::string_view firstBytes, bool cut, const CsvChoices& choices, int rows);
+
 // The name and width a column gets that the file does not name: "#" and its 1-based number; "200".
 Text CsvColumnName(int column);
 inline constexpr const char* kCsvColumnWidth = "200";

@@ -231,6 +231,21 @@ TEST(CsvReading, RefusesATableFarLargerThanItsFile)
     EXPECT_EQ(table.rowCount, 20000);
 }
 
+TEST(CsvReading, PreviewsTheFirstWholeRows)
+{
+    const std::string csv = "a;b\n1;\"x\ny\"\n2;z\n3;w";
+    const CsvChoices semicolon{TextEncoding::Utf8, ';', true};
+    EXPECT_EQ(RowsOf(CsvPreview(csv, false, semicolon, 10)),
+              (Rows{{"a", "b"}, {"1", "x y"}, {"2", "z"}, {"3", "w"}}));
+    EXPECT_EQ(RowsOf(CsvPreview(csv, false, semicolon, 2)), (Rows{{"a", "b"}, {"1", "x y"}, {"2", "z"}}));
+    // Bytes cut inside a row: that row is left out, even inside quotes.
+    EXPECT_EQ(RowsOf(CsvPreview(csv.substr(0, 17), true, semicolon, 10)),
+              (Rows{{"a", "b"}, {"1", "x y"}, {"2", "z"}}));
+    EXPECT_EQ(RowsOf(CsvPreview(csv.substr(0, 10), true, semicolon, 10)), (Rows{{"a", "b"}}));
+    EXPECT_EQ(RowsOf(CsvPreview(csv, false, {TextEncoding::Utf8, ';', false}, 1)),
+              (Rows{{"#1", "#2"}, {"a", "b"}}));
+}
+
 TEST(CsvReading, ProgressHearsOfTheBytesAndCanStop)
 {
     std::string csv = "a,b\n";
