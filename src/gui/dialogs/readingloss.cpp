@@ -105,7 +105,7 @@ Text LongerRowsText(const TableReading& reading)
     if (reading.longerRows == 0)
         return {};
     return FormatText(
-        FromUtf8("Строк, в которых полей больше, чем в первой строке: %s (первая из них - строка "
+        FromUtf8("Строк, в которых полей больше, чем в первой строке: %s (первая из них, строка "
                  "%s); для лишних полей добавлены столбцы."),
         {std::to_string(reading.longerRows), std::to_string(reading.firstLongerRow)});
 }
