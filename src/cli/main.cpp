@@ -8,6 +8,7 @@
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <map>
 #include <optional>
 
 #include "cli/arguments.h"
@@ -16,8 +17,10 @@
 #include "core/editor/filters.h"
 #include "core/storage/csvtable.h"
 #include "core/text/cp1251.h"
+#include "core/text/encodings.h"
 #include "core/text/paths.h"
 #include "platform/cataloguefile.h"
+#include "platform/csvfile.h"
 #include "platform/fileoperations.h"
 #include "platform/fileplace.h"
 #include "platform/filereading.h"
@@ -36,11 +39,11 @@ namespace {
 constexpr const char* kUsage =
     "usage:\n"
     "  tabulari-cli [--folder DIR] list\n"
-    "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N] [--lossy]\n"
-    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [--replace] [--lossy]\n"
+    "  tabulari-cli [--folder DIR] dump FILE [--method M] [--sheet N] [CSV] [--lossy]\n"
+    "  tabulari-cli [--folder DIR] convert IN OUT --from M --to M [--sheet N] [CSV] [--replace] [--lossy]\n"
     "                [--split-link]\n"
-    "  tabulari-cli [--folder DIR] find FILE [--method M] [--lossy] PATTERN...\n"
-    "  tabulari-cli [--folder DIR] dups FILE [--method M] [--lossy] COLUMN\n"
+    "  tabulari-cli [--folder DIR] find FILE [--method M] [CSV] [--lossy] PATTERN...\n"
+    "  tabulari-cli [--folder DIR] dups FILE [--method M] [CSV] [--lossy] COLUMN\n"
     "  tabulari-cli --help | --version\n"
     "list prints one line per catalogue entry: name, method, sort, \"protected\" or \"open\" and the\n"
     "main file, separated by tabs.\n"
@@ -48,6 +51,11 @@ constexpr const char* kUsage =
     "~/.local/share/Tabulari when that one cannot be written.\n"
     "M is a storage method: 1 (column files), 2 (one file) or 3 (XML Spreadsheet); by default 3 for\n"
     ".xml and .xls files, 1 otherwise. N picks a worksheet (0-based). Tables print as UTF-8 CSV.\n"
+    "M may also be csv: a CSV file, read as found from its first bytes unless CSV options say otherwise:\n"
+    "  --encoding E   utf-8, utf-16le, utf-16be, windows-1251, koi8-r or cp866\n"
+    "  --separator C  one character, or tab, comma, semicolon\n"
+    "  --no-header    the first row is a row, not the column names (\"#1\", \"#2\", ...)\n"
+    "How a CSV file was read is told on standard error. convert --to csv writes UTF-8 CSV.\n"
     "convert writes nothing over the catalogue, the program or a file of a database in the catalogue;\n"
     "an existing OUT, IN itself too, and existing column files are replaced only with --replace; an OUT\n"
     "with other names (hard links) only with --split-link, which leaves the other names the old table.\n"
@@ -96,17 +104,74 @@ int NumberArgument(const std::string& word, const std::string& what)
     return std::stoi(word);
 }
 
-StorageMethod MethodArgument(const std::string& word)
+// A table file's format: one of the storage methods, or CSV.
+struct FileFormat {
+    StorageMethod method = StorageMethod::ColumnFiles;
+    bool csv = false;
+};
+
+FileFormat FormatArgument(const std::string& word)
 {
+    if (word == "csv")
+        return {StorageMethod::ColumnFiles, true};
     if (word != "1" && word != "2" && word != "3")
-        throw UsageError("unknown storage method \"" + word + "\" (1, 2 or 3)");
-    return MethodOf(word);
+        throw UsageError("unknown storage method \"" + word + "\" (1, 2, 3 or csv)");
+    return {MethodOf(word), false};
 }
 
-StorageMethod MethodOption(const CommandLine& line, const std::string& option, const Text& path)
+FileFormat FormatOption(const CommandLine& line, const std::string& option, const Text& path)
 {
     const auto found = line.options.find(option);
-    return found == line.options.end() ? MethodForFileName(path) : MethodArgument(found->second);
+    return found == line.options.end() ? FileFormat{MethodForFileName(path), false}
+                                       : FormatArgument(found->second);
+}
+
+char SeparatorArgument(const std::string& word)
+{
+    static const std::map<std::string, char> kNamed = {{"tab", '\t'}, {"comma", ','}, {"semicolon", ';'}};
+    if (const auto named = kNamed.find(word); named != kNamed.end())
+        return named->second;
+    const Text text = FromUtf8(word);
+    if (text.size() != 1 || !UsableSeparator(text[0]) || ToUtf8(text) != word)
+        throw UsageError("--separator takes one Windows-1251 character other than a quote, or tab, comma or "
+                         "semicolon, not \"" +
+                         word + "\"");
+    return text[0];
+}
+
+// The options that only a CSV file takes.
+bool CsvOptionsGiven(const CommandLine& line)
+{
+    return line.options.contains("encoding") || line.options.contains("separator") ||
+           line.flags.contains("no-header");
+}
+
+// How to read a CSV file: as its first bytes suggest, with what the command line says instead.
+CsvChoices CsvChoicesFor(const CommandLine& line, const Text& path)
+{
+    CsvChoices choices;
+    std::optional<TextEncoding> encoding;
+    if (const auto given = line.options.find("encoding"); given != line.options.end()) {
+        encoding = EncodingNamed(given->second);
+        if (!encoding)
+            throw UsageError("unknown encoding \"" + given->second +
+                             "\" (utf-8, utf-16le, utf-16be, windows-1251, koi8-r, cp866)");
+    }
+    std::optional<char> separator;
+    if (const auto given = line.options.find("separator"); given != line.options.end())
+        separator = SeparatorArgument(given->second);
+    if (const Outcome detected = DetectCsvFile(path, choices, encoding, separator); !detected)
+        throw Failure(Shown(path) + ": " + Shown(detected.Reason()));
+    if (line.flags.contains("no-header"))
+        choices.header = false;
+    return choices;
+}
+
+std::string SeparatorName(char separator)
+{
+    if (separator == '\t')
+        return "TAB";
+    return "\"" + ToUtf8(Text(1, separator)) + "\"";
 }
 
 // Refuses a sheet too large to read.
@@ -130,6 +195,7 @@ int ReadingStatus(const CommandLine& line, const Text& path, const TableReading&
 {
     Tell(path, UnreadNotes(reading));
     Tell(path, UnkeptNotes(reading));
+    Tell(path, ReshapeNotes(reading));
     return reading.ReadWhole() || line.flags.contains("lossy") ? 0 : kReadInPart;
 }
 
@@ -139,8 +205,31 @@ struct LoadedTable {
     TableReading reading;
 };
 
-LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod method)
+LoadedTable LoadCsv(const CommandLine& line, const Text& path)
 {
+    if (line.options.contains("sheet"))
+        throw UsageError("--sheet picks a worksheet of a workbook (method 3) only");
+    const CsvChoices choices = CsvChoicesFor(line, path);
+    std::cerr << "tabulari-cli: " << Shown(path) << ": read as " << EncodingName(choices.encoding)
+              << ", separator " << SeparatorName(choices.separator)
+              << (choices.header ? ", column names from the first row\n" : ", no row of column names\n");
+    LoadedTable loaded;
+    if (const Outcome read = ReadCsvFile(loaded.table, path, choices, loaded.reading); !read)
+        throw Failure(Shown(path) + ": " + Shown(read.Reason()));
+    if (loaded.reading.tooLarge)
+        throw Failure(Shown(path) +
+                      ": the table is too large to read: " + std::to_string(loaded.reading.rows) +
+                      " rows by " + std::to_string(loaded.reading.columns) + " columns");
+    return loaded;
+}
+
+LoadedTable LoadTable(const CommandLine& line, const Text& path, const FileFormat& format)
+{
+    if (format.csv)
+        return LoadCsv(line, path);
+    if (CsvOptionsGiven(line))
+        throw UsageError("--encoding, --separator and --no-header are for CSV files (csv) only");
+    const StorageMethod method = format.method;
     const auto sheetOption = line.options.find("sheet");
     const bool sheetGiven = sheetOption != line.options.end();
     if (sheetGiven && method != StorageMethod::Workbook)
@@ -174,10 +263,10 @@ LoadedTable LoadTable(const CommandLine& line, const Text& path, StorageMethod m
 // A table to print and what its reading met. Each command reads one. It is kept till the process ends,
 // never freed: the system takes a large table's memory back at once, where freeing it cell by cell took a
 // tenth of a dump's time.
-const Table& TableToShow(const CommandLine& line, const Text& path, StorageMethod method,
+const Table& TableToShow(const CommandLine& line, const Text& path, const FileFormat& format,
                          TableReading& reading)
 {
-    LoadedTable loaded = LoadTable(line, path, method);
+    LoadedTable loaded = LoadTable(line, path, format);
     reading = loaded.reading;
     static Table* const kept = new Table;
     *kept = std::move(loaded.table);
@@ -198,18 +287,20 @@ void FlushOut()
 }
 
 // Whether the table file is read whole before its rows are given: any but a file of tag lines.
-bool ReadWhole(const CommandLine& line, StorageMethod method)
+bool ReadWhole(const CommandLine& line, const FileFormat& format)
 {
-    return !ReadsRowsAsRead(method) || line.options.contains("sheet");
+    return format.csv || !ReadsRowsAsRead(format.method) || line.options.contains("sheet") ||
+           CsvOptionsGiven(line);
 }
 
 // Gives the table file's rows to `rows`: a file of tag lines as it is read, any other read whole first.
 // Returns what the reading met.
-TableReading ReadRows(const CommandLine& line, const Text& path, StorageMethod method, const TableRows& rows)
+TableReading ReadRows(const CommandLine& line, const Text& path, const FileFormat& format,
+                      const TableRows& rows)
 {
     TableReading reading;
-    if (ReadWhole(line, method)) {
-        GiveRows(TableToShow(line, path, method, reading), rows);
+    if (ReadWhole(line, format)) {
+        GiveRows(TableToShow(line, path, format, reading), rows);
         return reading;
     }
     if (const Outcome read = ReadTagLineFile(path, rows, reading); !read)
@@ -238,13 +329,13 @@ int List(const CommandLine&)
 int Dump(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
-    const StorageMethod method = MethodOption(line, "method", path);
+    const FileFormat format = FormatOption(line, "method", path);
     TableReading reading;
-    if (ReadWhole(line, method)) {
-        WriteCsv(TableToShow(line, path, method, reading), false, WriteOut);
+    if (ReadWhole(line, format)) {
+        WriteCsv(TableToShow(line, path, format, reading), false, WriteOut);
     } else {
         CsvWriter csv(WriteOut);
-        reading = ReadRows(line, path, method,
+        reading = ReadRows(line, path, format,
                            {[&](const Table& table) { csv.Columns(table); },
                             [&](const Table& table, int row) { csv.Row(table, row); }});
         csv.Finish();
@@ -276,14 +367,16 @@ int Convert(const CommandLine& line)
     const Text in = PathArgument(line.arguments[0]);
     const Text out = PathArgument(line.arguments[1]);
     CheckOutput(out);
-    const StorageMethod from = MethodArgument(line.options.at("from"));
+    const FileFormat from = FormatArgument(line.options.at("from"));
+    const FileFormat to = FormatArgument(line.options.at("to"));
     OpenDatabase database;
-    database.method = MethodArgument(line.options.at("to"));
+    database.method = to.method;
     database.tablePath = out;
     LoadedTable loaded = LoadTable(line, in, from);
+    Tell(in, UnreadNotes(loaded.reading));
+    Tell(in, UnkeptNotes(loaded.reading));
+    Tell(in, ReshapeNotes(loaded.reading));
     if (loaded.reading.Lossy()) {
-        Tell(in, UnreadNotes(loaded.reading));
-        Tell(in, UnkeptNotes(loaded.reading));
         if (!line.flags.contains("lossy"))
             throw Failure(ShownPath(in) +
                           ": the output would not keep all of it; nothing written (--lossy writes "
@@ -292,8 +385,10 @@ int Convert(const CommandLine& line)
     Table& table = loaded.table;
     // Every file passes the guard before anything is written; nothing is replaced without being asked.
     const WriteGuard guard(ProgramFolder(), CatalogueLines(), -1);
-    if (const WriteCheck check = guard.CheckNewMainFile(out, table, database.method); check.Refused())
-        throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
+    const WriteCheck mainCheck =
+        to.csv ? guard.CheckTarget(out) : guard.CheckNewMainFile(out, table, database.method);
+    if (mainCheck.Refused())
+        throw Failure("refusing to write " + Shown(EnglishRefusal(mainCheck)));
     // The input itself is replaced only when asked too: a conversion in place changes its method.
     if (!line.flags.contains("replace") && FileFound(out))
         throw Failure(ShownPath(out) +
@@ -304,6 +399,11 @@ int Convert(const CommandLine& line)
         throw Failure(ShownPath(out) + ": the file has " + std::to_string(others) +
                       " other name(s) (hard links), which would keep the old table; --split-link writes "
                       "OUT as a file of its own");
+    if (to.csv) {
+        if (const Outcome written = WriteCsvFile(table, out); !written)
+            throw Failure("could not write:\n  " + Shown(out) + "\n    " + Shown(written.Reason()));
+        return 0;
+    }
     if (KeepsColumnFiles(database.method)) {
         RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(),
                               FileNameOf(out, false));
@@ -339,7 +439,7 @@ int Find(const CommandLine& line)
     CsvWriter csv(WriteOut);
     std::optional<RowFinder> finder;
     const TableReading reading =
-        ReadRows(line, path, MethodOption(line, "method", path),
+        ReadRows(line, path, FormatOption(line, "method", path),
                  {[&](const Table& table) {
                       if (patterns.size() > static_cast<std::size_t>(table.columnCount))
                           throw Failure(ShownPath(path) + ": " + std::to_string(patterns.size()) +
@@ -360,7 +460,7 @@ int Dups(const CommandLine& line)
 {
     const Text path = PathArgument(line.arguments[0]);
     const int column = NumberArgument(line.arguments[1], "COLUMN");
-    const StorageMethod method = MethodOption(line, "method", path);
+    const FileFormat format = FormatOption(line, "method", path);
     CsvWriter csv(WriteOut);
     const TableRows shown{[&](const Table& table) {
                               if (column >= table.columnCount)
@@ -370,12 +470,12 @@ int Dups(const CommandLine& line)
                           },
                           [&](const Table& table, int row) { csv.Row(table, row); }};
     TableReading reading;
-    if (ReadsRowsAsRead(method) && !line.options.contains("sheet")) {
+    if (!ReadWhole(line, format)) {
         // A file of tag lines is read twice as awk would, never held: its rows counted, then picked.
-        GiveDuplicateRows([&](const TableRows& rows) { reading = ReadRows(line, path, method, rows); },
+        GiveDuplicateRows([&](const TableRows& rows) { reading = ReadRows(line, path, format, rows); },
                           column, shown);
     } else {
-        const Table& table = TableToShow(line, path, method, reading);
+        const Table& table = TableToShow(line, path, format, reading);
         GiveDuplicateRows([&](const TableRows& rows) { GiveRows(table, rows); }, column, shown);
     }
     csv.Finish();
@@ -394,11 +494,16 @@ const std::vector<Command>& Commands()
 {
     static const std::vector<Command> commands = {
         {{"list", 0, 0, {}, {}}, List},
-        {{"dump", 1, 1, {"method", "sheet"}, {}, {"lossy"}}, Dump},
-        {{"convert", 2, 2, {"from", "to", "sheet"}, {"from", "to"}, {"lossy", "replace", "split-link"}},
+        {{"dump", 1, 1, {"method", "sheet", "encoding", "separator"}, {}, {"lossy", "no-header"}}, Dump},
+        {{"convert",
+          2,
+          2,
+          {"from", "to", "sheet", "encoding", "separator"},
+          {"from", "to"},
+          {"lossy", "replace", "no-header", "split-link"}},
          Convert},
-        {{"find", 2, kAny, {"method"}, {}, {"lossy"}}, Find},
-        {{"dups", 2, 2, {"method"}, {}, {"lossy"}}, Dups},
+        {{"find", 2, kAny, {"method", "encoding", "separator"}, {}, {"lossy", "no-header"}}, Find},
+        {{"dups", 2, 2, {"method", "encoding", "separator"}, {}, {"lossy", "no-header"}}, Dups},
     };
     return commands;
 }

@@ -60,6 +60,9 @@ std::vector<std::string> UnreadNotes(const TableReading& reading)
         notes.push_back(Count(reading.unreadTags, "piece", "pieces") +
                         " of markup could not be read (the first: \"" + ToUtf8(reading.firstUnreadTag) +
                         "\")");
+    NoteCount(notes, reading.zeroCharacters, "zero character", "zero characters", " dropped");
+    if (reading.cutQuote)
+        notes.push_back("the file ends inside a quoted field, whose text to the end was read as that field");
     return notes;
 }
 
@@ -74,6 +77,18 @@ std::vector<std::string> UnkeptNotes(const TableReading& reading)
     NoteCount(notes, reading.numberFormats, "cell of a type other than text",
               "cells of a type other than text", " read as text");
     NoteCount(notes, reading.styles, "style", "styles", " not read");
+    NoteCount(notes, reading.lineBreaks, "line break inside a field", "line breaks inside fields",
+              reading.lineBreaks == 1 ? " read as a space" : " read as spaces");
+    return notes;
+}
+
+std::vector<std::string> ReshapeNotes(const TableReading& reading)
+{
+    std::vector<std::string> notes;
+    if (reading.longerRows > 0)
+        notes.push_back(Count(reading.longerRows, "row has", "rows have") +
+                        " more fields than the first row and added columns (the first, row " +
+                        std::to_string(reading.firstLongerRow) + ")");
     return notes;
 }
 

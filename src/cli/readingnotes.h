@@ -17,4 +17,8 @@ std::vector<std::string> UnreadNotes(const TableReading& reading);
 // read as "?", formulas, merged cells, typed cells and styles.
 std::vector<std::string> UnkeptNotes(const TableReading& reading);
 
+// One for each way the table's shape differs from the file's first row: rows longer than it, which added
+// columns.
+std::vector<std::string> ReshapeNotes(const TableReading& reading);
+
 } // namespace tabulari::cli

@@ -270,6 +270,12 @@ void LineFileWriter::Put(std::string_view line)
         output_->good = output_->out.PutLine(line);
 }
 
+void LineFileWriter::PutBytes(std::string_view bytes)
+{
+    if (output_ && output_->good && !output_->out.Stopped())
+        output_->good = output_->out.Put(bytes.data(), bytes.size());
+}
+
 Outcome LineFileWriter::Commit()
 {
     if (!output_)

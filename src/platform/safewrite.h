@@ -38,6 +38,8 @@ public:
     LineFileWriter& operator=(const LineFileWriter&) = delete;
 
     void Put(std::string_view line) override;
+    // Bytes as they are, no line end added: a file of another format than lines (CSV).
+    void PutBytes(std::string_view bytes);
     Outcome Commit();
 
 private:

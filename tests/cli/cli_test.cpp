@@ -598,6 +598,179 @@ TEST_F(Cli, HelpAndVersionIntoAFullDeviceFail)
     }
 }
 
+const QString kCsv = kFixtures + "/csv";
+
+// CSV files as LibreOffice saves them (UTF-8 comma, Windows-1251 semicolon, TAB) and in the other encodings:
+// each found from the file itself and read into the same table; standard error says how it was read.
+TEST_F(Cli, ReadsCsvFilesInTheirOwnEncodingAndSeparator)
+{
+    const struct {
+        const char* file;
+        const char* expected;
+        const char* how;
+    } cases[] = {
+        {"comma-utf8.csv", "sample-dump.csv",
+         "read as UTF-8, separator \",\", column names from the first row"},
+        {"semicolon-1251.csv", "sample-dump.csv", "read as Windows-1251, separator \";\""},
+        {"tab-utf8.csv", "sample-dump.csv", "read as UTF-8, separator TAB"},
+        {"utf8-bom.csv", "ru-dump.csv", "read as UTF-8, separator \";\""},
+        {"koi8r-semicolon.csv", "ru-dump.csv", "read as KOI8-R"},
+        {"cp866-semicolon.csv", "ru-dump.csv", "read as CP866"},
+        {"utf16le-bom.csv", "ru-dump.csv", "read as UTF-16LE"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunCli({"dump", kCsv + "/" + c.file, "--method", "csv"});
+        EXPECT_EQ(result.status, 0) << c.file << ": " << result.err.toStdString();
+        EXPECT_EQ(result.out, Bytes(kCsv + "/" + c.expected)) << c.file;
+        EXPECT_TRUE(result.err.contains(c.how)) << result.err.toStdString();
+    }
+    // The line break inside a cell is told: it reads as a space.
+    EXPECT_TRUE(RunCli({"dump", kCsv + "/comma-utf8.csv", "--method", "csv"})
+                    .err.contains("1 line break inside a field read as a space"));
+}
+
+TEST_F(Cli, ReadsCsvAsTheOptionsSay)
+{
+    Put(In("plain.csv"), "1;2,5\n3;4,5\n");
+    const struct {
+        QStringList options;
+        QByteArray printed;
+    } cases[] = {
+        {{}, "#1,#2\n1,\"2,5\"\n3,\"4,5\"\n"},
+        {{"--separator", ","}, "#1,#2\n1;2,5\n3;4,5\n"},
+        {{"--separator", "semicolon"}, "#1,#2\n1,\"2,5\"\n3,\"4,5\"\n"},
+        {{"--separator", ";", "--no-header"}, "#1,#2\n1,\"2,5\"\n3,\"4,5\"\n"},
+        // One field, not a number: a column name.
+        {{"--separator", "tab"}, "\"1;2,5\"\n\"3;4,5\"\n"},
+    };
+    for (const auto& c : cases) {
+        const Result result = RunCli(QStringList{"dump", In("plain.csv"), "--method", "csv"} + c.options);
+        EXPECT_EQ(result.status, 0) << c.options.join(' ').toStdString() << result.err.toStdString();
+        EXPECT_EQ(result.out, c.printed) << c.options.join(' ').toStdString();
+    }
+    Put(In("names.csv"), Cp1251("Город,Улица\nТула,Мира\n"));
+    EXPECT_EQ(RunCli({"dump", In("names.csv"), "--method", "csv"}).out, "Город,Улица\nТула,Мира\n");
+    EXPECT_EQ(RunCli({"dump", In("names.csv"), "--method", "csv", "--no-header"}).out,
+              "#1,#2\nГород,Улица\nТула,Мира\n");
+    // Read as KOI8-R, the Windows-1251 letters are other letters: what the user asked for.
+    EXPECT_EQ(RunCli({"dump", In("names.csv"), "--method", "csv", "--encoding", "koi8-r"}).out,
+              "цНПНД,сКХЖЮ\nрСКЮ,лХПЮ\n");
+    EXPECT_EQ(RunCli({"find", In("names.csv"), "--method", "csv", "т*"}).out, "Город,Улица\nТула,Мира\n");
+    EXPECT_EQ(RunCli({"dups", In("names.csv"), "1", "--method", "csv"}).out, "Город,Улица\n");
+}
+
+// What a CSV file holds that the table would not keep as it is: printed as read, with status 3 where the
+// file was not read whole, and a conversion writes nothing of it unless --lossy.
+TEST_F(Cli, TellsWhatACsvFileHeldThatTheTableDoesNot)
+{
+    Put(In("cut.csv"), "a,b\n1,\"open\n");
+    Put(In("zero.csv"), QByteArray("a,b\n1\0x,2\n", 10));
+    Put(In("break.csv"), "a,b\n\"1\r\n2\",3\n");
+    Put(In("longer.csv"), "a,b\n1,2,3\n");
+    Put(In("other.csv"), "a\n\xE4\xB8\xAD\n");
+    const struct {
+        const char* file;
+        int dumpStatus;
+        int convertStatus;
+        const char* note;
+    } cases[] = {
+        {"cut.csv", 3, 1, "the file ends inside a quoted field"},
+        {"zero.csv", 3, 1, "1 zero character dropped"},
+        {"break.csv", 0, 1, "1 line break inside a field read as a space"},
+        {"other.csv", 0, 1, "1 character that Windows-1251 cannot hold read as \"?\""},
+        // Nothing is lost: the columns are added, and said so.
+        {"longer.csv", 0, 0, "1 row has more fields than the first row and added columns (the first, row 2)"},
+    };
+    for (const auto& c : cases) {
+        const Result dump = RunCli({"dump", In(c.file), "--method", "csv"});
+        EXPECT_EQ(dump.status, c.dumpStatus) << c.file;
+        EXPECT_TRUE(dump.err.contains(c.note)) << c.file << ": " << dump.err.toStdString();
+        EXPECT_EQ(RunCli({"dump", In(c.file), "--method", "csv", "--lossy"}).status, 0) << c.file;
+
+        const QString out = In(QString(c.file) + ".txt");
+        const Result convert = RunCli({"convert", In(c.file), out, "--from", "csv", "--to", "2"});
+        EXPECT_EQ(convert.status, c.convertStatus) << c.file << ": " << convert.err.toStdString();
+        EXPECT_TRUE(convert.err.contains(c.note)) << c.file << ": " << convert.err.toStdString();
+        EXPECT_EQ(QFile::exists(out), c.convertStatus == 0) << c.file;
+        const Result lossy =
+            RunCli({"convert", In(c.file), out, "--from", "csv", "--to", "2", "--lossy", "--replace"});
+        EXPECT_EQ(lossy.status, 0) << c.file << ": " << lossy.err.toStdString();
+        EXPECT_EQ(RunCli({"dump", out, "--method", "2"}).out, dump.out) << c.file;
+    }
+}
+
+// convert --to csv writes what dump prints; read back with --from csv it gives the same table, in every
+// storage method.
+TEST_F(Cli, ConvertsToCsvAndBack)
+{
+    const QString csv = kCsv + "/utf8-bom.csv";
+    const QByteArray named = Bytes(kCsv + "/ru-dump.csv");
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("home"));
+    const QString home = In("home");
+    for (const char* method : {"1", "2", "3"}) {
+        // A workbook keeps no column names: its columns are numbered.
+        const QByteArray table = method == QString("3") ? "#1,#2,#3" + named.mid(named.indexOf('\n')) : named;
+        const QString stored = In(QString("home/t") + method + (method == QString("3") ? ".xml" : ".txt"));
+        const Result in = RunCli({"--folder", home, "convert", csv, stored, "--from", "csv", "--to", method});
+        ASSERT_EQ(in.status, 0) << method << ": " << in.err.toStdString();
+        EXPECT_EQ(RunCli({"--folder", home, "dump", stored, "--method", method}).out, table) << method;
+
+        const QString back = In(QString("back") + method + ".csv");
+        const Result out =
+            RunCli({"--folder", home, "convert", stored, back, "--from", method, "--to", "csv"});
+        ASSERT_EQ(out.status, 0) << method << ": " << out.err.toStdString();
+        EXPECT_EQ(Bytes(back), table) << method;
+        const Result again = RunCli({"dump", back, "--method", "csv"});
+        EXPECT_EQ(again.status, 0);
+        EXPECT_EQ(again.out, table) << method;
+    }
+    // An output that is there is replaced only when asked.
+    const QString back = In("back2.csv");
+    Put(back, "old");
+    const Result kept = RunCli({"convert", csv, back, "--from", "csv", "--to", "csv"});
+    EXPECT_EQ(kept.status, 1);
+    EXPECT_TRUE(kept.err.contains("the file exists; --replace replaces it")) << kept.err.toStdString();
+    EXPECT_EQ(Bytes(back), "old");
+    EXPECT_EQ(RunCli({"convert", csv, back, "--from", "csv", "--to", "csv", "--replace"}).status, 0);
+    EXPECT_EQ(Bytes(back), named);
+    // Never over the catalogue.
+    Put(In("home/Tabulari.txt"), "");
+    const Result catalogue = RunCli({"--folder", home, "convert", csv, In("home/Tabulari.txt"), "--from",
+                                     "csv", "--to", "csv", "--replace"});
+    EXPECT_EQ(catalogue.status, 1);
+    EXPECT_EQ(Bytes(In("home/Tabulari.txt")), "");
+}
+
+TEST_F(Cli, RefusesCsvOptionsThatMakeNoSense)
+{
+    Put(In("a.csv"), "a,b\n");
+    Put(In("cities.txt"), CityBytes());
+    const QStringList lines[] = {
+        {"dump", In("a.csv"), "--method", "csv", "--encoding", "latin1"},
+        {"dump", In("a.csv"), "--method", "csv", "--separator", "\""},
+        {"dump", In("a.csv"), "--method", "csv", "--separator", "ab"},
+        {"dump", In("a.csv"), "--method", "csv", "--separator", "中"},
+        {"dump", In("a.csv"), "--method", "csv", "--sheet", "0"},
+        {"dump", In("cities.txt"), "--method", "2", "--encoding", "utf-8"},
+        {"dump", In("cities.txt"), "--method", "2", "--no-header"},
+        {"convert", In("a.csv"), In("b.txt"), "--from", "csv", "--to", "4"},
+        {"list", "--separator", ";"},
+    };
+    for (const QStringList& line : lines) {
+        const Result result = RunCli(line);
+        EXPECT_EQ(result.status, 2) << line.join(' ').toStdString() << ": " << result.err.toStdString();
+        EXPECT_TRUE(result.out.isEmpty()) << line.join(' ').toStdString();
+    }
+    Put(In("wide.csv"), QByteArray(999, ',') + '\n' + QByteArray(20000, '\n'));
+    const Result wide = RunCli({"dump", In("wide.csv"), "--method", "csv"});
+    EXPECT_EQ(wide.status, 1);
+    EXPECT_TRUE(wide.err.contains("the table is too large to read")) << wide.err.toStdString();
+    EXPECT_TRUE(wide.out.isEmpty());
+    const Result missing = RunCli({"dump", In("missing.csv"), "--method", "csv"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_TRUE(missing.err.contains("missing.csv")) << missing.err.toStdString();
+}
+
 // The desktop program answers --version without a display: it never gets as far as one.
 TEST(Program, PrintsItsVersionWithoutADisplay)
 {

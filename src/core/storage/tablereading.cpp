@@ -35,6 +35,12 @@ void TableReading::Add(const TableReading& other)
     if (unreadTags == 0 && other.unreadTags > 0)
         firstUnreadTag = other.firstUnreadTag;
     unreadTags += other.unreadTags;
+    lineBreaks += other.lineBreaks;
+    zeroCharacters += other.zeroCharacters;
+    cutQuote = cutQuote || other.cutQuote;
+    if (longerRows == 0 && other.longerRows > 0)
+        firstLongerRow = other.firstLongerRow;
+    longerRows += other.longerRows;
 }
 
 } // namespace tabulari

@@ -61,15 +61,25 @@ struct TableReading {
     bool ReadWhole() const
     {
         return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
-               !notWorkbook && cut == Cut::None && unreadTags == 0;
+               !notWorkbook && cut == Cut::None && unreadTags == 0 && zeroCharacters == 0 && !cutQuote;
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a
     // workbook holds that a table of text does not keep.
     bool Lossy() const
     {
         return !ReadWhole() || OtherSheets() > 0 || replaced > 0 || formulas > 0 || merges > 0 ||
-               numberFormats > 0 || styles > 0;
+               numberFormats > 0 || styles > 0 || lineBreaks > 0;
     }
+    // What a CSV file held that its table shows otherwise: line breaks inside fields, each read as one
+    // space; zero characters, dropped; the file ending inside a quoted field, whose text to the end was
+    // read as that field; rows with more fields than the first row, which added columns: how many, and the
+    // first one's 1-based number among the file's rows. Characters Windows-1251 cannot hold are `replaced`.
+    std::size_t lineBreaks = 0;
+    std::size_t zeroCharacters = 0;
+    bool cutQuote = false;
+    std::size_t longerRows = 0;
+    std::size_t firstLongerRow = 0;
+
     // Takes in what reading another file of the same table met (a method 1 column file, a later part of
     // a workbook).
     void Add(const TableReading& other);

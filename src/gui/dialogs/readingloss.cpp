@@ -88,9 +88,26 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
     AddCount(parts, reading.merges, "%sобъединений ячеек: %s;");
     AddCount(parts, reading.numberFormats, "%sтипов ячеек (чисел, дат): %s (останется только текст);");
     AddCount(parts, reading.styles, "%sстилей оформления: %s;");
+    AddCount(parts, reading.zeroCharacters, "%sнулевых символов: %s (они пропущены);");
+    if (reading.cutQuote)
+        AddPart(parts,
+                "%sделения конца файла на поля: файл кончается внутри поля в кавычках (текст до конца файла "
+                "прочитан как это поле);",
+                {});
+    AddCount(parts, reading.lineBreaks, "%sпереводов строки внутри полей: %s (они прочитаны как пробелы);");
     if (!parts.empty())
         parts.back() = '.';
     return parts;
+}
+
+Text LongerRowsText(const TableReading& reading)
+{
+    if (reading.longerRows == 0)
+        return {};
+    return FormatText(
+        FromUtf8("Строк, в которых полей больше, чем в первой строке: %s (первая из них, строка "
+                 "%s); для лишних полей добавлены столбцы."),
+        {std::to_string(reading.longerRows), std::to_string(reading.firstLongerRow)});
 }
 
 bool AcceptLoss(const Text& file, const TableReading& reading)

@@ -18,6 +18,9 @@ Text SheetTooLargeText(const Text& file, const TableReading& reading);
 // line break; `otherSheets` whether the worksheets not chosen are among it.
 Text LostPartsText(const TableReading& reading, bool otherSheets);
 
+// What a CSV file's rows longer than its first row did: added columns; empty when there were none.
+Text LongerRowsText(const TableReading& reading);
+
 // True at once when the first write of the table would keep everything read from `file`; otherwise asks,
 // naming the file and each thing it would lose with its count, and is true on "Да" only (closing the
 // question is "Нет").

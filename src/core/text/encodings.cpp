@@ -1,0 +1,364 @@
+// SPDX-FileCopyrightText: 2026 The Tabulari developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "core/text/encodings.h"
+
+#include <array>
+#include <cstring>
+
+#include "core/text/cp1251.h"
+
+namespace tabulari {
+
+namespace {
+
+constexpr char32_t kByteOrderMark = 0xFEFF;
+
+// The upper halves of the two code pages, as their published mappings give them (checked against the C
+// library's iconv in the tests).
+constexpr std::array<char16_t, 128> kKoi8R = {
+    0x2500, 0x2502, 0x250C, 0x2510, 0x2514, 0x2518, 0x251C, 0x2524, 0x252C, 0x2534, 0x253C, 0x2580, 0x2584,
+    0x2588, 0x258C, 0x2590, 0x2591, 0x2592, 0x2593, 0x2320, 0x25A0, 0x2219, 0x221A, 0x2248, 0x2264, 0x2265,
+    0x00A0, 0x2321, 0x00B0, 0x00B2, 0x00B7, 0x00F7, 0x2550, 0x2551, 0x2552, 0x0451, 0x2553, 0x2554, 0x2555,
+    0x2556, 0x2557, 0x2558, 0x2559, 0x255A, 0x255B, 0x255C, 0x255D, 0x255E, 0x255F, 0x2560, 0x2561, 0x0401,
+    0x2562, 0x2563, 0x2564, 0x2565, 0x2566, 0x2567, 0x2568, 0x2569, 0x256A, 0x256B, 0x256C, 0x00A9, 0x044E,
+    0x0430, 0x0431, 0x0446, 0x0434, 0x0435, 0x0444, 0x0433, 0x0445, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C,
+    0x043D, 0x043E, 0x043F, 0x044F, 0x0440, 0x0441, 0x0442, 0x0443, 0x0436, 0x0432, 0x044C, 0x044B, 0x0437,
+    0x0448, 0x044D, 0x0449, 0x0447, 0x044A, 0x042E, 0x0410, 0x0411, 0x0426, 0x0414, 0x0415, 0x0424, 0x0413,
+    0x0425, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C, 0x041D, 0x041E, 0x041F, 0x042F, 0x0420, 0x0421, 0x0422,
+    0x0423, 0x0416, 0x0412, 0x042C, 0x042B, 0x0417, 0x0428, 0x042D, 0x0429, 0x0427, 0x042A,
+};
+
+constexpr std::array<char16_t, 128> kCp866 = {
+    0x0410, 0x0411, 0x0412, 0x0413, 0x0414, 0x0415, 0x0416, 0x0417, 0x0418, 0x0419, 0x041A, 0x041B, 0x041C,
+    0x041D, 0x041E, 0x041F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0424, 0x0425, 0x0426, 0x0427, 0x0428, 0x0429,
+    0x042A, 0x042B, 0x042C, 0x042D, 0x042E, 0x042F, 0x0430, 0x0431, 0x0432, 0x0433, 0x0434, 0x0435, 0x0436,
+    0x0437, 0x0438, 0x0439, 0x043A, 0x043B, 0x043C, 0x043D, 0x043E, 0x043F, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510, 0x2514,
+    0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550,
+    0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B, 0x256A, 0x2518, 0x250C,
+    0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x0440, 0x0441, 0x0442, 0x0443, 0x0444, 0x0445, 0x0446, 0x0447,
+    0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F, 0x0401, 0x0451, 0x0404, 0x0454, 0x0407,
+    0x0457, 0x040E, 0x045E, 0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,
+};
+
+// How often each small letter а to я comes in Russian text, in thousandths.
+constexpr std::array<int, 32> kLetterFrequency = {
+    80, 16, 45, 17, 30, 85, 9, 16, 74, 12, 35, 44, 32, 67, 110, 28, // а to п
+    47, 55, 63, 26, 3,  10, 5, 14, 7,  4,  1,  19, 17, 3,  6,   20, // р to я
+};
+
+bool Utf16(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
+}
+
+bool SingleByte(TextEncoding encoding)
+{
+    return encoding == TextEncoding::Windows1251 || encoding == TextEncoding::Koi8R ||
+           encoding == TextEncoding::Cp866;
+}
+
+// Lower case ASCII without "-", "_" and spaces: the form names are compared in.
+std::string Folded(std::string_view name)
+{
+    std::string folded;
+    for (const char c : name) {
+        if (c == '-' || c == '_' || c == ' ')
+            continue;
+        folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return folded;
+}
+
+bool IsContinuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length a UTF-8 lead byte announces; 0 for a byte that leads no well-formed sequence.
+std::size_t AnnouncedLength(unsigned char lead)
+{
+    if (lead >= 0xC2 && lead <= 0xDF)
+        return 2;
+    if (lead >= 0xE0 && lead <= 0xEF)
+        return 3;
+    if (lead >= 0xF0 && lead <= 0xF4)
+        return 4;
+    return 0;
+}
+
+// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates); a sequence cut by their end
+// counts as well-formed when `cut`.
+bool WellFormedUtf8(std::string_view text, bool cut)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
+    while (i < size) {
+        const unsigned char lead = bytes[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = AnnouncedLength(lead);
+        if (length == 0)
+            return false;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+        else if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+        for (std::size_t k = 1; k < length; ++k) {
+            if (i + k >= size)
+                return cut;
+            const unsigned char next = bytes[i + k];
+            if (k == 1 ? next < low || next > high : !IsContinuation(next))
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// How much the bytes read in `encoding` look like Russian text: each small letter adds how often it comes,
+// each capital a quarter of that, every other character of the upper half takes off.
+long RussianScore(std::string_view bytes, TextEncoding encoding)
+{
+    long score = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80)
+            continue;
+        const char32_t cp = UnicodeOfByte(encoding, byte);
+        if (cp >= 0x0430 && cp <= 0x044F)
+            score += kLetterFrequency[cp - 0x0430];
+        else if (cp >= 0x0410 && cp <= 0x042F)
+            score += kLetterFrequency[cp - 0x0410] / 4;
+        else if (cp != 0x0401 && cp != 0x0451)
+            score -= 20;
+    }
+    return score;
+}
+
+} // namespace
+
+std::string_view EncodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::Utf8:
+        return "UTF-8";
+    case TextEncoding::Utf16Le:
+        return "UTF-16LE";
+    case TextEncoding::Utf16Be:
+        return "UTF-16BE";
+    case TextEncoding::Windows1251:
+        return "Windows-1251";
+    case TextEncoding::Koi8R:
+        return "KOI8-R";
+    case TextEncoding::Cp866:
+        return "CP866";
+    }
+    return "";
+}
+
+std::optional<TextEncoding> EncodingNamed(std::string_view name)
+{
+    static const std::pair<const char*, TextEncoding> kNames[] = {
+        {"utf8", TextEncoding::Utf8},          {"utf16le", TextEncoding::Utf16Le},
+        {"utf16be", TextEncoding::Utf16Be},    {"windows1251", TextEncoding::Windows1251},
+        {"cp1251", TextEncoding::Windows1251}, {"1251", TextEncoding::Windows1251},
+        {"koi8r", TextEncoding::Koi8R},        {"koi8", TextEncoding::Koi8R},
+        {"cp866", TextEncoding::Cp866},        {"ibm866", TextEncoding::Cp866},
+        {"866", TextEncoding::Cp866},
+    };
+    const std::string folded = Folded(name);
+    for (const auto& [known, encoding] : kNames) {
+        if (folded == known)
+            return encoding;
+    }
+    return std::nullopt;
+}
+
+std::optional<ByteOrderMark> ByteOrderMarkOf(std::string_view bytes)
+{
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        return ByteOrderMark{TextEncoding::Utf8, 3};
+    if (bytes.starts_with("\xFF\xFE"))
+        return ByteOrderMark{TextEncoding::Utf16Le, 2};
+    if (bytes.starts_with("\xFE\xFF"))
+        return ByteOrderMark{TextEncoding::Utf16Be, 2};
+    return std::nullopt;
+}
+
+TextEncoding DetectEncoding(std::string_view firstBytes, bool cut)
+{
+    if (const std::optional<ByteOrderMark> mark = ByteOrderMarkOf(firstBytes))
+        return mark->encoding;
+    if (WellFormedUtf8(firstBytes, cut))
+        return TextEncoding::Utf8;
+    TextEncoding best = TextEncoding::Windows1251;
+    long bestScore = RussianScore(firstBytes, best);
+    for (const TextEncoding other : {TextEncoding::Koi8R, TextEncoding::Cp866}) {
+        if (const long score = RussianScore(firstBytes, other); score > bestScore) {
+            best = other;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+char32_t UnicodeOfByte(TextEncoding encoding, unsigned char byte)
+{
+    if (byte < 0x80)
+        return byte;
+    switch (encoding) {
+    case TextEncoding::Koi8R:
+        return kKoi8R[byte - 0x80];
+    case TextEncoding::Cp866:
+        return kCp866[byte - 0x80];
+    default:
+        return UnicodeOf1251(byte);
+    }
+}
+
+TextDecoder::TextDecoder(TextEncoding encoding) : encoding_(encoding)
+{
+    for (int byte = 0; byte < 256; ++byte)
+        bytes1251_[byte] =
+            static_cast<short>(ByteOf1251(UnicodeOfByte(encoding, static_cast<unsigned char>(byte))));
+}
+
+void TextDecoder::Decode(std::string_view bytes, Text& out)
+{
+    if (SingleByte(encoding_))
+        DecodeSingleByte(bytes, out);
+    else if (Utf16(encoding_))
+        DecodeUtf16(bytes, out);
+    else
+        DecodeUtf8(bytes, out);
+}
+
+void TextDecoder::Finish(Text& out)
+{
+    if (encoding_ == TextEncoding::Utf8 && !carry_.empty()) {
+        out += FromUtf8Replacing(carry_, replaced_);
+    } else if (Utf16(encoding_) && (!carry_.empty() || highSurrogate_ != 0)) {
+        out += '?';
+        ++replaced_;
+    }
+    carry_.clear();
+    highSurrogate_ = 0;
+}
+
+// A piece is decoded up to the last character it holds whole; the bytes of one it cuts wait.
+void TextDecoder::DecodeUtf8(std::string_view bytes, Text& out)
+{
+    Text joined;
+    if (!carry_.empty()) {
+        joined = carry_;
+        joined.append(bytes);
+        bytes = joined;
+        carry_.clear();
+    }
+    std::size_t whole = bytes.size();
+    for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+        const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+        if (IsContinuation(byte))
+            continue;
+        if (AnnouncedLength(byte) > back)
+            whole = bytes.size() - back;
+        break;
+    }
+    carry_.assign(bytes.substr(whole));
+    out += FromUtf8Replacing(bytes.substr(0, whole), replaced_);
+}
+
+void TextDecoder::DecodeUtf16(std::string_view bytes, Text& out)
+{
+    const bool little = encoding_ == TextEncoding::Utf16Le;
+    std::size_t i = 0;
+    const auto unitAt = [&](unsigned char first, unsigned char second) -> char32_t {
+        return little ? static_cast<char32_t>(first | (second << 8))
+                      : static_cast<char32_t>((first << 8) | second);
+    };
+    const auto take = [&](char32_t unit) {
+        if (highSurrogate_ != 0) {
+            const char32_t high = highSurrogate_;
+            highSurrogate_ = 0;
+            if (unit >= 0xDC00 && unit <= 0xDFFF) {
+                PutCodePoint(0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00), out);
+                return;
+            }
+            out += '?';
+            ++replaced_;
+        }
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            highSurrogate_ = unit;
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            out += '?';
+            ++replaced_;
+        } else {
+            PutCodePoint(unit, out);
+        }
+    };
+    if (!carry_.empty() && !bytes.empty()) {
+        take(unitAt(static_cast<unsigned char>(carry_[0]), static_cast<unsigned char>(bytes[0])));
+        carry_.clear();
+        i = 1;
+    }
+    out.reserve(out.size() + bytes.size() / 2);
+    for (; i + 1 < bytes.size(); i += 2)
+        take(unitAt(static_cast<unsigned char>(bytes[i]), static_cast<unsigned char>(bytes[i + 1])));
+    if (i < bytes.size())
+        carry_.assign(1, bytes[i]);
+}
+
+void TextDecoder::DecodeSingleByte(std::string_view bytes, Text& out)
+{
+    if (encoding_ == TextEncoding::Windows1251) {
+        out.append(bytes);
+        return;
+    }
+    const std::size_t start = out.size();
+    out.resize(start + bytes.size());
+    char* at = out.data() + start;
+    std::size_t replaced = 0;
+    for (const char c : bytes) {
+        const short byte = bytes1251_[static_cast<unsigned char>(c)];
+        replaced += byte < 0 ? 1 : 0;
+        *at++ = byte < 0 ? '?' : static_cast<char>(byte);
+    }
+    replaced_ += replaced;
+}
+
+void TextDecoder::PutCodePoint(char32_t codePoint, Text& out)
+{
+    if (codePoint == kByteOrderMark)
+        return;
+    // As FromUtf8 reads it: the minus sign is the en dash's byte.
+    const int byte = codePoint == 0x2212 ? 0x96 : ByteOf1251(codePoint);
+    if (byte < 0) {
+        out += '?';
+        ++replaced_;
+        return;
+    }
+    out += static_cast<char>(byte);
+}
+
+Text DecodeText(std::string_view bytes, TextEncoding encoding, std::size_t& replaced)
+{
+    TextDecoder decoder(encoding);
+    Text text;
+    decoder.Decode(bytes, text);
+    decoder.Finish(text);
+    replaced += decoder.Replaced();
+    return text;
+}
+
+} // namespace tabulari
