@@ -3,6 +3,7 @@
 
 // A QApplication for every test program that links tabulari_test_support, unless its own main made one.
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,11 @@ public:
         if (qEnvironmentVariableIsEmpty("CANBERRA_DRIVER")) {
             qputenv("CANBERRA_DRIVER", "none");
         }
+        // The toolkit's settings (the file dialog's last folder among them) of this test program alone:
+        // test programs running side by side must not steer each other's dialogs, nor write the user's.
+        if (configHome_.isValid()) {
+            qputenv("XDG_CONFIG_HOME", configHome_.path().toLocal8Bit());
+        }
         if (QCoreApplication::instance() == nullptr) {
             application_ = std::make_unique<QApplication>(argc_, argv_);
         }
@@ -28,6 +34,7 @@ private:
     int argc_ = 1;
     char name_[16] = "tabulari-test";
     char* argv_[2] = {name_, nullptr};
+    QTemporaryDir configHome_;
     std::unique_ptr<QApplication> application_;
 };
 
