@@ -170,13 +170,14 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     return refused;
 }
 
-// Every column file and then the header that names them, written together.
-std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database)
+// Every column file and then the header `lines` that name them, written together.
+std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database,
+                                                       const PackedLines& lines)
 {
     std::vector<FileToWrite> files;
     for (int column = 0; column < table.columnCount; ++column)
         files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
-    files.emplace_back(database.tablePath, database.tableLines);
+    files.emplace_back(database.tablePath, lines);
     const FileOutcome written = WriteTogether(files, ProgramFolder());
     if (written.outcome)
         return {};
@@ -208,22 +209,28 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
     if (const WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
         return {{database.tablePath, EnglishRefusal(check), FileProblem::Refused, check}};
+    // tableLines keep what the files hold until the new lines are written: a failed write leaves them so.
+    PackedLines lines;
+    lines.SetPacking(database.tableLines.Packing());
     if (!KeepsColumnFiles(database.method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.tablePath);
-        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName, &file,
-                              progress);
+        RewriteTableFileLines(lines, table, database.method, FileTimeStamp(), sheetName, &file, progress);
         if (const Outcome written = file.Commit(); !written)
             return {{database.tablePath, written.Reason(), written.Problem(), {}}};
+        database.tableLines = std::move(lines);
         return {};
     }
     // Method 1: a new file's name is looked for blind to case in the folder: it is listed once, not once for
     // every file.
-    RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName);
+    RewriteTableFileLines(lines, table, database.method, FileTimeStamp(), sheetName);
     const FolderListings listings;
     if (std::vector<UnwrittenFile> refused = RefusedColumnFiles(table, database, guard); !refused.empty())
         return refused;
-    return WriteColumnFilesAndMainFile(table, database);
+    std::vector<UnwrittenFile> unwritten = WriteColumnFilesAndMainFile(table, database, lines);
+    if (unwritten.empty())
+        database.tableLines = std::move(lines);
+    return unwritten;
 }
 
 } // namespace tabulari

@@ -70,8 +70,9 @@ struct UnwrittenFile {
     WriteCheck refusal;
 };
 
-// Rebuilds tableLines from the table and writes its files: the main file, and under method 1 the column
-// files with it. Returns the files that could not be written; `sheetName` names the worksheet of method 3.
+// Writes the table's files: the main file, and under method 1 the column files with it; tableLines become
+// the lines written, and stay as they were when the write fails. Returns the files that could not be
+// written; `sheetName` names the worksheet of method 3.
 // A method 1 table's files change together (WriteTogether): when one cannot be written none is, and the
 // one that stopped the write is named; a crash meanwhile is finished or undone at the next start. Every
 // file passes `guard` first: a refused file stops the whole write (under method 1 every refused column

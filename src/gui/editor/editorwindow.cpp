@@ -36,6 +36,7 @@
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
+#include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -467,26 +468,30 @@ std::vector<UnwrittenFile> EditorWindow::WriteTable()
     return unwritten;
 }
 
-EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten)
+EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten,
+                                                  const std::function<bool()>& beforeWrite)
 {
-    if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
+    const bool gone = TableFileGone();
+    if (!gone && ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return ChangeEnd::ReadAgain;
-    const std::vector<UnwrittenFile> unwritten = WriteTable();
-    if (!unwritten.empty() && notWritten)
+    const bool ready = !gone && (!beforeWrite || beforeWrite());
+    const std::vector<UnwrittenFile> unwritten = ready ? WriteTable() : std::vector<UnwrittenFile>();
+    const bool written = ready && unwritten.empty();
+    if (!written && notWritten)
         notWritten();
     switch (after) {
     case AfterWrite::Rows:
         LayoutWindow();
         break;
     case AfterWrite::Fields:
-        RebuildFields(unwritten.empty());
+        RebuildFields(written);
         break;
     case AfterWrite::Order:
         ShowRows();
         break;
     }
     TellUnwritten(unwritten);
-    return unwritten.empty() ? ChangeEnd::Written : ChangeEnd::Unwritten;
+    return written ? ChangeEnd::Written : ChangeEnd::Unwritten;
 }
 
 std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
@@ -501,6 +506,24 @@ std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
             files.push_back(ColumnFilePath(file));
     }
     return files;
+}
+
+bool EditorWindow::TableFileGone() const
+{
+    const Text& path = app_.database.tablePath;
+    if (!app_.stamps.StampedThere(path) || FileFound(path))
+        return false;
+    const Text now = entry_->MainFileOnDisk();
+    const bool moved = !now.empty() && now != path && FileFound(now);
+    Text text = FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
+                           {path, Caption()});
+    if (moved)
+        text += FormatText(FromUtf8("%sТеперь база данных хранится в файле \"%s\"."), {"\r", now});
+    text += "\r";
+    text += moved ? FromUtf8("Изменение не записано. Закройте окно и откройте базу данных снова.")
+                  : FromUtf8("Изменение не записано. Закройте окно базы данных.");
+    InfoBox("", text);
+    return true;
 }
 
 bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)

@@ -8,6 +8,8 @@
 #include "core/catalogue/cataloguenames.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/support/storedcatalogue.h"
+#include "platform/cataloguefile.h"
+#include "platform/filereading.h"
 #include "platform/program.h"
 
 namespace tabulari {
@@ -22,9 +24,18 @@ WriteGuard OpenEntry::Guard() const
     return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, index_);
 }
 
-void OpenEntry::RecordSortColumn(const Text& sort)
+Text OpenEntry::MainFileOnDisk() const
 {
-    Record(cataloguenames::kSort, sort);
+    TextList lines;
+    CatalogueEntry entry;
+    if (!LoadLines(lines, CataloguePathIn(ProgramFolder())) || !ReadEntry(lines, index_, entry))
+        return {};
+    return EntryPath(entry.file, MethodOf(entry.method), ProgramFolder());
+}
+
+bool OpenEntry::RecordSortColumn(const Text& sort)
+{
+    return Record(cataloguenames::kSort, sort);
 }
 
 void OpenEntry::RecordMainFile(const Text& file)
@@ -33,10 +44,10 @@ void OpenEntry::RecordMainFile(const Text& file)
     renamed_(DisplayName(catalogue_.catalogueLines, index_));
 }
 
-void OpenEntry::Record(std::string_view attribute, const Text& value)
+bool OpenEntry::Record(std::string_view attribute, const Text& value)
 {
     SetEntryValue(catalogue_.catalogueLines, index_, attribute, value);
-    WriteCatalogue(catalogue_);
+    return WriteCatalogue(catalogue_);
 }
 
 } // namespace tabulari
