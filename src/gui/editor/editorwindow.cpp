@@ -515,8 +515,9 @@ bool EditorWindow::TableFileGone() const
         return false;
     const Text now = entry_->MainFileOnDisk();
     const bool moved = !now.empty() && now != path && FileFound(now);
-    Text text = FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
-                           {path, Caption()});
+    Text text =
+        FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
+                   {path, Caption()});
     if (moved)
         text += FormatText(FromUtf8("%sТеперь база данных хранится в файле \"%s\"."), {"\r", now});
     text += "\r";

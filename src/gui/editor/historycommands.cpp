@@ -117,9 +117,10 @@ void EditorWindow::StepHistory(bool back)
     const Text deletedFile = change->DeletedFile();
     // A change that could not be written is turned again: the window keeps showing what the files hold.
     const auto turnAgain = [&] { step(!back); };
-    const ChangeEnd end = kind == ChangeKind::Sort
-                              ? WriteSort(change->ReordersRows(), sortBefore, turnAgain)
-                              : WriteChange(ChangesColumns(kind) ? AfterWrite::Fields : AfterWrite::Rows, turnAgain);
+    const ChangeEnd end =
+        kind == ChangeKind::Sort
+            ? WriteSort(change->ReordersRows(), sortBefore, turnAgain)
+            : WriteChange(ChangesColumns(kind) ? AfterWrite::Fields : AfterWrite::Rows, turnAgain);
     if (end == ChangeEnd::Written && !deletedFile.empty())
         DeleteColumnFile(deletedFile);
     if (end != ChangeEnd::ReadAgain) {

@@ -143,7 +143,8 @@ protected:
         EXPECT_EQ(GridRows(form), grid) << command.name;
         EXPECT_EQ(Shape(app.table), disk) << command.name;
         const Text rows = std::to_string(OnDisk(1).rowCount);
-        EXPECT_EQ(form.StatusText(), U("Всего строк: ") + rows + U("; из них выведено: ") + rows) << command.name;
+        EXPECT_EQ(form.StatusText(), U("Всего строк: ") + rows + U("; из них выведено: ") + rows)
+            << command.name;
         EXPECT_EQ(static_cast<int>(form.fieldEdits.size()), columns) << command.name;
         EXPECT_EQ(form.undoButton->toolTip(), undo) << command.name;
         EXPECT_EQ(form.redoButton->toolTip(), redo) << command.name;
@@ -275,7 +276,8 @@ TEST_P(GoneTableFile, IsToldWithWhereItWentAndNothingIsWritten)
         form.DeleteRow();
         EXPECT_TRUE(responder.messages.empty());
         ASSERT_EQ(responder.infos.size(), 2u);
-        Text said = U("Файл \"") + oldPath + U("\" базы данных \"t\" удален или переименован другой программой.");
+        Text said =
+            U("Файл \"") + oldPath + U("\" базы данных \"t\" удален или переименован другой программой.");
         if (c.renamed)
             said += "\r" + U("Теперь база данных хранится в файле \"") + newPath + "\".\r" +
                     U("Изменение не записано. Закройте окно и откройте базу данных снова.");
@@ -292,6 +294,84 @@ TEST_P(GoneTableFile, IsToldWithWhereItWentAndNothingIsWritten)
 
 INSTANTIATE_TEST_SUITE_P(RenamedOrDeleted, GoneTableFile,
                          ::testing::Values(Gone{"1", true}, Gone{"2", true}, Gone{"2", false}));
+
+// What the catalogue on disk says of the sort column while a table's file is written: what a kill at that
+// moment would leave beside the old file or the new one.
+class SortWhileWritten
+{
+public:
+    explicit SortWhileWritten(Text catalogue) : previous_(SetBlockWriter(&Write))
+    {
+        catalogue_ = std::move(catalogue);
+        seen_.clear();
+    }
+    ~SortWhileWritten() { SetBlockWriter(previous_); }
+    SortWhileWritten(const SortWhileWritten&) = delete;
+    SortWhileWritten& operator=(const SortWhileWritten&) = delete;
+
+    static const std::vector<Text>& Seen() { return seen_; }
+
+private:
+    static qint64 Write(QIODevice& device, const char* data, qint64 size)
+    {
+        // The catalogue's own writes are not the table's.
+        if (const auto* file = qobject_cast<QFileDevice*>(&device);
+            file != nullptr && file->fileName().startsWith(ToQString(catalogue_)))
+            return device.write(data, size);
+        TextList lines;
+        CatalogueEntry entry;
+        seen_.push_back(LoadLines(lines, catalogue_) && ReadEntry(lines, 0, entry) ? entry.sort : "?");
+        return device.write(data, size);
+    }
+
+    static inline Text catalogue_;
+    static inline std::vector<Text> seen_;
+    BlockWriter previous_;
+};
+
+// Sorted by one column, the rows moved by a sort by another (or its undo): while the table is written the
+// catalogue names no sort column, so that a kill leaves it naming none or the column the file is sorted by.
+TEST_F(EditorTest, TheCatalogueNamesNoSortColumnWhileTheRowsMoveUnderIt)
+{
+    for (const char* method : {"1", "2", "3"}) {
+        SCOPED_TRACE(method);
+        QFile::remove(ToQString(PathOf("Tabulari.txt")));
+        Store("t", method, "0", MakeTable({"k", "v"}, {{"a", "3"}, {"b", "1"}, {"c", "2"}}, {"50", "60"},
+                                          {"k.txt", "v.txt"}));
+        const auto sortOnDisk = [&] {
+            CatalogueEntry entry;
+            EXPECT_TRUE(ReadEntry(LinesOf("Tabulari.txt"), 0, entry));
+            return entry.sort;
+        };
+        Open(0, [&](EditorWindow& form) {
+            const auto seenWhile = [&](const std::function<void()>& step) {
+                const SortWhileWritten spy(PathOf("Tabulari.txt"));
+                step();
+                return SortWhileWritten::Seen();
+            };
+            const std::vector<Text> sorting = seenWhile([&] {
+                Choose(2);
+                form.SortByColumn();
+            });
+            ASSERT_FALSE(sorting.empty());
+            EXPECT_EQ(sorting, std::vector<Text>(sorting.size(), "-1"));
+            EXPECT_EQ(sortOnDisk(), "1");
+            EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"b", "1"}, {"c", "2"}, {"a", "3"}}));
+            const std::vector<Text> undoing = seenWhile([&] { form.UndoChange(); });
+            ASSERT_FALSE(undoing.empty());
+            EXPECT_EQ(undoing, std::vector<Text>(undoing.size(), "-1"));
+            EXPECT_EQ(sortOnDisk(), "0");
+            EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a", "3"}, {"b", "1"}, {"c", "2"}}));
+            // Sorted again by the column it names, the catalogue keeps naming it.
+            const std::vector<Text> again = seenWhile([&] {
+                Choose(1);
+                form.SortByColumn();
+            });
+            EXPECT_EQ(again, std::vector<Text>(again.size(), "0"));
+        });
+        forms.reset();
+    }
+}
 
 } // namespace
 } // namespace tabulari
