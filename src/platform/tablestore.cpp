@@ -170,15 +170,15 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     return refused;
 }
 
-// Every column file and then the header `lines` that name them, written together.
+// Every column file and then the header `lines` that name them, written together; the files `going` go.
 std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database,
-                                                       const PackedLines& lines)
+                                                       const PackedLines& lines, const TextList& going)
 {
     std::vector<FileToWrite> files;
     for (int column = 0; column < table.columnCount; ++column)
         files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
     files.emplace_back(database.tablePath, lines);
-    const FileOutcome written = WriteTogether(files, ProgramFolder());
+    const FileOutcome written = WriteTogether(files, ProgramFolder(), going);
     if (written.outcome)
         return {};
     return {{written.path, written.outcome.Reason(), written.outcome.Problem(), {}}};
@@ -204,7 +204,8 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
 }
 
 std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database, const Text& sheetName,
-                                           const WriteGuard& guard, const WorkProgress& progress)
+                                           const WriteGuard& guard, const WorkProgress& progress,
+                                           const TextList& columnFilesGoing)
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
     if (const WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
@@ -227,7 +228,13 @@ std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
     const FolderListings listings;
     if (std::vector<UnwrittenFile> refused = RefusedColumnFiles(table, database, guard); !refused.empty())
         return refused;
-    std::vector<UnwrittenFile> unwritten = WriteColumnFilesAndMainFile(table, database, lines);
+    // A file that goes must be one this table may write, and no column's any more.
+    TextList going;
+    for (const Text& file : columnFilesGoing) {
+        if (!guard.CheckColumnFile(table, -1, file, database.tablePath).Refused())
+            going.push_back(ColumnFilePath(file));
+    }
+    std::vector<UnwrittenFile> unwritten = WriteColumnFilesAndMainFile(table, database, lines, going);
     if (unwritten.empty())
         database.tableLines = std::move(lines);
     return unwritten;

@@ -78,10 +78,12 @@ struct UnwrittenFile {
 // file passes `guard` first: a refused file stops the whole write (under method 1 every refused column
 // file is named), so that a table's files never hold two versions of it.
 // `progress` hears of the rows of a method 2 or 3 main file written as they are written; the write cannot
-// be stopped.
+// be stopped. Under method 1 the files of `columnFilesGoing` (column file names that no column names any
+// more) are removed in the same write, those the guard refuses excepted.
 [[nodiscard]] std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
                                                          const Text& sheetName, const WriteGuard& guard,
-                                                         const WorkProgress& progress = {});
+                                                         const WorkProgress& progress = {},
+                                                         const TextList& columnFilesGoing = {});
 // The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);

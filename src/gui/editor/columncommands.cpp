@@ -157,8 +157,11 @@ void EditorWindow::AddColumn()
                      FromUtf8("Введите значение ширины этого столбца:"), "200", "", "", "200");
     if (answer.name.empty())
         return;
+    // Only a file that this add makes goes again when the add is undone: one that was there (replaced after
+    // "Да") was never this table's to remove.
+    const bool fileMade = KeepsColumnFiles(app_.database.method) && !FileFound(ColumnFilePath(answer.file));
     tabulari::AddColumn(app_.table, answer.name, answer.file, answer.width);
-    Commit(TableChange::ColumnAdded(app_.table), AfterWrite::Fields);
+    Commit(TableChange::ColumnAdded(app_.table, fileMade), AfterWrite::Fields);
 }
 
 void EditorWindow::ChangeColumn()

@@ -454,28 +454,33 @@ TextList EditorWindow::FieldTexts() const
     return texts;
 }
 
-std::vector<UnwrittenFile> EditorWindow::WriteTable()
+std::vector<UnwrittenFile> EditorWindow::WriteTable(const TextList& filesGoing)
 {
     // A write is never stopped halfway: its progress window has no "Прервать".
     LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
     std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress());
+        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress(), filesGoing);
     // A table's files are written together or not at all: stamped anew only when all were.
     if (unwritten.empty()) {
         for (const Text& file : FilesToWrite(app_.database.tablePath))
             app_.stamps.Take(file);
+        // Gone by this program's hand: its coming back before a redo would be another program's doing.
+        for (const Text& file : filesGoing)
+            app_.stamps.Take(ColumnFilePath(file));
     }
     return unwritten;
 }
 
 EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten,
-                                                  const std::function<bool()>& beforeWrite)
+                                                  const std::function<bool()>& beforeWrite,
+                                                  const TextList& filesGoing)
 {
     const bool gone = TableFileGone();
     if (!gone && ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return ChangeEnd::ReadAgain;
     const bool ready = !gone && (!beforeWrite || beforeWrite());
-    const std::vector<UnwrittenFile> unwritten = ready ? WriteTable() : std::vector<UnwrittenFile>();
+    const std::vector<UnwrittenFile> unwritten =
+        ready ? WriteTable(filesGoing) : std::vector<UnwrittenFile>();
     const bool written = ready && unwritten.empty();
     if (!written && notWritten)
         notWritten();

@@ -183,9 +183,9 @@ private:
     void BuildFields(bool readBack);
     void RebuildFields(bool readBack);
     void SetStatus(const Text& text);
-    // Writes the table in its method; returns the files that could not be written. The files written are
-    // stamped anew.
-    std::vector<UnwrittenFile> WriteTable();
+    // Writes the table in its method, removing the column files `filesGoing` in the same write; returns the
+    // files that could not be written. The files written or removed are stamped anew.
+    std::vector<UnwrittenFile> WriteTable(const TextList& filesGoing = {});
     // What of the window a change shows anew once it is written.
     enum class AfterWrite { Rows, Fields, Order };
     // How a change ended: written, not (all) written, or not written because a file changed on disk since
@@ -196,7 +196,7 @@ private:
     // the window shows what the files hold. `beforeWrite`, when given, runs just before the table is
     // written; false from it leaves the table unwritten.
     ChangeEnd WriteChange(AfterWrite after, const std::function<void()>& notWritten = {},
-                          const std::function<bool()>& beforeWrite = {});
+                          const std::function<bool()>& beforeWrite = {}, const TextList& filesGoing = {});
     // Writes a change made on the table as WriteChange does and keeps it to be undone once written; a
     // change that could not be written is turned back as an undo turns it, and the history stays as it was.
     ChangeEnd Commit(TableChange change, AfterWrite after);

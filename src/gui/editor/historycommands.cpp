@@ -76,6 +76,14 @@ void ShowStep(QPushButton& button, QAction& action, const Text& verb, const Tabl
     action.setText(named + "\t" + keys);
 }
 
+// The file an undone add made goes with its column, in the same write as the table that no longer names it.
+TextList UnmadeFiles(const TableChange& change)
+{
+    if (const Text& file = change.UnmadeFile(); !file.empty())
+        return {file};
+    return {};
+}
+
 } // namespace
 
 void EditorWindow::UndoChange()
@@ -117,10 +125,10 @@ void EditorWindow::StepHistory(bool back)
     const Text deletedFile = change->DeletedFile();
     // A change that could not be written is turned again: the window keeps showing what the files hold.
     const auto turnAgain = [&] { step(!back); };
-    const ChangeEnd end =
-        kind == ChangeKind::Sort
-            ? WriteSort(change->ReordersRows(), sortBefore, turnAgain)
-            : WriteChange(ChangesColumns(kind) ? AfterWrite::Fields : AfterWrite::Rows, turnAgain);
+    const ChangeEnd end = kind == ChangeKind::Sort
+                              ? WriteSort(change->ReordersRows(), sortBefore, turnAgain)
+                              : WriteChange(ChangesColumns(kind) ? AfterWrite::Fields : AfterWrite::Rows,
+                                            turnAgain, {}, UnmadeFiles(*change));
     if (end == ChangeEnd::Written && !deletedFile.empty())
         DeleteColumnFile(deletedFile);
     if (end != ChangeEnd::ReadAgain) {

@@ -67,7 +67,7 @@ const ChangeCase kCases[] = {
     {"add column", ChangeKind::AddColumn,
      [](Table& t, Text&) {
          AddColumn(t, "age", "a.txt", "30");
-         return TableChange::ColumnAdded(t);
+         return TableChange::ColumnAdded(t, false);
      }},
     {"change column", ChangeKind::ChangeColumn,
      [](Table& t, Text&) {
