@@ -336,8 +336,8 @@ TEST_F(EditorTest, TheCatalogueNamesNoSortColumnWhileTheRowsMoveUnderIt)
     for (const char* method : {"1", "2", "3"}) {
         SCOPED_TRACE(method);
         QFile::remove(ToQString(PathOf("Tabulari.txt")));
-        Store("t", method, "0", MakeTable({"k", "v"}, {{"a", "3"}, {"b", "1"}, {"c", "2"}}, {"50", "60"},
-                                          {"k.txt", "v.txt"}));
+        Store("t", method, "0",
+              MakeTable({"k", "v"}, {{"a", "3"}, {"b", "1"}, {"c", "2"}}, {"50", "60"}, {"k.txt", "v.txt"}));
         const auto sortOnDisk = [&] {
             CatalogueEntry entry;
             EXPECT_TRUE(ReadEntry(LinesOf("Tabulari.txt"), 0, entry));
