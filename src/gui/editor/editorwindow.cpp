@@ -513,7 +513,7 @@ std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
     return files;
 }
 
-bool EditorWindow::TableFileGone() const
+bool EditorWindow::TableFileGone()
 {
     const Text& path = app_.database.tablePath;
     if (!app_.stamps.StampedThere(path) || FileFound(path))
@@ -523,8 +523,11 @@ bool EditorWindow::TableFileGone() const
     Text text =
         FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
                    {path, Caption()});
-    if (moved)
+    if (moved) {
+        // The catalogue window opens the file the catalogue on disk names from now on.
+        entry_->TakeLineOnDisk();
         text += FormatText(FromUtf8("%sТеперь база данных хранится в файле \"%s\"."), {"\r", now});
+    }
     text += "\r";
     text += moved ? FromUtf8("Изменение не записано. Закройте окно и откройте базу данных снова.")
                   : FromUtf8("Изменение не записано. Закройте окно базы данных.");

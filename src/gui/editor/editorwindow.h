@@ -222,8 +222,9 @@ private:
     std::vector<Text> FilesToWrite(const Text& mainFile) const;
     // True, after telling the user, when the table's main file, there when it was read, is gone: renamed or
     // deleted by another program. Nothing is then written, not even a new file in its place; the message
-    // names the file the catalogue on disk names for the database now, when there is one.
-    bool TableFileGone() const;
+    // names the file the catalogue on disk names for the database now, when there is one, and the catalogue
+    // window takes that entry from the disk.
+    bool TableFileGone();
     // True when one of `files` changed on disk since it was read and the user chose to read the table
     // again: the window then shows the file's table, and the change is not written.
     bool ReadAgainInstead(const std::vector<Text>& files);

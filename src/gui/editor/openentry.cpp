@@ -3,6 +3,7 @@
 
 #include "gui/editor/openentry.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/catalogue/cataloguenames.h"
@@ -24,13 +25,37 @@ WriteGuard OpenEntry::Guard() const
     return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, index_);
 }
 
-Text OpenEntry::MainFileOnDisk() const
+namespace {
+
+// The catalogue's lines on disk, when they can be read and hold entry `index`.
+std::optional<TextList> LinesOnDisk(long index)
 {
     TextList lines;
+    if (!LoadLines(lines, CataloguePathIn(ProgramFolder())) || index < 0 ||
+        index >= static_cast<long>(lines.size()))
+        return std::nullopt;
+    return lines;
+}
+
+} // namespace
+
+Text OpenEntry::MainFileOnDisk() const
+{
     CatalogueEntry entry;
-    if (!LoadLines(lines, CataloguePathIn(ProgramFolder())) || !ReadEntry(lines, index_, entry))
+    const std::optional<TextList> lines = LinesOnDisk(index_);
+    if (!lines || !ReadEntry(*lines, index_, entry))
         return {};
     return EntryPath(entry.file, MethodOf(entry.method), ProgramFolder());
+}
+
+void OpenEntry::TakeLineOnDisk()
+{
+    const std::optional<TextList> lines = LinesOnDisk(index_);
+    TextList& own = catalogue_.catalogueLines;
+    if (!lines || index_ >= static_cast<long>(own.size()))
+        return;
+    own[static_cast<std::size_t>(index_)] = (*lines)[static_cast<std::size_t>(index_)];
+    renamed_(DisplayName(own, index_));
 }
 
 bool OpenEntry::RecordSortColumn(const Text& sort)

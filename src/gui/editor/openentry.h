@@ -25,6 +25,9 @@ public:
     // The main file the catalogue on disk names for the entry now, which another program may have changed;
     // empty when the catalogue cannot be read or has no such entry.
     Text MainFileOnDisk() const;
+    // Takes the entry's line as the catalogue on disk holds it now in place of the one in memory, without
+    // writing anything, so that the next opening opens the file it names.
+    void TakeLineOnDisk();
 
     // Each sets its attribute of the entry's line and rewrites the catalogue file; false, after telling the
     // user, when it could not be written.

@@ -290,6 +290,13 @@ TEST_P(GoneTableFile, IsToldWithWhereItWentAndNothingIsWritten)
         EXPECT_EQ(FileBytes("t2.txt"), kept);
         EXPECT_EQ(FileBytes("k.txt"), column);
     });
+    if (!c.renamed)
+        return;
+    // Opened again, the database is the file the catalogue on disk names.
+    EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t2");
+    responder.infos.clear();
+    Open(0, [&](EditorWindow& form) { EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}})); });
+    EXPECT_TRUE(responder.infos.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(RenamedOrDeleted, GoneTableFile,
