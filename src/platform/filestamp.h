@@ -24,6 +24,8 @@ public:
     static FileStamp Of(const Text& path);
 
     const Text& Path() const { return path_; }
+    // Whether there was a file at the path when it was stamped.
+    bool Found() const { return status_.found; }
     // Whether the file at the path is still the one stamped, with the same content as far as it can tell.
     bool Unchanged() const;
 
@@ -57,6 +59,12 @@ public:
     {
         for (const auto& [path, stamp] : other.stamps_)
             stamps_.insert_or_assign(path, stamp);
+    }
+    // Whether `path` was stamped while a file was there.
+    bool StampedThere(const Text& path) const
+    {
+        const auto stamp = stamps_.find(path);
+        return stamp != stamps_.end() && stamp->second.Found();
     }
     // The first of `paths` that was stamped and is no longer what it was; nothing when none.
     std::optional<Text> FirstChanged(const std::vector<Text>& paths) const;

@@ -73,7 +73,8 @@ FileToWrite::FileToWrite(Text path, const QByteArray& bytes)
 {
 }
 
-FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& programFolder)
+FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& programFolder,
+                          const TextList& removed)
 {
     const std::optional<QString> folder = NativePath(programFolder);
     if (!folder)
@@ -86,7 +87,18 @@ FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& pro
     std::vector<QString> targets;
     if (FileOutcome found = FindTargets(files, targets); !found.outcome)
         return found;
-    const std::vector<Replacement> plan = PlanReplacements(targets);
+    // The files that go follow those written, as replacements without an aside.
+    std::vector<Text> going;
+    for (const Text& path : removed) {
+        const std::optional<QString> target = NativePath(path);
+        if (target && FileThere(*target) && !target->contains(QLatin1Char('\n'))) {
+            targets.push_back(*target);
+            going.push_back(path);
+        }
+    }
+    std::vector<Replacement> plan = PlanReplacements(targets);
+    for (std::size_t at = files.size(); at < plan.size(); ++at)
+        plan[at].aside.clear();
     if (Outcome begun = record.Begin(plan); !begun)
         return {FromQString(record.PathAt(ReplacementStage::Writing)), std::move(begun)};
     if (FileOutcome prepared = Prepare(files, plan, record); !prepared.outcome) {
@@ -95,7 +107,8 @@ FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& pro
     }
     if (ReplacementStop stop = PutInPlace(plan); !stop.outcome) {
         static_cast<void>(Undo(record, ReplacementStage::Replacing, plan));
-        return {files[stop.at].Path(), std::move(stop.outcome)};
+        return {stop.at < files.size() ? files[stop.at].Path() : going[stop.at - files.size()],
+                std::move(stop.outcome)};
     }
     Settle(plan);
     static_cast<void>(record.Remove(ReplacementStage::Replacing));

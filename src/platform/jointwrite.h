@@ -38,8 +38,10 @@ private:
 };
 
 // Writes the files together, with their record in `programFolder` (replacementrecord.h) while they replace
-// the old ones. When it fails, it names the file that stopped it (or the record), every file is as it was
-// and nothing written aside is left.
-[[nodiscard]] FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& programFolder);
+// the old ones; the files at `removed` that are there go in the same write, as a replacement by nothing.
+// When it fails, it names the file that stopped it (or the record), every file is as it was and nothing
+// written aside is left.
+[[nodiscard]] FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& programFolder,
+                                        const TextList& removed = {});
 
 } // namespace tabulari

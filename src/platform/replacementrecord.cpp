@@ -59,6 +59,13 @@ bool NamedAsPlanned(const Replacement& replacement)
 {
     const QString& target = replacement.target;
     const QString& aside = replacement.aside;
+    // A target that goes is named by its backup alone.
+    if (aside.isEmpty()) {
+        const QString& backup = replacement.backup;
+        if (target.isEmpty() || !backup.startsWith(target) || !backup.endsWith(kBackupEnd))
+            return false;
+        return IsMark(backup.mid(target.size(), backup.size() - target.size() - kBackupEnd.size()));
+    }
     if (target.isEmpty() || !aside.startsWith(target) || !aside.endsWith(kAsideEnd))
         return false;
     const QString mark = aside.mid(target.size(), aside.size() - target.size() - kAsideEnd.size());

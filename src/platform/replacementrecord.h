@@ -18,7 +18,8 @@
 namespace tabulari {
 
 // One file replaced: the new file `aside`, written beside `target`, takes its place; the old file is kept as
-// `backup` until every file is in place. No backup when there was no old file.
+// `backup` until every file is in place. No backup when there was no old file; no aside when the target goes
+// (its backup is then its only name until every file is in place).
 struct Replacement {
     QString target;
     QString aside;

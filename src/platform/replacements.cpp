@@ -110,6 +110,14 @@ ReplacementStop PutInPlace(const std::vector<Replacement>& replacements)
 {
     for (std::size_t at = 0; at < replacements.size(); ++at) {
         const Replacement& replacement = replacements[at];
+        // A target that goes is only renamed to its backup, which the settling removes.
+        if (replacement.aside.isEmpty()) {
+            if (!FileThere(replacement.target) || FileThere(replacement.backup))
+                continue;
+            if (Outcome kept = MoveOver(replacement.target, replacement.backup); !kept)
+                return {at, std::move(kept)};
+            continue;
+        }
         // Gone: put in place before a crash.
         if (!FileThere(replacement.aside))
             continue;

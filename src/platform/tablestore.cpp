@@ -170,14 +170,15 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
     return refused;
 }
 
-// Every column file and then the header that names them, written together.
-std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database)
+// Every column file and then the header `lines` that name them, written together; the files `going` go.
+std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database,
+                                                       const PackedLines& lines, const TextList& going)
 {
     std::vector<FileToWrite> files;
     for (int column = 0; column < table.columnCount; ++column)
         files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
-    files.emplace_back(database.tablePath, database.tableLines);
-    const FileOutcome written = WriteTogether(files, ProgramFolder());
+    files.emplace_back(database.tablePath, lines);
+    const FileOutcome written = WriteTogether(files, ProgramFolder(), going);
     if (written.outcome)
         return {};
     return {{written.path, written.outcome.Reason(), written.outcome.Problem(), {}}};
@@ -203,27 +204,40 @@ TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
 }
 
 std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database, const Text& sheetName,
-                                           const WriteGuard& guard, const WorkProgress& progress)
+                                           const WriteGuard& guard, const WorkProgress& progress,
+                                           const TextList& columnFilesGoing)
 {
     // A main file that is the catalogue or the program is not written, nor are the columns it would name.
     if (const WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
         return {{database.tablePath, EnglishRefusal(check), FileProblem::Refused, check}};
+    // tableLines keep what the files hold until the new lines are written: a failed write leaves them so.
+    PackedLines lines;
+    lines.SetPacking(database.tableLines.Packing());
     if (!KeepsColumnFiles(database.method)) {
         // The main file is written as its lines are built: a table file is not gone over twice.
         LineFileWriter file(database.tablePath);
-        RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName, &file,
-                              progress);
+        RewriteTableFileLines(lines, table, database.method, FileTimeStamp(), sheetName, &file, progress);
         if (const Outcome written = file.Commit(); !written)
             return {{database.tablePath, written.Reason(), written.Problem(), {}}};
+        database.tableLines = std::move(lines);
         return {};
     }
     // Method 1: a new file's name is looked for blind to case in the folder: it is listed once, not once for
     // every file.
-    RewriteTableFileLines(database.tableLines, table, database.method, FileTimeStamp(), sheetName);
+    RewriteTableFileLines(lines, table, database.method, FileTimeStamp(), sheetName);
     const FolderListings listings;
     if (std::vector<UnwrittenFile> refused = RefusedColumnFiles(table, database, guard); !refused.empty())
         return refused;
-    return WriteColumnFilesAndMainFile(table, database);
+    // A file that goes must be one this table may write, and no column's any more.
+    TextList going;
+    for (const Text& file : columnFilesGoing) {
+        if (!guard.CheckColumnFile(table, -1, file, database.tablePath).Refused())
+            going.push_back(ColumnFilePath(file));
+    }
+    std::vector<UnwrittenFile> unwritten = WriteColumnFilesAndMainFile(table, database, lines, going);
+    if (unwritten.empty())
+        database.tableLines = std::move(lines);
+    return unwritten;
 }
 
 } // namespace tabulari

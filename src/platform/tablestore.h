@@ -70,17 +70,20 @@ struct UnwrittenFile {
     WriteCheck refusal;
 };
 
-// Rebuilds tableLines from the table and writes its files: the main file, and under method 1 the column
-// files with it. Returns the files that could not be written; `sheetName` names the worksheet of method 3.
+// Writes the table's files: the main file, and under method 1 the column files with it; tableLines become
+// the lines written, and stay as they were when the write fails. Returns the files that could not be
+// written; `sheetName` names the worksheet of method 3.
 // A method 1 table's files change together (WriteTogether): when one cannot be written none is, and the
 // one that stopped the write is named; a crash meanwhile is finished or undone at the next start. Every
 // file passes `guard` first: a refused file stops the whole write (under method 1 every refused column
 // file is named), so that a table's files never hold two versions of it.
 // `progress` hears of the rows of a method 2 or 3 main file written as they are written; the write cannot
-// be stopped.
+// be stopped. Under method 1 the files of `columnFilesGoing` (column file names that no column names any
+// more) are removed in the same write, those the guard refuses excepted.
 [[nodiscard]] std::vector<UnwrittenFile> WriteTableFiles(Table& table, OpenDatabase& database,
                                                          const Text& sheetName, const WriteGuard& guard,
-                                                         const WorkProgress& progress = {});
+                                                         const WorkProgress& progress = {},
+                                                         const TextList& columnFilesGoing = {});
 // The same, naming only the files, as the windows tell them.
 [[nodiscard]] TextList WriteTable(Table& table, OpenDatabase& database, const Text& sheetName,
                                   const WriteGuard& guard);

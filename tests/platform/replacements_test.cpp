@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,74 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
         EXPECT_TRUE(finished.outcome) << what << ": " << finished.outcome.Reason();
         EXPECT_EQ(FilesThere(), test.finishedNew ? newFiles : oldFiles) << what;
     }
+}
+
+// A file that goes in a write of several (an added column's file when the add is undone) goes only when
+// the write happens: cut short at any step, the next start leaves it and the old files, or none of it and
+// the new files; its record reads back only naming its own backup.
+TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
+{
+    const Files oldFiles = {{"a.txt", "a old\r\n"}, {"d.txt", "d old\r\n"}};
+    const Files newFiles = {{"a.txt", "a new\r\n"}, {"c.txt", "c new\r\n"}};
+    struct Case {
+        ReplacementStage stage;
+        std::size_t asidesWritten; // of two
+        std::size_t putInPlace;    // of three, the one that goes last
+        std::size_t putBack;
+        bool finishedNew;
+    };
+    const Case cases[] = {
+        {ReplacementStage::Writing, 1, 0, 0, false},  {ReplacementStage::Writing, 2, 0, 0, false},
+        {ReplacementStage::Replacing, 2, 0, 0, true}, {ReplacementStage::Replacing, 2, 2, 0, true},
+        {ReplacementStage::Replacing, 2, 3, 0, true}, {ReplacementStage::Undoing, 2, 3, 0, false},
+        {ReplacementStage::Undoing, 2, 3, 2, false},  {ReplacementStage::Undoing, 2, 3, 3, false},
+    };
+    for (const Case& test : cases) {
+        const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
+                                 std::to_string(test.putInPlace) + " put, " + std::to_string(test.putBack) +
+                                 " back";
+        for (const auto& entry : FilesThere())
+            QFile::remove(At(entry.first));
+        Put(oldFiles);
+        const ReplacementRecord record(Folder());
+        std::vector<Replacement> plan = PlanReplacements({At("a.txt"), At("c.txt"), At("d.txt")});
+        plan[2].aside.clear();
+        ASSERT_TRUE(ReadRecordBytes(RecordBytes(plan))) << what;
+        ASSERT_TRUE(record.Begin(plan));
+        for (std::size_t at = 0; at < test.asidesWritten; ++at)
+            ASSERT_TRUE(WriteAside(newFiles.at(QFileInfo(plan[at].target).fileName()), plan[at].aside,
+                                   plan[at].target));
+        if (test.stage != ReplacementStage::Writing) {
+            ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
+            ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
+        }
+        if (test.stage == ReplacementStage::Undoing) {
+            ASSERT_TRUE(record.Move(ReplacementStage::Replacing, ReplacementStage::Undoing));
+            ASSERT_TRUE(PutBack({plan.begin(), plan.begin() + test.putBack}));
+        }
+        const FileOutcome finished = FinishReplacements(Folder());
+        EXPECT_TRUE(finished.outcome) << what << ": " << finished.outcome.Reason();
+        EXPECT_EQ(FilesThere(), test.finishedNew ? newFiles : oldFiles) << what;
+    }
+
+    // Going, a file is named by its own backup only.
+    const Replacement going = {At("d.txt"), {}, At("notes.txt")};
+    EXPECT_FALSE(ReadRecordBytes(RecordBytes({going})));
+
+    // Written together: gone once the others are written, there still when one of them cannot be.
+    for (const auto& entry : FilesThere())
+        QFile::remove(At(entry.first));
+    Put(oldFiles);
+    const TextList lines = {"a new"};
+    EXPECT_TRUE(WriteTogether({FileToWrite(FromQString(At("a.txt")), lines)}, Folder(),
+                              {FromQString(At("d.txt")), FromQString(At("never.txt"))})
+                    .outcome);
+    EXPECT_EQ(FilesThere(), (Files{{"a.txt", "a new\r\n"}}));
+    Put({{"d.txt", "d old\r\n"}});
+    const FileOutcome refused = WriteTogether({FileToWrite(FromQString(At("no folder/a.txt")), lines)},
+                                              Folder(), {FromQString(At("d.txt"))});
+    EXPECT_FALSE(refused.outcome);
+    EXPECT_EQ(FilesThere(), (Files{{"a.txt", "a new\r\n"}, {"d.txt", "d old\r\n"}}));
 }
 
 TEST_F(ReplacementsTest, ADamagedRecordRemovesNothing)

@@ -185,12 +185,13 @@ TEST_F(TableStoreTest, AMethodOneTableIsWrittenWholeOrNotAtAll)
         EXPECT_EQ(unwritten[0].path, In(test.unwritten));
         EXPECT_EQ(unwritten[0].problem, test.problem) << unwritten[0].reason;
         EXPECT_EQ(Digests(), before) << test.unwritten;
-        // The change is kept in memory, to be written again.
-        EXPECT_NE(database_.tableLines.Unpacked()[0].find("20"), Text::npos);
+        // The lines are what the files hold, so that reading them again gives the table on disk.
+        EXPECT_EQ(database_.tableLines.Unpacked()[0].find("20"), Text::npos);
+        EXPECT_NE(database_.tableLines.Unpacked()[0].find("10"), Text::npos);
     }
 }
 
-TEST_F(TableStoreTest, AMainFileThatCannotBeWrittenKeepsItsOldTextAndTheChangeStaysInMemory)
+TEST_F(TableStoreTest, AMainFileThatCannotBeWrittenKeepsItsOldTextAndItsLinesStayAsTheFileHoldsThem)
 {
     database_.method = StorageMethod::TagLines;
     Table table = MakeTable({"a"}, {{"1"}});
@@ -201,7 +202,11 @@ TEST_F(TableStoreTest, AMainFileThatCannotBeWrittenKeepsItsOldTextAndTheChangeSt
     table.cells[0][0] = "changed";
     EXPECT_EQ(WriteTable(table, database_, ""), TextList{database_.tablePath});
     EXPECT_EQ(Bytes(database_.tablePath), main);
-    EXPECT_NE(database_.tableLines.Unpacked().back().find("changed"), Text::npos);
+    EXPECT_EQ(database_.tableLines.Unpacked().back().find("changed"), Text::npos);
+    Table read;
+    RereadTable(read, database_);
+    ASSERT_EQ(read.rowCount, 1);
+    EXPECT_EQ(read.cells[0][0], "1");
 }
 
 // A workbook far larger than a block reaches its file from the packing thread, a long cell's line from the
@@ -245,9 +250,10 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     EXPECT_FALSE(QFile::exists(dir_.filePath("abs.txt")));
     EXPECT_EQ(QDir(ToQString(folder_)).entryList(QDir::Files), QStringList());
 
+    // Nothing was written: the lines still hold what the files hold, which is no table.
     Table read;
     RereadTable(read, database_);
-    EXPECT_EQ(read.columnCount, 3);
+    EXPECT_EQ(read.columnCount, 0);
     EXPECT_EQ(read.rowCount, 0);
 }
 

@@ -79,10 +79,11 @@ TableChange TableChange::RowChanged(int removedAt, RowCells removed, int placedA
     return {ChangeKind::ChangeRow, RowMove{placedAt, removedAt, std::move(removed)}};
 }
 
-TableChange TableChange::ColumnAdded(const Table& table)
+TableChange TableChange::ColumnAdded(const Table& table, bool fileMade)
 {
     ColumnMove move;
     move.at = table.columnCount - 1;
+    move.fileMade = fileMade;
     return {ChangeKind::AddColumn, std::move(move)};
 }
 
@@ -118,6 +119,15 @@ const Text& TableChange::DeletedFile() const
         return none;
     // While the column is out of the table, the change holds its file's name.
     return column->present ? none : column->file;
+}
+
+const Text& TableChange::UnmadeFile() const
+{
+    static const Text none;
+    const auto* column = std::get_if<ColumnMove>(&held_);
+    if (kind_ != ChangeKind::AddColumn || column == nullptr || !column->fileMade || column->present)
+        return none;
+    return column->file;
 }
 
 void TableChange::Reverse(Table& table, Text& sortColumn)

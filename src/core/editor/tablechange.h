@@ -39,8 +39,8 @@ public:
     static TableChange RowAdded(int at);
     // Change row: `removed` was row `removedAt` (TakeRow); the changed row went to `placedAt`.
     static TableChange RowChanged(int removedAt, RowCells removed, int placedAt);
-    // Add column: the last column of `table` is new.
-    static TableChange ColumnAdded(const Table& table);
+    // Add column: the last column of `table` is new; `fileMade`: its file was not there before the add.
+    static TableChange ColumnAdded(const Table& table, bool fileMade);
     // Change column: the columns were `before`.
     static TableChange ColumnChanged(ColumnHeads before);
     // Sort: SortRows gave `order` (empty when no row moved); the sort column was `sortColumnBefore`.
@@ -55,6 +55,9 @@ public:
     bool ReordersRows() const;
     // A column deletion whose column's file was deleted with it: the file's name.
     const Text& DeletedFile() const;
+    // An added column whose file the add made, while the add is undone: the file's name, which goes with
+    // the column, to be made again by the redo.
+    const Text& UnmadeFile() const;
 
     // Turns the table (and the sort column, which a sort records beside it) back to before the change when
     // it holds the change, and forward again when it was turned back. The change then holds what the next
@@ -81,6 +84,7 @@ private:
         TextList cells;
         std::vector<char> shown;
         bool fileDeleted = false;
+        bool fileMade = false;
     };
     struct HeadsSwap {
         ColumnHeads other;

@@ -157,8 +157,11 @@ void EditorWindow::AddColumn()
                      FromUtf8("Введите значение ширины этого столбца:"), "200", "", "", "200");
     if (answer.name.empty())
         return;
+    // Only a file that this add makes goes again when the add is undone: one that was there (replaced after
+    // "Да") was never this table's to remove.
+    const bool fileMade = KeepsColumnFiles(app_.database.method) && !FileFound(ColumnFilePath(answer.file));
     tabulari::AddColumn(app_.table, answer.name, answer.file, answer.width);
-    Commit(TableChange::ColumnAdded(app_.table), AfterWrite::Fields);
+    Commit(TableChange::ColumnAdded(app_.table, fileMade), AfterWrite::Fields);
 }
 
 void EditorWindow::ChangeColumn()
@@ -227,12 +230,43 @@ void EditorWindow::DeleteColumnFile(const Text& file)
     app_.stamps.Take(path);
 }
 
-void EditorWindow::RecordSortColumn()
+bool EditorWindow::RecordSortColumn(const Text& sort)
 {
-    entry_->RecordSortColumn(app_.database.sortColumn);
+    const bool recorded = entry_->RecordSortColumn(sort);
     // The catalogue was replaced by a new file: the guard must not know it by the old one's identity, which
     // the next file written may be given.
     guard_.reset();
+    return recorded;
+}
+
+EditorWindow::ChangeEnd EditorWindow::WriteSort(bool reordersRows, const Text& before,
+                                                const std::function<void()>& notWritten)
+{
+    const Text after = app_.database.sortColumn;
+    // A sort by no column changed only the sort column, which the catalogue keeps.
+    if (!reordersRows) {
+        if (!TableFileGone() && RecordSortColumn(after))
+            return ChangeEnd::Written;
+        notWritten();
+        return ChangeEnd::Unwritten;
+    }
+    bool forgotten = false;
+    const auto forgetFirst = [&] {
+        if (NumberOf(before) < 0 || before == after)
+            return true;
+        forgotten = true;
+        return RecordSortColumn("-1");
+    };
+    const ChangeEnd end = WriteChange(AfterWrite::Order, notWritten, forgetFirst);
+    // Read again, the table is the file's and so is the sort column.
+    if (end == ChangeEnd::ReadAgain)
+        app_.database.sortColumn = before;
+    if (end == ChangeEnd::Written)
+        RecordSortColumn(after);
+    else if (forgotten)
+        // The table is as it was: so is its sort column.
+        RecordSortColumn(before);
+    return end;
 }
 
 void EditorWindow::SortByColumn()
@@ -245,17 +279,16 @@ void EditorWindow::SortByColumn()
         return;
     std::vector<int> order;
     if (column != -1) {
-        {
-            // A sort does not stop halfway: it is written once it has ended.
-            LongWork work(*this, QString::fromUtf8("Сортировка строк..."), false, clock_);
-            order = SortRows(table, column, work.Progress());
-        }
-        if (WriteChange(AfterWrite::Order) == ChangeEnd::ReadAgain)
-            return;
+        // A sort does not stop halfway: it is written once it has ended.
+        LongWork work(*this, QString::fromUtf8("Сортировка строк..."), false, clock_);
+        order = SortRows(table, column, work.Progress());
     }
-    Text before = std::exchange(app_.database.sortColumn, std::to_string(column));
-    RecordSortColumn();
-    history_.Record(TableChange::RowsSorted(std::move(order), std::move(before)));
+    Text& sortColumn = app_.database.sortColumn;
+    const Text before = std::exchange(sortColumn, std::to_string(column));
+    TableChange change = TableChange::RowsSorted(std::move(order), before);
+    if (WriteSort(change.ReordersRows(), before, [&] { change.Reverse(table, sortColumn); }) ==
+        ChangeEnd::Written)
+        history_.Record(std::move(change));
     ShowHistory();
 }
 

@@ -37,6 +37,7 @@
 #include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
+#include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -454,7 +455,7 @@ TextList EditorWindow::FieldTexts() const
     return texts;
 }
 
-std::vector<UnwrittenFile> EditorWindow::WriteTable()
+std::vector<UnwrittenFile> EditorWindow::WriteTable(const TextList& filesGoing)
 {
     // A main file with other names is split from them only when the user says so; one the guard refuses
     // (another database's file under a second name) is refused without a question.
@@ -464,35 +465,44 @@ std::vector<UnwrittenFile> EditorWindow::WriteTable()
     // A write is never stopped halfway: its progress window has no "Прервать".
     LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
     std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress());
+        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress(), filesGoing);
     // A table's files are written together or not at all: stamped anew only when all were.
     if (unwritten.empty()) {
         for (const Text& file : FilesToWrite(app_.database.tablePath))
             app_.stamps.Take(file);
+        // Gone by this program's hand: its coming back before a redo would be another program's doing.
+        for (const Text& file : filesGoing)
+            app_.stamps.Take(ColumnFilePath(file));
     }
     return unwritten;
 }
 
-EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten)
+EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::function<void()>& notWritten,
+                                                  const std::function<bool()>& beforeWrite,
+                                                  const TextList& filesGoing)
 {
-    if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
+    const bool gone = TableFileGone();
+    if (!gone && ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return ChangeEnd::ReadAgain;
-    const std::vector<UnwrittenFile> unwritten = WriteTable();
-    if (!unwritten.empty() && notWritten)
+    const bool ready = !gone && (!beforeWrite || beforeWrite());
+    const std::vector<UnwrittenFile> unwritten =
+        ready ? WriteTable(filesGoing) : std::vector<UnwrittenFile>();
+    const bool written = ready && unwritten.empty();
+    if (!written && notWritten)
         notWritten();
     switch (after) {
     case AfterWrite::Rows:
         LayoutWindow();
         break;
     case AfterWrite::Fields:
-        RebuildFields(unwritten.empty());
+        RebuildFields(written);
         break;
     case AfterWrite::Order:
         ShowRows();
         break;
     }
     TellUnwritten(unwritten);
-    return unwritten.empty() ? ChangeEnd::Written : ChangeEnd::Unwritten;
+    return written ? ChangeEnd::Written : ChangeEnd::Unwritten;
 }
 
 std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
@@ -507,6 +517,28 @@ std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
             files.push_back(ColumnFilePath(file));
     }
     return files;
+}
+
+bool EditorWindow::TableFileGone()
+{
+    const Text& path = app_.database.tablePath;
+    if (!app_.stamps.StampedThere(path) || FileFound(path))
+        return false;
+    const Text now = entry_->MainFileOnDisk();
+    const bool moved = !now.empty() && now != path && FileFound(now);
+    Text text =
+        FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
+                   {path, Caption()});
+    if (moved) {
+        // The catalogue window opens the file the catalogue on disk names from now on.
+        entry_->TakeLineOnDisk();
+        text += FormatText(FromUtf8("%sТеперь база данных хранится в файле \"%s\"."), {"\r", now});
+    }
+    text += "\r";
+    text += moved ? FromUtf8("Изменение не записано. Закройте окно и откройте базу данных снова.")
+                  : FromUtf8("Изменение не записано. Закройте окно базы данных.");
+    InfoBox("", text);
+    return true;
 }
 
 bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)

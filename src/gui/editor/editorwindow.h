@@ -179,24 +179,32 @@ private:
     void MakeDefault(QPushButton* button);
     int SelectedGridRow() const;
     TextList FieldTexts() const;
-    // The table after a command whose write failed stays as it is in memory instead of being read back.
+    // After a command whose write failed, the table in memory, turned back, is shown instead of read back.
     void BuildFields(bool readBack);
     void RebuildFields(bool readBack);
     void SetStatus(const Text& text);
-    // Writes the table in its method; returns the files that could not be written. The files written are
-    // stamped anew.
-    std::vector<UnwrittenFile> WriteTable();
+    // Writes the table in its method, removing the column files `filesGoing` in the same write; returns the
+    // files that could not be written. The files written or removed are stamped anew.
+    std::vector<UnwrittenFile> WriteTable(const TextList& filesGoing = {});
     // What of the window a change shows anew once it is written.
     enum class AfterWrite { Rows, Fields, Order };
     // How a change ended: written, not (all) written, or not written because a file changed on disk since
     // it was read and the user had the table read again instead.
     enum class ChangeEnd { Written, Unwritten, ReadAgain };
     // Writes a change of the table, shows it and tells what could not be written. `notWritten`, when given,
-    // runs when not everything was written, before the table is shown.
-    ChangeEnd WriteChange(AfterWrite after, const std::function<void()>& notWritten = {});
-    // Writes a change made on the table as WriteChange does and keeps it to be undone, unless the table was
-    // read again instead.
+    // runs when not everything was written, before the table is shown: it turns the change back, so that
+    // the window shows what the files hold. `beforeWrite`, when given, runs just before the table is
+    // written; false from it leaves the table unwritten.
+    ChangeEnd WriteChange(AfterWrite after, const std::function<void()>& notWritten = {},
+                          const std::function<bool()>& beforeWrite = {}, const TextList& filesGoing = {});
+    // Writes a change made on the table as WriteChange does and keeps it to be undone once written; a
+    // change that could not be written is turned back as an undo turns it, and the history stays as it was.
     ChangeEnd Commit(TableChange change, AfterWrite after);
+    // Writes a sort, or the undo or redo of one, that turned the sort column from `before` to the one the
+    // database has now: the table first, then the catalogue's sort column. When the rows move under a sort
+    // column that the catalogue names, the catalogue names none while the table is written, so that no
+    // moment leaves it naming a column the file is not sorted by. `notWritten` as for WriteChange.
+    ChangeEnd WriteSort(bool reordersRows, const Text& before, const std::function<void()>& notWritten);
     // The table row of the selected grid row, or -1 after telling that an empty one is selected.
     int SelectedRow();
     // Undoes (back) or redoes the next change, writes it and says so; a failed write turns it again.
@@ -205,13 +213,18 @@ private:
     void ShowHistory();
     // The fields' typing is forgotten once a change of the table is made: Ctrl+Z then undoes the change.
     void ForgetTyping();
-    // Records the sort column in the catalogue.
-    void RecordSortColumn();
+    // Records `sort` as the sort column in the catalogue; false when the catalogue could not be written.
+    bool RecordSortColumn(const Text& sort);
     // Deletes a deleted column's file, which no column of the table names, once the guard lets it.
     void DeleteColumnFile(const Text& file);
     // The files a write of the table with its main file at `mainFile` writes: the main file and, under
     // method 1, the column files in the program folder.
     std::vector<Text> FilesToWrite(const Text& mainFile) const;
+    // True, after telling the user, when the table's main file, there when it was read, is gone: renamed or
+    // deleted by another program. Nothing is then written, not even a new file in its place; the message
+    // names the file the catalogue on disk names for the database now, when there is one, and the catalogue
+    // window takes that entry from the disk.
+    bool TableFileGone();
     // True when one of `files` changed on disk since it was read and the user chose to read the table
     // again: the window then shows the file's table, and the change is not written.
     bool ReadAgainInstead(const std::vector<Text>& files);
@@ -223,8 +236,8 @@ private:
     // database.
     const WriteGuard& Guard() const;
     void TellUnwritten(const std::vector<UnwrittenFile>& files);
-    // Keeps the rows of the import just saved to be undone.
-    void RecordImport();
+    // Ends the import just saved: its rows are kept to be undone when `written`, and turned back otherwise.
+    void EndImport(bool written);
     // After saving: the table read back when everything was written, otherwise kept as it is; then the
     // files that could not be written are told.
     void EndWrite(const std::vector<UnwrittenFile>& unwritten);

@@ -76,6 +76,14 @@ void ShowStep(QPushButton& button, QAction& action, const Text& verb, const Tabl
     action.setText(named + "\t" + keys);
 }
 
+// The file an undone add made goes with its column, in the same write as the table that no longer names it.
+TextList UnmadeFiles(const TableChange& change)
+{
+    if (const Text& file = change.UnmadeFile(); !file.empty())
+        return {file};
+    return {};
+}
+
 } // namespace
 
 void EditorWindow::UndoChange()
@@ -90,9 +98,10 @@ void EditorWindow::RedoChange()
 
 EditorWindow::ChangeEnd EditorWindow::Commit(TableChange change, AfterWrite after)
 {
-    const ChangeEnd end = WriteChange(after);
-    // Read again, the table is the file's: the change was never made to it.
-    if (end != ChangeEnd::ReadAgain)
+    // Not written, the change is turned back as an undo turns it: the window shows what the files hold, and
+    // no later write commits what the user was told had failed. Read again, the table is the file's.
+    const ChangeEnd end = WriteChange(after, [&] { change.Reverse(app_.table, app_.database.sortColumn); });
+    if (end == ChangeEnd::Written)
         history_.Record(std::move(change));
     ForgetTyping();
     ShowHistory();
@@ -105,6 +114,7 @@ void EditorWindow::StepHistory(bool back)
     if (importStart_)
         return;
     Text& sortColumn = app_.database.sortColumn;
+    const Text sortBefore = sortColumn;
     const auto step = [&](bool backwards) {
         return backwards ? history_.Undo(app_.table, sortColumn) : history_.Redo(app_.table, sortColumn);
     };
@@ -113,22 +123,14 @@ void EditorWindow::StepHistory(bool back)
         return;
     const ChangeKind kind = change->Kind();
     const Text deletedFile = change->DeletedFile();
-    // A sort by no column changed only the sort column, which the catalogue keeps.
-    const bool writesTable = kind != ChangeKind::Sort || change->ReordersRows();
-    ChangeEnd end = ChangeEnd::Written;
-    if (writesTable) {
-        // A change that could not be written is turned again: the window keeps showing what the files hold.
-        end = WriteChange(ChangesColumns(kind)       ? AfterWrite::Fields
-                          : kind == ChangeKind::Sort ? AfterWrite::Order
-                                                     : AfterWrite::Rows,
-                          [&] { step(!back); });
-    }
-    if (end == ChangeEnd::Written) {
-        if (kind == ChangeKind::Sort)
-            RecordSortColumn();
-        if (!deletedFile.empty())
-            DeleteColumnFile(deletedFile);
-    }
+    // A change that could not be written is turned again: the window keeps showing what the files hold.
+    const auto turnAgain = [&] { step(!back); };
+    const ChangeEnd end = kind == ChangeKind::Sort
+                              ? WriteSort(change->ReordersRows(), sortBefore, turnAgain)
+                              : WriteChange(ChangesColumns(kind) ? AfterWrite::Fields : AfterWrite::Rows,
+                                            turnAgain, {}, UnmadeFiles(*change));
+    if (end == ChangeEnd::Written && !deletedFile.empty())
+        DeleteColumnFile(deletedFile);
     if (end != ChangeEnd::ReadAgain) {
         const char* said = end == ChangeEnd::Written ? (back ? "Отменено: " : "Возвращено: ")
                                                      : (back ? "Не отменено: " : "Не возвращено: ");

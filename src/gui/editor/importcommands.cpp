@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
-#include <algorithm>
 #include <utility>
 
 #include "core/catalogue/catalogue.h"
@@ -66,23 +65,36 @@ void EditorWindow::ImportRows()
 
 void EditorWindow::SaveImport()
 {
+    if (TableFileGone()) {
+        EndImport(false);
+        LayoutWindow();
+        SetCommandMode(true);
+        return;
+    }
     if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
         return;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
-    RecordImport();
+    EndImport(unwritten.empty());
     EndWrite(unwritten);
 }
 
-void EditorWindow::RecordImport()
+void EditorWindow::EndImport(bool written)
 {
-    // The rows stay in the table, written or not, and can be undone like any other change.
-    if (auto start = std::exchange(importStart_, std::nullopt))
-        history_.Record(TableChange::RowsImported(start->first, std::move(start->second)));
+    auto start = std::exchange(importStart_, std::nullopt);
+    if (!start)
+        return;
+    TableChange change = TableChange::RowsImported(start->first, std::move(start->second));
+    // Written, the rows can be undone like any other change; not written, they are turned back as an undo
+    // turns them, so that no later write commits them.
+    if (written)
+        history_.Record(std::move(change));
+    else
+        change.Reverse(app_.table, app_.database.sortColumn);
 }
 
 void EditorWindow::EndWrite(const std::vector<UnwrittenFile>& unwritten)
 {
-    // What could not be written stays in memory and on screen rather than being read back without it.
+    // What could not be written was turned back: the table in memory is what the files hold.
     if (unwritten.empty()) {
         ShowStoredTable();
     } else {
@@ -119,9 +131,9 @@ void EditorWindow::SaveImportAs()
     const Text oldPath = database.tablePath;
     database.tablePath = path;
     const std::vector<UnwrittenFile> unwritten = WriteTable();
-    RecordImport();
-    if (std::any_of(unwritten.begin(), unwritten.end(),
-                    [&](const UnwrittenFile& file) { return file.path == path; })) {
+    EndImport(unwritten.empty());
+    // A table's files are written together or not at all.
+    if (!unwritten.empty()) {
         database.tablePath = oldPath;
         EndWrite(unwritten);
         return;

@@ -3,11 +3,14 @@
 
 #include "gui/editor/openentry.h"
 
+#include <optional>
 #include <utility>
 
 #include "core/catalogue/cataloguenames.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/support/storedcatalogue.h"
+#include "platform/cataloguefile.h"
+#include "platform/filereading.h"
 #include "platform/program.h"
 
 namespace tabulari {
@@ -22,9 +25,42 @@ WriteGuard OpenEntry::Guard() const
     return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, index_);
 }
 
-void OpenEntry::RecordSortColumn(const Text& sort)
+namespace {
+
+// The catalogue's lines on disk, when they can be read and hold entry `index`.
+std::optional<TextList> LinesOnDisk(long index)
 {
-    Record(cataloguenames::kSort, sort);
+    TextList lines;
+    if (!LoadLines(lines, CataloguePathIn(ProgramFolder())) || index < 0 ||
+        index >= static_cast<long>(lines.size()))
+        return std::nullopt;
+    return lines;
+}
+
+} // namespace
+
+Text OpenEntry::MainFileOnDisk() const
+{
+    CatalogueEntry entry;
+    const std::optional<TextList> lines = LinesOnDisk(index_);
+    if (!lines || !ReadEntry(*lines, index_, entry))
+        return {};
+    return EntryPath(entry.file, MethodOf(entry.method), ProgramFolder());
+}
+
+void OpenEntry::TakeLineOnDisk()
+{
+    const std::optional<TextList> lines = LinesOnDisk(index_);
+    TextList& own = catalogue_.catalogueLines;
+    if (!lines || index_ >= static_cast<long>(own.size()))
+        return;
+    own[static_cast<std::size_t>(index_)] = (*lines)[static_cast<std::size_t>(index_)];
+    renamed_(DisplayName(own, index_));
+}
+
+bool OpenEntry::RecordSortColumn(const Text& sort)
+{
+    return Record(cataloguenames::kSort, sort);
 }
 
 void OpenEntry::RecordMainFile(const Text& file)
@@ -33,10 +69,10 @@ void OpenEntry::RecordMainFile(const Text& file)
     renamed_(DisplayName(catalogue_.catalogueLines, index_));
 }
 
-void OpenEntry::Record(std::string_view attribute, const Text& value)
+bool OpenEntry::Record(std::string_view attribute, const Text& value)
 {
     SetEntryValue(catalogue_.catalogueLines, index_, attribute, value);
-    WriteCatalogue(catalogue_);
+    return WriteCatalogue(catalogue_);
 }
 
 } // namespace tabulari

@@ -22,13 +22,20 @@ public:
 
     // The check every file written or deleted for the open table passes: the entry is that table.
     WriteGuard Guard() const;
+    // The main file the catalogue on disk names for the entry now, which another program may have changed;
+    // empty when the catalogue cannot be read or has no such entry.
+    Text MainFileOnDisk() const;
+    // Takes the entry's line as the catalogue on disk holds it now in place of the one in memory, without
+    // writing anything, so that the next opening opens the file it names.
+    void TakeLineOnDisk();
 
-    // Each sets its attribute of the entry's line and rewrites the catalogue file.
-    void RecordSortColumn(const Text& sort);
+    // Each sets its attribute of the entry's line and rewrites the catalogue file; false, after telling the
+    // user, when it could not be written.
+    bool RecordSortColumn(const Text& sort);
     void RecordMainFile(const Text& file);
 
 private:
-    void Record(std::string_view attribute, const Text& value);
+    bool Record(std::string_view attribute, const Text& value);
 
     Catalogue& catalogue_;
     long index_;

@@ -32,10 +32,12 @@ void OpenCatalogue(Catalogue& catalogue, const Text& programFolder)
     }
 }
 
-void WriteCatalogue(Catalogue& catalogue)
+bool WriteCatalogue(Catalogue& catalogue)
 {
-    if (const Outcome saved = SaveCatalogue(catalogue); !saved)
+    const Outcome saved = SaveCatalogue(catalogue);
+    if (!saved)
         ReportUnwritten(catalogue.cataloguePath, saved.Problem());
+    return static_cast<bool>(saved);
 }
 
 } // namespace tabulari

@@ -12,7 +12,8 @@ namespace tabulari {
 // Loads the catalogue at start (see LoadCatalogue) and says so when the file could not be made or read.
 void OpenCatalogue(Catalogue& catalogue, const Text& programFolder);
 
-// Rewrites the catalogue file; when that fails the user is told which file, and memory keeps the change.
-void WriteCatalogue(Catalogue& catalogue);
+// Rewrites the catalogue file; when that fails the user is told which file, memory keeps the change, and
+// the answer is false.
+bool WriteCatalogue(Catalogue& catalogue);
 
 } // namespace tabulari

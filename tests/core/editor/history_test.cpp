@@ -67,7 +67,7 @@ const ChangeCase kCases[] = {
     {"add column", ChangeKind::AddColumn,
      [](Table& t, Text&) {
          AddColumn(t, "age", "a.txt", "30");
-         return TableChange::ColumnAdded(t);
+         return TableChange::ColumnAdded(t, false);
      }},
     {"change column", ChangeKind::ChangeColumn,
      [](Table& t, Text&) {
@@ -167,6 +167,24 @@ TEST(TableHistory, DeletingTheOnlyColumnTakesTheRowsAndBringsThemBackShownAsThey
     EXPECT_EQ(history.NextRedo()->DeletedFile(), "");
     history.Redo(table, sort);
     EXPECT_EQ(history.NextUndo()->DeletedFile(), "k.txt");
+}
+
+// Only an add that made its column's file names it while the add is undone, as the file to remove.
+TEST(TableHistory, AnUndoneAddNamesTheFileItMadeOnly)
+{
+    for (const bool made : {true, false}) {
+        Table table = MakeTable({"k"}, {{"a"}}, {"40"}, {"k.txt"});
+        AddColumn(table, "n", "n.txt", "50");
+        Text sort = "-1";
+        TableHistory history;
+        history.Record(TableChange::ColumnAdded(table, made));
+        EXPECT_EQ(history.NextUndo()->UnmadeFile(), "");
+        history.Undo(table, sort);
+        EXPECT_EQ(history.NextRedo()->UnmadeFile(), made ? "n.txt" : "") << made;
+        history.Redo(table, sort);
+        EXPECT_EQ(history.NextUndo()->UnmadeFile(), "");
+        EXPECT_EQ(table.columnFiles.at(1), "n.txt");
+    }
 }
 
 TEST(TableHistory, HoldsOnlyWhatTheChangesRemovedAndTheOrderOfASort)

@@ -638,7 +638,8 @@ TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
     Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(rowCount, rowCount)); });
 }
 
-TEST_F(EditorWindowTest, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeStaysShown)
+// The change is turned back: the window shows what the file holds, and the typed texts stay in the fields.
+TEST_F(EditorWindowTest, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeIsTurnedBack)
 {
     Store("t", "2", "-1", MakeTable({"k"}, {{"a"}}));
     const std::string stored = FileBytes("t.txt");
@@ -652,8 +653,10 @@ TEST_F(EditorWindowTest, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeStaysSho
         EXPECT_EQ(responder.infos[0].text,
                   U("Не удалось записать файл \"") + PathOf("t.txt") + U("\": на диске нет места."));
         EXPECT_EQ(FileBytes("t.txt"), stored);
-        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
-        EXPECT_EQ(form.StatusText(), Status(2, 2));
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}}));
+        EXPECT_EQ(form.StatusText(), Status(1, 1));
+        EXPECT_EQ(form.fieldEdits[0]->text(), "b");
+        EXPECT_FALSE(form.undoButton->isEnabled());
     });
 }
 

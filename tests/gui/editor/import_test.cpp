@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -233,7 +234,9 @@ TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
     });
 }
 
-TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
+// The rows that could not be saved are turned back, as an undo turns them: the window shows what the files
+// hold, and no later write commits them.
+TEST_F(ImportFixture, AFailedSaveIsNamedAndTurnsTheRowsBack)
 {
     Open(0, [&](EditorWindow& form) {
         Import(form);
@@ -249,8 +252,14 @@ TEST_F(ImportFixture, AFailedSaveIsNamedAndKeepsTheRowsInMemory)
                   U("Не удалось записать файл \"") + PathOf("k.txt") + U("\": на диске нет места."));
         EXPECT_EQ(FileBytes("k.txt"), keys);
         EXPECT_EQ(FileBytes("v.txt"), values);
-        EXPECT_EQ(RowsOf(app.table), imported);
+        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(GridRows(form), before);
         EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_FALSE(form.undoButton->isEnabled());
+        form.fieldEdits[0]->setText("f");
+        form.fieldEdits[1]->setText("6");
+        form.AddRow();
+        EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
     });
 }
 

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include <QAction>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -270,6 +271,43 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"y", "w"}));
         form.UndoChange();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"y"}));
+    });
+}
+
+// The file an added column made goes when the add is undone, in the same write as the table, and comes back
+// with the redo; a file that was there before the add (replaced after "Да") is never removed.
+TEST_F(UndoKeys, UndoingAnAddedColumnRemovesTheFileItMadeAndRedoMakesItAgain)
+{
+    Store("t", "1", "-1", MakeTable({"k"}, {{"a"}, {"b"}}, {"50"}, {"k.txt"}));
+    ASSERT_TRUE(SaveLines({"my notes"}, PathOf("notes.txt")));
+    const auto leftovers = [&] {
+        return QDir(ToQString(folder)).entryList({"*.tabulari-*", "Tabulari.txt.*ing"}, QDir::Files);
+    };
+    Open(0, [&](EditorWindow& form) {
+        responder.AnswerInput({"n", "n.txt", "40"});
+        form.AddColumn();
+        ASSERT_EQ(LinesOf("n.txt"), (TextList{"", ""}));
+        Type(form, {"c", "x"});
+        form.AddRow();
+        form.UndoChange();
+        form.UndoChange();
+        EXPECT_FALSE(Exists("n.txt"));
+        EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}, {"b"}}));
+        EXPECT_EQ(leftovers(), QStringList());
+        form.RedoChange();
+        form.RedoChange();
+        EXPECT_EQ(LinesOf("n.txt"), (TextList{"", "", "x"}));
+        EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a", ""}, {"b", ""}, {"c", "x"}}));
+
+        responder.AnswerInput({"m", "notes.txt", "40"});
+        responder.AnswerMessage(1); // "Заменить?": "Да"
+        form.AddColumn();
+        ASSERT_EQ(app.table.columnCount, 3);
+        form.UndoChange();
+        EXPECT_EQ(app.table.columnCount, 2);
+        EXPECT_TRUE(Exists("notes.txt"));
+        EXPECT_TRUE(Exists("n.txt"));
+        EXPECT_EQ(leftovers(), QStringList());
     });
 }
 
