@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -67,6 +69,11 @@ void ShowInfoBox(const Text& caption, const QString& text)
     QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), lines, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setFont(DialogFont());
+    // The box sizes itself to its text: a short one left too little room for the caption.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QMargins margins = box.layout()->contentsMargins();
+        label->setMinimumWidth(CaptionWidth(box.windowTitle()) - margins.left() - margins.right());
+    }
     box.exec();
 }
 

@@ -3,6 +3,8 @@
 
 #include "gui/dialogs/messagewindow.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -330,6 +332,40 @@ TEST(InfoBox, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
     InfoBox(Text(), FromQString(LongPathQuestion()));
     ExpectWrapped(text, LongPathQuestion(), font, 600);
     EXPECT_LE(width, 800);
+}
+
+// A short message left its box too narrow for the caption, which the title bar cut to "T... ri" between its
+// icon and its buttons: a box is as wide as its message window's narrowest, and wider for a long caption.
+TEST(MessageBoxes, AreWideEnoughForTheirCaption)
+{
+    const Text longCaption = FromUtf8("Удаление столбца \"Наименование товара на складе\"");
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const int longCaptionWidth = QFontMetrics(bold).horizontalAdvance(ToQString(longCaption));
+    struct Case {
+        bool info;
+        Text caption;
+        int atLeast;
+    };
+    const Case cases[] = {{true, Text(), 256},
+                          {true, longCaption, longCaptionWidth + 100},
+                          {false, Text(), 256},
+                          {false, longCaption, longCaptionWidth + 100}};
+    for (const Case& c : cases) {
+        int width = 0;
+        WhenModal([&](QWidget* window) {
+            width = window->width();
+            if (auto* box = qobject_cast<QMessageBox*>(window))
+                box->button(QMessageBox::Ok)->click();
+            else if (auto* message = qobject_cast<MessageWindow*>(window))
+                message->Buttons()[0]->click();
+        });
+        if (c.info)
+            InfoBox(c.caption, FromUtf8("Да."));
+        else
+            MessageDialog(c.caption, FromUtf8("Да."), "OK", "", "", 2);
+        EXPECT_GE(width, c.atLeast) << c.info << " " << ToUtf8(c.caption);
+    }
 }
 
 } // namespace
