@@ -342,6 +342,19 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
                        {usb + "/x.txt", usb + "/x0.txt"}));
         EXPECT_EQ(RowsOf(app.table), before);
         EXPECT_FALSE(form.saveButton->isVisible());
+
+        // Names that climb out of its folder, or are absolute, are read neither beside it nor anywhere.
+        ASSERT_TRUE(SaveLines({HeaderLine("p", "../x0.txt", "50"), HeaderLine("q", PathOf("x1.txt"), "60")},
+                              usb + "/out.txt"));
+        responder.infos.clear();
+        responder.AnswerOpenFile(usb + "/out.txt");
+        responder.AnswerInput({"1"});
+        form.ImportRows();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text,
+                  FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
+                             {usb + "/out.txt"}));
+        EXPECT_EQ(RowsOf(app.table), before);
     });
     // The program folder's files of that name stay the other database's.
     EXPECT_EQ(LinesOf("x0.txt"), TextList{"old"});
