@@ -253,6 +253,8 @@ TEST_F(FilesWindowTest, TheResultOfALongCopyIsToldWithItsProgressWindowGone)
     Write("c0.txt", std::string(8 * 61440, 'x'));
     MakeFolderBeside("Target");
     CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
+    // What an earlier test queued to press "Прервать" is done with before this one's windows show.
+    QCoreApplication::processEvents();
     const auto stepping = [] {
         auto now = std::make_shared<std::chrono::steady_clock::time_point>();
         return SteadyNow([now] { return *now += std::chrono::milliseconds(125); });
@@ -282,12 +284,16 @@ TEST_F(FilesWindowTest, TheResultOfALongCopyIsToldWithItsProgressWindowGone)
                 });
                 files.fileList->setCurrentRow(1);
                 files.copyButton->click();
+                // The clock looks at this case's state: the window keeps none of it.
+                files.SetClock({});
             },
             &watching);
         // A stop is pressed in the progress window: it was shown then.
         EXPECT_TRUE(progressSeen || c.what == std::string("stopped")) << c.what;
         ASSERT_EQ(watching.infos.size(), 1u) << c.what;
-        EXPECT_EQ(watching.infos[0].text.rfind(U(c.told), 0), 0u) << c.what;
+        EXPECT_EQ(watching.infos[0].text.rfind(U(c.told), 0), 0u) << c.what << ToUtf8(watching.infos[0].text);
+        // A stopping clock's presses still queued press nothing later.
+        QCoreApplication::processEvents();
         EXPECT_EQ(watching.progressShown, std::vector<bool>{false}) << c.what;
     }
 }
