@@ -339,32 +339,46 @@ TEST(InfoBox, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
 TEST(MessageBoxes, AreWideEnoughForTheirCaption)
 {
     const Text longCaption = FromUtf8("Удаление столбца \"Наименование товара на складе\"");
+    const Text longText =
+        FromUtf8("Папка \"/home/user/Documents\" - это папка программы, в которой хранятся базы.");
     QFont bold = QGuiApplication::font();
     bold.setBold(true);
     const int longCaptionWidth = QFontMetrics(bold).horizontalAdvance(ToQString(longCaption));
     struct Case {
         bool info;
         Text caption;
+        Text text;
         int atLeast;
     };
-    const Case cases[] = {{true, Text(), 256},
-                          {true, longCaption, longCaptionWidth + 100},
-                          {false, Text(), 256},
-                          {false, longCaption, longCaptionWidth + 100}};
+    const Case cases[] = {{true, Text(), FromUtf8("Да."), 256},
+                          {true, longCaption, FromUtf8("Да."), longCaptionWidth + 100},
+                          {true, Text(), longText, 256},
+                          {false, Text(), FromUtf8("Да."), 256},
+                          {false, longCaption, FromUtf8("Да."), longCaptionWidth + 100}};
     for (const Case& c : cases) {
         int width = 0;
+        // The text is never cut to make room for the caption.
+        int textWidth = 0;
+        int textNeeds = 0;
         WhenModal([&](QWidget* window) {
             width = window->width();
-            if (auto* box = qobject_cast<QMessageBox*>(window))
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    // A label that wraps its text shows it whole on more lines.
+                    textWidth = label->width();
+                    textNeeds = label->wordWrap() ? 0 : label->fontMetrics().horizontalAdvance(box->text());
+                }
                 box->button(QMessageBox::Ok)->click();
-            else if (auto* message = qobject_cast<MessageWindow*>(window))
+            } else if (auto* message = qobject_cast<MessageWindow*>(window)) {
                 message->Buttons()[0]->click();
+            }
         });
         if (c.info)
-            InfoBox(c.caption, FromUtf8("Да."));
+            InfoBox(c.caption, c.text);
         else
-            MessageDialog(c.caption, FromUtf8("Да."), "OK", "", "", 2);
+            MessageDialog(c.caption, c.text, "OK", "", "", 2);
         EXPECT_GE(width, c.atLeast) << c.info << " " << ToUtf8(c.caption);
+        EXPECT_GE(textWidth, textNeeds) << ToUtf8(c.text);
     }
 }
 
