@@ -101,7 +101,9 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.tablePath);
     if (conversion.mainFileFound) {
-        const Outcome read = LoadTableLines(conversion.oldLines, database.tablePath, oldMethod, progress);
+        // Loading, reading and writing each take a third of the bar.
+        const Outcome read =
+            LoadTableLines(conversion.oldLines, database.tablePath, oldMethod, ProgressPart(progress, 0, 3));
         if (!read && progress && read.Problem() == FileProblem::Refused)
             return Failed(conversion, Conversion::Ending::Cancelled, Text());
         if (!read)
@@ -119,7 +121,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
             cancelled = chosen < 0;
             return chosen;
         },
-        nullptr, progress);
+        nullptr, ProgressPart(progress, 1, 3));
     if (conversion.reading.tooLarge)
         return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
     if (cancelled || conversion.reading.stopped ||
@@ -128,7 +130,8 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
 
     database.method = newMethod;
     // From here on the conversion goes to its end: the reports only show how far it got.
-    PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), sheetName, progress);
+    PackedLines lines =
+        TableFileLines(table, newMethod, FileTimeStamp(), sheetName, ProgressPart(progress, 2, 3));
     if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
         conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check),
                             FileProblem::Refused);

@@ -53,9 +53,9 @@ struct Conversion {
 // replaced by an empty table. Files of the old method stay.
 // `acceptLoss`, when given, is asked before anything is written whether a workbook whose conversion would
 // not keep all of it (TableReading::Lossy) may be converted; false cancels.
-// `progress` hears of the main file's bytes loaded, of the table read and of the rows of the new main file;
-// stopped through it while reading, the conversion is cancelled before anything is written, and once it
-// writes it goes on to the end.
+// `progress` hears of the main file's bytes loaded, of the table read and of the rows of the new main file,
+// each a third of one whole; stopped through it while reading, the conversion is cancelled before anything is
+// written, and once it writes it goes on to the end.
 // `mayReplace`, when given, is asked once before anything is written whether the method 1 column files that
 // are there already (their paths, in column order) may be replaced; false cancels. Without it they are.
 using LossQuestion = std::function<bool(const TableReading& reading)>;

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/storage/bytesheet.h"
+#include "core/text/paths.h"
 #include "platform/clock.h"
 #include "platform/filereading.h"
 #include "platform/jointwrite.h"
@@ -17,19 +18,33 @@
 
 namespace tabulari {
 
-std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading)
+namespace {
+
+// A column file's lines from `path`; a missing file counts among the reading's missing files only when
+// `missingLoses`, as it does for a table brought in from elsewhere.
+std::optional<TextList> LoadColumnFileAt(const Text& path, bool missingLoses, TableReading& reading)
 {
     TextList lines;
     std::size_t zeroBytes = 0;
-    const Text path = ColumnFilePath(fileName);
     if (const Outcome read = LoadLines(lines, path, &zeroBytes); !read) {
         // A missing column file holds no rows; one that is there and cannot be read is not read whole.
-        if (read.Problem() != FileProblem::Missing && reading.unreadFiles++ == 0)
-            reading.firstUnreadFile = path;
+        if (read.Problem() != FileProblem::Missing) {
+            if (reading.unreadFiles++ == 0)
+                reading.firstUnreadFile = path;
+        } else if (missingLoses && reading.missingFiles++ == 0) {
+            reading.firstMissingFile = path;
+        }
         return std::nullopt;
     }
     reading.zeroBytes += zeroBytes;
     return lines;
+}
+
+} // namespace
+
+std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& reading)
+{
+    return LoadColumnFileAt(ColumnFilePath(fileName), false, reading);
 }
 
 Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
@@ -94,17 +109,29 @@ TableReading RereadTable(Table& table, const OpenDatabase& database, const Choos
 }
 
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                             const ChooseSheet& chooseSheet, const WorkProgress& progress)
+                             const ChooseSheet& chooseSheet, const WorkProgress& progress,
+                             const Text& columnFolder, Outcome* loaded)
 {
     PackedLines lines;
-    // A file that cannot be read appends nothing.
-    if (const Outcome loaded = LoadTableLines(lines, path, database.method, progress);
-        !loaded && progress && loaded.Problem() == FileProblem::Refused) {
+    // A file that cannot be read appends nothing. Loading and reading each take half of the bar.
+    Outcome read = LoadTableLines(lines, path, database.method, ProgressPart(progress, 0, 2));
+    if (!read && progress && read.Problem() == FileProblem::Refused) {
         TableReading stopped;
         stopped.stopped = true;
         return stopped;
     }
-    return ReadTable(table, database, lines, true, chooseSheet, nullptr, progress);
+    if (loaded != nullptr)
+        *loaded = std::move(read);
+    // Where the files window copies them: beside the main file, by the names its header gives.
+    const Text folder = columnFolder.empty() ? FolderOf(path) : columnFolder;
+    std::optional<FolderListings> listings;
+    if (KeepsColumnFiles(database.method))
+        listings.emplace();
+    const ColumnFileLoader loadBeside = [&folder](const Text& fileName, TableReading& reading) {
+        return LoadColumnFileAt(folder + "/" + fileName, true, reading);
+    };
+    return ReadTableLines(table, lines, database.method, true, loadBeside, chooseSheet,
+                          ProgressPart(progress, 1, 2));
 }
 
 std::uint64_t TableBytes(const OpenDatabase& database)

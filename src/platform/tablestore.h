@@ -45,10 +45,14 @@ TableReading ReadTable(Table& table, const OpenDatabase& database, const PackedL
 // The table as last loaded or written: ReadTable on tableLines in load mode.
 TableReading RereadTable(Table& table, const OpenDatabase& database, const ChooseSheet& chooseSheet = {},
                          FileStamps* stamps = nullptr, const WorkProgress& progress = {});
-// Appends the rows of another table file; a file that cannot be read appends nothing. tableLines stay.
-// `progress` hears of the loading and then of the reading; stopped, the reading says so (stopped).
+// Appends the rows of another table file; a file that cannot be read appends nothing, and `loaded`, when
+// given, says why. tableLines stay. Under method 1 the column files are read from `columnFolder`, or beside
+// the file when it is empty (where the files window copies them), and those not found there are counted
+// among the reading's missing files. `progress` hears of the loading and of the reading as halves of one
+// whole; stopped, the reading says so (stopped).
 TableReading AppendTableFile(Table& table, const OpenDatabase& database, const Text& path,
-                             const ChooseSheet& chooseSheet = {}, const WorkProgress& progress = {});
+                             const ChooseSheet& chooseSheet = {}, const WorkProgress& progress = {},
+                             const Text& columnFolder = {}, Outcome* loaded = nullptr);
 
 // The bytes reading the table whole means: its main file's and, under method 1, its column files'.
 std::uint64_t TableBytes(const OpenDatabase& database);

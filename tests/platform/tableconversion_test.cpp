@@ -3,6 +3,7 @@
 
 #include "platform/tableconversion.h"
 
+#include <algorithm>
 #include <cerrno>
 
 #include <QDir>
@@ -77,6 +78,39 @@ TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
     EXPECT_TRUE(UndoConversion(conversion, database_));
     EXPECT_EQ(Bytes(database_.tablePath), Method2);
     EXPECT_EQ(Files(), QStringList{QString::fromUtf8("Склад.txt")});
+}
+
+// One bar shows a conversion: what it hears of loading, reading and writing only grows, from the start of the
+// work to its end, whichever method it goes from and to.
+TEST_F(TableConversion, ItsReportsOnlyGrowFromLoadingThroughWriting)
+{
+    Table big;
+    GrowColumns(big, 2);
+    GrowRows(big, 3 * kRowsPerReport);
+    for (int row = 0; row < big.rowCount; ++row) {
+        big.cells[0][row] = U("Город ") + std::to_string(row);
+        big.cells[1][row] = std::to_string(row * 7);
+    }
+    const std::pair<StorageMethod, StorageMethod> cases[] = {
+        {StorageMethod::TagLines, StorageMethod::Workbook},
+        {StorageMethod::Workbook, StorageMethod::TagLines},
+        {StorageMethod::TagLines, StorageMethod::ColumnFiles},
+    };
+    for (const auto& [from, to] : cases) {
+        ASSERT_TRUE(SaveLines(TableFileLines(big, from, "t", "sheet"), database_.tablePath));
+        std::vector<double> heard;
+        const WorkProgress progress = [&](std::int64_t done, std::int64_t whole) {
+            heard.push_back(static_cast<double>(done) / static_cast<double>(whole));
+            return true;
+        };
+        const Conversion conversion =
+            ConvertTable(table_, database_, from, to, "sheet", guard_, {}, {}, progress);
+        ASSERT_EQ(conversion.ending, Conversion::Ending::Done) << MethodText(from) << MethodText(to);
+        ASSERT_FALSE(heard.empty());
+        EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()))
+            << MethodText(from) << " to " << MethodText(to);
+        EXPECT_LE(heard.back(), 1.0);
+    }
 }
 
 TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)

@@ -393,6 +393,8 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
     const int baseRow = table.rowCount;
     TableReading reading;
     TagLinesVerdict verdict;
+    // The columns the file has; in append mode those past the table's own are not taken.
+    long long fileColumns = 0;
     switch (method) {
     case StorageMethod::ColumnFiles: {
         const std::size_t firstRecord = FirstRecordLine(lines);
@@ -400,6 +402,7 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
         SkipRecords(lines, firstRecord, verdict);
         reading = verdict.Finish();
         ReadColumnFiles(table, header, baseRow, loadColumnFile, reading, progress);
+        fileColumns = static_cast<long long>(header.size());
         break;
     }
     case StorageMethod::TagLines: {
@@ -409,12 +412,16 @@ TableReading ReadTableLines(Table& table, const PackedLines& lines, StorageMetho
                                        verdict, progress);
         reading = verdict.Finish();
         reading.stopped = !ended;
+        fileColumns = static_cast<long long>(header.size());
         break;
     }
     case StorageMethod::Workbook:
         reading = ReadXmlSheet(table, lines, append, chooseSheet, progress);
+        fileColumns = reading.tooLarge ? 0 : reading.columns;
         break;
     }
+    if (append)
+        reading.columnsNotTaken = std::max(0LL, fileColumns - table.columnCount);
     reading.zeroBytes += lines.SkippedZeroBytes();
     ShowAllRows(table);
     return reading;

@@ -19,6 +19,10 @@ void TableReading::Add(const TableReading& other)
     if (unreadFiles == 0 && other.unreadFiles > 0)
         firstUnreadFile = other.firstUnreadFile;
     unreadFiles += other.unreadFiles;
+    if (missingFiles == 0 && other.missingFiles > 0)
+        firstMissingFile = other.firstMissingFile;
+    missingFiles += other.missingFiles;
+    columnsNotTaken = std::max(columnsNotTaken, other.columnsNotTaken);
     sheets = std::max(sheets, other.sheets);
     sheetFound = sheetFound || other.sheetFound;
     replaced += other.replaced;

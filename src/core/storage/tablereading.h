@@ -25,6 +25,13 @@ struct TableReading {
     // first of them.
     std::size_t unreadFiles = 0;
     Text firstUnreadFile;
+    // Files of the table that are not there at all where a table read from another folder keeps them (the
+    // column files beside an imported main file): how many, and the first of them.
+    std::size_t missingFiles = 0;
+    Text firstMissingFile;
+    // Columns of a file read into a table that has fewer (an import takes columns by position): their texts
+    // are not taken.
+    long long columnsNotTaken = 0;
 
     // Worksheet start tags in a workbook, and whether the chosen one was there.
     std::size_t sheets = 0;
@@ -60,8 +67,9 @@ struct TableReading {
     // nothing was skipped, cut or refused.
     bool ReadWhole() const
     {
-        return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
-               !notWorkbook && cut == Cut::None && unreadTags == 0 && zeroCharacters == 0 && !cutQuote;
+        return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 &&
+               missingFiles == 0 && columnsNotTaken == 0 && !tooLarge && !notWorkbook && cut == Cut::None &&
+               unreadTags == 0 && zeroCharacters == 0 && !cutQuote;
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a
     // workbook holds that a table of text does not keep.

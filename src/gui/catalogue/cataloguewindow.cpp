@@ -3,6 +3,7 @@
 
 #include "gui/catalogue/cataloguewindow.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
@@ -311,6 +312,9 @@ void CatalogueWindow::ChangeDatabase()
     };
     const ChooseSheet chooseSheet = [this](const TextList& names) { return ChooseSheetToConvert(names); };
     const WriteGuard guard(programFolder, lines, index);
+    // The dialog just closed is not left painted over this window while the table is converted.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    repaint();
     // Stoppable while the table is read, before anything is written.
     LongWork work(*this, QString::fromUtf8("Преобразование таблицы..."), true, clock_);
     if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet, work.Progress()))

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "gui/catalogue/password.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/typedtext.h"
@@ -144,6 +145,14 @@ void DatabaseDialog::Confirm()
         UnicodeInfoBox("", QString::fromUtf8("Название \"%1\" не годится для имени файла!\nЗнаков %2 нет в "
                                              "кодировке Windows-1251.\nВведите другое название.")
                                .arg(nameEdit->text(), unencodable));
+        return;
+    }
+    // A password that could never be typed back is refused here, so that nothing typed has to be typed again.
+    // Two that differ are the caller's to tell.
+    const Text password = FromQString(passwordEdit->text());
+    if (passwordEdit->isEnabled() && password == FromQString(passwordAgainEdit->text()) &&
+        PasswordRefused(password)) {
+        passwordEdit->setFocus();
         return;
     }
     dialogConfirmed = true;

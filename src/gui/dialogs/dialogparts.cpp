@@ -3,6 +3,8 @@
 
 #include "gui/dialogs/dialogparts.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -71,6 +73,16 @@ Text ShownCaption(const Text& caption)
 QString WindowCaption(const Text& caption)
 {
     return ToQString(ShownCaption(caption));
+}
+
+int CaptionWidth(const QString& caption)
+{
+    // A narrower box had "Tabulari" cut to "T... ri" between the title bar's icon and its three buttons.
+    constexpr int kNarrowest = 256;
+    constexpr int kTitleBarRoom = 120;
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    return std::max(kNarrowest, QFontMetrics(bold).horizontalAdvance(caption) + kTitleBarRoom);
 }
 
 void SetUpWindow(QWidget& window, Qt::WindowType kind, TitleButtons buttons)

@@ -36,6 +36,10 @@ Text ApplicationTitle();
 Text ShownCaption(const Text& caption);
 // The same as the window shows it.
 QString WindowCaption(const Text& caption);
+// The narrowest a message box may be for its title bar to show `caption` whole: never narrower than the
+// message window's 256 pixels, and wider for a long caption, with room for the icon and the buttons that the
+// window manager puts beside the title (drawn in bold).
+int CaptionWidth(const QString& caption);
 
 // What a button added to a dialog does when pressed; `sender` is the button.
 using ButtonHandler = std::function<void(QWidget* sender)>;

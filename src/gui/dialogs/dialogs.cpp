@@ -41,11 +41,10 @@ Text ChosenPath(const QString& path)
 // The file picked, or empty when the dialog was closed.
 QString RunFileDialog(QFileDialog::AcceptMode mode)
 {
-    QFileDialog dialog;
-    SetUpFileDialog(dialog, mode);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    OneFileDialog dialog(mode);
+    if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles().front();
+    return dialog.ChosenFile();
 }
 
 } // namespace

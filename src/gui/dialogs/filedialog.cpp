@@ -5,9 +5,14 @@
 
 #include <algorithm>
 
+#include <QAbstractItemView>
+#include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTreeView>
 
@@ -64,6 +69,73 @@ void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode)
     }
     if (const QScreen* screen = dialog.screen())
         dialog.resize(std::min(kDialogWidth, screen->availableGeometry().width()), dialog.height());
+}
+
+OneFileDialog::OneFileDialog(QFileDialog::AcceptMode mode)
+{
+    SetUpFileDialog(*this, mode);
+    // Heard after the toolkit's own handlers, which select and judge the names between the quotes.
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(name, &QLineEdit::textChanged, this, &OneFileDialog::TypedNameChanged);
+}
+
+QString OneFileDialog::TypedFile() const
+{
+    const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name == nullptr || !name->text().contains(QLatin1Char('"')))
+        return {};
+    return directory().absoluteFilePath(name->text());
+}
+
+void OneFileDialog::TypedNameChanged()
+{
+    const QString typed = TypedFile();
+    if (typed.isEmpty())
+        return;
+    // The files the toolkit found between the quotes are not the one typed.
+    if (auto* list = findChild<QAbstractItemView*>(QStringLiteral("listView")))
+        list->clearSelection();
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        QPushButton* ok =
+            buttons->button(acceptMode() == AcceptOpen ? QDialogButtonBox::Open : QDialogButtonBox::Save);
+        if (ok != nullptr)
+            ok->setEnabled(acceptMode() == AcceptSave || QFileInfo::exists(typed));
+    }
+}
+
+void OneFileDialog::accept()
+{
+    const QString typed = TypedFile();
+    typedChoice_.clear();
+    if (typed.isEmpty()) {
+        QFileDialog::accept();
+        return;
+    }
+    const QFileInfo file(typed);
+    if (file.isDir()) {
+        setDirectory(file.absoluteFilePath());
+        if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->clear();
+        return;
+    }
+    if (acceptMode() == AcceptOpen && !file.exists()) {
+        // The toolkit's own words, in the translation it has loaded.
+        QMessageBox::warning(
+            this, windowTitle(),
+            QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.")
+                .arg(file.fileName()));
+        return;
+    }
+    typedChoice_ = file.absoluteFilePath();
+    QDialog::accept();
+}
+
+QString OneFileDialog::ChosenFile() const
+{
+    if (!typedChoice_.isEmpty())
+        return typedChoice_;
+    const QStringList files = selectedFiles();
+    return files.isEmpty() ? QString() : files.front();
 }
 
 } // namespace tabulari

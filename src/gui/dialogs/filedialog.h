@@ -23,4 +23,25 @@ public:
 // is the program's to ask, in its own language and only when the file may be written at all.
 void SetUpFileDialog(QFileDialog& dialog, QFileDialog::AcceptMode mode);
 
+// The file dialog for one file to open or save, set up as SetUpFileDialog does, that takes a typed name as
+// it is typed: the toolkit reads double quotes in it as marks around several names, so that `q"t.txt` was
+// looked for as `t.txt`.
+class OneFileDialog : public QFileDialog
+{
+public:
+    explicit OneFileDialog(QFileDialog::AcceptMode mode);
+
+    // The file chosen, once the dialog was accepted.
+    QString ChosenFile() const;
+    void accept() override;
+
+private:
+    // The typed name's file in the folder shown; empty when the name holds no double quote, which the
+    // toolkit reads as it is.
+    QString TypedFile() const;
+    void TypedNameChanged();
+
+    QString typedChoice_;
+};
+
 } // namespace tabulari

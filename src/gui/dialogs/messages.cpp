@@ -3,9 +3,13 @@
 
 #include "gui/dialogs/messages.h"
 
+#include <algorithm>
+
 #include <QDialog>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -67,6 +71,17 @@ void ShowInfoBox(const Text& caption, const QString& text)
     QMessageBox box(QMessageBox::NoIcon, WindowCaption(caption), lines, QMessageBox::Ok);
     box.setTextFormat(Qt::PlainText);
     box.setFont(DialogFont());
+    // The box sizes itself to its text: a short one left too little room for the caption. A minimum width
+    // is the label's whole width to the box, so it is set only where the caption needs more than the text.
+    if (auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+        const QMargins margins = box.layout()->contentsMargins();
+        const int captionRoom = CaptionWidth(box.windowTitle()) - margins.left() - margins.right();
+        int widestLine = 0;
+        for (const QString& line : lines.split(QLatin1Char('\n')))
+            widestLine = std::max(widestLine, label->fontMetrics().horizontalAdvance(line));
+        if (widestLine < captionRoom)
+            label->setMinimumWidth(captionRoom);
+    }
     box.exec();
 }
 

@@ -53,7 +53,7 @@ MessageWindow::MessageWindow(const Text& caption, const QString& text, const But
     }
     const int textLeft = kind == kPlainKind ? 8 : RightOf(*picture_) + 8;
     text_ = AddWrappedLabel(*this, text, textLeft, 8, kTextWrap);
-    const int clientWidth = std::max(kMinClientWidth, RightOf(*text_) + 8);
+    const int clientWidth = std::max({kMinClientWidth, RightOf(*text_) + 8, CaptionWidth(windowTitle())});
     AddButtons(buttons, clientWidth, std::max(BottomOf(*text_), BottomOf(*picture_)) + 8);
     SetClientSize(*this, clientWidth, BottomOf(*buttons_[0]) + 8);
     CentreOnScreen(*this);

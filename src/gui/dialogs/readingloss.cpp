@@ -70,6 +70,11 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
     if (reading.unreadFiles > 0)
         AddPart(parts, "%sфайлов столбцов, которые не удалось прочитать: %s (первый из них: \"%s\");",
                 {std::to_string(reading.unreadFiles), reading.firstUnreadFile});
+    if (reading.missingFiles > 0)
+        AddPart(parts, "%sфайлов столбцов, которые не найдены: %s (первый из них: \"%s\");",
+                {std::to_string(reading.missingFiles), reading.firstMissingFile});
+    AddCount(parts, static_cast<std::size_t>(reading.columnsNotTaken),
+             "%sстолбцов файла, которых нет в таблице: %s (столбцы берутся по порядку);");
     if (reading.notWorkbook)
         AddPart(parts,
                 "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "

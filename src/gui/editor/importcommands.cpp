@@ -9,8 +9,10 @@
 #include "core/storage/tablefile.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
+#include "core/text/paths.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/messages.h"
+#include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
 #include "gui/dialogs/textrefusal.h"
 #include "gui/editor/editorwindow.h"
@@ -23,6 +25,32 @@
 #include "platform/writeguard.h"
 
 namespace tabulari {
+
+namespace {
+
+// The catalogue's own tables keep their column files in the program folder; a table from elsewhere keeps
+// them beside its main file, where the files window copies them.
+Text ColumnFolderOf(const Text& path, const TextList& catalogueLines)
+{
+    const WriteCheck held = WriteGuard(ProgramFolder(), catalogueLines, -1).CheckTarget(path);
+    return held.refusal == WriteRefusal::OtherDatabase ? ProgramFolder() : FolderOf(path);
+}
+
+// Why an import brought no row: the file could not be read, or what of it was not read.
+void TellNoRowsImported(const Text& path, const Outcome& loaded, const TableReading& reading)
+{
+    if (!loaded) {
+        InfoBox("", FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sСтроки не добавлены."),
+                               {path, ProblemText(loaded.Problem()), "\r"}));
+        return;
+    }
+    const Text parts = LostPartsText(reading, false);
+    InfoBox("", FormatText(FromUtf8("В файле \"%s\" не прочитано ни одной строки таблицы.%s%sСтроки не "
+                                    "добавлены."),
+                           {path, parts.empty() ? Text() : FromUtf8("\rНе прочитано:") + parts, "\r"}));
+}
+
+} // namespace
 
 void EditorWindow::ImportRows()
 {
@@ -41,21 +69,30 @@ void EditorWindow::ImportRows()
     // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
     const int rowsBefore = table.rowCount;
     ColumnHeads headsBefore = HeadsOf(table);
-    LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
-    const TableReading reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress());
+    Outcome loaded = Outcome::Done();
+    TableReading reading;
+    {
+        // Its progress window goes before anything is asked or told.
+        LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
+        reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress(),
+                                  ColumnFolderOf(path, app_.catalogue.catalogueLines), &loaded);
+    }
     database.method = ownMethod;
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
         return;
     }
-    // Stopped, or not wanted as it was read: no row is added.
-    if (reading.stopped || !AcceptPartialImport(path, reading)) {
+    // Stopped, without a row, or not wanted as it was read: no row is added, and no save is offered.
+    const bool noRows = table.rowCount == rowsBefore;
+    if (reading.stopped || noRows || !AcceptPartialImport(path, reading)) {
         ShrinkRows(table, rowsBefore);
         table.columnNames = std::move(headsBefore.names);
         table.columnWidths = std::move(headsBefore.widths);
         ShowAllRows(table);
         LayoutWindow();
+        if (noRows && !reading.stopped)
+            TellNoRowsImported(path, loaded, reading);
         return;
     }
     importStart_.emplace(rowsBefore, std::move(headsBefore));

@@ -161,6 +161,14 @@ FilesWindow::FileCopy FilesWindow::Copied(Outcome outcome)
 
 void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
 {
+    // The program folder holds the database's own files: each would be copied onto itself.
+    if (SamePlace(folder, ProgramFolder())) {
+        InfoBox("",
+                FormatText(FromUtf8("Папка \"%s\" - это папка программы, в которой хранятся базы данных.%s"
+                                    "Файлы не скопированы: выберите другую папку."),
+                           {folder, "\r"}));
+        return;
+    }
     // The catalogue says which files are other databases'; without it no copy may replace anything.
     const CatalogueGuard fromDisk = WriteGuard::FromCatalogueFile(ProgramFolder(), database_.tablePath);
     if (!fromDisk.guard) {
@@ -175,6 +183,7 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
     for (const int index : indexes) {
         const FileCopy copy = CopyListedFile(folder, index, *fromDisk.guard, work.Progress());
         if (work.Stopped()) {
+            work.Close();
             TellStoppedCopy(folder, files_[index].name, copied);
             return;
         }
@@ -183,6 +192,8 @@ void FilesWindow::CopyFiles(const Text& folder, const std::vector<int>& indexes)
         else if (copy.copied)
             copied += "\r" + files_[index].name;
     }
+    // The result is told with the progress window gone.
+    work.Close();
     if (!failed.empty())
         InfoBox("", FormatText(FromUtf8("Не удалось скопировать в папку \"%s\" файлы:%s"), {folder, failed}));
     else if (!copied.empty())

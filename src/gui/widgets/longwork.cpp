@@ -33,6 +33,12 @@ WorkProgress LongWork::Progress()
     return [this](std::int64_t done, std::int64_t whole) { return Report(done, whole); };
 }
 
+void LongWork::Close()
+{
+    window_.reset();
+    start_ = now_();
+}
+
 bool LongWork::Report(std::int64_t done, std::int64_t whole)
 {
     const auto now = now_();

@@ -28,6 +28,9 @@ public:
     // The reports to give the work; false once the user asked it to stop.
     WorkProgress Progress();
     bool Stopped() const { return stopped_; }
+    // Takes the progress window off the screen, before what the work ends with is told; a later report
+    // brings it back once the work has run another half second.
+    void Close();
     // The progress window, once shown; null before.
     QProgressDialog* Window() const { return window_.get(); }
 

@@ -17,6 +17,7 @@
 
 #include "core/catalogue/scramble.h"
 #include "core/text/format.h"
+#include "gui/catalogue/databasedialog.h"
 #include "testing/windowtest.h"
 
 namespace tabulari {
@@ -368,6 +369,41 @@ TEST_F(CatalogueWindowTest, RefusesPasswordsThatCouldNeverBeTypedBack)
     }
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
+}
+
+// A password refused for its spaces at the ends keeps the dialog open with everything else typed in it.
+TEST_F(CatalogueWindowTest, ARefusedPasswordKeepsTheDialogOpenWithTheOtherFields)
+{
+    CatalogueWindow& form = Start();
+    bool keptOpen = false;
+    QString nameKept;
+    bool methodKept = false;
+    responder.AnswerModal([&](QWidget* window) {
+        auto* dialog = dynamic_cast<DatabaseDialog*>(window);
+        if (dialog == nullptr)
+            return 0;
+        dialog->nameEdit->setText(QString::fromUtf8("Склад"));
+        dialog->passwordEdit->setText(" abc");
+        dialog->passwordAgainEdit->setText(" abc");
+        dialog->tagLinesButton->setChecked(true);
+        dialog->okButton->click();
+        keptOpen = dialog->isVisible();
+        nameKept = dialog->nameEdit->text();
+        methodKept = dialog->tagLinesButton->isChecked();
+        dialog->passwordEdit->setText("abc");
+        dialog->passwordAgainEdit->setText("abc");
+        dialog->okButton->click();
+        return 0;
+    });
+    form.addButton->click();
+
+    EXPECT_TRUE(keptOpen);
+    EXPECT_EQ(nameKept, QString::fromUtf8("Склад"));
+    EXPECT_TRUE(methodKept);
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
+    EXPECT_EQ(Bytes("Tabulari.txt"), Lines({Line("Склад", Scramble(1, "abc", true), "2", "0")}));
+    EXPECT_EQ(form.databaseList->count(), 1);
 }
 
 } // namespace

@@ -167,19 +167,20 @@ protected:
 TEST_F(CopyGuard, ACopyNeverLandsOnAnotherDatabaseAndAsksBeforeReplacingAFile)
 {
     MakeFolderBeside("Docs");
+    MakeFolderBeside("Home");
     MakeFolderBeside("Out");
     WriteAt(Beside("Docs/Склад.txt"), "elsewhere\r\n");
-    Write(U("Склад.txt"), "home\r\n");
+    WriteAt(Beside("Home/Склад.txt"), "home\r\n");
     WriteAt(Beside("Out/Склад.txt"), "mine\r\n");
     CatalogueWindow& form =
-        StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("Склад", "", "2", "0")});
+        StartWith({Entry("../Docs/Склад.txt", "", "2", "0"), Entry("../Home/Склад.txt", "", "2", "0")});
 
-    CopyAll(form, folder);
+    CopyAll(form, Beside("Home"));
     ASSERT_EQ(responder.infos.size(), 1u);
-    EXPECT_EQ(responder.infos[0].text, U("В файле \"") + PathOf(U("Склад.txt")) +
+    EXPECT_EQ(responder.infos[0].text, U("В файле \"") + Beside("Home") + U("/Склад.txt") +
                                            U("\" хранится база данных \"Склад\"!") + "\r" +
                                            U("Файл не скопирован."));
-    EXPECT_EQ(Bytes(U("Склад.txt")), "home\r\n");
+    EXPECT_EQ(BytesAt(Beside("Home/Склад.txt")), "home\r\n");
 
     responder.AnswerMessage(2);
     CopyAll(form, Beside("Out"));

@@ -5,9 +5,11 @@
 #include "gui/dialogs/messages.h"
 
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -144,6 +146,16 @@ TEST(ShowModal, RunsDialogsAndPlainWindowsUntilTheyClose)
     EXPECT_EQ(plain.windowModality(), Qt::NonModal);
 }
 
+// Picks `path` as the user does, by its folder and its name typed in: selectFile leaves the name field as
+// it is while that field has the focus, which a dialog shown may give it or not.
+void TypeFileName(QFileDialog& dialog, const QString& path)
+{
+    const QFileInfo file(path);
+    dialog.setDirectory(file.absolutePath());
+    if (auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(file.fileName());
+}
+
 TEST(OpenFileDialog, GivesTheFullPathOrRefusesOneTheCodePageCannotHold)
 {
     QTemporaryDir folder;
@@ -158,7 +170,7 @@ TEST(OpenFileDialog, GivesTheFullPathOrRefusesOneTheCodePageCannotHold)
     auto message = std::make_shared<QString>();
     WhenModal([&](QWidget* window) {
         if (auto* dialog = As<QFileDialog>(window)) {
-            dialog->selectFile(cyrillic);
+            TypeFileName(*dialog, cyrillic);
             static_cast<QDialog*>(dialog)->accept();
         }
     });
@@ -177,11 +189,50 @@ TEST(OpenFileDialog, GivesTheFullPathOrRefusesOneTheCodePageCannotHold)
                 }
             },
             dialog);
-        dialog->selectFile(foreign);
+        TypeFileName(*dialog, foreign);
         static_cast<QDialog*>(dialog)->accept();
     });
     EXPECT_EQ(OpenFileDialog(), "");
     EXPECT_TRUE(message->contains(QString::fromUtf8("Windows-1251"))) << message->toStdString();
+}
+
+// The toolkit reads double quotes in a typed name as marks around several names, so that `q"t.txt` was
+// looked for as `t.txt`; a dialog for one file takes the name as it is typed.
+TEST(FileDialogs, TakeATypedNameAsItIsTypedDoubleQuotesIncluded)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char* name : {"q\"t.txt", "plain.txt"}) {
+        QFile file(folder.filePath(QString::fromUtf8(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        bool open;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {true, "q\"t.txt"}, {true, "plain.txt"}, {false, "new \"copy\".txt"}, {false, "q\"t.txt"}};
+    for (const Case& c : cases) {
+        const QString typed = QString::fromUtf8(c.typed);
+        WhenModal([&](QWidget* window) {
+            auto* dialog = As<QFileDialog>(window);
+            if (dialog == nullptr)
+                return;
+            dialog->setDirectory(folder.path());
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* buttons = dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+            ASSERT_NE(name, nullptr);
+            ASSERT_NE(buttons, nullptr);
+            name->setText(typed);
+            buttons->button(c.open ? QDialogButtonBox::Open : QDialogButtonBox::Save)->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << c.typed << ": the dialog did not take the name";
+                dialog->reject();
+            }
+        });
+        const Text chosen = c.open ? OpenFileDialog() : SaveFileDialog();
+        EXPECT_EQ(chosen, FromQString(folder.filePath(typed))) << c.typed;
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include "gui/dialogs/messagewindow.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -330,6 +332,54 @@ TEST(InfoBox, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
     InfoBox(Text(), FromQString(LongPathQuestion()));
     ExpectWrapped(text, LongPathQuestion(), font, 600);
     EXPECT_LE(width, 800);
+}
+
+// A short message left its box too narrow for the caption, which the title bar cut to "T... ri" between its
+// icon and its buttons: a box is as wide as its message window's narrowest, and wider for a long caption.
+TEST(MessageBoxes, AreWideEnoughForTheirCaption)
+{
+    const Text longCaption = FromUtf8("Удаление столбца \"Наименование товара на складе\"");
+    const Text longText =
+        FromUtf8("Папка \"/home/user/Documents\" - это папка программы, в которой хранятся базы.");
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    const int longCaptionWidth = QFontMetrics(bold).horizontalAdvance(ToQString(longCaption));
+    struct Case {
+        bool info;
+        Text caption;
+        Text text;
+        int atLeast;
+    };
+    const Case cases[] = {{true, Text(), FromUtf8("Да."), 256},
+                          {true, longCaption, FromUtf8("Да."), longCaptionWidth + 100},
+                          {true, Text(), longText, 256},
+                          {false, Text(), FromUtf8("Да."), 256},
+                          {false, longCaption, FromUtf8("Да."), longCaptionWidth + 100}};
+    for (const Case& c : cases) {
+        int width = 0;
+        // The text is never cut to make room for the caption.
+        int textWidth = 0;
+        int textNeeds = 0;
+        WhenModal([&](QWidget* window) {
+            width = window->width();
+            if (auto* box = qobject_cast<QMessageBox*>(window)) {
+                if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+                    // A label that wraps its text shows it whole on more lines.
+                    textWidth = label->width();
+                    textNeeds = label->wordWrap() ? 0 : label->fontMetrics().horizontalAdvance(box->text());
+                }
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* message = qobject_cast<MessageWindow*>(window)) {
+                message->Buttons()[0]->click();
+            }
+        });
+        if (c.info)
+            InfoBox(c.caption, c.text);
+        else
+            MessageDialog(c.caption, c.text, "OK", "", "", 2);
+        EXPECT_GE(width, c.atLeast) << c.info << " " << ToUtf8(c.caption);
+        EXPECT_GE(textWidth, textNeeds) << ToUtf8(c.text);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include "core/text/format.h"
 #include "core/text/tagline.h"
+#include "gui/files/fileswindow.h"
 #include "testing/editortest.h"
 #include "testing/fulldisk.h"
 
@@ -108,16 +109,20 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerOpenFile(PathOf("rows.txt"));
         responder.AnswerInput({"7"});
-        responder.AnswerMessage(1);
         form.ImportRows();
-        // Read as method 1: the header names column files that do not exist, so the rows are empty; the
-        // record lines are not read, which is asked about first.
-        ASSERT_EQ(responder.messages.size(), 1u);
-        EXPECT_NE(responder.messages[0].text.find(U("строк, которые не являются строками таблицы: 3")),
+        // Read as method 1: the header names column files that are not beside it and the record lines are
+        // not read, so no row comes, which is told; nothing waits to be saved.
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text.rfind(FormatText(U("В файле \"%s\" не прочитано ни одной строки "
+                                                             "таблицы.\rНе прочитано:"),
+                                                           {PathOf("rows.txt")}),
+                                                0),
+                  0u);
+        EXPECT_NE(responder.infos[0].text.find(U("строк, которые не являются строками таблицы: 3")),
                   Text::npos);
+        EXPECT_NE(responder.infos[0].text.find(U("файлов столбцов, которые не найдены: 2")), Text::npos);
         EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
-        EXPECT_TRUE(form.saveButton->isVisible());
-        form.CancelImport();
+        EXPECT_FALSE(form.saveButton->isVisible());
         EXPECT_EQ(RowsOf(app.table), before);
     });
 }
@@ -223,15 +228,137 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
     EXPECT_EQ(RowsOf(OnDisk(0)), before);
 }
 
-TEST_F(ImportFixture, AnUnreadableFileAddsNoRowsButEntersImportMode)
+// An import that brings no row says why and offers no save, as if rows had come.
+TEST_F(ImportFixture, AFileThatGivesNoRowsIsToldAndLeavesTheWindowAsItWas)
 {
+    OpenDatabase empty;
+    empty.method = StorageMethod::TagLines;
+    empty.tablePath = PathOf("empty.txt");
+    Table noRows = MakeTable({"x", "y"}, {});
+    ASSERT_TRUE(WriteTable(noRows, empty, "empty").empty());
+    struct Case {
+        Text file;
+        Text told;
+    };
+    const Case cases[] = {
+        {PathOf("missing.txt"),
+         FormatText(U("Не удалось прочитать файл \"%s\": файла нет.\rСтроки не добавлены."),
+                    {PathOf("missing.txt")})},
+        {PathOf("empty.txt"),
+         FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
+                    {PathOf("empty.txt")})},
+    };
     Open(0, [&](EditorWindow& form) {
-        responder.AnswerOpenFile(PathOf("missing.txt"));
-        responder.AnswerInput({""});
-        form.ImportRows();
-        EXPECT_EQ(RowsOf(app.table), before);
-        EXPECT_TRUE(form.saveButton->isVisible());
+        for (const Case& c : cases) {
+            responder.infos.clear();
+            responder.AnswerOpenFile(c.file);
+            responder.AnswerInput({"2"});
+            form.ImportRows();
+            ASSERT_EQ(responder.infos.size(), 1u) << ToUtf8(c.file);
+            EXPECT_EQ(responder.infos[0].text, c.told);
+            EXPECT_EQ(RowsOf(app.table), before);
+            EXPECT_FALSE(form.saveButton->isVisible());
+            EXPECT_TRUE(form.addRowButton->isVisible());
+        }
     });
+}
+
+// Columns are taken by position: those the table does not have are told before anything is added, and "Нет"
+// adds nothing.
+TEST_F(ImportFixture, ColumnsTheTableDoesNotHaveAreAskedAboutFirst)
+{
+    OpenDatabase wide;
+    wide.method = StorageMethod::TagLines;
+    wide.tablePath = PathOf("wide.txt");
+    Table five = MakeTable({"a", "b", "c", "d", "e"}, {{"f", "6", "x", "y", "z"}});
+    ASSERT_TRUE(WriteTable(five, wide, "wide").empty());
+    for (const int answer : {2, 1}) {
+        Open(0, [&](EditorWindow& form) {
+            responder.messages.clear();
+            responder.AnswerOpenFile(PathOf("wide.txt"));
+            responder.AnswerInput({"2"});
+            responder.AnswerMessage(answer);
+            form.ImportRows();
+            ASSERT_EQ(responder.messages.size(), 1u);
+            EXPECT_EQ(
+                responder.messages[0].text,
+                FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sстолбцов файла, "
+                             "которых нет в таблице: 3 (столбцы берутся по порядку).%sДобавить прочитанные "
+                             "строки?"),
+                           {PathOf("wide.txt"), "\r", "\r"}));
+            if (answer == 2) {
+                EXPECT_EQ(RowsOf(app.table), before);
+                EXPECT_TRUE(form.addRowButton->isVisible());
+            } else {
+                EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
+                EXPECT_TRUE(form.saveButton->isVisible());
+            }
+        });
+    }
+    EXPECT_EQ(RowsOf(OnDisk(0)), before);
+}
+
+// A method 1 table copied by the files window into another folder and changed there brings the rows its copy
+// holds, read beside its main file, never those of the column files of the same names in the program folder;
+// column files missing there are named.
+TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
+{
+    Store("x", "1", "0", MakeTable({"p", "q"}, {{"old", "1"}}, {"50", "60"}, {"x0.txt", "x1.txt"}));
+    const Text usb = PathOf("usb");
+    ASSERT_TRUE(QDir(ToQString(folder)).mkdir("usb"));
+    forms = std::make_unique<ProgramWindows>(app);
+    forms->catalogueWindow.databaseList->setCurrentRow(1);
+    responder.AnswerFolder(usb);
+    responder.AnswerModal([](QWidget* window) {
+        if (auto* files = test::As<FilesWindow>(window))
+            files->copyAllButton->click();
+        return 0;
+    });
+    forms->catalogueWindow.filesButton->click();
+    ASSERT_EQ(responder.infos.size(), 1u);
+    EXPECT_EQ(responder.infos[0].text.rfind(U("В папку"), 0), 0u);
+    ASSERT_TRUE(SaveLines({"new", "newer"}, usb + "/x0.txt"));
+    ASSERT_TRUE(SaveLines({"2", "3"}, usb + "/x1.txt"));
+
+    Open(0, [&](EditorWindow& form) {
+        responder.AnswerOpenFile(usb + "/x.txt");
+        responder.AnswerInput({"1"});
+        form.ImportRows();
+        EXPECT_EQ(RowsOf(app.table),
+                  (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"new", "2"}, {"newer", "3"}}));
+        EXPECT_TRUE(form.saveButton->isVisible());
+        form.CancelImport();
+
+        ASSERT_TRUE(QFile::remove(ToQString(usb + "/x0.txt")));
+        ASSERT_TRUE(QFile::remove(ToQString(usb + "/x1.txt")));
+        responder.infos.clear();
+        responder.AnswerOpenFile(usb + "/x.txt");
+        responder.AnswerInput({"1"});
+        form.ImportRows();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(
+            responder.infos[0].text,
+            FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rНе прочитано:\rфайлов "
+                         "столбцов, которые не найдены: 2 (первый из них: \"%s\").\rСтроки не добавлены."),
+                       {usb + "/x.txt", usb + "/x0.txt"}));
+        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_FALSE(form.saveButton->isVisible());
+
+        // Names that climb out of its folder, or are absolute, are read neither beside it nor anywhere.
+        ASSERT_TRUE(SaveLines({HeaderLine("p", "../x0.txt", "50"), HeaderLine("q", PathOf("x1.txt"), "60")},
+                              usb + "/out.txt"));
+        responder.infos.clear();
+        responder.AnswerOpenFile(usb + "/out.txt");
+        responder.AnswerInput({"1"});
+        form.ImportRows();
+        ASSERT_EQ(responder.infos.size(), 1u);
+        EXPECT_EQ(responder.infos[0].text,
+                  FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
+                             {usb + "/out.txt"}));
+        EXPECT_EQ(RowsOf(app.table), before);
+    });
+    // The program folder's files of that name stay the other database's.
+    EXPECT_EQ(LinesOf("x0.txt"), TextList{"old"});
 }
 
 // The rows that could not be saved are turned back, as an undo turns them: the window shows what the files

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include "core/text/format.h"
 #include "gui/dialogs/folderpicker.h"
 #include "testing/modalanswer.h"
 #include "testing/nooverride.h"
@@ -233,6 +234,70 @@ TEST_F(FilesWindowTest, ACopyStoppedHalfwaySaysSoAndLeavesNoPartOfTheFile)
                                            Beside("Target") + U("\" скопированы файлы:\ra.txt\rc0.txt"));
 }
 
+// A responder that notes, at each message, whether a progress window is on the screen.
+class ProgressWatchingResponder : public test::ScriptedResponder
+{
+public:
+    void Info(const Text& caption, const Text& text) override
+    {
+        progressShown.push_back(test::ShownProgressWindow() != nullptr);
+        ScriptedResponder::Info(caption, text);
+    }
+    std::vector<bool> progressShown;
+};
+
+// The copy's progress window goes before its result is told, whether the copy ended or was stopped.
+TEST_F(FilesWindowTest, TheResultOfALongCopyIsToldWithItsProgressWindowGone)
+{
+    WriteColumns("a.txt", {"c0.txt"});
+    Write("c0.txt", std::string(8 * 61440, 'x'));
+    MakeFolderBeside("Target");
+    CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
+    // What an earlier test queued to press "Прервать" is done with before this one's windows show.
+    QCoreApplication::processEvents();
+    const auto stepping = [] {
+        auto now = std::make_shared<std::chrono::steady_clock::time_point>();
+        return SteadyNow([now] { return *now += std::chrono::milliseconds(125); });
+    };
+    struct Case {
+        const char* what;
+        SteadyNow clock;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"ended", stepping(), "В папку"},
+        {"stopped", test::StoppingClock(std::chrono::milliseconds(125)), "Копирование прервано"},
+    };
+    for (const Case& c : cases) {
+        ProgressWatchingResponder watching;
+        watching.AnswerFolder(Beside("Target"));
+        // The first copy left c0.txt there: replacing it is asked first.
+        if (c.what == std::string("stopped"))
+            watching.AnswerMessage(1);
+        bool progressSeen = false;
+        ShowFiles(
+            form,
+            [&](FilesWindow& files) {
+                files.SetClock([&, clock = c.clock] {
+                    progressSeen = progressSeen || test::ShownProgressWindow() != nullptr;
+                    return clock();
+                });
+                files.fileList->setCurrentRow(1);
+                files.copyButton->click();
+                // The clock looks at this case's state: the window keeps none of it.
+                files.SetClock({});
+            },
+            &watching);
+        // A stop is pressed in the progress window: it was shown then.
+        EXPECT_TRUE(progressSeen || c.what == std::string("stopped")) << c.what;
+        ASSERT_EQ(watching.infos.size(), 1u) << c.what;
+        EXPECT_EQ(watching.infos[0].text.rfind(U(c.told), 0), 0u) << c.what << ToUtf8(watching.infos[0].text);
+        // A stopping clock's presses still queued press nothing later.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(watching.progressShown, std::vector<bool>{false}) << c.what;
+    }
+}
+
 // The catalogue tells which files are other databases': unreadable after the window opened, it stops the
 // copy before anything is written, and says why.
 TEST_F(FilesWindowTest, ACatalogueThatCannotBeReadStopsTheCopy)
@@ -253,7 +318,8 @@ TEST_F(FilesWindowTest, ACatalogueThatCannotBeReadStopsTheCopy)
                                            U("\": нет прав доступа.\rФайлы не скопированы."));
 }
 
-TEST_F(FilesWindowTest, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
+// Every file would be its own copy there: the user is told so, and no file is touched.
+TEST_F(FilesWindowTest, CopyingIntoTheProgramFolderItselfIsToldAndLeavesEveryFileAsItWas)
 {
     WriteColumns("a.txt", {"c0.txt", "c1.txt"});
     Write("c0.txt", "zero\r\n");
@@ -266,7 +332,11 @@ TEST_F(FilesWindowTest, CopyingIntoTheProgramFolderItselfLeavesEveryFileAsItWas)
     responder.AnswerFolder(folder);
     ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
 
-    EXPECT_TRUE(responder.infos.empty());
+    ASSERT_EQ(responder.infos.size(), 2u);
+    for (const auto& info : responder.infos)
+        EXPECT_EQ(info.text, FormatText(U("Папка \"%s\" - это папка программы, в которой хранятся базы "
+                                          "данных.\rФайлы не скопированы: выберите другую папку."),
+                                        {folder}));
     EXPECT_EQ(Bytes("c0.txt"), "zero\r\n");
     EXPECT_EQ(Bytes("c1.txt"), std::string(70000, 'x'));
     EXPECT_EQ(Bytes("b.txt"), "method two\r\n");
