@@ -20,6 +20,7 @@
 
 #include "platform/fileinternals.h"
 #include "platform/fileplace.h"
+#include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
 
@@ -44,9 +45,9 @@ Outcome CopyFileBlocks(const Text& source, const Text& target, const WorkProgres
         return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     if (SameFileOnDisk(*from, *to))
         return Outcome::Done();
-    QFile in(*from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return ReadFailure(in, errno);
+    QFile in;
+    if (Outcome opened = OpenRegularFile(in, *from); !opened)
+        return opened;
     const qint64 whole = in.size();
     qint64 copied = 0;
     bool stopped = false;

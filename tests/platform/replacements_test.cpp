@@ -15,10 +15,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include "core/text/cp1251.h"
 #include "platform/fileoperations.h"
 #include "platform/jointwrite.h"
 #include "platform/qtext.h"
@@ -28,6 +30,22 @@ namespace tabulari {
 namespace {
 
 using Files = std::map<QString, QByteArray>;
+
+// A catalogue of one method 1 database kept in `name`.txt in the program folder.
+QByteArray CatalogueNaming(const std::string& name)
+{
+    return QByteArray::fromStdString(
+        FromUtf8("<База_данных файл=\"" + name + "\" PIN=\"\" способ=\"1\" сорт=\"-1\">\r\n"));
+}
+
+// A method 1 main file whose columns are kept in `name`.txt each.
+QByteArray HeaderNaming(const std::vector<std::string>& names)
+{
+    std::string header;
+    for (const std::string& name : names)
+        header += FromUtf8("<Поле название=\"" + name + "\" файл=\"" + name + ".txt\">\r\n");
+    return QByteArray::fromStdString(header);
+}
 
 class ReplacementsTest : public ::testing::Test
 {
@@ -87,11 +105,11 @@ TEST_F(ReplacementsTest, ARecordReadsBackOnlyWholeAndNamingItsOwnFiles)
     // A record naming files that no write of the program makes is not acted on.
     const Replacement own = plan[0];
     const Replacement foreign[] = {
-        {own.target, At("notes.txt"), {}},
-        {own.target, own.target + ".new", {}},
-        {own.target, own.aside, At("notes.txt")},
-        {At("b.txt"), own.aside, {}},
-        {own.target, QString(own.aside).replace(".new", ".old"), {}},
+        {own.target, At("notes.txt"), {}, {}},
+        {own.target, own.target + ".new", {}, {}},
+        {own.target, own.aside, At("notes.txt"), {}},
+        {At("b.txt"), own.aside, {}, {}},
+        {own.target, QString(own.aside).replace(".new", ".old"), {}, {}},
     };
     for (const Replacement& replacement : foreign)
         EXPECT_FALSE(ReadRecordBytes(RecordBytes({replacement}))) << replacement.aside.toStdString();
@@ -110,26 +128,35 @@ TEST_F(ReplacementsTest, PlansAsideNamesThatNoFileCarriesAndBackupsOnlyForFilesT
         EXPECT_FALSE(QFile::exists(replacement.aside) || QFile::exists(replacement.backup));
 }
 
-// A write of three files (two there before, one new) cut short after each of its steps: the next start
-// leaves exactly the old files or exactly the new ones, and nothing else.
+// A method 1 table's write of four files (two column files there before, one new, and the main file that
+// names them) cut short after each of its steps: the next start leaves exactly the old files or exactly the
+// new ones, and nothing else.
 TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
 {
-    const Files oldFiles = {{"a.txt", "a old\r\n"}, {"b.txt", "b old\r\n"}};
-    const Files newFiles = {{"a.txt", "a new, longer\r\n"}, {"b.txt", "b new\r\n"}, {"c.txt", "c new\r\n"}};
+    const QByteArray catalogue = CatalogueNaming("t");
+    const Files oldFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a old\r\n"},
+                            {"b.txt", "b old\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b"})}};
+    const Files newFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a new, longer\r\n"},
+                            {"b.txt", "b new\r\n"},
+                            {"c.txt", "c new\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b", "c"})}};
     struct Case {
         ReplacementStage stage;
-        std::size_t asidesWritten; // of three
+        std::size_t asidesWritten; // of four
         std::size_t putInPlace;
         std::size_t putBack;
         bool finishedNew;
     };
     const Case cases[] = {
         {ReplacementStage::Writing, 0, 0, 0, false},  {ReplacementStage::Writing, 2, 0, 0, false},
-        {ReplacementStage::Writing, 3, 0, 0, false},  {ReplacementStage::Replacing, 3, 0, 0, true},
-        {ReplacementStage::Replacing, 3, 1, 0, true}, {ReplacementStage::Replacing, 3, 2, 0, true},
-        {ReplacementStage::Replacing, 3, 3, 0, true}, {ReplacementStage::Undoing, 3, 2, 0, false},
-        {ReplacementStage::Undoing, 3, 2, 1, false},  {ReplacementStage::Undoing, 3, 3, 2, false},
-        {ReplacementStage::Undoing, 3, 3, 3, false},
+        {ReplacementStage::Writing, 4, 0, 0, false},  {ReplacementStage::Replacing, 4, 0, 0, true},
+        {ReplacementStage::Replacing, 4, 1, 0, true}, {ReplacementStage::Replacing, 4, 3, 0, true},
+        {ReplacementStage::Replacing, 4, 4, 0, true}, {ReplacementStage::Undoing, 4, 2, 0, false},
+        {ReplacementStage::Undoing, 4, 2, 1, false},  {ReplacementStage::Undoing, 4, 3, 2, false},
+        {ReplacementStage::Undoing, 4, 3, 3, false},  {ReplacementStage::Undoing, 4, 4, 4, false},
     };
     for (const Case& test : cases) {
         const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
@@ -140,13 +167,18 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
             QFile::remove(At(entry.first));
         Put(oldFiles);
         const ReplacementRecord record(Folder());
-        const std::vector<Replacement> plan = PlanReplacements(Targets(newFiles));
+        std::vector<QString> targets;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "t.txt"})
+            targets.push_back(At(name));
+        std::vector<Replacement> plan = PlanReplacements(targets);
         ASSERT_TRUE(record.Begin(plan));
-        auto content = newFiles.begin();
-        for (std::size_t at = 0; at < test.asidesWritten; ++at, ++content)
-            ASSERT_TRUE(WriteAside(content->second, plan[at].aside, plan[at].target));
+        for (std::size_t at = 0; at < test.asidesWritten; ++at) {
+            const QString name = QFileInfo(plan[at].target).fileName();
+            ASSERT_TRUE(WriteAside(newFiles.at(name), plan[at].aside, plan[at].target));
+            plan[at].asideIdentity = IdentityOf(plan[at].aside);
+        }
         if (test.stage != ReplacementStage::Writing) {
-            ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
+            ASSERT_TRUE(record.Commit(plan));
             ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
         }
         if (test.stage == ReplacementStage::Undoing) {
@@ -164,7 +196,7 @@ TEST_F(ReplacementsTest, ADamagedRecordRemovesNothing)
 {
     Put({{"a.txt", "old"}, {"notes.txt", "the user's own"}});
     const ReplacementRecord record(Folder());
-    ASSERT_TRUE(record.Begin({{At("a.txt"), At("notes.txt"), {}}}));
+    ASSERT_TRUE(record.Begin({{At("a.txt"), At("notes.txt"), {}, {}}}));
     ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
 
     const FileOutcome finished = FinishReplacements(Folder());
