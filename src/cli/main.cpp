@@ -63,7 +63,6 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-// A message part from a program text.
 // A path as a shell takes it word for word.
 std::string ShellQuoted(const std::string& text)
 {
@@ -73,6 +72,7 @@ std::string ShellQuoted(const std::string& text)
     return quoted + "'";
 }
 
+// A message part from a program text.
 std::string Shown(const Text& text)
 {
     return ToUtf8(text);

@@ -205,6 +205,15 @@ RecordCheck CheckRecordedFiles(ReplacementStage stage, const std::vector<Replace
     if (!ReadKnownFiles(programFolder, known))
         return {RecordFault::NoCatalogue, ToQString(CataloguePathIn(programFolder))};
     const TableFiles tables = FilesOfTables(replacements, known, programFolder);
+    // A write is of one table: a second main file is another database's.
+    bool mainSeen = false;
+    for (const Replacement& replacement : replacements) {
+        if (!AnySame(FilePlace(FromQString(replacement.target)), tables.ownMain))
+            continue;
+        if (mainSeen)
+            return {RecordFault::NotTableFile, replacement.target};
+        mainSeen = true;
+    }
     for (const Replacement& replacement : replacements) {
         const FilePlace place(FromQString(replacement.target));
         const bool inFolders = InFolders(replacement.target, known.folders);

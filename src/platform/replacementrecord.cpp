@@ -76,18 +76,20 @@ bool NamedAsPlanned(const Replacement& replacement)
 QByteArray IdentityLine(const FileIdentity& identity)
 {
     return QByteArray::number(static_cast<qulonglong>(identity.device)) + ':' +
-           QByteArray::number(static_cast<qulonglong>(identity.inode));
+           QByteArray::number(static_cast<qulonglong>(identity.inode)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(identity.size)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(identity.modified));
 }
 
 std::optional<FileIdentity> ReadIdentity(const QByteArray& line)
 {
     const QList<QByteArray> parts = line.split(':');
-    bool device = false;
-    bool inode = false;
-    if (parts.size() != 2)
+    if (parts.size() != 4)
         return std::nullopt;
-    const FileIdentity identity{parts[0].toULongLong(&device), parts[1].toULongLong(&inode)};
-    if (!device || !inode)
+    bool read[4] = {};
+    const FileIdentity identity{parts[0].toULongLong(&read[0]), parts[1].toULongLong(&read[1]),
+                                parts[2].toULongLong(&read[2]), parts[3].toLongLong(&read[3])};
+    if (!read[0] || !read[1] || !read[2] || !read[3])
         return std::nullopt;
     return identity;
 }
@@ -109,7 +111,10 @@ std::optional<FileIdentity> IdentityOf(const QString& path)
     };
     if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return std::nullopt;
-    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                            status.st_mtim.tv_nsec};
 }
 
 std::vector<Replacement> PlanReplacements(const std::vector<QString>& targets)

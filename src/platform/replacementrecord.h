@@ -18,10 +18,13 @@
 
 namespace tabulari {
 
-// Which file on disk a name led to: device and inode.
+// Which file on disk a name led to: device and inode, with its size and time of last change to the
+// nanosecond, so that a new file given a removed one's inode is not taken for it.
 struct FileIdentity {
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
     bool operator==(const FileIdentity&) const = default;
 };
 
