@@ -53,9 +53,11 @@ Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
     catalogue.cataloguePath = CataloguePathIn(programFolder);
     catalogue.catalogueLines.clear();
-    if (!FileFound(catalogue.cataloguePath))
+    // Only a missing file is an empty catalogue: a folder or a pipe in its place is told.
+    Outcome read = LoadLines(catalogue.catalogueLines, catalogue.cataloguePath);
+    if (!read && read.Problem() == FileProblem::Missing)
         return Outcome::Done();
-    return LoadLines(catalogue.catalogueLines, catalogue.cataloguePath);
+    return read;
 }
 
 Outcome SaveCatalogue(Catalogue& catalogue)

@@ -112,11 +112,10 @@ Outcome NotFound(const Text& path)
     const std::optional<QString> native = NativePath(path);
     if (!native)
         return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
-    const QFileInfo info(*native);
-    if (info.isDir())
-        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
-    if (info.exists())
-        return Outcome::Failed("a pipe or a device, not a file", FileProblem::NotRegular);
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(*native).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return NotRegular(status);
     return Outcome::Failed("no such file", FileProblem::Missing);
 }
 
