@@ -113,6 +113,32 @@ Outcome DeleteFile(const Text& path)
     return Outcome::Done();
 }
 
+Outcome MakeOwnerOnly(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    struct stat status {
+    };
+    if (!native || ::stat(QFile::encodeName(*native).constData(), &status) != 0)
+        return NotFound(path);
+    if (::chmod(QFile::encodeName(*native).constData(), status.st_mode & 07700) != 0)
+        return SystemFailure("its permissions cannot be changed", errno);
+    return Outcome::Done();
+}
+
+Outcome CreateOwnerOnly(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    const int handle = ::open(QFile::encodeName(*native).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (handle < 0)
+        return errno == EEXIST ? Outcome::Done() : SystemFailure("cannot be created", errno);
+    ::close(handle);
+    NoteWritten(*native);
+    return Outcome::Done();
+}
+
 QString WrittenThrough(const QString& path)
 {
     const QFileInfo info(path);

@@ -3,6 +3,9 @@
 
 #include "platform/jointwrite.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "platform/fileoperations.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
@@ -44,9 +47,14 @@ const Text& TableFile(const std::vector<FileToWrite>& files)
 FileOutcome Prepare(const std::vector<FileToWrite>& files, std::vector<Replacement>& plan,
                     const ReplacementRecord& record)
 {
+    // A file new to the table takes the main file's permissions: a protected database's new column file
+    // is its owner's only, as the others are.
+    const QFileInfo main(plan.back().target);
     for (std::size_t at = 0; at < files.size(); ++at) {
         if (Outcome written = files[at].WriteAside(plan[at].aside, plan[at].target); !written)
             return {files[at].Path(), std::move(written)};
+        if (!FileThere(plan[at].target) && main.isFile())
+            QFile::setPermissions(plan[at].aside, main.permissions());
         plan[at].asideIdentity = IdentityOf(plan[at].aside);
     }
     if (FileOutcome synced = SyncAsideFolders(plan); !synced.outcome)

@@ -250,5 +250,22 @@ TEST_F(ReplacementsTest, WritingTogetherKeepsPermissionsAndWritesThroughLinks)
               (Files{{"kept.txt", "new\r\n"}, {"link.txt", "new\r\n"}, {"real.txt", "new\r\n"}}));
 }
 
+// A file new to the table takes the permissions of its main file, written last: a protected database's new
+// column file is its owner's only, as the others are.
+TEST_F(ReplacementsTest, ANewFileWrittenTogetherTakesTheMainFilesPermissions)
+{
+    Put({{"main.txt", "old"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(At("main.txt")).constData(), 0600), 0);
+    const TextList lines = {"new"};
+    const FileOutcome written = WriteTogether(
+        {FileToWrite(FromQString(At("new.txt")), lines), FileToWrite(FromQString(At("main.txt")), lines)},
+        Folder());
+    ASSERT_TRUE(written.outcome) << written.outcome.Reason();
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(At("new.txt")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 } // namespace
 } // namespace tabulari
