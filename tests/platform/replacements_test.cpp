@@ -5,7 +5,9 @@
 // short at each of its steps.
 #include "platform/replacements.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -192,6 +194,38 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
     }
 }
 
+// An undo that cannot finish (a non-empty folder now stands where a file was put) leaves its record saying
+// undoing: once the folder is gone, the next start gives back exactly the old files, never the new ones.
+TEST_F(ReplacementsTest, AnUndoThatCannotFinishIsFinishedByTheNextStart)
+{
+    const QByteArray catalogue = CatalogueNaming("t");
+    const Files oldFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a old\r\n"},
+                            {"b.txt", "b old\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b"})}};
+    Put(oldFiles);
+    const ReplacementRecord record(Folder());
+    std::vector<Replacement> plan = PlanReplacements({At("a.txt"), At("b.txt"), At("t.txt")});
+    ASSERT_TRUE(record.Begin(plan));
+    const QByteArray contents[] = {"a new\r\n", "b new\r\n", HeaderNaming({"a", "b"}) + "<x>\r\n"};
+    for (std::size_t at = 0; at < plan.size(); ++at) {
+        ASSERT_TRUE(WriteAside(contents[at], plan[at].aside, plan[at].target));
+        plan[at].asideIdentity = IdentityOf(plan[at].aside);
+    }
+    ASSERT_TRUE(record.Commit(plan));
+    ASSERT_TRUE(PutInPlace(plan).outcome);
+    ASSERT_TRUE(QFile::remove(At("b.txt")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("b.txt/inside"));
+
+    EXPECT_FALSE(Undo(record, ReplacementStage::Replacing, plan));
+    EXPECT_EQ(record.Found(), std::vector<ReplacementStage>{ReplacementStage::Undoing});
+
+    ASSERT_TRUE(QDir(At("b.txt")).removeRecursively());
+    const FileOutcome finished = FinishReplacements(Folder());
+    EXPECT_TRUE(finished.outcome) << finished.outcome.Reason();
+    EXPECT_EQ(FilesThere(), oldFiles);
+}
+
 TEST_F(ReplacementsTest, ADamagedRecordRemovesNothing)
 {
     Put({{"a.txt", "old"}, {"notes.txt", "the user's own"}});
@@ -265,6 +299,47 @@ TEST_F(ReplacementsTest, ANewFileWrittenTogetherTakesTheMainFilesPermissions)
     };
     ASSERT_EQ(::stat(QFile::encodeName(At("new.txt")).constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A joint write that fails names the table's file the user knows, with the real reason: not the program's
+// own record, and a damaged record as damaged, not as a fault of the disk.
+TEST_F(ReplacementsTest, AFailedWriteNamesTheTablesFileAndWhy)
+{
+    const TextList lines = {"new"};
+    const std::vector<FileToWrite> files = {FileToWrite(FromQString(At("a.txt")), lines),
+                                            FileToWrite(FromQString(At("t.txt")), lines)};
+    const ReplacementRecord record(Folder());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record.PathAt(ReplacementStage::Replacing)).constData(), 0600), 0);
+    const FileOutcome damaged = WriteTogether(files, Folder());
+    EXPECT_EQ(damaged.path, FromQString(At("t.txt")));
+    EXPECT_EQ(damaged.outcome.Problem(), FileProblem::DamagedRecord);
+    EXPECT_NE(damaged.outcome.Reason().find(FromQString(record.PathAt(ReplacementStage::Replacing))),
+              Text::npos)
+        << damaged.outcome.Reason();
+    ASSERT_TRUE(QFile::remove(record.PathAt(ReplacementStage::Replacing)));
+
+    // A full disk stops the record, the first thing written: the table's file is named, with the disk's word.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a mount";
+    const QString full = At("full");
+    ASSERT_TRUE(QDir().mkdir(full));
+    const QByteArray where = QFile::encodeName(full);
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    {
+        QFile filler(full + "/filler");
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+    }
+    const Text folder = FromQString(full);
+    const FileOutcome unwritten =
+        WriteTogether({FileToWrite(folder + "/a.txt", lines), FileToWrite(folder + "/t.txt", lines)}, folder);
+    EXPECT_EQ(unwritten.path, folder + "/t.txt");
+    EXPECT_EQ(unwritten.outcome.Problem(), FileProblem::NoSpace) << unwritten.outcome.Reason();
+    ::umount2(where.constData(), MNT_DETACH);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "core/text/format.h"
@@ -144,16 +145,28 @@ TEST_F(StartFiles, APipeAtATablesFileOrItsLockIsToldNotWaitedOn)
     EXPECT_NE(responder.infos[0].text.find(U("это не файл, а канал или устройство")), Text::npos)
         << responder.infos[0].text;
 
+    // A pipe or a folder at a column file: counted as a column file that could not be read, asked about
+    // before anything is written over it.
     const Table m1 = OnDisk(1);
-    Pipe(m1.columnFiles[1]);
-    // Told as a column file that could not be read, asked about before anything is written over it.
-    bool opened = false;
-    responder.AnswerMessage(1);
-    Open(1, [&](EditorWindow&) { opened = true; });
-    EXPECT_TRUE(opened);
-    ASSERT_EQ(responder.messages.size(), 1u);
-    EXPECT_NE(responder.messages[0].text.find(PathOf(m1.columnFiles[1])), Text::npos);
-    EXPECT_TRUE(IsPipe(m1.columnFiles[1]));
+    for (const bool folderThere : {false, true}) {
+        if (folderThere) {
+            QFile::remove(NativeOf(m1.columnFiles[1]));
+            ASSERT_TRUE(QDir(dir.path()).mkdir(NativeOf(m1.columnFiles[1])));
+        } else {
+            Pipe(m1.columnFiles[1]);
+        }
+        bool opened = false;
+        responder.messages.clear();
+        responder.AnswerMessage(1);
+        Open(1, [&](EditorWindow&) { opened = true; });
+        EXPECT_TRUE(opened);
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("файлов столбцов, которые не удалось прочитать: 1")),
+                  Text::npos)
+            << ToUtf8(responder.messages[0].text);
+        EXPECT_NE(responder.messages[0].text.find(PathOf(m1.columnFiles[1])), Text::npos);
+        EXPECT_TRUE(folderThere ? QFileInfo(NativeOf(m1.columnFiles[1])).isDir() : IsPipe(m1.columnFiles[1]));
+    }
 
     for (const std::string& lock : {std::string(), std::string(70000, '\x07'), std::string("a,b;")}) {
         if (lock.empty())
