@@ -13,6 +13,7 @@
 #include "core/text/format.h"
 #include "gui/catalogue/cataloguechecks.h"
 #include "gui/catalogue/programwindows.h"
+#include "gui/catalogue/startchecks.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/messages.h"
 #include "gui/support/application.h"
@@ -22,7 +23,6 @@
 #include "platform/cataloguelock.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
-#include "platform/replacements.h"
 
 int main(int argc, char* argv[])
 {
@@ -45,9 +45,7 @@ int main(int argc, char* argv[])
     if (CatalogueInUse(lock, CataloguePathIn(ProgramFolder())))
         return 1;
     // A table's files whose write a crash cut short are finished or put back before anything is read.
-    if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
-        InfoBox("", FormatText(FromUtf8("Не удалось завершить прерванную запись таблицы: файл \"%s\"!"),
-                               {finished.path}));
+    FinishCutShortWrites(ProgramFolder());
     TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
     ProgramWindows forms(app);
     forms.catalogueWindow.show();

@@ -75,6 +75,15 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A path as a shell takes it word for word.
+std::string ShellQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
 // A message part from a program text.
 std::string Shown(const Text& text)
 {
@@ -522,9 +531,17 @@ void UseFolder(const CommandLine& line)
 // A write of a table's files that a crash cut short is finished before anything in the folder is read.
 void FinishCutShortWrite()
 {
-    if (const FileOutcome finished = FinishReplacements(ProgramFolder()); !finished.outcome)
+    const FileOutcome finished = FinishReplacements(ProgramFolder());
+    if (finished.outcome)
+        return;
+    if (finished.outcome.Problem() != FileProblem::DamagedRecord)
         throw Failure(ShownPath(finished.path) +
                       ": a write cut short could not be finished: " + Shown(finished.outcome.Reason()));
+    // Nothing it names was touched; moved aside, it is kept for a look and stops nothing.
+    throw Failure(ShownPath(finished.path) +
+                  ": damaged record of a write cut short, not acted on: " + Shown(finished.outcome.Reason()) +
+                  "\nto go on, move it aside:\n  mv -- " + ShellQuoted(Shown(finished.path)) + " " +
+                  ShellQuoted(Shown(finished.path)) + ".damaged-\"$(date +%Y%m%d-%H%M%S)\"");
 }
 
 // "--help", "-h", "help" or "--version" when it is the only word but for a "--folder DIR".

@@ -37,7 +37,9 @@ CatalogueLoad LoadCatalogue(Catalogue& catalogue, const Text& programFolder)
     catalogue.catalogueLines.clear();
     catalogue.setAsidePath.clear();
     if (!FileFound(catalogue.cataloguePath)) {
-        if (!SaveLines(catalogue.catalogueLines, catalogue.cataloguePath))
+        // Made for its owner only, before any password goes in; a rewrite keeps the mode.
+        if (!CreateOwnerOnly(catalogue.cataloguePath) ||
+            !SaveLines(catalogue.catalogueLines, catalogue.cataloguePath))
             return CatalogueLoad::NotCreated;
     }
     if (LoadLines(catalogue.catalogueLines, catalogue.cataloguePath))
@@ -53,9 +55,11 @@ Outcome ReadCatalogue(Catalogue& catalogue, const Text& programFolder)
 {
     catalogue.cataloguePath = CataloguePathIn(programFolder);
     catalogue.catalogueLines.clear();
-    if (!FileFound(catalogue.cataloguePath))
+    // Only a missing file is an empty catalogue: a folder or a pipe in its place is told.
+    Outcome read = LoadLines(catalogue.catalogueLines, catalogue.cataloguePath);
+    if (!read && read.Problem() == FileProblem::Missing)
         return Outcome::Done();
-    return LoadLines(catalogue.catalogueLines, catalogue.cataloguePath);
+    return read;
 }
 
 Outcome SaveCatalogue(Catalogue& catalogue)
@@ -67,6 +71,9 @@ Outcome SaveCatalogue(Catalogue& catalogue)
             return Outcome::Failed("cannot be set aside as " + catalogue.setAsidePath);
     }
     catalogue.setAsidePath.clear();
+    // A new catalogue holds every password: it is made for its owner only before they are written.
+    if (!FileFound(catalogue.cataloguePath))
+        static_cast<void>(CreateOwnerOnly(catalogue.cataloguePath));
     return SaveLines(catalogue.catalogueLines, catalogue.cataloguePath);
 }
 

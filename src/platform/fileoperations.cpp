@@ -20,6 +20,7 @@
 
 #include "platform/fileinternals.h"
 #include "platform/fileplace.h"
+#include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
 
@@ -44,9 +45,9 @@ Outcome CopyFileBlocks(const Text& source, const Text& target, const WorkProgres
         return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
     if (SameFileOnDisk(*from, *to))
         return Outcome::Done();
-    QFile in(*from);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return ReadFailure(in, errno);
+    QFile in;
+    if (Outcome opened = OpenRegularFile(in, *from); !opened)
+        return opened;
     const qint64 whole = in.size();
     qint64 copied = 0;
     bool stopped = false;
@@ -109,6 +110,32 @@ Outcome DeleteFile(const Text& path)
     ForgetListings();
     if (::unlink(QFile::encodeName(*native).constData()) != 0)
         return SystemFailure("cannot be removed", errno);
+    return Outcome::Done();
+}
+
+Outcome MakeOwnerOnly(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    struct stat status {
+    };
+    if (!native || ::stat(QFile::encodeName(*native).constData(), &status) != 0)
+        return NotFound(path);
+    if (::chmod(QFile::encodeName(*native).constData(), status.st_mode & 07700) != 0)
+        return SystemFailure("its permissions cannot be changed", errno);
+    return Outcome::Done();
+}
+
+Outcome CreateOwnerOnly(const Text& path)
+{
+    const std::optional<QString> native = NativePath(path);
+    if (!native)
+        return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
+    const int handle = ::open(QFile::encodeName(*native).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (handle < 0)
+        return errno == EEXIST ? Outcome::Done() : SystemFailure("cannot be created", errno);
+    ::close(handle);
+    NoteWritten(*native);
     return Outcome::Done();
 }
 

@@ -30,6 +30,12 @@ Outcome DeleteFile(const Text& path);
 // puts a new file under the one name: the others keep what the file held.
 int OtherNamesOf(const Text& path);
 
+// Takes the permissions of the group and of others off the file at `path` (a link followed): only its owner
+// may read or write it then, as far as its owner's own permissions go.
+Outcome MakeOwnerOnly(const Text& path);
+// Makes an empty file at `path` that only its owner may read or write; done also when a file is there.
+Outcome CreateOwnerOnly(const Text& path);
+
 // The file a write to `path` changes: the one a symbolic link leads to, as SaveLines writes through links.
 QString WrittenThrough(const QString& path);
 // Puts `from` in place of `to` in one step, whether or not `to` is there.

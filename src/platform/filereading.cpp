@@ -3,6 +3,8 @@
 
 #include "platform/filereading.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,10 +61,36 @@ Outcome OpenToRead(QFile& file, const Text& path)
     const std::optional<QString> native = FoundFile(path);
     if (!native)
         return NotFound(path);
-    file.setFileName(*native);
-    if (!TryOpen([&] { return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered); }, kAttempts))
-        return ReadFailure(file, errno);
-    return Outcome::Done();
+    return OpenRegularFile(file, *native);
+}
+
+Outcome NotRegular(const struct stat& status)
+{
+    if (S_ISDIR(status.st_mode))
+        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
+    if (S_ISFIFO(status.st_mode))
+        return Outcome::Failed("a pipe, not a file", FileProblem::NotRegular);
+    if (S_ISSOCK(status.st_mode))
+        return Outcome::Failed("a socket, not a file", FileProblem::NotRegular);
+    return Outcome::Failed("a device, not a file", FileProblem::NotRegular);
+}
+
+// Opens without waiting: a pipe with no writer, or a device, would otherwise hold the program at the open.
+int OpenWithoutWaiting(const QString& native, int& error)
+{
+    const QByteArray name = QFile::encodeName(native);
+    int handle = -1;
+    const bool opened = TryOpen(
+        [&] {
+            do
+                handle = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            while (handle < 0 && errno == EINTR);
+            error = errno;
+            // Only a busy file is worth trying again.
+            return handle >= 0 || (error != EBUSY && error != ETXTBSY && error != EAGAIN);
+        },
+        kAttempts);
+    return opened ? handle : -1;
 }
 
 } // namespace
@@ -84,11 +112,10 @@ Outcome NotFound(const Text& path)
     const std::optional<QString> native = NativePath(path);
     if (!native)
         return Outcome::Failed(kUnusablePath, FileProblem::Unusable);
-    const QFileInfo info(*native);
-    if (info.isDir())
-        return Outcome::Failed("a folder, not a file", FileProblem::Folder);
-    if (info.exists())
-        return Outcome::Failed("a pipe or a device, not a file", FileProblem::NotRegular);
+    struct stat status {
+    };
+    if (::stat(QFile::encodeName(*native).constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        return NotRegular(status);
     return Outcome::Failed("no such file", FileProblem::Missing);
 }
 
@@ -231,6 +258,51 @@ Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take, std::siz
     if (zeroBytes != nullptr)
         *zeroBytes = cutter.SkippedZeroBytes();
     return Outcome::Done();
+}
+
+Outcome OpenRegularFile(QFile& file, const QString& native)
+{
+    file.setFileName(native);
+    int error = 0;
+    const int handle = OpenWithoutWaiting(native, error);
+    if (handle < 0) {
+        if (error == ENOENT)
+            return Outcome::Failed("no such file", FileProblem::Missing);
+        return Outcome::Failed("cannot be read: " + Text(std::strerror(error)), ProblemOfError(error));
+    }
+    struct stat status {
+    };
+    const bool known = ::fstat(handle, &status) == 0;
+    if (!known || !S_ISREG(status.st_mode)) {
+        ::close(handle);
+        return known ? NotRegular(status) : Outcome::Failed("cannot be read");
+    }
+    // A regular file: reads wait for the disk as they always did.
+    ::fcntl(handle, F_SETFL, ::fcntl(handle, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(handle, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return ReadFailure(file, errno);
+    }
+    return Outcome::Done();
+}
+
+std::optional<QByteArray> ReadSmallFile(const QString& native, qint64 limit, bool* tooLarge)
+{
+    if (tooLarge != nullptr)
+        *tooLarge = false;
+    QFile file;
+    if (!OpenRegularFile(file, native))
+        return std::nullopt;
+    // One byte past the limit tells a file that holds more, without reading the rest.
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    if (bytes.size() > limit) {
+        if (tooLarge != nullptr)
+            *tooLarge = true;
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 std::optional<QByteArray> LoadBytes(const Text& path)

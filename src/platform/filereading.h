@@ -10,6 +10,9 @@
 #include <optional>
 
 #include <QByteArray>
+#include <QString>
+
+class QFile;
 
 #include "core/storage/bytesource.h"
 #include "core/storage/linebuilders.h"
@@ -47,5 +50,13 @@ Outcome ReadFileBytes(const Text& path,
                       const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read);
 // A file's bytes exactly, for putting them back; nothing when it cannot be read.
 std::optional<QByteArray> LoadBytes(const Text& path);
+
+// The one way every file is opened for reading: without waiting on a pipe or a device, and only when it is a
+// regular file; a pipe, a device, a socket or a folder is told as such. `native` is the system's path;
+// `file` is left open unbuffered on success.
+Outcome OpenRegularFile(QFile& file, const QString& native);
+// At most `limit` bytes of the regular file at `native`; nothing when it cannot be opened or read, or holds
+// more (`tooLarge` then says so, when given).
+std::optional<QByteArray> ReadSmallFile(const QString& native, qint64 limit, bool* tooLarge = nullptr);
 
 } // namespace tabulari

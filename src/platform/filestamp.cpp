@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QHashFunctions>
 
+#include "platform/filereading.h"
 #include "platform/nativepath.h"
 
 namespace tabulari {
@@ -43,8 +44,8 @@ FileStamp::Status FileStamp::StatusOf(const Text& path)
 std::optional<std::uint64_t> FileStamp::HashOf(const Text& path)
 {
     const std::optional<QString> native = NativePath(path);
-    QFile file(native.value_or(QString()));
-    if (!native || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!native || !OpenRegularFile(file, *native))
         return std::nullopt;
     // Seeded with a fixed value: the hash is compared within one run only.
     std::uint64_t hash = 0x9E3779B97F4A7C15ULL;

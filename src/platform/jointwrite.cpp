@@ -3,6 +3,9 @@
 
 #include "platform/jointwrite.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include "platform/fileoperations.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
@@ -33,19 +36,45 @@ FileOutcome FindTargets(const std::vector<FileToWrite>& files, std::vector<QStri
     return {};
 }
 
-// Writes every file aside and moves the record on: from then on a crash completes the write.
-FileOutcome Prepare(const std::vector<FileToWrite>& files, const std::vector<Replacement>& plan,
+// The table's file to name when the program's own bookkeeping fails: the user knows that one.
+const Text& TableFile(const std::vector<FileToWrite>& files)
+{
+    return files.back().Path();
+}
+
+// Writes every file aside and moves the record on, with the identity of every aside: from then on a crash
+// completes the write.
+FileOutcome Prepare(const std::vector<FileToWrite>& files, std::vector<Replacement>& plan,
                     const ReplacementRecord& record)
 {
+    // A file new to the table takes the main file's permissions: a protected database's new column file
+    // is its owner's only, as the others are.
+    const QFileInfo main(plan[files.size() - 1].target);
     for (std::size_t at = 0; at < files.size(); ++at) {
         if (Outcome written = files[at].WriteAside(plan[at].aside, plan[at].target); !written)
             return {files[at].Path(), std::move(written)};
+        if (!FileThere(plan[at].target) && main.isFile())
+            QFile::setPermissions(plan[at].aside, main.permissions());
+        plan[at].asideIdentity = IdentityOf(plan[at].aside);
     }
+    // A file that goes is known by itself: it only moves to its backup's name.
+    for (std::size_t at = files.size(); at < plan.size(); ++at)
+        plan[at].asideIdentity = IdentityOf(plan[at].target);
     if (FileOutcome synced = SyncAsideFolders(plan); !synced.outcome)
-        return synced;
-    if (Outcome moved = record.Move(ReplacementStage::Writing, ReplacementStage::Replacing); !moved)
-        return {FromQString(record.PathAt(ReplacementStage::Writing)), std::move(moved)};
+        return {TableFile(files), std::move(synced.outcome)};
+    if (Outcome committed = record.Commit(plan); !committed)
+        return {TableFile(files), std::move(committed)};
     return {};
+}
+
+// A record an earlier write left that could not be finished stops this write; the table's file is named, and
+// the reason says what the record is and why.
+FileOutcome Unfinished(const std::vector<FileToWrite>& files, const FileOutcome& finished)
+{
+    const bool damaged = finished.outcome.Problem() == FileProblem::DamagedRecord;
+    const Text reason = "the record of an earlier write cut short, " + finished.path + ", " +
+                        (damaged ? "is damaged: " : "could not be finished: ") + finished.outcome.Reason();
+    return {TableFile(files), Outcome::Failed(reason, finished.outcome.Problem())};
 }
 
 // Gives up before anything was replaced. When an aside cannot be removed, the record stays for the next
@@ -81,9 +110,11 @@ FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& pro
         return {programFolder, Outcome::Failed("the path cannot be used here", FileProblem::Unusable)};
     const FolderLock lock(*folder);
     const ReplacementRecord record(programFolder);
+    if (files.empty())
+        return {};
     // The record holds one write at a time: one that a crash cut short is finished first.
     if (FileOutcome finished = FinishRecordedReplacements(record); !finished.outcome)
-        return finished;
+        return Unfinished(files, finished);
     std::vector<QString> targets;
     if (FileOutcome found = FindTargets(files, targets); !found.outcome)
         return found;
@@ -100,7 +131,7 @@ FileOutcome WriteTogether(const std::vector<FileToWrite>& files, const Text& pro
     for (std::size_t at = files.size(); at < plan.size(); ++at)
         plan[at].aside.clear();
     if (Outcome begun = record.Begin(plan); !begun)
-        return {FromQString(record.PathAt(ReplacementStage::Writing)), std::move(begun)};
+        return {TableFile(files), std::move(begun)};
     if (FileOutcome prepared = Prepare(files, plan, record); !prepared.outcome) {
         Abandon(record, plan);
         return prepared;

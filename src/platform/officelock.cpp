@@ -7,6 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <utility>
 #include <vector>
@@ -18,6 +21,7 @@
 #include "core/text/cp1251.h"
 #include "core/text/paths.h"
 #include "platform/fileoperations.h"
+#include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
 
@@ -27,8 +31,9 @@ namespace {
 // The profile field of the locks this program writes, before its process id.
 constexpr std::string_view kOurProfile = "tabulari:";
 
-// A lock file is a line or two: anything longer is no lock.
+// A lock file is one short line: anything longer is no lock, and is not read further.
 constexpr qint64 kLongestLock = 4096;
+constexpr std::size_t kLockFields = 5;
 
 // The fields of a lock's line: separated by ",", ended by ";", "\" before either standing for itself.
 std::vector<std::string> Fields(const QByteArray& line)
@@ -84,10 +89,26 @@ bool LeftByCrash(const std::vector<std::string>& fields)
 std::optional<QByteArray> LockBytes(const Text& lockPath)
 {
     const std::optional<QString> native = NativePath(lockPath);
-    QFile file(native.value_or(QString()));
-    if (!native || !file.open(QIODevice::ReadOnly))
+    if (!native)
         return std::nullopt;
-    return file.read(kLongestLock);
+    return ReadSmallFile(*native, kLongestLock);
+}
+
+bool AnythingAt(const Text& lockPath)
+{
+    const std::optional<QString> native = NativePath(lockPath);
+    return native && FileThere(*native);
+}
+
+// A lock as LibreOffice writes it: one line of printable text ended by ";", of five fields.
+bool ReadsAsLock(const QByteArray& bytes)
+{
+    QByteArray line = bytes;
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    const bool printable = std::all_of(
+        line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7f; });
+    return printable && Fields(line).size() == kLockFields;
 }
 
 } // namespace
@@ -101,9 +122,15 @@ Text OfficeLockPath(const Text& path)
 
 std::optional<OfficeLockHolder> ReadOfficeLock(const Text& path)
 {
-    const std::optional<QByteArray> bytes = LockBytes(OfficeLockPath(path));
-    if (!bytes)
-        return std::nullopt;
+    const Text lockPath = OfficeLockPath(path);
+    const std::optional<QByteArray> bytes = LockBytes(lockPath);
+    if (!bytes || !ReadsAsLock(*bytes)) {
+        if (!AnythingAt(lockPath))
+            return std::nullopt;
+        OfficeLockHolder unreadable;
+        unreadable.readable = false;
+        return unreadable;
+    }
     const std::vector<std::string> fields = Fields(*bytes);
     const auto field = [&](std::size_t index) {
         std::size_t replaced = 0;
@@ -119,7 +146,8 @@ std::optional<OfficeLock> OfficeLock::Take(const Text& path)
 {
     const Text lockPath = OfficeLockPath(path);
     if (const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path)) {
-        if (!holder->stale)
+        // Only this program's own lock of a copy gone from this computer is taken over.
+        if (!holder->readable || !holder->stale)
             return std::nullopt;
         static_cast<void>(DeleteFile(lockPath));
     }

@@ -21,9 +21,12 @@ struct OfficeLockHolder {
     // Written by this program: by a copy that ran on this computer and is gone (a crash) when `stale`.
     bool ours = false;
     bool stale = false;
+    // False for a file at the lock's name that does not read as a lock (too long, not five fields, not
+    // printable, or no regular file): nothing of it is shown, it is never taken over, only named.
+    bool readable = true;
 };
 
-// The lock beside the document at `path`, when there is one.
+// The lock beside the document at `path`, when anything lies at the lock's name.
 std::optional<OfficeLockHolder> ReadOfficeLock(const Text& path);
 
 // A lock this program holds on a document while it lives; a lock left by a crashed copy is taken over.

@@ -24,6 +24,7 @@ enum class FileProblem {
     WriteProtected, // the file is marked read-only, or its file system is mounted read-only
     Refused,        // the write guard or the user kept it from being written
     Changed,        // it changed on disk since it was read
+    DamagedRecord,  // a damaged record of a write cut short lies in the program folder (replacements.h)
 };
 
 // True when done. The reason is a few English words (Windows-1251 paths inside), as tabulari-cli prints

@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -39,7 +40,9 @@ QString DataFolder()
     const QString catalogue = QStringLiteral("/Tabulari.txt");
     if (!QFileInfo::exists(folder + catalogue) && QFileInfo::exists(earlier + catalogue))
         return earlier;
-    QDir().mkpath(folder);
+    // Made for its owner only: it holds the catalogue, and with it every password.
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     return folder;
 }
 

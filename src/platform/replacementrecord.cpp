@@ -3,13 +3,18 @@
 
 #include "platform/replacementrecord.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 
+#include <QDateTime>
 #include <QFile>
 #include <QRandomGenerator>
 
 #include "platform/cataloguefile.h"
 #include "platform/fileoperations.h"
+#include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/safewrite.h"
 
@@ -17,7 +22,10 @@ namespace tabulari {
 namespace {
 
 const QByteArray kFirstLine = "Tabulari: files replaced together";
+const QByteArray kFirstLineWithIdentities = "Tabulari: files replaced together, with the asides' identities";
 const QByteArray kLastLine = "end";
+// No record the program writes comes near this: a larger file is not read at all.
+constexpr qint64 kLargestRecord = 1 << 20;
 const QString kMarkStart = QStringLiteral(".tabulari-");
 const QString kAsideEnd = QStringLiteral(".new");
 const QString kBackupEnd = QStringLiteral(".old");
@@ -30,7 +38,7 @@ std::vector<Replacement> Plan(const std::vector<QString>& targets, const QString
 {
     std::vector<Replacement> plan;
     for (const QString& target : targets)
-        plan.push_back({target, target + mark + kAsideEnd, target + mark + kBackupEnd});
+        plan.push_back({target, target + mark + kAsideEnd, target + mark + kBackupEnd, std::nullopt});
     return plan;
 }
 
@@ -72,7 +80,49 @@ bool NamedAsPlanned(const Replacement& replacement)
     return IsMark(mark) && (replacement.backup.isEmpty() || replacement.backup == target + mark + kBackupEnd);
 }
 
+QByteArray IdentityLine(const FileIdentity& identity)
+{
+    return QByteArray::number(static_cast<qulonglong>(identity.device)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(identity.inode)) + ':' +
+           QByteArray::number(static_cast<qulonglong>(identity.size)) + ':' +
+           QByteArray::number(static_cast<qlonglong>(identity.modified));
+}
+
+std::optional<FileIdentity> ReadIdentity(const QByteArray& line)
+{
+    const QList<QByteArray> parts = line.split(':');
+    if (parts.size() != 4)
+        return std::nullopt;
+    bool read[4] = {};
+    const FileIdentity identity{parts[0].toULongLong(&read[0]), parts[1].toULongLong(&read[1]),
+                                parts[2].toULongLong(&read[2]), parts[3].toLongLong(&read[3])};
+    if (!read[0] || !read[1] || !read[2] || !read[3])
+        return std::nullopt;
+    return identity;
+}
+
+bool AllIdentified(const std::vector<Replacement>& replacements)
+{
+    for (const Replacement& replacement : replacements) {
+        if (!replacement.asideIdentity)
+            return false;
+    }
+    return !replacements.empty();
+}
+
 } // namespace
+
+std::optional<FileIdentity> IdentityOf(const QString& path)
+{
+    struct stat status {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+                        static_cast<std::uint64_t>(status.st_size),
+                        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 +
+                            status.st_mtim.tv_nsec};
+}
 
 std::vector<Replacement> PlanReplacements(const std::vector<QString>& targets)
 {
@@ -93,10 +143,13 @@ std::vector<Replacement> PlanReplacements(const std::vector<QString>& targets)
 
 QByteArray RecordBytes(const std::vector<Replacement>& replacements)
 {
-    QByteArray bytes = kFirstLine + '\n';
+    const bool identified = AllIdentified(replacements);
+    QByteArray bytes = (identified ? kFirstLineWithIdentities : kFirstLine) + '\n';
     for (const Replacement& replacement : replacements) {
         for (const QString* path : {&replacement.target, &replacement.aside, &replacement.backup})
             bytes += QFile::encodeName(*path) + '\n';
+        if (identified)
+            bytes += IdentityLine(*replacement.asideIdentity) + '\n';
     }
     return bytes + kLastLine + '\n';
 }
@@ -105,13 +158,21 @@ std::optional<std::vector<Replacement>> ReadRecordBytes(const QByteArray& bytes)
 {
     QList<QByteArray> lines = bytes.split('\n');
     // The last line ends in a line break: the split leaves an empty piece after it.
-    if (lines.size() < 3 || !lines.back().isEmpty() || lines.front() != kFirstLine ||
-        lines[lines.size() - 2] != kLastLine || (lines.size() - 3) % 3 != 0)
+    if (lines.size() < 3 || !lines.back().isEmpty() || lines[lines.size() - 2] != kLastLine)
+        return std::nullopt;
+    const bool identified = lines.front() == kFirstLineWithIdentities;
+    const qsizetype linesEach = identified ? 4 : 3;
+    if ((!identified && lines.front() != kFirstLine) || (lines.size() - 3) % linesEach != 0)
         return std::nullopt;
     std::vector<Replacement> replacements;
-    for (qsizetype at = 1; at < lines.size() - 2; at += 3) {
+    for (qsizetype at = 1; at < lines.size() - 2; at += linesEach) {
         Replacement replacement{QFile::decodeName(lines[at]), QFile::decodeName(lines[at + 1]),
-                                QFile::decodeName(lines[at + 2])};
+                                QFile::decodeName(lines[at + 2]), std::nullopt};
+        if (identified) {
+            replacement.asideIdentity = ReadIdentity(lines[at + 3]);
+            if (!replacement.asideIdentity)
+                return std::nullopt;
+        }
         if (!NamedAsPlanned(replacement))
             return std::nullopt;
         replacements.push_back(std::move(replacement));
@@ -155,6 +216,20 @@ Outcome ReplacementRecord::Begin(const std::vector<Replacement>& replacements) c
     return synced;
 }
 
+Outcome ReplacementRecord::Commit(const std::vector<Replacement>& replacements) const
+{
+    const QString path = PathAt(ReplacementStage::Replacing);
+    if (Outcome written = WriteNewFile(RecordBytes(replacements), path); !written)
+        return written;
+    if (Outcome synced = SyncFolder(folder_); !synced) {
+        static_cast<void>(RemoveFile(path));
+        return synced;
+    }
+    // The Replacing record is whole on the disk: the Writing one only repeats it now.
+    static_cast<void>(Remove(ReplacementStage::Writing));
+    return Outcome::Done();
+}
+
 Outcome ReplacementRecord::Move(ReplacementStage from, ReplacementStage to) const
 {
     if (Outcome moved = MoveOver(PathAt(from), PathAt(to)); !moved)
@@ -172,20 +247,33 @@ Outcome ReplacementRecord::Remove(ReplacementStage stage) const
     return Outcome::Done();
 }
 
-ReplacementRecord::Reading ReplacementRecord::Read(ReplacementStage stage,
-                                                   std::vector<Replacement>& replacements) const
+RecordFault ReplacementRecord::Read(ReplacementStage stage, std::vector<Replacement>& replacements) const
 {
-    QFile file(PathAt(stage));
-    if (!file.open(QIODevice::ReadOnly))
-        return Reading::Unreadable;
-    const QByteArray bytes = file.readAll();
+    QFile file;
+    if (Outcome opened = OpenRegularFile(file, PathAt(stage)); !opened) {
+        const FileProblem problem = opened.Problem();
+        return problem == FileProblem::Folder || problem == FileProblem::NotRegular ? RecordFault::NotAFile
+                                                                                    : RecordFault::Unreadable;
+    }
+    struct stat status {
+    };
+    if (::fstat(file.handle(), &status) != 0)
+        return RecordFault::Unreadable;
+    if (status.st_uid != ::geteuid())
+        return RecordFault::NotOwn;
+    if (status.st_size > kLargestRecord)
+        return RecordFault::TooLarge;
+    // One byte more than the largest record tells one that grew meanwhile.
+    const QByteArray bytes = file.read(kLargestRecord + 1);
     if (file.error() != QFileDevice::NoError)
-        return Reading::Unreadable;
+        return RecordFault::Unreadable;
+    if (bytes.size() > kLargestRecord)
+        return RecordFault::TooLarge;
     std::optional<std::vector<Replacement>> read = ReadRecordBytes(bytes);
     if (!read)
-        return Reading::CutShort;
+        return RecordFault::CutShort;
     replacements = std::move(*read);
-    return Reading::Whole;
+    return RecordFault::None;
 }
 
 TextList ReplacementRecordPaths(const Text& programFolder)
@@ -194,6 +282,16 @@ TextList ReplacementRecordPaths(const Text& programFolder)
     for (const char* ending : kStageEndings)
         paths.push_back(CataloguePathIn(programFolder) + ending);
     return paths;
+}
+
+QString DamagedRecordName(const QString& recordPath)
+{
+    const QString stem =
+        recordPath + QStringLiteral(".damaged-") + QDateTime::currentDateTime().toString("yyyyMMdd-HHmmss");
+    QString name = stem;
+    for (int n = 2; FileThere(name); ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    return name;
 }
 
 } // namespace tabulari

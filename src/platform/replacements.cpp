@@ -3,6 +3,7 @@
 
 #include "platform/replacements.h"
 
+#include <algorithm>
 #include <set>
 
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include "platform/fileplace.h"
 #include "platform/nativepath.h"
 #include "platform/qtext.h"
+#include "platform/recordcheck.h"
 
 namespace tabulari {
 namespace {
@@ -67,25 +69,32 @@ Outcome PutOneBack(const Replacement& replacement)
         return removed;
     if (!replacement.backup.isEmpty())
         return Restore(replacement);
-    return putInPlace ? RemoveFile(replacement.target) : Outcome::Done();
+    // A file new to the write goes again, only when it is known to be the one written: an earlier version's
+    // record, which knows no identities, leaves it.
+    return putInPlace && replacement.asideIdentity ? RemoveFile(replacement.target) : Outcome::Done();
 }
 
-FileOutcome FinishAt(const ReplacementRecord& record, ReplacementStage stage)
+FileOutcome Damaged(const Text& record, RecordDamage* damage, RecordFault fault, const QString& file = {})
+{
+    const Text named = FromQString(file);
+    if (damage != nullptr)
+        *damage = {fault, named};
+    return {record, Outcome::Failed(RecordFaultReason(fault, named), FileProblem::DamagedRecord)};
+}
+
+FileOutcome FinishAt(const ReplacementRecord& record, ReplacementStage stage, RecordDamage* damage)
 {
     const Text path = FromQString(record.PathAt(stage));
     std::vector<Replacement> replacements;
-    switch (record.Read(stage, replacements)) {
-    case ReplacementRecord::Reading::Whole:
-        break;
-    case ReplacementRecord::Reading::Unreadable:
-        return {path, Outcome::Failed("the record of a write cut short cannot be read")};
-    case ReplacementRecord::Reading::CutShort:
-        // Only a record still being written can be cut short, and nothing is written aside before it is
-        // whole.
-        if (stage == ReplacementStage::Writing)
-            return {path, record.Remove(stage)};
-        return {path, Outcome::Failed("the record of a write cut short is damaged")};
-    }
+    const RecordFault read = record.Read(stage, replacements);
+    // Only a record still being written can be cut short, and nothing is written aside before it is whole.
+    if (read == RecordFault::CutShort && stage == ReplacementStage::Writing)
+        return {path, record.Remove(stage)};
+    if (read != RecordFault::None)
+        return Damaged(path, damage, read);
+    if (const RecordCheck check = CheckRecordedFiles(stage, replacements, FromQString(record.Folder()));
+        check.fault != RecordFault::None)
+        return Damaged(path, damage, check.fault, check.file);
     switch (stage) {
     case ReplacementStage::Writing:
         if (Outcome removed = RemoveAsides(replacements); !removed)
@@ -102,6 +111,27 @@ FileOutcome FinishAt(const ReplacementRecord& record, ReplacementStage stage)
         break;
     }
     return {path, record.Remove(stage)};
+}
+
+// A Writing record beside a Replacing one: a crash came while the Replacing record was being written.
+// Whole, the Replacing record holds: the write had happened; cut short, it had not.
+std::vector<ReplacementStage> SettleCommit(const ReplacementRecord& record,
+                                           std::vector<ReplacementStage> found)
+{
+    const auto has = [&](ReplacementStage stage) {
+        return std::find(found.begin(), found.end(), stage) != found.end();
+    };
+    if (!has(ReplacementStage::Writing) || !has(ReplacementStage::Replacing))
+        return found;
+    std::vector<Replacement> replacements;
+    const RecordFault read = record.Read(ReplacementStage::Replacing, replacements);
+    if (read == RecordFault::None) {
+        if (record.Remove(ReplacementStage::Writing))
+            std::erase(found, ReplacementStage::Writing);
+    } else if (read == RecordFault::CutShort && record.Remove(ReplacementStage::Replacing)) {
+        std::erase(found, ReplacementStage::Replacing);
+    }
+    return found;
 }
 
 } // namespace
@@ -180,22 +210,36 @@ Outcome Undo(const ReplacementRecord& record, ReplacementStage stage,
     return record.Remove(stage);
 }
 
-FileOutcome FinishRecordedReplacements(const ReplacementRecord& record)
+FileOutcome FinishRecordedReplacements(const ReplacementRecord& record, RecordDamage* damage)
 {
-    for (const ReplacementStage stage : record.Found()) {
-        if (FileOutcome finished = FinishAt(record, stage); !finished.outcome)
+    for (const ReplacementStage stage : SettleCommit(record, record.Found())) {
+        if (FileOutcome finished = FinishAt(record, stage, damage); !finished.outcome)
             return finished;
     }
     return {};
 }
 
-FileOutcome FinishReplacements(const Text& programFolder)
+FileOutcome FinishReplacements(const Text& programFolder, RecordDamage* damage)
 {
     const std::optional<QString> folder = NativePath(programFolder);
     if (!folder)
         return {};
     const FolderLock lock(*folder);
-    return FinishRecordedReplacements(ReplacementRecord(programFolder));
+    return FinishRecordedReplacements(ReplacementRecord(programFolder), damage);
+}
+
+Outcome SetDamagedRecordAside(const Text& recordPath, Text& movedTo)
+{
+    const std::optional<QString> native = NativePath(recordPath);
+    if (!native)
+        return Outcome::Failed("the path cannot be used here", FileProblem::Unusable);
+    const FolderLock lock(QFileInfo(*native).absolutePath());
+    const QString aside = DamagedRecordName(*native);
+    if (Outcome moved = MoveOver(*native, aside); !moved)
+        return moved;
+    static_cast<void>(SyncFolder(QFileInfo(*native).absolutePath()));
+    movedTo = FromQString(aside);
+    return Outcome::Done();
 }
 
 } // namespace tabulari

@@ -20,6 +20,13 @@ struct FileOutcome {
     Outcome outcome = Outcome::Done();
 };
 
+// What is wrong with a record found damaged and not acted on: the file it names that is at fault (empty
+// when the record itself is).
+struct RecordDamage {
+    RecordFault fault = RecordFault::None;
+    Text file;
+};
+
 // Where putting in place stopped: the replacement that could not be put, and why; done when all were.
 struct ReplacementStop {
     std::size_t at = 0;
@@ -46,9 +53,15 @@ Outcome Undo(const ReplacementRecord& record, ReplacementStage stage,
 
 // Finishes what the record in the record's folder says a write cut short: replacements that had begun are
 // completed (or undone when one cannot be put in place), files written aside before that are removed, and
-// the record goes. The caller holds the folder's lock.
-FileOutcome FinishRecordedReplacements(const ReplacementRecord& record);
+// the record goes. A record that is damaged, or names anything but files a write of the program could have
+// been making as that write left them (recordcheck.h), is not acted on: nothing is touched and the outcome
+// says why (FileProblem::DamagedRecord, the record's path, and `damage` when given). The caller holds the
+// folder's lock.
+FileOutcome FinishRecordedReplacements(const ReplacementRecord& record, RecordDamage* damage = nullptr);
 // The same at start, taking the lock of `programFolder` for it.
-FileOutcome FinishReplacements(const Text& programFolder);
+FileOutcome FinishReplacements(const Text& programFolder, RecordDamage* damage = nullptr);
+// Moves the damaged record at `recordPath` aside, to its DamagedRecordName, so that the program can go on;
+// the new name in `movedTo`.
+Outcome SetDamagedRecordAside(const Text& recordPath, Text& movedTo);
 
 } // namespace tabulari

@@ -18,12 +18,9 @@
 #include "platform/replacementrecord.h"
 
 namespace tabulari {
-namespace {
-
 // A method 1 main file holds only the column headers; anything larger is not read to learn its columns.
 constexpr qint64 kLargestHeader = 1 << 20;
 
-// The column file names in the header of a method 1 main file.
 TextList ColumnFilesOf(const Text& mainFile)
 {
     const std::optional<QString> native = NativePath(mainFile);
@@ -37,6 +34,8 @@ TextList ColumnFilesOf(const Text& mainFile)
     ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, {}, {});
     return TextList(table.columnFiles.begin(), table.columnFiles.begin() + table.columnCount);
 }
+
+namespace {
 
 bool HasWildcard(const Text& path)
 {

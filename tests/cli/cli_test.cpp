@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -498,6 +499,50 @@ TEST_F(Cli, FinishesAWriteCutShortBeforeReadingTheFolder)
     EXPECT_EQ(dump.out, "Города\nОмск\nТула\n");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"a.txt", "t.txt"}));
     EXPECT_EQ(Bytes(In("t.txt")), newHeader);
+}
+
+// A pipe at any name the tool reads is told and the tool ends, never waits: the records of a write cut short
+// (named, with the command that sets one aside), the catalogue, a table's main file and a column file.
+TEST_F(Cli, APipeWhereAFileShouldBeIsToldNotWaitedOn)
+{
+    Put(In("t.txt"), Cp1251("<Поле название=\"Город\" файл=\"a.txt\">\r\n"));
+    Put(In("a.txt"), Cp1251("Тула\r\n"));
+    const auto pipe = [&](const QString& name) {
+        QFile::remove(In(name));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(In(name)).constData(), 0600), 0);
+    };
+    for (const char* record : {"Tabulari.txt.writing", "Tabulari.txt.replacing", "Tabulari.txt.undoing"}) {
+        pipe(record);
+        for (const QStringList& command : {QStringList{"list"}, QStringList{"dump", In("t.txt")}}) {
+            const Result result = RunCli(QStringList{"--folder", dir_.path()} + command);
+            EXPECT_EQ(result.status, 1) << record;
+            EXPECT_TRUE(result.err.contains(In(record).toUtf8() + ": damaged record") &&
+                        result.err.contains("mv -- '" + In(record).toUtf8() + "'"))
+                << result.err.toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(In(record)));
+    }
+    struct Case {
+        const char* name;
+        QStringList command;
+        QByteArray told;
+    };
+    const Case cases[] = {
+        {"Tabulari.txt", {"list"}, In("Tabulari.txt").toUtf8() + ": a pipe, not a file"},
+        {"t.txt", {"dump", In("t.txt"), "--method", "1"}, In("t.txt").toUtf8() + ": a pipe, not a file"},
+        {"a.txt",
+         {"dump", In("t.txt"), "--method", "1"},
+         "column file could not be read (the first: " + In("a.txt").toUtf8()},
+    };
+    for (const Case& test : cases) {
+        Put(In("t.txt"), Cp1251("<Поле название=\"Город\" файл=\"a.txt\">\r\n"));
+        Put(In("a.txt"), Cp1251("Тула\r\n"));
+        pipe(test.name);
+        const Result result = RunCli(QStringList{"--folder", dir_.path()} + test.command);
+        EXPECT_NE(result.status, 0) << test.name << ": " << result.out.toStdString();
+        EXPECT_TRUE(result.err.contains(test.told)) << test.name << ": " << result.err.toStdString();
+        ASSERT_TRUE(QFile::remove(In(test.name)));
+    }
 }
 
 // Workbooks from other programs: a character that Windows-1251 cannot hold prints as "?" and is counted on

@@ -45,6 +45,9 @@ TEST_F(CatalogueFile, LoadingCreatesAMissingFileEmpty)
 {
     EXPECT_EQ(LoadCatalogue(catalogue, folder), CatalogueLoad::Read);
     EXPECT_EQ(QFile(dir.filePath("Tabulari.txt")).size(), 0);
+    // It will hold every password: made for its owner only, and so it stays when written.
+    EXPECT_EQ(QFile::permissions(dir.filePath("Tabulari.txt")),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     EXPECT_TRUE(catalogue.setAsidePath.empty());
 
     catalogue.catalogueLines = {"x", "y"};
@@ -52,6 +55,7 @@ TEST_F(CatalogueFile, LoadingCreatesAMissingFileEmpty)
     QFile file(dir.filePath("Tabulari.txt"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "x\r\ny\r\n");
+    EXPECT_EQ(QFile::permissions(dir.filePath("Tabulari.txt")) & 0x0077, 0u);
 }
 
 TEST_F(CatalogueFile, AnUnreadableFileIsKeptAndNeverOverwritten)

@@ -94,6 +94,9 @@ TEST_F(ProgramTest, AFolderThatCannotServeGivesWayToTheUsersDataFolder)
         EXPECT_EQ(choice.move, FolderMove::NameNotHeld) << name.toStdString();
     }
     EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari")).isDir());
+    // Made for its owner only: the catalogue in it holds every password.
+    EXPECT_EQ(QFileInfo(dir_.filePath("data/Tabulari")).permissions() & 0x0077, 0u);
+    EXPECT_TRUE(QFileInfo(dir_.filePath("data/Tabulari")).permissions() & QFileDevice::WriteOwner);
     EXPECT_FALSE(QFileInfo::exists(dir_.filePath("data/Tabulari/Tabulari")));
     const FolderChoice own = ChooseProgramFolder(dir_.path());
     EXPECT_EQ(own.folder, folder_);

@@ -5,7 +5,9 @@
 // short at each of its steps.
 #include "platform/replacements.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/text/cp1251.h"
 #include "platform/fileoperations.h"
 #include "platform/jointwrite.h"
 #include "platform/qtext.h"
@@ -29,6 +32,22 @@ namespace tabulari {
 namespace {
 
 using Files = std::map<QString, QByteArray>;
+
+// A catalogue of one method 1 database kept in `name`.txt in the program folder.
+QByteArray CatalogueNaming(const std::string& name)
+{
+    return QByteArray::fromStdString(
+        FromUtf8("<База_данных файл=\"" + name + "\" PIN=\"\" способ=\"1\" сорт=\"-1\">\r\n"));
+}
+
+// A method 1 main file whose columns are kept in `name`.txt each.
+QByteArray HeaderNaming(const std::vector<std::string>& names)
+{
+    std::string header;
+    for (const std::string& name : names)
+        header += FromUtf8("<Поле название=\"" + name + "\" файл=\"" + name + ".txt\">\r\n");
+    return QByteArray::fromStdString(header);
+}
 
 class ReplacementsTest : public ::testing::Test
 {
@@ -88,11 +107,11 @@ TEST_F(ReplacementsTest, ARecordReadsBackOnlyWholeAndNamingItsOwnFiles)
     // A record naming files that no write of the program makes is not acted on.
     const Replacement own = plan[0];
     const Replacement foreign[] = {
-        {own.target, At("notes.txt"), {}},
-        {own.target, own.target + ".new", {}},
-        {own.target, own.aside, At("notes.txt")},
-        {At("b.txt"), own.aside, {}},
-        {own.target, QString(own.aside).replace(".new", ".old"), {}},
+        {own.target, At("notes.txt"), {}, {}},
+        {own.target, own.target + ".new", {}, {}},
+        {own.target, own.aside, At("notes.txt"), {}},
+        {At("b.txt"), own.aside, {}, {}},
+        {own.target, QString(own.aside).replace(".new", ".old"), {}, {}},
     };
     for (const Replacement& replacement : foreign)
         EXPECT_FALSE(ReadRecordBytes(RecordBytes({replacement}))) << replacement.aside.toStdString();
@@ -111,26 +130,35 @@ TEST_F(ReplacementsTest, PlansAsideNamesThatNoFileCarriesAndBackupsOnlyForFilesT
         EXPECT_FALSE(QFile::exists(replacement.aside) || QFile::exists(replacement.backup));
 }
 
-// A write of three files (two there before, one new) cut short after each of its steps: the next start
-// leaves exactly the old files or exactly the new ones, and nothing else.
+// A method 1 table's write of four files (two column files there before, one new, and the main file that
+// names them) cut short after each of its steps: the next start leaves exactly the old files or exactly the
+// new ones, and nothing else.
 TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart)
 {
-    const Files oldFiles = {{"a.txt", "a old\r\n"}, {"b.txt", "b old\r\n"}};
-    const Files newFiles = {{"a.txt", "a new, longer\r\n"}, {"b.txt", "b new\r\n"}, {"c.txt", "c new\r\n"}};
+    const QByteArray catalogue = CatalogueNaming("t");
+    const Files oldFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a old\r\n"},
+                            {"b.txt", "b old\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b"})}};
+    const Files newFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a new, longer\r\n"},
+                            {"b.txt", "b new\r\n"},
+                            {"c.txt", "c new\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b", "c"})}};
     struct Case {
         ReplacementStage stage;
-        std::size_t asidesWritten; // of three
+        std::size_t asidesWritten; // of four
         std::size_t putInPlace;
         std::size_t putBack;
         bool finishedNew;
     };
     const Case cases[] = {
         {ReplacementStage::Writing, 0, 0, 0, false},  {ReplacementStage::Writing, 2, 0, 0, false},
-        {ReplacementStage::Writing, 3, 0, 0, false},  {ReplacementStage::Replacing, 3, 0, 0, true},
-        {ReplacementStage::Replacing, 3, 1, 0, true}, {ReplacementStage::Replacing, 3, 2, 0, true},
-        {ReplacementStage::Replacing, 3, 3, 0, true}, {ReplacementStage::Undoing, 3, 2, 0, false},
-        {ReplacementStage::Undoing, 3, 2, 1, false},  {ReplacementStage::Undoing, 3, 3, 2, false},
-        {ReplacementStage::Undoing, 3, 3, 3, false},
+        {ReplacementStage::Writing, 4, 0, 0, false},  {ReplacementStage::Replacing, 4, 0, 0, true},
+        {ReplacementStage::Replacing, 4, 1, 0, true}, {ReplacementStage::Replacing, 4, 3, 0, true},
+        {ReplacementStage::Replacing, 4, 4, 0, true}, {ReplacementStage::Undoing, 4, 2, 0, false},
+        {ReplacementStage::Undoing, 4, 2, 1, false},  {ReplacementStage::Undoing, 4, 3, 2, false},
+        {ReplacementStage::Undoing, 4, 3, 3, false},  {ReplacementStage::Undoing, 4, 4, 4, false},
     };
     for (const Case& test : cases) {
         const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
@@ -141,13 +169,18 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
             QFile::remove(At(entry.first));
         Put(oldFiles);
         const ReplacementRecord record(Folder());
-        const std::vector<Replacement> plan = PlanReplacements(Targets(newFiles));
+        std::vector<QString> targets;
+        for (const char* name : {"a.txt", "b.txt", "c.txt", "t.txt"})
+            targets.push_back(At(name));
+        std::vector<Replacement> plan = PlanReplacements(targets);
         ASSERT_TRUE(record.Begin(plan));
-        auto content = newFiles.begin();
-        for (std::size_t at = 0; at < test.asidesWritten; ++at, ++content)
-            ASSERT_TRUE(WriteAside(content->second, plan[at].aside, plan[at].target));
+        for (std::size_t at = 0; at < test.asidesWritten; ++at) {
+            const QString name = QFileInfo(plan[at].target).fileName();
+            ASSERT_TRUE(WriteAside(newFiles.at(name), plan[at].aside, plan[at].target));
+            plan[at].asideIdentity = IdentityOf(plan[at].aside);
+        }
         if (test.stage != ReplacementStage::Writing) {
-            ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
+            ASSERT_TRUE(record.Commit(plan));
             ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
         }
         if (test.stage == ReplacementStage::Undoing) {
@@ -166,20 +199,27 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
 // the new files; its record reads back only naming its own backup.
 TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
 {
-    const Files oldFiles = {{"a.txt", "a old\r\n"}, {"d.txt", "d old\r\n"}};
-    const Files newFiles = {{"a.txt", "a new\r\n"}, {"c.txt", "c new\r\n"}};
+    const QByteArray catalogue = CatalogueNaming("t");
+    const Files oldFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a old\r\n"},
+                            {"d.txt", "d old\r\n"},
+                            {"t.txt", HeaderNaming({"a", "d"})}};
+    const Files newFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a new\r\n"},
+                            {"c.txt", "c new\r\n"},
+                            {"t.txt", HeaderNaming({"a", "c"})}};
     struct Case {
         ReplacementStage stage;
-        std::size_t asidesWritten; // of two
-        std::size_t putInPlace;    // of three, the one that goes last
+        std::size_t asidesWritten; // of three
+        std::size_t putInPlace;    // of four, the one that goes last
         std::size_t putBack;
         bool finishedNew;
     };
     const Case cases[] = {
-        {ReplacementStage::Writing, 1, 0, 0, false},  {ReplacementStage::Writing, 2, 0, 0, false},
-        {ReplacementStage::Replacing, 2, 0, 0, true}, {ReplacementStage::Replacing, 2, 2, 0, true},
-        {ReplacementStage::Replacing, 2, 3, 0, true}, {ReplacementStage::Undoing, 2, 3, 0, false},
-        {ReplacementStage::Undoing, 2, 3, 2, false},  {ReplacementStage::Undoing, 2, 3, 3, false},
+        {ReplacementStage::Writing, 1, 0, 0, false},  {ReplacementStage::Writing, 3, 0, 0, false},
+        {ReplacementStage::Replacing, 3, 0, 0, true}, {ReplacementStage::Replacing, 3, 3, 0, true},
+        {ReplacementStage::Replacing, 3, 4, 0, true}, {ReplacementStage::Undoing, 3, 4, 0, false},
+        {ReplacementStage::Undoing, 3, 4, 3, false},  {ReplacementStage::Undoing, 3, 4, 4, false},
     };
     for (const Case& test : cases) {
         const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
@@ -189,15 +229,19 @@ TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
             QFile::remove(At(entry.first));
         Put(oldFiles);
         const ReplacementRecord record(Folder());
-        std::vector<Replacement> plan = PlanReplacements({At("a.txt"), At("c.txt"), At("d.txt")});
-        plan[2].aside.clear();
+        std::vector<Replacement> plan =
+            PlanReplacements({At("a.txt"), At("c.txt"), At("t.txt"), At("d.txt")});
+        plan[3].aside.clear();
         ASSERT_TRUE(ReadRecordBytes(RecordBytes(plan))) << what;
         ASSERT_TRUE(record.Begin(plan));
-        for (std::size_t at = 0; at < test.asidesWritten; ++at)
+        for (std::size_t at = 0; at < test.asidesWritten; ++at) {
             ASSERT_TRUE(WriteAside(newFiles.at(QFileInfo(plan[at].target).fileName()), plan[at].aside,
                                    plan[at].target));
+            plan[at].asideIdentity = IdentityOf(plan[at].aside);
+        }
+        plan[3].asideIdentity = IdentityOf(plan[3].target);
         if (test.stage != ReplacementStage::Writing) {
-            ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
+            ASSERT_TRUE(record.Commit(plan));
             ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
         }
         if (test.stage == ReplacementStage::Undoing) {
@@ -221,19 +265,55 @@ TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
     EXPECT_TRUE(WriteTogether({FileToWrite(FromQString(At("a.txt")), lines)}, Folder(),
                               {FromQString(At("d.txt")), FromQString(At("never.txt"))})
                     .outcome);
-    EXPECT_EQ(FilesThere(), (Files{{"a.txt", "a new\r\n"}}));
+    Files written = oldFiles;
+    written.erase("d.txt");
+    written["a.txt"] = "a new\r\n";
+    EXPECT_EQ(FilesThere(), written);
     Put({{"d.txt", "d old\r\n"}});
     const FileOutcome refused = WriteTogether({FileToWrite(FromQString(At("no folder/a.txt")), lines)},
                                               Folder(), {FromQString(At("d.txt"))});
     EXPECT_FALSE(refused.outcome);
-    EXPECT_EQ(FilesThere(), (Files{{"a.txt", "a new\r\n"}, {"d.txt", "d old\r\n"}}));
+    written["d.txt"] = "d old\r\n";
+    EXPECT_EQ(FilesThere(), written);
+}
+
+// An undo that cannot finish (a non-empty folder now stands where a file was put) leaves its record saying
+// undoing: once the folder is gone, the next start gives back exactly the old files, never the new ones.
+TEST_F(ReplacementsTest, AnUndoThatCannotFinishIsFinishedByTheNextStart)
+{
+    const QByteArray catalogue = CatalogueNaming("t");
+    const Files oldFiles = {{"Tabulari.txt", catalogue},
+                            {"a.txt", "a old\r\n"},
+                            {"b.txt", "b old\r\n"},
+                            {"t.txt", HeaderNaming({"a", "b"})}};
+    Put(oldFiles);
+    const ReplacementRecord record(Folder());
+    std::vector<Replacement> plan = PlanReplacements({At("a.txt"), At("b.txt"), At("t.txt")});
+    ASSERT_TRUE(record.Begin(plan));
+    const QByteArray contents[] = {"a new\r\n", "b new\r\n", HeaderNaming({"a", "b"}) + "<x>\r\n"};
+    for (std::size_t at = 0; at < plan.size(); ++at) {
+        ASSERT_TRUE(WriteAside(contents[at], plan[at].aside, plan[at].target));
+        plan[at].asideIdentity = IdentityOf(plan[at].aside);
+    }
+    ASSERT_TRUE(record.Commit(plan));
+    ASSERT_TRUE(PutInPlace(plan).outcome);
+    ASSERT_TRUE(QFile::remove(At("b.txt")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath("b.txt/inside"));
+
+    EXPECT_FALSE(Undo(record, ReplacementStage::Replacing, plan));
+    EXPECT_EQ(record.Found(), std::vector<ReplacementStage>{ReplacementStage::Undoing});
+
+    ASSERT_TRUE(QDir(At("b.txt")).removeRecursively());
+    const FileOutcome finished = FinishReplacements(Folder());
+    EXPECT_TRUE(finished.outcome) << finished.outcome.Reason();
+    EXPECT_EQ(FilesThere(), oldFiles);
 }
 
 TEST_F(ReplacementsTest, ADamagedRecordRemovesNothing)
 {
     Put({{"a.txt", "old"}, {"notes.txt", "the user's own"}});
     const ReplacementRecord record(Folder());
-    ASSERT_TRUE(record.Begin({{At("a.txt"), At("notes.txt"), {}}}));
+    ASSERT_TRUE(record.Begin({{At("a.txt"), At("notes.txt"), {}, {}}}));
     ASSERT_TRUE(record.Move(ReplacementStage::Writing, ReplacementStage::Replacing));
 
     const FileOutcome finished = FinishReplacements(Folder());
@@ -285,6 +365,64 @@ TEST_F(ReplacementsTest, WritingTogetherKeepsPermissionsAndWritesThroughLinks)
     EXPECT_TRUE(QFileInfo(At("link.txt")).isSymLink());
     EXPECT_EQ(FilesThere(),
               (Files{{"kept.txt", "new\r\n"}, {"link.txt", "new\r\n"}, {"real.txt", "new\r\n"}}));
+}
+
+// A file new to the table takes the permissions of its main file, written last: a protected database's new
+// column file is its owner's only, as the others are.
+TEST_F(ReplacementsTest, ANewFileWrittenTogetherTakesTheMainFilesPermissions)
+{
+    Put({{"main.txt", "old"}});
+    ASSERT_EQ(::chmod(QFile::encodeName(At("main.txt")).constData(), 0600), 0);
+    const TextList lines = {"new"};
+    const FileOutcome written = WriteTogether(
+        {FileToWrite(FromQString(At("new.txt")), lines), FileToWrite(FromQString(At("main.txt")), lines)},
+        Folder());
+    ASSERT_TRUE(written.outcome) << written.outcome.Reason();
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(At("new.txt")).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// A joint write that fails names the table's file the user knows, with the real reason: not the program's
+// own record, and a damaged record as damaged, not as a fault of the disk.
+TEST_F(ReplacementsTest, AFailedWriteNamesTheTablesFileAndWhy)
+{
+    const TextList lines = {"new"};
+    const std::vector<FileToWrite> files = {FileToWrite(FromQString(At("a.txt")), lines),
+                                            FileToWrite(FromQString(At("t.txt")), lines)};
+    const ReplacementRecord record(Folder());
+    ASSERT_EQ(::mkfifo(QFile::encodeName(record.PathAt(ReplacementStage::Replacing)).constData(), 0600), 0);
+    const FileOutcome damaged = WriteTogether(files, Folder());
+    EXPECT_EQ(damaged.path, FromQString(At("t.txt")));
+    EXPECT_EQ(damaged.outcome.Problem(), FileProblem::DamagedRecord);
+    EXPECT_NE(damaged.outcome.Reason().find(FromQString(record.PathAt(ReplacementStage::Replacing))),
+              Text::npos)
+        << damaged.outcome.Reason();
+    ASSERT_TRUE(QFile::remove(record.PathAt(ReplacementStage::Replacing)));
+
+    // A full disk stops the record, the first thing written: the table's file is named, with the disk's word.
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "a full disk needs a mount";
+    const QString full = At("full");
+    ASSERT_TRUE(QDir().mkdir(full));
+    const QByteArray where = QFile::encodeName(full);
+    if (::mount("tmpfs", where.constData(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no tmpfs could be mounted";
+    {
+        QFile filler(full + "/filler");
+        if (filler.open(QIODevice::WriteOnly)) {
+            const QByteArray block(4096, 'x');
+            while (filler.write(block) == block.size() && filler.flush()) {
+            }
+        }
+    }
+    const Text folder = FromQString(full);
+    const FileOutcome unwritten =
+        WriteTogether({FileToWrite(folder + "/a.txt", lines), FileToWrite(folder + "/t.txt", lines)}, folder);
+    EXPECT_EQ(unwritten.path, folder + "/t.txt");
+    EXPECT_EQ(unwritten.outcome.Problem(), FileProblem::NoSpace) << unwritten.outcome.Reason();
+    ::umount2(where.constData(), MNT_DETACH);
 }
 
 } // namespace

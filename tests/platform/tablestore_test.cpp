@@ -317,7 +317,7 @@ TEST_F(TableStoreTest, LoadingATableFileSaysWhyItCouldNotBeRead)
         {In("empty.txt"), FileProblem::None, ""},
         {In("nothing.txt"), FileProblem::Missing, "no such file"},
         {folder_, FileProblem::Folder, "a folder, not a file"},
-        {In("pipe"), FileProblem::NotRegular, "a pipe or a device, not a file"},
+        {In("pipe"), FileProblem::NotRegular, "a pipe, not a file"},
     };
     for (const auto& c : cases) {
         PackedLines lines;

@@ -11,6 +11,8 @@
 //   TABULARI_FAIL_ARMED  1: counting starts with the program; otherwise when it calls tabulari_fault_arm()
 //   TABULARI_FAIL_REPORT a file that gets one line "name count" per function when counting stops
 //                        (tabulari_fault_disarm(), or the end of the program)
+//   TABULARI_FAIL_PATH   only calls of fsync, fdatasync and write on a file whose path holds this text count
+//                        and fail
 //   TABULARI_FAIL_NOPAUSE 1: sleeping returns at once while counting, so that a writer retrying a refused
 //                        open 300 times with pauses between the attempts costs the test no time
 #define _GNU_SOURCE
@@ -70,6 +72,22 @@ static int ShouldFail(enum Call call)
     return failing;
 }
 
+// Whether the file open as `fd` is one the calls are chosen on (TABULARI_FAIL_PATH).
+static int OnChosenPath(int fd)
+{
+    const char* wanted = getenv("TABULARI_FAIL_PATH");
+    if (wanted == NULL || *wanted == '\0')
+        return 1;
+    char link[64];
+    char path[4096];
+    snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    const ssize_t length = readlink(link, path, sizeof path - 1);
+    if (length < 0)
+        return 0;
+    path[length] = '\0';
+    return strstr(path, wanted) != NULL;
+}
+
 static void* Next(const char* name)
 {
     void* function = dlsym(RTLD_NEXT, name);
@@ -117,7 +135,7 @@ ssize_t write(int fd, const void* data, size_t size)
     static ssize_t (*real)(int, const void*, size_t);
     if (real == NULL)
         real = (ssize_t(*)(int, const void*, size_t))Next("write");
-    return ShouldFail(kWrite) ? -1 : real(fd, data, size);
+    return OnChosenPath(fd) && ShouldFail(kWrite) ? -1 : real(fd, data, size);
 }
 
 #define PWRITE(name, offset_type)                                                                            \
@@ -136,7 +154,7 @@ int fsync(int fd)
     static int (*real)(int);
     if (real == NULL)
         real = (int (*)(int))Next("fsync");
-    return ShouldFail(kFsync) ? -1 : real(fd);
+    return OnChosenPath(fd) && ShouldFail(kFsync) ? -1 : real(fd);
 }
 
 int fdatasync(int fd)
@@ -144,7 +162,7 @@ int fdatasync(int fd)
     static int (*real)(int);
     if (real == NULL)
         real = (int (*)(int))Next("fdatasync");
-    return ShouldFail(kFdatasync) ? -1 : real(fd);
+    return OnChosenPath(fd) && ShouldFail(kFdatasync) ? -1 : real(fd);
 }
 
 int rename(const char* from, const char* to)

@@ -34,6 +34,8 @@ struct Fault {
     long at = 0;
     QString error = "EIO";
     bool every = false;
+    // Only calls on a file whose path holds this text count and fail (empty: every file).
+    QString path = {};
 };
 
 // The files of a folder by name.
@@ -203,6 +205,8 @@ protected:
             environment.insert("TABULARI_FAIL_ARMED", writer.wholeProgram ? "1" : "0");
             environment.insert("TABULARI_FAIL_REPORT", report);
             environment.insert("TABULARI_FAIL_NOPAUSE", "1");
+            if (!fault->path.isEmpty())
+                environment.insert("TABULARI_FAIL_PATH", fault->path);
             // A sanitized writer would refuse a library loaded ahead of its runtime.
             environment.insert("ASAN_OPTIONS", "verify_asan_link_order=0:detect_leaks=0");
         }
@@ -333,6 +337,25 @@ TEST_P(WriterTest, EveryRefusedCallLeavesTheOldFilesOrTheNewOnes)
         ASSERT_FALSE(fresh.empty());
         RefuseEachCall(content, oldFiles, fresh, std::to_string(size) + " bytes");
         RefuseEachCall(content, writer.initial(), fresh, std::to_string(size) + " bytes, no old files");
+    }
+}
+
+// The files written aside reach the disk before anything replaces an old one: an aside whose data cannot be
+// synced stops the write, and every old file stays.
+TEST_P(WriterTest, AnAsideThatCannotReachTheDiskStopsTheWrite)
+{
+    const Writer& writer = GetParam();
+    if (!writer.together)
+        GTEST_SKIP() << "writes no files aside";
+    const Files oldFiles = Written(Content(writer.content(70000, "old "), "old.txt"));
+    const QString content = Content(writer.content(3000, "new "));
+    const Files fresh = Written(content);
+    for (const QString error : {"EIO", "ENOSPC"}) {
+        PutFiles(folder_, oldFiles);
+        const Outcome outcome = Run(folder_, content, Fault{"fdatasync", 1, error, true, ".tabulari-"});
+        const std::string what = "fdatasync of the asides refused, " + error.toStdString();
+        EXPECT_EQ(outcome.exitCode, 1) << what << ": reported success";
+        EXPECT_EQ(FilesOf(folder_), oldFiles) << what;
     }
 }
 

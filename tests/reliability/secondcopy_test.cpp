@@ -181,6 +181,23 @@ TEST_F(SecondCopyTest, ASecondCopyEndsAndAStaleLockIsTakenOver)
     EXPECT_EQ(ReadRaw(folder_.filePath("Tabulari.txt")), kCatalogue);
 }
 
+// What a power cut leaves (an empty lock file, created before it was written) or any garbage at the lock's
+// name stops no start: no running copy holds it.
+TEST_F(SecondCopyTest, ALockFileNoCopyHoldsIsTakenOverWhateverItHolds)
+{
+    QByteArray binary(4096, '\0');
+    for (qsizetype i = 0; i < binary.size(); ++i)
+        binary[i] = static_cast<char>(i * 31);
+    for (const QByteArray& lock : {QByteArray(), QByteArray("not a number\n"), binary}) {
+        WriteRaw(folder_.filePath("Tabulari.txt.lock"), lock);
+        QProcess* copy = StartCopy();
+        ASSERT_FALSE(WindowOf(copy).isEmpty()) << "no window over a lock of " << lock.size() << " bytes";
+        EXPECT_EQ(LockOwner(), copy->processId());
+        ::kill(static_cast<pid_t>(copy->processId()), SIGKILL);
+        ASSERT_TRUE(copy->waitForFinished(10000));
+    }
+}
+
 // A write of a method 1 table that a crash cut short while its files were being put in place (the main file
 // new, the column file not yet) is finished by the next start, before the catalogue window shows.
 TEST_F(SecondCopyTest, AWriteCutShortIsFinishedWhenTheProgramStarts)

@@ -79,6 +79,15 @@ bool WorkbookInUse(const Text& path, const Text& shownName)
     const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path);
     if (!holder || holder->stale)
         return false;
+    if (!holder->readable) {
+        const Text question = FromUtf8(
+            "Файл \"%s\", возможно, открыт в другой программе: рядом лежит файл блокировки \"%s\", который "
+            "не удалось прочитать.%sЕсли изменять базу данных \"%s\" здесь и там одновременно, одни "
+            "изменения "
+            "сотрут другие.%sОткрыть ее все равно?");
+        return MessageDialog("", FormatText(question, {path, OfficeLockPath(path), "\r", shownName, "\r"}),
+                             FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
+    }
     const Text who = holder->author.empty() ? holder->user : holder->author + " (" + holder->user + ")";
     const Text question = FromUtf8(
         "Файл \"%s\" открыт в другой программе: его открыл %s на компьютере \"%s\" (%s).%sЕсли "
@@ -97,6 +106,12 @@ void DeleteMainFile(const Text& path)
 
 bool CatalogueInUse(const CatalogueLock& lock, const Text& cataloguePath)
 {
+    if (lock.NotAFile())
+        Tell("На месте файла блокировки \"%s\" лежит не файл, а папка или канал, поэтому вторая копия "
+             "программы над этим каталогом не будет остановлена.%sУдалите или переименуйте его, когда "
+             "закроете "
+             "программу.",
+             {lock.Path(), "\r"});
     if (!lock.HeldElsewhere())
         return false;
     Tell("Каталог \"%s\" уже открыт другой копией программы!%sЭта копия будет закрыта.",

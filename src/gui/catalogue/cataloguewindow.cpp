@@ -31,6 +31,7 @@
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
 #include "platform/nativepath.h"
+#include "platform/ownerfiles.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
@@ -63,6 +64,12 @@ Text PasswordToAdd(const DatabaseAnswer& answer, const Text& shownName, const Te
                                     "пароль еще раз, нажмите на кнопку \"%s\"."),
                            {"\r", shownName, "\r", changeCaption}));
     return {};
+}
+
+// Whether the catalogue's файл value names a file in the program folder: a bare name.
+bool KeptInProgramFolder(const Text& fileValue)
+{
+    return !fileValue.empty() && fileValue[0] != '.' && fileValue.find_first_of("/\\:") == Text::npos;
 }
 
 } // namespace
@@ -160,6 +167,9 @@ void CatalogueWindow::AddDatabase()
         ReportUnwritten(path, made.Problem());
         return;
     }
+    // Made empty: a protected database's file is its owner's only before anything goes in.
+    if (!password.empty())
+        MakeTableOwnerOnly(path, answer.method);
     app_.catalogue.catalogueLines.push_back(
         CatalogueLine({answer.name, Scramble(1, password, true), MethodText(answer.method), "0"}));
     WriteCatalogue(app_.catalogue);
@@ -319,6 +329,10 @@ void CatalogueWindow::ChangeDatabase()
     LongWork work(*this, QString::fromUtf8("Преобразование таблицы..."), true, clock_);
     if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet, work.Progress()))
         return;
+    // A password set on a database whose files the program keeps in its folder makes them its owner's only;
+    // a file registered from elsewhere keeps its permissions.
+    if (!answer.password.empty() && KeptInProgramFolder(file))
+        MakeTableOwnerOnly(change.newPath, answer.method);
     // A method kept as it was keeps the text the line had.
     SetLine(lines, index,
             CatalogueLine({file, Scramble(1, answer.password, true),

@@ -59,7 +59,7 @@ void SetLabel(QLabel* label, const Text& text)
 DatabaseDialog::DatabaseDialog()
 {
     SetUpWindow(*this, Qt::Dialog, TitleButtons::None);
-    SetClientSize(*this, 335, 232);
+    SetClientSize(*this, 335, 262);
 
     nameLabel = AddLabel(this, 8);
     nameEdit = AddEdit(this, 24, false);
@@ -67,17 +67,21 @@ DatabaseDialog::DatabaseDialog()
     passwordEdit = AddEdit(this, 64, true);
     passwordAgainLabel = AddLabel(this, 88);
     passwordAgainEdit = AddEdit(this, 104, true);
-    methodLabel = AddLabel(this, 128, "Выберите способ сохранения:");
-    columnFilesButton = AddRadio(this, 144, "Способ 1 (каждый столбец сохранять в отдельном файле)");
-    tagLinesButton = AddRadio(this, 160, "Способ 2 (все столбцы сохранять в одном файле)");
-    workbookButton = AddRadio(this, 176, "Способ 3 (формат *.XML / Excel)");
+    // What the password does, where it is set: it keeps this program out, nothing else.
+    passwordNote = new QLabel(QString::fromUtf8(kPasswordNote), this);
+    passwordNote->setWordWrap(true);
+    passwordNote->setGeometry(8, 128, 321, 28);
+    methodLabel = AddLabel(this, 158, "Выберите способ сохранения:");
+    columnFilesButton = AddRadio(this, 174, "Способ 1 (каждый столбец сохранять в отдельном файле)");
+    tagLinesButton = AddRadio(this, 190, "Способ 2 (все столбцы сохранять в одном файле)");
+    workbookButton = AddRadio(this, 206, "Способ 3 (формат *.XML / Excel)");
     columnFilesButton->setChecked(true);
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setGeometry(80, 200, 75, 25);
+    okButton->setGeometry(80, 230, 75, 25);
     okButton->setDefault(true);
     cancelButton = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancelButton->setGeometry(168, 200, 75, 25);
+    cancelButton->setGeometry(168, 230, 75, 25);
     connect(okButton, &QPushButton::clicked, this, &DatabaseDialog::Confirm);
     connect(cancelButton, &QPushButton::clicked, this, &DatabaseDialog::Cancel);
 }

@@ -29,6 +29,10 @@ struct DatabaseAnswer {
     StorageMethod method = StorageMethod::ColumnFiles;
 };
 
+// Said under the password fields: the password keeps this program's windows out, and nothing else.
+inline constexpr const char* kPasswordNote =
+    "Пароль закрывает базу только в этой программе: файлы не шифруются, другие программы их прочтут.";
+
 class DatabaseDialog : public QDialog
 {
     Q_OBJECT
@@ -45,6 +49,7 @@ public:
     QLineEdit* passwordEdit;
     QLabel* passwordAgainLabel;
     QLineEdit* passwordAgainEdit;
+    QLabel* passwordNote; // what the password does and does not do
     QLabel* methodLabel;
     QRadioButton* columnFilesButton;
     QRadioButton* tagLinesButton;

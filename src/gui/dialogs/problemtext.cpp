@@ -48,6 +48,9 @@ Text ProblemText(FileProblem problem)
         return FromUtf8("запись в него запрещена");
     case FileProblem::Changed:
         return FromUtf8("файл изменен другой программой");
+    case FileProblem::DamagedRecord:
+        return FromUtf8("в папке программы лежит поврежденная запись о прерванной записи таблицы; "
+                        "перезапустите программу, и она предложит отложить эту запись");
     }
     return {};
 }

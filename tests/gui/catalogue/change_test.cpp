@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // "Изменить": a database's name, password and storage method changed at once.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -548,6 +550,54 @@ TEST_F(ChangeDatabase, ASheetTooLargeIsNotConverted)
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "big.xml"}));
     EXPECT_EQ(Bytes("big.xml"), workbook);
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
+}
+
+// Owner-only where it costs nothing: a protected database's files, made so when it is added with a password
+// and when a password is set; a file registered from elsewhere keeps its permissions; a database without a
+// password keeps the usual ones.
+TEST_F(ChangeDatabase, AProtectedDatabasesFilesAreItsOwnersOnly)
+{
+    const auto mode = [&](const Text& name) {
+        struct stat status {
+        };
+        EXPECT_EQ(::stat(QFile::encodeName(ToQString(PathOf(name))).constData(), &status), 0) << name;
+        return status.st_mode & 0777;
+    };
+    const mode_t umask = ::umask(022);
+    QTemporaryDir elsewhere;
+    const QString registered = elsewhere.filePath("kept.txt");
+    {
+        QFile file(registered);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\r\n");
+    }
+    ASSERT_TRUE(QFile::setPermissions(registered, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                                      QFile::ReadOther));
+    WriteMethod1Table("Склад.txt");
+    // The second registered from elsewhere, by a full path.
+    CatalogueWindow& form =
+        StartWith({Entry("Склад", "", "1", "0"), CatalogueLine({FromQString(registered), "", "2", "0"})});
+    EXPECT_EQ(mode(U("Склад.txt")), 0644u);
+
+    responder.AnswerModal(Answer(nullptr, "Secret", "Secret", 1));
+    form.changeButton->click();
+    EXPECT_EQ(mode(U("Склад.txt")), 0600u);
+    EXPECT_EQ(mode("c0.txt"), 0600u);
+    EXPECT_EQ(mode("c1.txt"), 0600u);
+
+    form.databaseList->setCurrentRow(1);
+    responder.AnswerModal(Answer(nullptr, "Secret", "Secret", 2));
+    form.changeButton->click();
+    EXPECT_EQ(QFileInfo(registered).permissions() & (QFile::ReadGroup | QFile::ReadOther),
+              QFile::ReadGroup | QFile::ReadOther);
+
+    responder.AnswerModal(Answer("Касса", "Secret", "Secret", 2));
+    form.addButton->click();
+    EXPECT_EQ(mode(U("Касса.txt")), 0600u);
+    responder.AnswerModal(Answer("Open", "", "", 2));
+    form.addButton->click();
+    EXPECT_EQ(mode("Open.txt"), 0644u);
+    ::umask(umask);
 }
 
 } // namespace

@@ -24,7 +24,8 @@ protected:
 
 TEST_F(NewDatabaseDialog, HasTheDesignedControls)
 {
-    EXPECT_EQ(form.size(), QSize(335, 232));
+    // A note under the password fields says what the password does; the controls below it moved down.
+    EXPECT_EQ(form.size(), QSize(335, 262));
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_EQ(form.nameEdit->geometry(), QRect(8, 24, 321, 21));
@@ -34,10 +35,13 @@ TEST_F(NewDatabaseDialog, HasTheDesignedControls)
     EXPECT_EQ(form.passwordEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.passwordAgainEdit->echoMode(), QLineEdit::Password);
     EXPECT_EQ(form.methodLabel->text(), QString::fromUtf8("Выберите способ сохранения:"));
-    EXPECT_EQ(form.columnFilesButton->geometry(), QRect(8, 144, 321, 17));
+    EXPECT_EQ(form.passwordNote->text(), QString::fromUtf8(kPasswordNote));
+    EXPECT_TRUE(form.passwordNote->text().contains(QString::fromUtf8("не шифруются")));
+    EXPECT_LE(form.passwordNote->heightForWidth(form.passwordNote->width()), form.passwordNote->height());
+    EXPECT_EQ(form.columnFilesButton->geometry(), QRect(8, 174, 321, 17));
     EXPECT_EQ(form.workbookButton->text(), QString::fromUtf8("Способ 3 (формат *.XML / Excel)"));
-    EXPECT_EQ(form.okButton->geometry(), QRect(80, 200, 75, 25));
-    EXPECT_EQ(form.cancelButton->geometry(), QRect(168, 200, 75, 25));
+    EXPECT_EQ(form.okButton->geometry(), QRect(80, 230, 75, 25));
+    EXPECT_EQ(form.cancelButton->geometry(), QRect(168, 230, 75, 25));
     EXPECT_TRUE(form.okButton->isDefault());
 }
 

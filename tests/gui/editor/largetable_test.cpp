@@ -167,6 +167,29 @@ TEST_F(LargeTable, TheQuestionAboutWhatCouldNotBeReadComesWhenTheReadingEndsBefo
     }
 }
 
+// The files the reading on the other thread read are stamped as it read them: a column file another program
+// changes after the reading ended is asked about before the next write.
+TEST_F(LargeTable, AColumnFileChangedAfterTheReadingEndedIsAskedAbout)
+{
+    Store("t", "1", "-1", Numbered(kRows));
+    ReadAheadFromTheFirstBytes();
+    Open(0, [&](EditorWindow& form) {
+        gate.Open();
+        ASSERT_TRUE(ReadingEnds(form));
+        TextList numbers = LinesOf("number.txt");
+        numbers[0] = "x";
+        ASSERT_TRUE(SaveLines(numbers, PathOf("number.txt")));
+        const std::string changed = FileBytes("number.txt");
+        responder.AnswerMessage(1); // "Прочитать"
+        form.fieldEdits[0]->setText("new");
+        form.AddRow();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos)
+            << ToUtf8(responder.messages[0].text);
+        EXPECT_EQ(FileBytes("number.txt"), changed);
+    });
+}
+
 TEST_F(LargeTable, ClosingTheWindowWhileItReadsKeepsNothingAsksNothingAndWritesNothing)
 {
     Store("t", "2", "-1", Numbered(kRows));

@@ -1,6 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QDir>
 #include <QLineEdit>
@@ -226,6 +229,43 @@ TEST_F(UndoKeys, AFileChangedByAnotherProgramIsAskedAboutAndReadingItDropsTheHis
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"x"}, {"y"}, {"z"}}));
         EXPECT_FALSE(form.undoButton->isEnabled());
         EXPECT_FALSE(form.redoButton->isEnabled());
+        // Nothing is left to undo: an undo would take away the other program's rows.
+        form.UndoChange();
+        form.UndoChange();
+        EXPECT_EQ(FileBytes("t.txt"), changed);
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"x"}, {"y"}, {"z"}}));
+    });
+}
+
+// Another program rewrites the file in place, to the same size, within the same second: the stamp's
+// nanoseconds and its change time still tell, and the next write asks.
+TEST_F(UndoKeys, AFileRewrittenInPlaceToTheSameSizeIsAskedAbout)
+{
+    Store("t", "2", "-1", MakeTable({"k"}, {{"a"}}));
+    const QByteArray name = QFile::encodeName(ToQString(PathOf("t.txt")));
+    const timespec early[2] = {{1700000000, 100000000}, {1700000000, 100000000}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), early, 0), 0);
+    Open(0, [&](EditorWindow& form) {
+        std::string bytes = FileBytes("t.txt");
+        const std::size_t at = bytes.find("\"a\"");
+        ASSERT_NE(at, std::string::npos);
+        {
+            std::fstream file(name.constData(), std::ios::in | std::ios::out | std::ios::binary);
+            file.seekp(static_cast<std::streamoff>(at + 1));
+            file.put('b');
+        }
+        const timespec later[2] = {{1700000000, 500000000}, {1700000000, 500000000}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, name.constData(), later, 0), 0);
+        bytes[at + 1] = 'b';
+        ASSERT_EQ(FileBytes("t.txt"), bytes);
+
+        responder.AnswerMessage(1); // "Прочитать"
+        Type(form, {"c"});
+        form.AddRow();
+        ASSERT_EQ(responder.messages.size(), 1u);
+        EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos);
+        EXPECT_EQ(FileBytes("t.txt"), bytes);
+        EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"b"}}));
     });
 }
 
