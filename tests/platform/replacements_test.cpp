@@ -254,7 +254,7 @@ TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
     }
 
     // Going, a file is named by its own backup only.
-    const Replacement going = {At("d.txt"), {}, At("notes.txt")};
+    const Replacement going = {At("d.txt"), {}, At("notes.txt"), std::nullopt};
     EXPECT_FALSE(ReadRecordBytes(RecordBytes({going})));
 
     // Written together: gone once the others are written, there still when one of them cannot be.
