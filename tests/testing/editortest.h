@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -56,6 +57,32 @@ inline std::vector<TextList> GridRows(const EditorWindow& form)
             rows[r].push_back(model->CellText(c, r));
     }
     return rows;
+}
+
+// Types the texts into the row's fields, one per column.
+inline void Type(EditorWindow& form, const TextList& texts)
+{
+    for (std::size_t c = 0; c < texts.size(); ++c)
+        form.fieldEdits[c]->setText(ToQString(texts[c]));
+}
+
+inline void SelectGridRow(EditorWindow& form, int row)
+{
+    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
+}
+
+// A table as one text: its columns' names and widths, then its rows.
+inline Text Shape(const Table& table)
+{
+    Text shape;
+    for (int c = 0; c < table.columnCount; ++c)
+        shape += table.columnNames[c] + "/" + table.columnWidths[c] + ";";
+    for (int r = 0; r < table.rowCount; ++r) {
+        shape += "\n";
+        for (int c = 0; c < table.columnCount; ++c)
+            shape += table.cells[c][r] + "|";
+    }
+    return shape;
 }
 
 class EditorTest : public ::testing::Test

@@ -32,17 +32,6 @@ Text Status(int all, int shown)
     return U("Всего строк: ") + std::to_string(all) + U("; из них выведено: ") + std::to_string(shown);
 }
 
-void Type(EditorWindow& form, const TextList& texts)
-{
-    for (std::size_t c = 0; c < texts.size(); ++c)
-        form.fieldEdits[c]->setText(ToQString(texts[c]));
-}
-
-void SelectGridRow(EditorWindow& form, int row)
-{
-    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
-}
-
 TEST_F(EditorWindowTest, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWithoutPassword)
 {
     Store(U("Склад"), "2", "0", MakeTable({"a"}, {{"1"}, {"2"}}));

@@ -19,31 +19,6 @@
 namespace tabulari {
 namespace {
 
-void Type(EditorWindow& form, const TextList& texts)
-{
-    for (std::size_t c = 0; c < texts.size(); ++c)
-        form.fieldEdits[c]->setText(ToQString(texts[c]));
-}
-
-void SelectGridRow(EditorWindow& form, int row)
-{
-    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
-}
-
-// A table as one text: its columns' names and widths, then its rows.
-Text Shape(const Table& table)
-{
-    Text shape;
-    for (int c = 0; c < table.columnCount; ++c)
-        shape += table.columnNames[c] + "/" + table.columnWidths[c] + ";";
-    for (int r = 0; r < table.rowCount; ++r) {
-        shape += "\n";
-        for (int c = 0; c < table.columnCount; ++c)
-            shape += table.cells[c][r] + "|";
-    }
-    return shape;
-}
-
 class UndoTest : public EditorTest, public ::testing::WithParamInterface<const char*>
 {
 protected:

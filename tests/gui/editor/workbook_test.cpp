@@ -24,11 +24,6 @@ std::string FixtureBytes(const char* name)
     return bytes.str();
 }
 
-void SelectGridRow(EditorWindow& form, int row)
-{
-    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
-}
-
 // The table with row `row` taken out and `texts` placed last, as "Изменить" places a row without a sort
 // column.
 Table WithRowChanged(Table table, int row, const TextList& texts)
