@@ -5,6 +5,7 @@
 // sheet of far-apart cells from exhausting memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/storage/table.h"
@@ -22,6 +23,13 @@ constexpr long long kSheetCellFloor = 1LL << 16;
 constexpr long long kSheetCellFloor = 17LL << 20;
 #endif
 
+// Row and column counters move by numbers read from the file; they stop far outside any table.
+inline long long Moved(long long counter, long long by)
+{
+    constexpr long long kFarAway = 1LL << 40;
+    return std::clamp(counter + by, -kFarAway, kFarAway);
+}
+
 class SheetCells
 {
 public:
@@ -32,6 +40,7 @@ public:
     long long BaseRow() const { return baseRow_; }
     TableReading& Reading() { return reading_; }
 
+    // A cell that already holds text read before is written over, and counted (overwritten).
     void SetCell(long long column, long long row, Text text);
     // The width of the columns from `first` to `last`.
     void SetColumnWidths(long long first, long long last, const Text& width);

@@ -48,9 +48,24 @@ struct TableReading {
     std::size_t merges = 0;
     std::size_t numberFormats = 0;
     std::size_t styles = 0;
-    // Markup the reader could not make sense of, which may hide cells: how many, and the first one.
+    // Markup the reader could not make sense of, which may hide cells: how many, and the first one (an
+    // ss:Index that is no positive whole number, an entity declared outside the file).
     std::size_t unreadTags = 0;
     Text firstUnreadTag;
+    // The encoding the workbook declares, when the reader does not know it: nothing of the file is read.
+    Text unknownEncoding;
+    // Where the workbook stops being well-formed XML, as the XML parser says it (in English) with its line
+    // and column (from 1): what stands before is read, nothing after.
+    Text xmlError;
+    long long xmlErrorLine = 0;
+    long long xmlErrorColumn = 0;
+    // Line breaks inside cells, which the table's cells cannot hold: each read as a blank.
+    std::size_t lineBreaks = 0;
+    // Cells placed by a repeated or backward ss:Index over a cell read before: the text before is lost.
+    std::size_t overwritten = 0;
+    // Characters of the table that the workbook it is about to be written as cannot hold (control
+    // characters but TAB): each written as "?" (XmlUnwritableCharacters).
+    std::size_t unwritable = 0;
 
     // The worksheets that a write of the table (always one worksheet) would not keep.
     std::size_t OtherSheets() const { return sheets - (sheetFound && sheets > 0 ? 1 : 0); }
@@ -61,14 +76,15 @@ struct TableReading {
     bool ReadWhole() const
     {
         return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 && !tooLarge &&
-               !notWorkbook && cut == Cut::None && unreadTags == 0;
+               !notWorkbook && cut == Cut::None && unreadTags == 0 && unknownEncoding.empty() &&
+               xmlError.empty();
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a
     // workbook holds that a table of text does not keep.
     bool Lossy() const
     {
         return !ReadWhole() || OtherSheets() > 0 || replaced > 0 || formulas > 0 || merges > 0 ||
-               numberFormats > 0 || styles > 0;
+               numberFormats > 0 || styles > 0 || lineBreaks > 0 || overwritten > 0 || unwritable > 0;
     }
     // Takes in what reading another file of the same table met (a method 1 column file, a later part of
     // a workbook).

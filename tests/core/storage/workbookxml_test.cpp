@@ -5,6 +5,7 @@
 // reading gives, the same from the line reader, the one-pass reader and the reading in parts.
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,12 @@ void ExpectSameVerdict(const TableReading& actual, const TableReading& expected,
     EXPECT_EQ(actual.styles, expected.styles) << what;
     EXPECT_EQ(actual.unreadTags, expected.unreadTags) << what;
     EXPECT_EQ(actual.firstUnreadTag, expected.firstUnreadTag) << what;
+    EXPECT_EQ(actual.unknownEncoding, expected.unknownEncoding) << what;
+    EXPECT_EQ(actual.xmlError, expected.xmlError) << what;
+    EXPECT_EQ(actual.xmlErrorLine, expected.xmlErrorLine) << what;
+    EXPECT_EQ(actual.xmlErrorColumn, expected.xmlErrorColumn) << what;
+    EXPECT_EQ(actual.lineBreaks, expected.lineBreaks) << what;
+    EXPECT_EQ(actual.overwritten, expected.overwritten) << what;
 }
 
 struct Reading {
@@ -106,6 +113,9 @@ struct Case {
     std::size_t styles = 0;
     std::size_t unreadTags = 0;
     const char* firstUnreadTag = "";
+    // Where the file is no well-formed XML: line and column.
+    long long xmlErrorLine = 0;
+    long long xmlErrorColumn = 0;
 };
 
 // Each workbook beside the rows LibreOffice 7.4 exports from it (tests/fixtures/README.md).
@@ -149,13 +159,10 @@ TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
         {.name = "cut-in-end-tag", .rows = "a,b\n25,zz\nc,d\n", .cut = Cut::InTag, .numberFormats = 1},
         {.name = "cut-after-table", .cut = Cut::BeforeEnd, .numberFormats = 1},
         {.name = "cut-before-end", .cut = Cut::BeforeEnd, .numberFormats = 1},
-        // Markup that is none: LibreOffice reads nothing of such a file.
-        {.name = "unreadable-markup", .rows = "a\nc\n", .unreadTags = 1, .firstUnreadTag = "< Row>"},
-        {.name = "unclosed-comment",
-         .rows = "a\n",
-         .cut = Cut::InTag,
-         .unreadTags = 1,
-         .firstUnreadTag = "<!-- <Row><Cell><Data ss:Type=\"String\">b"},
+        // Markup that is none: LibreOffice reads nothing of such a file. Nothing after it is read, and the
+        // verdict says where it is.
+        {.name = "unreadable-markup", .rows = "a\n", .xmlErrorLine = 7, .xmlErrorColumn = 2},
+        {.name = "unclosed-comment", .rows = "a\n", .cut = Cut::InTag},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
@@ -171,6 +178,9 @@ TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
         EXPECT_EQ(read.verdict.styles, c.styles) << name;
         EXPECT_EQ(read.verdict.unreadTags, c.unreadTags) << name;
         EXPECT_EQ(read.verdict.firstUnreadTag, c.firstUnreadTag) << name;
+        EXPECT_EQ(read.verdict.xmlErrorLine, c.xmlErrorLine) << name;
+        EXPECT_EQ(read.verdict.xmlErrorColumn, c.xmlErrorColumn) << name;
+        EXPECT_EQ(read.verdict.xmlError.empty(), c.xmlErrorLine == 0) << name;
     }
 }
 
@@ -242,48 +252,60 @@ TEST(WorkbookXml, AWorkbookCutAnywhereSaysWhere)
     EXPECT_EQ(ReadEveryWay("<Workbook/>", "closed").verdict.cut, Cut::None);
 }
 
-// Unreadable markup is counted and shown, and the reading goes on after it.
-TEST(WorkbookXml, CountsMarkupThatIsNone)
+// Markup that is none is where the XML ends: the rows before it are read, nothing after, and the verdict
+// says where it stands (a hand-made reader once passed such markup and read on; XML does not).
+TEST(WorkbookXml, StopsAtMarkupThatIsNone)
 {
     const std::string row = "<Row><Cell><Data>a</Data></Cell></Row>\n";
-    const std::pair<std::string, const char*> cases[] = {
-        {"< Row>", "< Row>"},
-        {"<>", "<>"},
-        {"<1x>", "<1x>"},
-        {"</ Row>", "</ Row>"},
-        {"<\n", "<"},
-        {"<!x>", "<!x>"},
-        {"<Row ss:Index=\"2\"<Cell>", "<Row ss:Index=\"2\""},
-        {"a < b", "< b"},
-        {"<Row a=\"1\nss:Index=\"2\">", "<Row a=\"1 ss:Index=\"2\">"},
+    // Each with the line and column (from 1) of the first character that is no XML, as the parser tells it.
+    const std::tuple<std::string, long long, long long> cases[] = {
+        {"< Row>", 3, 2},
+        {"<>", 3, 2},
+        {"<1x>", 3, 2},
+        {"</ Row>", 3, 3},
+        {"<\n", 3, 2},
+        {"<!x>", 3, 3},
+        {"a < b", 3, 4},
+        {"<Row ss:Index=\"2\"<Cell>", 3, 18},
+        {"<Row a=\"1\nss:Index=\"2\">", 4, 11},
+        {"<Row></Cell>", 3, 8},
     };
-    for (const auto& [markup, shown] : cases) {
+    for (const auto& [markup, line, column] : cases) {
         const std::string bytes = "<Workbook><Worksheet><Table>\n" + row + markup + "\n" + row +
                                   "</Table></Worksheet></Workbook>\n";
         const Reading read = ReadEveryWay(bytes, markup);
-        EXPECT_EQ(read.verdict.unreadTags, 1u) << markup;
-        EXPECT_EQ(read.verdict.firstUnreadTag, shown) << markup;
-        EXPECT_EQ(read.table.rowCount, 2) << markup;
+        EXPECT_FALSE(read.verdict.xmlError.empty()) << markup;
+        EXPECT_EQ(read.verdict.xmlErrorLine, line) << markup;
+        EXPECT_EQ(read.verdict.xmlErrorColumn, column) << markup;
+        EXPECT_EQ(read.table.rowCount, 1) << markup;
         EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
+        EXPECT_FALSE(read.verdict.ReadWhole()) << markup;
     }
-    // The tag that cuts one short is read.
-    const Reading cutShort = ReadEveryWay(
-        "<Workbook><Worksheet><Table><Cell<Row><Cell><Data>b</Data></Cell></Row></Table>", "cut short");
-    EXPECT_EQ(cutShort.table.rowCount, 1);
-    EXPECT_EQ(cutShort.verdict.firstUnreadTag, "<Cell");
     // A "<" that the file ends with, its last line end after it or not, is where the file is cut.
-    for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "</", "<!-", "<![CDA\n"}) {
+    for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "<!-"}) {
         const Reading read = ReadEveryWay(
             "<Workbook><Worksheet><Table></Table></Worksheet></Workbook>" + std::string(end), end);
         EXPECT_EQ(read.verdict.cut, Cut::InTag) << end;
-        EXPECT_EQ(read.verdict.unreadTags, 0u) << end;
+        EXPECT_TRUE(read.verdict.xmlError.empty()) << end;
     }
-    // The first is shown, at most 40 bytes of it; all are counted.
-    const std::string many = "<Workbook><Worksheet><Table>< first one, a long one, longer than forty bytes>"
-                             "<2><3></Table></Worksheet></Workbook>";
-    const Reading read = ReadEveryWay(many, many);
-    EXPECT_EQ(read.verdict.unreadTags, 3u);
-    EXPECT_EQ(read.verdict.firstUnreadTag, "< first one, a long one, longer than for");
+}
+
+// An ss:Index that is no positive whole number ("1e1" is not 11) is read as if it were not there, and told;
+// the first is shown, at most 40 bytes of it, and all are counted.
+TEST(WorkbookXml, TellsIndexesThatAreNoNumbers)
+{
+    const std::string bytes =
+        "<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>"
+        "<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"1e1\"><Data>b</Data></Cell></Row>"
+        "<Row ss:Index=\" 3\"><Cell ss:Index=\"0\"><Data>c</Data></Cell>"
+        "<Cell ss:Index=\"+4\"><Data>d</Data></Cell><Cell ss:Index=\"4\"><Data>e</Data></Cell></Row>"
+        "<Row><Cell ss:Index=\"1234567890123456789012345678901234567890x\"/></Row>"
+        "</Table></Worksheet></Workbook>";
+    const Reading read = ReadEveryWay(bytes, "indexes");
+    ExpectSameCells(read.table, MakeTable(TextList(4), {{"a", "b", "", ""}, {"c", "d", "", "e"}}));
+    EXPECT_EQ(read.verdict.unreadTags, 5u);
+    EXPECT_EQ(read.verdict.firstUnreadTag, "ss:Index=\"1e1\"");
+    EXPECT_FALSE(read.verdict.ReadWhole());
 }
 
 // A sheet refused as too large stays refused whatever follows the cell that was too far: cells that fit

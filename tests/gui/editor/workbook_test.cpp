@@ -175,9 +175,8 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
               Question(PathOf("book.xml"), U("\rдругих листов: 1;") + ReplacedLine(1)));
 }
 
-// Rich text reads as its text; "<" and ">" elsewhere are the cell's own, whether a spreadsheet program
-// escaped them or the program's writer of old did not. Of the cells nothing is lost: only the spreadsheet
-// program's styles are asked about.
+// Rich text reads as its text; escaped "<" and ">" are the cell's own. Of the cells nothing is lost: only
+// the spreadsheet program's styles are asked about.
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 {
     Register("book", FixtureBytes("rich-text.xml"));
@@ -196,11 +195,14 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U("\rстилей оформления: 24.")));
 
-    // As the program's writer of old wrote such texts, without escaping.
-    Open(1, [&](EditorWindow&) {
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}}));
-    });
-    EXPECT_EQ(responder.messages.size(), 1u);
+    // As the program's writer of old wrote such texts, without escaping: that is no XML. The reading stops
+    // where the XML does, and the question says where.
+    responder.AnswerMessage(1);
+    Open(1, [&](EditorWindow&) { EXPECT_EQ(app.table.rowCount, 0); });
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[1].text,
+              Question(PathOf("old.xml"),
+                       U("\rтого, что идет со строки 7, столбца 31: дальше это не XML (mismatched tag).")));
 }
 
 // A sheet too large to read is refused whole, naming its size: the editor does not show, nothing is
