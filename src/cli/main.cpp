@@ -15,6 +15,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/editor/filters.h"
 #include "core/storage/csvtable.h"
+#include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 #include "core/text/paths.h"
 #include "platform/cataloguefile.h"
@@ -266,6 +267,9 @@ int Convert(const CommandLine& line)
     database.method = MethodArgument(line.options.at("to"));
     database.tablePath = out;
     LoadedTable loaded = LoadTable(line, in, from);
+    // A workbook cannot hold every character a table of text may.
+    if (database.method == StorageMethod::Workbook)
+        loaded.reading.unwritable = XmlUnwritableCharacters(loaded.table, FileNameOf(out, false));
     if (loaded.reading.Lossy()) {
         Tell(in, UnreadNotes(loaded.reading));
         Tell(in, UnkeptNotes(loaded.reading));

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "core/storage/xmlsheet.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
 #include "platform/jointwrite.h"
@@ -109,6 +110,9 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         nullptr, progress);
     if (conversion.reading.tooLarge)
         return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
+    // A workbook cannot hold every character a table of text may: asked about like any other loss.
+    if (newMethod == StorageMethod::Workbook)
+        conversion.reading.unwritable = XmlUnwritableCharacters(table, sheetName);
     if (cancelled || conversion.reading.stopped ||
         (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
         return Failed(conversion, Conversion::Ending::Cancelled, Text());

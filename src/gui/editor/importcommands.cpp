@@ -8,6 +8,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
 #include "core/storage/tablefile.h"
+#include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "gui/dialogs/dialogs.h"
@@ -43,8 +44,11 @@ void EditorWindow::ImportRows()
     const int rowsBefore = table.rowCount;
     ColumnHeads headsBefore = HeadsOf(table);
     LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
-    const TableReading reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress());
+    TableReading reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress());
     database.method = ownMethod;
+    // A workbook cannot hold every character rows of text may: asked about with what the reading lost.
+    if (ownMethod == StorageMethod::Workbook)
+        reading.unwritable = XmlUnwritableCharacters(table);
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));

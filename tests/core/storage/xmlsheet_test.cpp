@@ -10,6 +10,7 @@
 #include <random>
 #include <sstream>
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include "core/storage/csvtable.h"
@@ -152,6 +153,26 @@ TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
     ExpectSameCells(read, MakeTable({"", ""}, {{"Rock & roll <3A" + W("Б") + "\xB9", "bold and red"}}));
     EXPECT_EQ(read.columnWidths[0], "20");
     EXPECT_EQ(WorksheetNames(lines), TextList{"A & B"});
+}
+
+// Every workbook written is well-formed XML, whatever its cells, widths and sheet name hold: an XML
+// parser of its own reads it to the end.
+TEST(XmlSheetLines, WritesWellFormedXmlWhateverTheCellsHold)
+{
+    Text everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    const Table table =
+        MakeTable({"a", "b"}, {{everyByte, "]]> <!-- & \"'"}, {"", "\x01"}}, {"<&\x02>", "12"});
+    std::string bytes;
+    for (const Text& line : XmlSheetLines(table, "s\x03<&\"").Unpacked())
+        bytes += line + "\r\n";
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+    const XML_Status status = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+    EXPECT_EQ(status, XML_STATUS_OK) << XML_ErrorString(XML_GetErrorCode(parser)) << " at line "
+                                     << XML_GetCurrentLineNumber(parser);
+    XML_ParserFree(parser);
+    EXPECT_EQ(XmlUnwritableCharacters(table, "s\x03<&\""), 28u + 1 + 1 + 1);
 }
 
 TEST(EscapeXmlText, WritesMarkupCharactersAsEntities)
