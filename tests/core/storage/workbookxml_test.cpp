@@ -12,6 +12,7 @@
 #include "core/storage/bytesheet.h"
 #include "core/storage/csvtable.h"
 #include "core/storage/linebuilders.h"
+#include "core/storage/utf16workbook.h"
 #include "core/storage/xmlsheet.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
@@ -72,7 +73,9 @@ struct Reading {
 Reading ReadEveryWay(const std::string& bytes, const std::string& what)
 {
     Reading byLines;
-    byLines.verdict = ReadXmlSheetLineByLine(byLines.table, LinesOf(bytes), false, {});
+    // A UTF-16 workbook's lines are held in UTF-8, as the program loads them.
+    const std::string text = BeginsAsUtf16(bytes) ? Utf16AsUtf8(bytes).value_or(bytes) : bytes;
+    byLines.verdict = ReadXmlSheetLineByLine(byLines.table, LinesOf(text), false, {});
     Table inOnePass;
     ShowAllRows(byLines.table);
     if (const std::optional<TableReading> verdict = ReadXmlSheetBytes(inOnePass, bytes)) {
@@ -181,6 +184,77 @@ TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
         EXPECT_EQ(read.verdict.xmlErrorLine, c.xmlErrorLine) << name;
         EXPECT_EQ(read.verdict.xmlErrorColumn, c.xmlErrorColumn) << name;
         EXPECT_EQ(read.verdict.xmlError.empty(), c.xmlErrorLine == 0) << name;
+    }
+}
+
+// Workbooks, each aimed at one rule of XML or of the spreadsheet's namespace, beside what LibreOffice 7.4
+// exports from them; where it reads another table, the rows XML gives, and why.
+TEST(WorkbookXml, ReadsEachRuleOfXmlAsXmlHasIt)
+{
+    struct Rule {
+        const char* name;
+        const char* rows = nullptr;
+        std::size_t lineBreaks = 0;
+        std::size_t overwritten = 0;
+        std::size_t replaced = 0;
+        std::size_t unreadTags = 0;
+        const char* firstUnreadTag = "";
+        const char* unknownEncoding = "";
+    };
+    const Rule rules[] = {
+        // "</Data" inside a CDATA section or a comment ends no cell.
+        {.name = "cdata-holds-end-tag"},
+        {.name = "comment-in-data"},
+        // Elements and attributes by the namespace their prefix is bound to.
+        {.name = "prefix-other"},
+        {.name = "prefix-mixed"},
+        {.name = "index-other-prefix"},
+        // LibreOffice reads nothing of a workbook with an instruction in a cell, or with a document type
+        // declaration; XML drops the one and expands the entities the other declares.
+        {.name = "instruction-in-cell", .rows = "ab\n"},
+        {.name = "internal-entity", .rows = "ООО Ромашка & Ж\n"},
+        {.name = "font-attribute-gt"},
+        // LibreOffice keeps line breaks (and drops a lone CR); a table's cell holds none: each is read as a
+        // blank and told.
+        {.name = "line-breaks", .rows = "a b,c d,e f,g h\n", .lineBreaks = 4},
+        // A cell placed by index over another replaces it, as in LibreOffice, and is told.
+        {.name = "index-backward", .overwritten = 3},
+        // "1e1" is no index: LibreOffice puts the cell in the first column; here it stays in its place, told.
+        {.name = "index-not-a-number",
+         .rows = "a,b\n",
+         .unreadTags = 1,
+         .firstUnreadTag = "ss:Index=\"1e1\""},
+        // The declared encoding: LibreOffice 7.4 reads windows-1251 and UTF-16 big-endian as declared, and
+        // the others as if they were UTF-8 (or not at all).
+        {.name = "encoding-windows-1251"},
+        {.name = "encoding-koi8-r", .rows = "\"Привет, Ёж\"\n"},
+        {.name = "encoding-iso-8859-1", .rows = "caf? na?ve\n", .replaced = 2},
+        {.name = "encoding-iso-8859-5", .rows = "Москва\n"},
+        {.name = "encoding-cp866", .rows = "Дом №1\n"},
+        {.name = "utf16-be"},
+        {.name = "utf16-le", .rows = "Юникод ЛЁША\n"},
+        // An encoding the reader does not know is told by name; LibreOffice takes it for UTF-8.
+        {.name = "encoding-unknown", .rows = "\n", .unknownEncoding = "x-tabulari-unknown"},
+    };
+    for (const Rule& rule : rules) {
+        const std::string name = rule.name;
+        const Reading read = ReadEveryWay(WorkbookFixture(name + ".xml"), name);
+        const std::string rows =
+            rule.rows != nullptr ? std::string(rule.rows) : WorkbookFixture(name + ".csv");
+        EXPECT_EQ(RowsAsCsv(read.table), rows) << name;
+        EXPECT_EQ(read.verdict.lineBreaks, rule.lineBreaks) << name;
+        EXPECT_EQ(read.verdict.overwritten, rule.overwritten) << name;
+        EXPECT_EQ(read.verdict.replaced, rule.replaced) << name;
+        EXPECT_EQ(read.verdict.unreadTags, rule.unreadTags) << name;
+        EXPECT_EQ(read.verdict.firstUnreadTag, rule.firstUnreadTag) << name;
+        EXPECT_EQ(read.verdict.unknownEncoding, rule.unknownEncoding) << name;
+        EXPECT_TRUE(read.verdict.xmlError.empty()) << name << ": " << read.verdict.xmlError;
+        EXPECT_FALSE(read.verdict.notWorkbook) << name;
+        EXPECT_EQ(read.verdict.cut, Cut::None) << name;
+        // What a write would change is asked about before it.
+        const bool changed = rule.lineBreaks + rule.overwritten + rule.replaced + rule.unreadTags > 0 ||
+                             *rule.unknownEncoding != '\0';
+        EXPECT_EQ(read.verdict.Lossy(), changed) << name;
     }
 }
 
