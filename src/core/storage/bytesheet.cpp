@@ -21,6 +21,22 @@ namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 16;
 
+// The rest of a file whose reading ended at an error is looked through for zero bytes: the lines of the file
+// leave out what follows one, and the one pass then leaves the file to the line reader.
+void NoteZeroBytesToTheEnd(WorkbookParser& parser, const ByteSource& source, std::string& block,
+                           std::string_view unfed)
+{
+    if (parser.Joined())
+        return;
+    parser.NoteZeroBytes(unfed);
+    while (!parser.SawZeroByte()) {
+        const std::size_t got = source(block.data(), block.size());
+        parser.NoteZeroBytes(std::string_view(block.data(), got), got == 0);
+        if (got == 0)
+            return;
+    }
+}
+
 // Feeds the parser the source's bytes to their end, or till the reading ends first. The line end that ends
 // the file is not given: the lines of a file, from which the line reader reads, leave it out, and XML gives
 // a file cut in a tag ("<" at its end) another error than one with a blank after the "<".
@@ -36,26 +52,27 @@ void FeedAll(WorkbookParser& parser, const ByteSource& source)
         const std::size_t size = held + got;
         held = std::min<std::size_t>(2, size);
         if (!parser.Feed(std::string_view(block.data(), size - held), false))
-            return;
+            return NoteZeroBytesToTheEnd(parser, source, block,
+                                         std::string_view(block.data() + size - held, held));
         std::memmove(block.data(), block.data() + size - held, held);
     }
     std::string_view rest(block.data(), held);
-    if (parser.SixteenBits())
-        ;
-    else if (rest.ends_with("\r\n"))
+    const bool sixteenBits = parser.SixteenBits();
+    if (!sixteenBits && rest.ends_with("\r\n"))
         rest.remove_suffix(2);
-    else if (rest.ends_with('\n') || rest.ends_with('\r'))
+    else if (!sixteenBits && (rest.ends_with('\n') || rest.ends_with('\r')))
         rest.remove_suffix(1);
     if (parser.Feed(rest, false))
         parser.Feed({}, true);
 }
 
 // What one pass cannot read as the line reader reads it: a prefix used unbound (read again with names as
-// written), zero bytes (which the lines leave out) and several worksheets (which the line reader offers
-// to choose from).
+// written), zero bytes (which the lines leave out), UTF-16 (whose lines are loaded in UTF-8) and several
+// worksheets (which the line reader offers to choose from).
 bool ReadAsTheLinesWould(const WorkbookParser& parser)
 {
-    return !parser.UnboundPrefix() && !parser.SawZeroByte() && parser.Worksheets() <= 1;
+    return !parser.UnboundPrefix() && !parser.SawZeroByte() && !parser.SixteenBits() &&
+           parser.Worksheets() <= 1;
 }
 
 // The line reader counts a CR LF as one byte and adds one for a last line without a line end: its budget is

@@ -20,7 +20,7 @@ constexpr std::string_view kSheetNamespace = "urn:schemas-microsoft-com:office:s
 constexpr char kSeparator = '\x01';
 constexpr long long kFarAway = 1LL << 40;
 // The most bytes given to the parser at once.
-constexpr std::size_t kFeedBytes = 1 << 20;
+constexpr std::size_t kFeedBytes = 1 << 16;
 constexpr std::size_t kTail = 64;
 
 // The local name, namespace and prefix of a name as the parser gives it.
@@ -170,45 +170,81 @@ WorkbookParser::~WorkbookParser()
         XML_ParserFree(parser_);
 }
 
+// The parser is given the file in pieces that end at the same places of the file however its bytes come
+// (every kFeedBytes bytes from its start): what it says of markup that is no XML can depend on where a
+// piece ends, and a part read from a later place on must come to the same verdict as the one pass.
 bool WorkbookParser::Feed(std::string_view bytes, bool last)
 {
     if (parser_ == nullptr)
         return false;
-    if (!started_ && !bytes.empty()) {
-        started_ = true;
-        const auto byte = [&](std::size_t at) {
-            return at < bytes.size() ? static_cast<unsigned char>(bytes[at]) : 0xFFU;
-        };
-        sixteenBits_ = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
-                       (byte(0) == 0 && byte(1) == '<') || (byte(0) == '<' && byte(1) == 0);
-    }
-    if (!sixteenBits_ && firstZero_ == kNone) {
-        if (const void* zero = std::memchr(bytes.data(), 0, bytes.size()))
-            firstZero_ = fed_ + static_cast<std::uint64_t>(static_cast<const char*>(zero) - bytes.data());
-    }
-    do {
-        const std::size_t size = std::min(bytes.size(), kFeedBytes);
-        const bool final = last && size == bytes.size();
-        fed_ += size;
-        // The last bytes given, where a file cut short ends.
-        if (size >= kTail) {
-            tail_.assign(bytes.data() + size - kTail, kTail);
-        } else {
-            tail_.append(bytes.data(), size);
-            if (tail_.size() > kTail)
-                tail_.erase(0, tail_.size() - kTail);
-        }
-        end_ = part_ ? partAt_ + fed_ - std::min(fed_, prefixSize_) : fed_;
-        if (XML_Parse(parser_, bytes.data(), static_cast<int>(size), final ? XML_TRUE : XML_FALSE) !=
-            XML_STATUS_OK) {
-            NoteError(final && size == 0);
-            XML_ParserFree(parser_);
-            parser_ = nullptr;
+    NoteZeroBytes(bytes, last);
+    KeepTail(bytes);
+    for (;;) {
+        const std::uint64_t place =
+            part_ ? partAt_ + fed_ + pending_.size() - prefixSize_ : fed_ + pending_.size();
+        const std::size_t room = kFeedBytes - static_cast<std::size_t>(place % kFeedBytes);
+        if (bytes.size() < room)
+            break;
+        pending_.append(bytes.substr(0, room));
+        bytes.remove_prefix(room);
+        if (!Parse(false))
             return false;
-        }
-        bytes.remove_prefix(size);
-    } while (!bytes.empty());
-    return true;
+    }
+    pending_.append(bytes);
+    return !last || Parse(true);
+}
+
+bool WorkbookParser::Parse(bool last)
+{
+    fed_ += pending_.size();
+    end_ = part_ ? partAt_ + fed_ - std::min(fed_, prefixSize_) : fed_;
+    const XML_Status status =
+        XML_Parse(parser_, pending_.data(), static_cast<int>(pending_.size()), last ? XML_TRUE : XML_FALSE);
+    pending_.clear();
+    if (status == XML_STATUS_OK)
+        return true;
+    NoteError(last);
+    XML_ParserFree(parser_);
+    parser_ = nullptr;
+    return false;
+}
+
+// The last bytes given, where a file cut short ends.
+void WorkbookParser::KeepTail(std::string_view bytes)
+{
+    if (bytes.size() >= kTail) {
+        tail_.assign(bytes.data() + bytes.size() - kTail, kTail);
+        return;
+    }
+    tail_.append(bytes);
+    if (tail_.size() > kTail)
+        tail_.erase(0, tail_.size() - kTail);
+}
+
+// UTF-16 is told by the first two bytes, which may come one at a time; till then the zero bytes are looked
+// for in them.
+void WorkbookParser::TakeFirstBytes(std::string_view bytes, bool last)
+{
+    if (started_)
+        return;
+    first_.append(bytes.substr(0, 2 - std::min<std::size_t>(2, first_.size())));
+    if (first_.size() < 2 && !last)
+        return;
+    started_ = true;
+    const auto byte = [&](std::size_t at) {
+        return at < first_.size() ? static_cast<unsigned char>(first_[at]) : 0xFFU;
+    };
+    sixteenBits_ = (byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF) ||
+                   (byte(0) == 0 && byte(1) == '<') || (byte(0) == '<' && byte(1) == 0);
+    NoteZeroBytes(first_);
+}
+
+void WorkbookParser::NoteZeroBytes(std::string_view bytes, bool last)
+{
+    TakeFirstBytes(bytes, last);
+    if (!started_)
+        return;
+    zeroByte_ = zeroByte_ || (!sixteenBits_ && !bytes.empty() && std::memchr(bytes.data(), 0, bytes.size()));
 }
 
 // Where the file is cut, where it is no XML, or nothing at all: the verdict of the parser's error.
@@ -216,7 +252,6 @@ void WorkbookParser::NoteError(bool atTheEnd)
 {
     using Cut = TableReading::Cut;
     const XML_Error code = XML_GetErrorCode(parser_);
-    errorAt_ = static_cast<std::uint64_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(parser_)));
     if (joined_ || partFailed_ || head_ != nullptr || code == XML_ERROR_ABORTED)
         return;
     if (code == XML_ERROR_UNBOUND_PREFIX) {
@@ -410,7 +445,16 @@ void WorkbookParser::Start(const char* rawName, const char** attributes)
         const bool inFirstTable = depth_ == 4 && worksheets_ == 1 && openKinds_.size() == 3 &&
                                   openKinds_[0] == Kind::Workbook && openKinds_[1] == Kind::Worksheet &&
                                   openKinds_[2] == Kind::Table;
-        head_->found = inFirstTable && !doctype_ && !sixteenBits_;
+        // A part's head is written in ASCII, which every encoding read here keeps as it is.
+        const auto ascii = [](std::string_view text) {
+            return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
+        };
+        bool plain = ascii(name.qualified);
+        for (const std::string& open : open_)
+            plain = plain && ascii(open);
+        for (const auto& [prefix, uri] : bindings_)
+            plain = plain && ascii(prefix) && ascii(uri);
+        head_->found = inFirstTable && plain && !doctype_ && !sixteenBits_;
         head_->encoding = encoding_;
         head_->open = open_;
         head_->bindings = bindings_;
@@ -590,7 +634,8 @@ void WorkbookParser::StartPart(const SheetHead& head, std::uint64_t at)
     prefix += "?><" + head.open[0];
     // The innermost binding of each prefix is the one in scope.
     for (std::size_t i = 0; i < head.bindings.size(); ++i) {
-        const auto& [name, uri] = head.bindings[i];
+        const std::string& name = head.bindings[i].first;
+        const std::string& uri = head.bindings[i].second;
         const bool inner = std::none_of(head.bindings.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                         head.bindings.end(), [&](const auto& b) { return b.first == name; });
         if (inner)
@@ -598,7 +643,10 @@ void WorkbookParser::StartPart(const SheetHead& head, std::uint64_t at)
     }
     prefix += "><" + head.open[1] + "><" + head.open[2] + ">";
     prefixSize_ = prefix.size();
-    Feed(prefix, false);
+    // The head is a piece of its own: the file's pieces then end where the one pass's do.
+    started_ = true;
+    pending_ = prefix;
+    Parse(false);
 }
 
 void WorkbookParser::SetLater(std::uint64_t at, const SheetHead& head, std::function<bool(long long)> join)
@@ -628,7 +676,7 @@ void WorkbookParser::JoinMarks(const WorkbookParser& later)
     }
     end_ = later.end_;
     unboundPrefix_ = unboundPrefix_ || later.unboundPrefix_;
-    laterZero_ = later.SawZeroByte();
+    zeroByte_ = zeroByte_ || later.zeroByte_;
 }
 
 SheetHead HeadOf(std::string_view bytes)
@@ -636,7 +684,8 @@ SheetHead HeadOf(std::string_view bytes)
     SheetHead head;
     WorkbookParser parser(nullptr, 0);
     parser.WatchHead(&head);
-    parser.Feed(bytes, false);
+    // The bytes are read to their end or to the first Row; where they end says nothing of the file.
+    parser.Feed(bytes, true);
     return head;
 }
 

@@ -55,9 +55,10 @@ public:
 
     // The file uses a prefix it does not bind: to be read again with namespaces off.
     bool UnboundPrefix() const { return unboundPrefix_; }
-    // A zero byte in a file that is not UTF-16, where the reading went: not past the place where the file
-    // stopped being XML.
-    bool SawZeroByte() const { return laterZero_ || (firstZero_ != kNone && firstZero_ <= errorAt_); }
+    // A zero byte in a file that is not UTF-16, in the bytes fed or noted.
+    bool SawZeroByte() const { return zeroByte_; }
+    // Notes the zero bytes of bytes after the reading ended, which the line reader's lines leave out.
+    void NoteZeroBytes(std::string_view bytes, bool last = false);
     // Whether the file is in UTF-16, as its first bytes tell.
     bool SixteenBits() const { return sixteenBits_; }
     std::size_t Worksheets() const { return worksheets_; }
@@ -110,6 +111,9 @@ private:
     std::uint64_t Offset() const;
     bool TryJoin();
     void NoteError(bool last);
+    bool Parse(bool last);
+    void KeepTail(std::string_view bytes);
+    void TakeFirstBytes(std::string_view bytes, bool last);
     bool CutInClosingTag() const;
 
     XML_ParserStruct* parser_ = nullptr;
@@ -137,10 +141,7 @@ private:
     long long errorLine_ = 0;
     long long errorColumn_ = 0;
     bool unboundPrefix_ = false;
-    static constexpr std::uint64_t kNone = ~std::uint64_t{0};
-    std::uint64_t firstZero_ = kNone;
-    std::uint64_t errorAt_ = kNone;
-    bool laterZero_ = false;
+    bool zeroByte_ = false;
     bool sixteenBits_ = false;
     bool started_ = false;
     std::string encoding_;
@@ -167,6 +168,8 @@ private:
     std::string text_;
     std::string dataName_;
     std::string tail_;
+    std::string first_;
+    std::string pending_;
 
     // A later part's and its follower's.
     bool part_ = false;

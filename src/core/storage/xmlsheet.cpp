@@ -117,6 +117,26 @@ void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::
     line += after;
 }
 
+// An attribute's value enclosed as AppendEnclosed encloses a cell's text, and its blanks other than spaces
+// written as references: a reader turns a TAB or a line end written as it is into a space.
+void AppendAttribute(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
+{
+    Text written;
+    AppendEnclosed(written, "", text, "", utf8);
+    line += before;
+    for (const char c : written) {
+        if (c == '\t')
+            line += "&#9;";
+        else if (c == '\n')
+            line += "&#10;";
+        else if (c == '\r')
+            line += "&#13;";
+        else
+            line += c;
+    }
+    line += after;
+}
+
 // The lines as the bytes of a file, each ended by a line feed, for the one-pass reader: splitting them
 // into lines again gives the same lines, a long line's segments joined as they were.
 class LinesAsBytes
@@ -197,10 +217,10 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
     out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
     out.Add(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">");
-    AppendEnclosed(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
+    AppendAttribute(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
     out.Add("<Table>");
     for (int column = 0; column < table.columnCount; ++column)
-        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", false);
+        AppendAttribute(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", true);
     for (int row = 0; row < table.rowCount; ++row) {
         if (progress && row > 0 && row % kRowsPerReport == 0)
             progress(row, table.rowCount);
