@@ -67,12 +67,13 @@ void FeedAll(WorkbookParser& parser, const ByteSource& source)
 }
 
 // What one pass cannot read as the line reader reads it: a prefix used unbound (read again with names as
-// written), zero bytes (which the lines leave out), UTF-16 (whose lines are loaded in UTF-8) and several
-// worksheets (which the line reader offers to choose from).
+// written), zero bytes (which the lines leave out), UTF-16 (whose lines are loaded in UTF-8), markup that
+// is no XML in a file with CRs (the lines hold none) and several worksheets (which the line reader offers
+// to choose from).
 bool ReadAsTheLinesWould(const WorkbookParser& parser)
 {
     return !parser.UnboundPrefix() && !parser.SawZeroByte() && !parser.SixteenBits() &&
-           parser.Worksheets() <= 1;
+           !parser.ErrorBesideCarriageReturn() && parser.Worksheets() <= 1;
 }
 
 // The line reader counts a CR LF as one byte and adds one for a last line without a line end: its budget is
@@ -115,7 +116,10 @@ void JoinAt(WorkbookParser& parser, SheetCells& cells, int& joined, LaterPart* n
     if (next == nullptr)
         return;
     parser.SetLater(next->at, head, [&parser, &cells, &joined, next](long long lastRow) {
-        if (!next->readThrough.get() || !cells.Join(next->cells, Moved(lastRow, 1)))
+        // Where the part met markup that is no XML, what the parser says of it may depend on where the
+        // part began: the reading goes on here instead.
+        if (!next->readThrough.get() || next->parser->StoppedEarly() ||
+            !cells.Join(next->cells, Moved(lastRow, 1)))
             return false;
         parser.JoinMarks(*next->parser);
         joined = 1 + next->joined;

@@ -178,6 +178,7 @@ bool WorkbookParser::Feed(std::string_view bytes, bool last)
     if (parser_ == nullptr)
         return false;
     NoteZeroBytes(bytes, last);
+    carriageReturn_ = carriageReturn_ || (!bytes.empty() && std::memchr(bytes.data(), '\r', bytes.size()));
     KeepTail(bytes);
     for (;;) {
         const std::uint64_t place =
@@ -675,6 +676,7 @@ void WorkbookParser::JoinMarks(const WorkbookParser& later)
                            : later.errorColumn_;
     }
     end_ = later.end_;
+    carriageReturn_ = carriageReturn_ || later.carriageReturn_;
     unboundPrefix_ = unboundPrefix_ || later.unboundPrefix_;
     zeroByte_ = zeroByte_ || later.zeroByte_;
 }

@@ -59,6 +59,11 @@ public:
     bool SawZeroByte() const { return zeroByte_; }
     // Notes the zero bytes of bytes after the reading ended, which the line reader's lines leave out.
     void NoteZeroBytes(std::string_view bytes, bool last = false);
+    // Whether the bytes given held a CR, and the file stopped being XML: where a line read without its
+    // line end meets markup that is no XML, the parser may say another thing of it than of the bytes.
+    bool ErrorBesideCarriageReturn() const { return carriageReturn_ && !xmlError_.empty(); }
+    // Whether the reading stopped at markup that is no XML or at an encoding it does not know.
+    bool StoppedEarly() const { return !xmlError_.empty() || !unknownEncoding_.empty(); }
     // Whether the file is in UTF-16, as its first bytes tell.
     bool SixteenBits() const { return sixteenBits_; }
     std::size_t Worksheets() const { return worksheets_; }
@@ -142,6 +147,7 @@ private:
     long long errorColumn_ = 0;
     bool unboundPrefix_ = false;
     bool zeroByte_ = false;
+    bool carriageReturn_ = false;
     bool sixteenBits_ = false;
     bool started_ = false;
     std::string encoding_;
