@@ -38,11 +38,12 @@ long long SheetCells::Budget(long long tableCells, std::uint64_t fileBytes)
 
 long long SheetCells::AllowedRows(long long budget, long long columns)
 {
-    if (columns > INT32_MAX)
-        return -1;
     // A column costs its name, file and width even without rows: a Column far away is a placement too.
     constexpr long long kColumnCost = 4;
-    return std::min<long long>(INT32_MAX, budget / std::max(columns, 1LL) - kColumnCost);
+    if (columns > INT32_MAX || columns * kColumnCost > budget)
+        return -1;
+    // The budget is of cells: a sheet of exactly as many is read.
+    return std::min<long long>(INT32_MAX, budget / std::max(columns, 1LL));
 }
 
 bool SheetCells::WithinBudget(long long budget, long long columns, long long rows)

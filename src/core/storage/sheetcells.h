@@ -13,8 +13,9 @@
 
 namespace tabulari {
 
-// The cells a worksheet may fill, counting 4 for each column's own entries: 17 x 1 048 576, so that a sheet
-// of 16 columns at the spreadsheet programs' full height (1 048 576 rows) fits with room to spare. A file
+// The cells a worksheet may fill: 17 x 1 048 576, so that a sheet of 16 columns at the spreadsheet programs'
+// full height (1 048 576 rows) fits with room to spare, and one of 17 just fits; a column's own entries
+// count 4 cells against it only where it has fewer rows than that. A file
 // larger than that is allowed one cell per byte of it. An empty cell takes 32 bytes: about 544 MiB.
 // The fuzz targets look for faults, not for the seconds such a sheet takes: they allow far less.
 #if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)

@@ -307,6 +307,18 @@ TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
     EXPECT_EQ(tall.cells[0][0], "first");
     EXPECT_EQ(tall.cells[15][0], "P1");
     EXPECT_EQ(tall.cells[15][1048575], "last");
+    // 17 x 1 048 576 cells are the most a sheet may hold: read; one more row is refused.
+    for (const int rows : {1048576, 1048577}) {
+        Table full;
+        const TableReading fullReading =
+            ReadXmlSheet(full,
+                         Sheet({"<Row><Cell><Data>first</Data></Cell></Row>",
+                                "<Row ss:Index=\"" + std::to_string(rows) +
+                                    "\"><Cell ss:Index=\"17\"><Data>last</Data></Cell></Row>"}),
+                         false, {});
+        EXPECT_EQ(fullReading.tooLarge, rows > 1048576) << rows;
+        EXPECT_EQ(full.rowCount, rows > 1048576 ? 0 : rows) << rows;
+    }
 }
 
 TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
