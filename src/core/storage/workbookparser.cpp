@@ -127,6 +127,13 @@ struct WorkbookParser::Handlers {
     {
         Of(data).Unread("&" + std::string(name) + ";");
     }
+    // What no other handler takes: an entity declared outside the file comes here as its reference, never
+    // read (no handler loads it).
+    static void XMLCALL Default(void* data, const XML_Char* text, int length)
+    {
+        if (length > 2 && text[0] == '&' && text[length - 1] == ';')
+            Of(data).Unread(std::string(text, static_cast<std::size_t>(length)));
+    }
     static int XMLCALL UnknownEncoding(void* data, const XML_Char* name, XML_Encoding* info)
     {
         const std::optional<ByteEncoding> encoding = SingleByteEncoding(name);
@@ -159,6 +166,7 @@ WorkbookParser::WorkbookParser(SheetCells* cells, int sheet, bool namespaces)
     XML_SetXmlDeclHandler(parser_, Handlers::Declaration);
     XML_SetStartDoctypeDeclHandler(parser_, Handlers::Doctype);
     XML_SetSkippedEntityHandler(parser_, Handlers::Skipped);
+    XML_SetDefaultHandlerExpand(parser_, Handlers::Default);
     XML_SetUnknownEncodingHandler(parser_, Handlers::UnknownEncoding, this);
     // Nothing outside the file is read: no external entity handler, no parameter entities.
     XML_SetParamEntityParsing(parser_, XML_PARAM_ENTITY_PARSING_NEVER);

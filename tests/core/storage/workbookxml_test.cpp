@@ -364,6 +364,33 @@ TEST(WorkbookXml, StopsAtMarkupThatIsNone)
     }
 }
 
+// Nothing is loaded from outside the file: an entity declared outside it is told and left out; entities
+// that grow without bound stop the reading, which says so.
+TEST(WorkbookXml, LoadsNothingFromOutsideAndNoEntityBomb)
+{
+    const std::string sheet =
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>"
+        "<Row><Cell><Data>";
+    const std::string end = "</Data></Cell></Row></Table></Worksheet></Workbook>";
+    const Reading outside = ReadEveryWay("<!DOCTYPE Workbook [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>" +
+                                             sheet + "a&x;b" + end,
+                                         "outside");
+    EXPECT_EQ(outside.table.cells, (std::vector<TextList>{{"ab"}}));
+    EXPECT_EQ(outside.verdict.unreadTags, 1u);
+    EXPECT_EQ(outside.verdict.firstUnreadTag, "&x;");
+    std::string bomb = "<!DOCTYPE Workbook [<!ENTITY l0 \"lol\">";
+    for (int level = 1; level < 10; ++level) {
+        bomb += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            bomb += "&l" + std::to_string(level - 1) + ";";
+        bomb += "\">";
+    }
+    const Reading laughs = ReadEveryWay(bomb + "]>" + sheet + "&l9;" + end, "laughs");
+    EXPECT_EQ(laughs.table.rowCount, 0);
+    EXPECT_FALSE(laughs.verdict.xmlError.empty());
+    EXPECT_FALSE(laughs.verdict.ReadWhole());
+}
+
 // An ss:Index that is no positive whole number ("1e1" is not 11) is read as if it were not there, and told;
 // the first is shown, at most 40 bytes of it, and all are counted.
 TEST(WorkbookXml, TellsIndexesThatAreNoNumbers)
