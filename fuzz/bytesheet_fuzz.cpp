@@ -1,11 +1,12 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target: the one-pass workbook reader beside the tag-by-tag reader.
+// Fuzz target: the one-pass workbook reader beside the reader of the file's lines, and the reading in parts
+// beside the one pass.
 // Input: a first byte choosing the mode and the size of the blocks the bytes come in, then the document.
-// Nothing breaks; whatever the one pass reads, it reads as the tag-by-tag reader reads the file's lines,
-// with the same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts
-// on several threads, as many as the block size tells, with the same result.
+// Nothing breaks; whatever the one pass reads, it reads as the line reader reads the file's lines, with the
+// same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts on
+// several threads, as many as the block size tells, with the same table and verdict.
 #include "core/storage/bytesheet.h"
 #include "core/storage/linebuilders.h"
 #include "core/storage/xmlsheet.h"
@@ -20,7 +21,10 @@ bool SameVerdict(const tabulari::TableReading& a, const tabulari::TableReading& 
            a.tooLarge == b.tooLarge && a.rows == b.rows && a.columns == b.columns &&
            a.notWorkbook == b.notWorkbook && a.cut == b.cut && a.formulas == b.formulas &&
            a.merges == b.merges && a.numberFormats == b.numberFormats && a.styles == b.styles &&
-           a.unreadTags == b.unreadTags && a.firstUnreadTag == b.firstUnreadTag;
+           a.unreadTags == b.unreadTags && a.firstUnreadTag == b.firstUnreadTag &&
+           a.unknownEncoding == b.unknownEncoding && a.xmlError == b.xmlError &&
+           a.xmlErrorLine == b.xmlErrorLine && a.xmlErrorColumn == b.xmlErrorColumn &&
+           a.lineBreaks == b.lineBreaks && a.overwritten == b.overwritten;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target: the tag scanner walking a document as the workbook reader does, tag by tag.
+// Fuzz target: the tag scanner walking a document tag by tag.
 // Input: a tag name, a line feed, then the document.
 #include "core/text/tagscan.h"
 #include "fuzz/fuzzinput.h"

@@ -4,9 +4,9 @@
 // Fuzz target: the XML Spreadsheet reader, with the worksheet chosen by the input.
 // Input: a first byte choosing the worksheet (and the mode), then the document.
 // Nothing breaks, the sheet chooser is asked only with two or more names, a table read in load mode reads
-// back the same after it is written as a workbook, and entity escaping is undone by decoding.
+// back the same after it is written as a workbook, whose reading is whole: well-formed XML.
 #include "core/storage/tablefile.h"
-#include "core/storage/xmlparts.h"
+#include "core/storage/xmlsheet.h"
 #include "fuzz/tablecheck.h"
 
 namespace tabulari {
@@ -33,8 +33,10 @@ void CheckRoundTrip(const Table& table)
     if (!RoundTripHolds(table))
         return;
     Table again;
-    ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet").Unpacked())),
-                   StorageMethod::Workbook, false, {}, {});
+    const TableReading reading =
+        ReadTableLines(again, SplitLines(JoinLines(XmlSheetLines(table, "Sheet").Unpacked())),
+                       StorageMethod::Workbook, false, {}, {});
+    FUZZ_CHECK(reading.xmlError.empty() && reading.cut == TableReading::Cut::None);
     fuzz::CheckTableShape(again);
     FUZZ_CHECK(fuzz::SameTable(table, again, false));
 }
@@ -63,6 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckTableShape(table);
     if (!append)
         CheckRoundTrip(table);
-    FUZZ_CHECK(DecodeXmlText(EscapeXmlText(document)) == document);
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/editor/filters.h"
 #include "core/storage/csvtable.h"
+#include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 #include "core/text/encodings.h"
 #include "core/text/paths.h"
@@ -382,6 +383,9 @@ int Convert(const CommandLine& line)
     database.method = to.method;
     database.tablePath = out;
     LoadedTable loaded = LoadTable(line, in, from);
+    // A workbook cannot hold every character a table of text may.
+    if (!to.csv && database.method == StorageMethod::Workbook)
+        loaded.reading.unwritable = XmlUnwritableCharacters(loaded.table, FileNameOf(out, false));
     Tell(in, UnreadNotes(loaded.reading));
     Tell(in, UnkeptNotes(loaded.reading));
     Tell(in, ReshapeNotes(loaded.reading));

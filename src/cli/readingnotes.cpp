@@ -54,8 +54,15 @@ std::vector<std::string> UnreadNotes(const TableReading& reading)
                         " could not be read (the first: " + ToUtf8(reading.firstUnreadFile) + ")");
     if (reading.notWorkbook)
         notes.push_back("the file is no workbook: it has no Workbook or no Worksheet element");
+    if (!reading.unknownEncoding.empty())
+        notes.push_back("the file declares the encoding \"" + ToUtf8(reading.unknownEncoding) +
+                        "\", which the reader does not know: nothing was read");
     if (reading.cut != TableReading::Cut::None)
         notes.push_back(WhereCut(reading.cut));
+    if (!reading.xmlError.empty())
+        notes.push_back("the file is no well-formed XML from line " + std::to_string(reading.xmlErrorLine) +
+                        ", column " + std::to_string(reading.xmlErrorColumn) + " on (" +
+                        ToUtf8(reading.xmlError) + "): nothing after it was read");
     if (reading.unreadTags > 0)
         notes.push_back(Count(reading.unreadTags, "piece", "pieces") +
                         " of markup could not be read (the first: \"" + ToUtf8(reading.firstUnreadTag) +
@@ -77,8 +84,11 @@ std::vector<std::string> UnkeptNotes(const TableReading& reading)
     NoteCount(notes, reading.numberFormats, "cell of a type other than text",
               "cells of a type other than text", " read as text");
     NoteCount(notes, reading.styles, "style", "styles", " not read");
-    NoteCount(notes, reading.lineBreaks, "line break inside a field", "line breaks inside fields",
-              reading.lineBreaks == 1 ? " read as a space" : " read as spaces");
+    NoteCount(notes, reading.lineBreaks, "line break inside a cell", "line breaks inside cells",
+              reading.lineBreaks == 1 ? " read as a blank" : " read as blanks");
+    NoteCount(notes, reading.overwritten, "cell", "cells", " placed over by another through ss:Index");
+    NoteCount(notes, reading.unwritable, "control character", "control characters",
+              " that XML cannot hold written as \"?\"");
     return notes;
 }
 

@@ -316,4 +316,18 @@ std::optional<QByteArray> LoadBytes(const Text& path)
     return bytes;
 }
 
+std::optional<std::string> LoadFirstBytes(const Text& path, std::size_t bytes)
+{
+    QFile file;
+    if (!OpenToRead(file, path))
+        return std::nullopt;
+    std::string head;
+    if (!ReadBlocks(file, [&](std::string_view block) {
+            head.append(block.substr(0, bytes - head.size()));
+            return head.size() < bytes;
+        }))
+        return std::nullopt;
+    return head;
+}
+
 } // namespace tabulari

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
@@ -48,6 +49,8 @@ Outcome ReadLinesAsRead(const Text& path, const LineCutter::Take& take, std::siz
 // A file that can only be read in order (a pipe) gives its bytes from its start only.
 Outcome ReadFileBytes(const Text& path,
                       const std::function<void(const ByteSourceAt& sourceAt, std::uint64_t size)>& read);
+// A file's first `bytes` bytes (all of a smaller one); nothing when it cannot be read.
+std::optional<std::string> LoadFirstBytes(const Text& path, std::size_t bytes);
 // A file's bytes exactly, for putting them back; nothing when it cannot be read.
 std::optional<QByteArray> LoadBytes(const Text& path);
 

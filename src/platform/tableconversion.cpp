@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "core/storage/xmlsheet.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
 #include "platform/jointwrite.h"
@@ -124,6 +125,9 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         nullptr, ProgressPart(progress, 1, 3));
     if (conversion.reading.tooLarge)
         return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
+    // A workbook cannot hold every character a table of text may: asked about like any other loss.
+    if (newMethod == StorageMethod::Workbook)
+        conversion.reading.unwritable = XmlUnwritableCharacters(table, sheetName);
     if (cancelled || conversion.reading.stopped ||
         (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
         return Failed(conversion, Conversion::Ending::Cancelled, Text());

@@ -3,10 +3,13 @@
 
 #include "platform/tablestore.h"
 
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/storage/bytesheet.h"
 #include "core/text/paths.h"
+#include "core/storage/utf16workbook.h"
 #include "platform/clock.h"
 #include "platform/filereading.h"
 #include "platform/jointwrite.h"
@@ -47,10 +50,46 @@ std::optional<TextList> LoadColumnFile(const Text& fileName, TableReading& readi
     return LoadColumnFileAt(ColumnFilePath(fileName), false, reading);
 }
 
+namespace {
+
+// The lines of a workbook saved in UTF-16, from its first `bytes` bytes held in UTF-8: the zero bytes of
+// UTF-16 would cut a table file's lines. Nothing for any other file.
+std::optional<Outcome> LoadUtf16Workbook(PackedLines& lines, const Text& path, std::size_t bytes)
+{
+    const std::optional<std::string> start = LoadFirstBytes(path, 4);
+    if (!start || !BeginsAsUtf16(*start))
+        return std::nullopt;
+    std::optional<std::string> head = LoadFirstBytes(path, bytes);
+    if (!head)
+        return Outcome::Failed("cannot be read", FileProblem::Other);
+    // A first look cuts the file anywhere: it ends at the last whole character.
+    head->resize(head->size() - head->size() % 2);
+    std::optional<std::string> text = Utf16AsUtf8(*head);
+    for (int unit = 0; !text && unit < 2 && head->size() >= 2; ++unit) {
+        head->resize(head->size() - 2);
+        text = Utf16AsUtf8(*head);
+    }
+    if (!text)
+        return std::nullopt;
+    PackedLines read;
+    read.SetPacking(lines.Packing());
+    LineSplitter splitter(read);
+    splitter.Feed(*text);
+    splitter.Finish();
+    lines.swap(read);
+    return Outcome::Done();
+}
+
+} // namespace
+
 Outcome LoadTableLines(PackedLines& lines, const Text& path, StorageMethod method,
                        const WorkProgress& progress)
 {
     lines.SetPacking(PacksTableLines(method));
+    if (method == StorageMethod::Workbook) {
+        if (std::optional<Outcome> loaded = LoadUtf16Workbook(lines, path, SIZE_MAX))
+            return *loaded;
+    }
     return LoadLines(lines, path, progress);
 }
 
@@ -156,7 +195,9 @@ Table ReadTableHead(const OpenDatabase& database, std::size_t bytes)
     PackedLines lines;
     lines.SetPacking(PacksTableLines(database.method));
     Table table;
-    if (!LoadFirstLines(lines, database.tablePath, bytes, wholeLines))
+    const bool utf16 = database.method == StorageMethod::Workbook &&
+                       LoadUtf16Workbook(lines, database.tablePath, bytes).has_value();
+    if (!utf16 && !LoadFirstLines(lines, database.tablePath, bytes, wholeLines))
         return table;
     const ColumnFileLoader loadHead = [bytes](const Text& fileName,
                                               TableReading&) -> std::optional<TextList> {

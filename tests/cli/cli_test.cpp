@@ -545,6 +545,26 @@ TEST_F(Cli, APipeWhereAFileShouldBeIsToldNotWaitedOn)
     }
 }
 
+// A control character (possible in a table of tag lines) is none that XML holds: a conversion to a workbook
+// refuses it unless --lossy, which writes it as "?"; the workbook written is one every XML reader reads.
+TEST_F(Cli, AWorkbookIsNotWrittenWithCharactersXmlCannotHold)
+{
+    Put(In("bell.txt"), Cp1251("<Поле название=\"a\" файл=\"a.txt\" ширина=\"20\">\r\n"
+                               "<Запись поле000=\"ding\x07"
+                               "dong\x1F\ttab\">\r\n"));
+    const QStringList convert = {"convert", In("bell.txt"), In("bell.xml"), "--from", "2", "--to", "3"};
+    const Result refused = RunCli(convert);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains("2 control characters that XML cannot hold written as \"?\""))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(In("bell.xml")));
+    const Result lossy = RunCli(convert + QStringList{"--lossy"});
+    EXPECT_EQ(lossy.status, 0) << lossy.err.toStdString();
+    const Result dump = RunCli({"dump", In("bell.xml")});
+    EXPECT_EQ(dump.status, 0) << dump.err.toStdString();
+    EXPECT_EQ(dump.out, QByteArray("#1\nding?dong?\ttab\n"));
+}
+
 // Workbooks from other programs: a character that Windows-1251 cannot hold prints as "?" and is counted on
 // standard error, and a conversion refuses it unless --lossy; worksheets left unread are told; a sheet too
 // large to read is refused whole.
@@ -671,7 +691,7 @@ TEST_F(Cli, ReadsCsvFilesInTheirOwnEncodingAndSeparator)
     }
     // The line break inside a cell is told: it reads as a space.
     EXPECT_TRUE(RunCli({"dump", kCsv + "/comma-utf8.csv", "--method", "csv"})
-                    .err.contains("1 line break inside a field read as a space"));
+                    .err.contains("1 line break inside a cell read as a blank"));
 }
 
 TEST_F(Cli, ReadsCsvAsTheOptionsSay)
@@ -721,7 +741,7 @@ TEST_F(Cli, TellsWhatACsvFileHeldThatTheTableDoesNot)
     } cases[] = {
         {"cut.csv", 3, 1, "the file ends inside a quoted field"},
         {"zero.csv", 3, 1, "1 zero character dropped"},
-        {"break.csv", 0, 1, "1 line break inside a field read as a space"},
+        {"break.csv", 0, 1, "1 line break inside a cell read as a blank"},
         {"other.csv", 0, 1, "1 character that Windows-1251 cannot hold read as \"?\""},
         // Nothing is lost: the columns are added, and said so.
         {"longer.csv", 0, 0, "1 row has more fields than the first row and added columns (the first, row 2)"},

@@ -16,7 +16,8 @@
 namespace tabulari {
 
 // Reads the workbook into the table exactly as ReadXmlSheetLineByLine reads the file's lines, with the same
-// verdict, when the file keeps to what one forward pass can read so: no zero bytes, at most one worksheet,
+// verdict, when the file keeps to what one forward pass can read so: no zero bytes, not UTF-16, its
+// prefixes bound, at most one worksheet,
 // and a size that the line reader's budget, which counts a CR LF as one byte, judges alike. For any other
 // file it gives nothing and leaves the table as it was, for the line reader. In load mode the table must be
 // empty. The file comes from `source` block by block, and only the part not yet read through is held; `size`

@@ -7,7 +7,6 @@
 #include <cstdint>
 
 #include "core/storage/largepages.h"
-#include "core/storage/xmlparts.h"
 
 namespace tabulari {
 
@@ -39,11 +38,12 @@ long long SheetCells::Budget(long long tableCells, std::uint64_t fileBytes)
 
 long long SheetCells::AllowedRows(long long budget, long long columns)
 {
-    if (columns > INT32_MAX)
-        return -1;
     // A column costs its name, file and width even without rows: a Column far away is a placement too.
     constexpr long long kColumnCost = 4;
-    return std::min<long long>(INT32_MAX, budget / std::max(columns, 1LL) - kColumnCost);
+    if (columns > INT32_MAX || columns * kColumnCost > budget)
+        return -1;
+    // The budget is of cells: a sheet of exactly as many is read.
+    return std::min<long long>(INT32_MAX, budget / std::max(columns, 1LL));
 }
 
 bool SheetCells::WithinBudget(long long budget, long long columns, long long rows)
@@ -91,8 +91,11 @@ void SheetCells::SetCell(long long column, long long row, Text text)
     GrowColumns(table_, static_cast<int>(columns));
     GrowRows(table_, static_cast<int>(rows));
     // A row before the sheet's first is none of the sheet's: the table's own rows stay.
-    if (column >= 0 && column < table_.columnCount && row >= baseRow_ && row < table_.rowCount)
-        table_.cells[column][row] = std::move(text);
+    if (column >= 0 && column < table_.columnCount && row >= baseRow_ && row < table_.rowCount) {
+        Text& cell = table_.cells[column][row];
+        reading_.overwritten += cell.empty() ? 0 : 1;
+        cell = std::move(text);
+    }
 }
 
 void SheetCells::SetColumnWidths(long long first, long long last, const Text& width)
@@ -158,6 +161,8 @@ bool SheetCells::Join(SheetCells& later, long long firstRow)
     reading_.formulas += later.reading_.formulas;
     reading_.merges += later.reading_.merges;
     reading_.numberFormats += later.reading_.numberFormats;
+    reading_.lineBreaks += later.reading_.lineBreaks;
+    reading_.overwritten += later.reading_.overwritten;
     return true;
 }
 

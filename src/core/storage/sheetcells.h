@@ -5,6 +5,7 @@
 // sheet of far-apart cells from exhausting memory.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/storage/table.h"
@@ -12,8 +13,9 @@
 
 namespace tabulari {
 
-// The cells a worksheet may fill, counting 4 for each column's own entries: 17 x 1 048 576, so that a sheet
-// of 16 columns at the spreadsheet programs' full height (1 048 576 rows) fits with room to spare. A file
+// The cells a worksheet may fill: 17 x 1 048 576, so that a sheet of 16 columns at the spreadsheet programs'
+// full height (1 048 576 rows) fits with room to spare, and one of 17 just fits; a column's own entries
+// count 4 cells against it only where it has fewer rows than that. A file
 // larger than that is allowed one cell per byte of it. An empty cell takes 32 bytes: about 544 MiB.
 // The fuzz targets look for faults, not for the seconds such a sheet takes: they allow far less.
 #if defined(FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION)
@@ -21,6 +23,13 @@ constexpr long long kSheetCellFloor = 1LL << 16;
 #else
 constexpr long long kSheetCellFloor = 17LL << 20;
 #endif
+
+// Row and column counters move by numbers read from the file; they stop far outside any table.
+inline long long Moved(long long counter, long long by)
+{
+    constexpr long long kFarAway = 1LL << 40;
+    return std::clamp(counter + by, -kFarAway, kFarAway);
+}
 
 class SheetCells
 {
@@ -32,6 +41,7 @@ public:
     long long BaseRow() const { return baseRow_; }
     TableReading& Reading() { return reading_; }
 
+    // A cell that already holds text read before is written over, and counted (overwritten).
     void SetCell(long long column, long long row, Text text);
     // The width of the columns from `first` to `last`.
     void SetColumnWidths(long long first, long long last, const Text& width);

@@ -39,7 +39,16 @@ void TableReading::Add(const TableReading& other)
     if (unreadTags == 0 && other.unreadTags > 0)
         firstUnreadTag = other.firstUnreadTag;
     unreadTags += other.unreadTags;
+    if (unknownEncoding.empty())
+        unknownEncoding = other.unknownEncoding;
+    if (xmlError.empty()) {
+        xmlError = other.xmlError;
+        xmlErrorLine = other.xmlErrorLine;
+        xmlErrorColumn = other.xmlErrorColumn;
+    }
     lineBreaks += other.lineBreaks;
+    overwritten += other.overwritten;
+    unwritable += other.unwritable;
     zeroCharacters += other.zeroCharacters;
     cutQuote = cutQuote || other.cutQuote;
     if (longerRows == 0 && other.longerRows > 0)

@@ -55,9 +55,25 @@ struct TableReading {
     std::size_t merges = 0;
     std::size_t numberFormats = 0;
     std::size_t styles = 0;
-    // Markup the reader could not make sense of, which may hide cells: how many, and the first one.
+    // Markup the reader could not make sense of, which may hide cells: how many, and the first one (an
+    // ss:Index that is no positive whole number, an entity declared outside the file).
     std::size_t unreadTags = 0;
     Text firstUnreadTag;
+    // The encoding the workbook declares, when the reader does not know it: nothing of the file is read.
+    Text unknownEncoding;
+    // Where the workbook stops being well-formed XML, as the XML parser says it (in English) with its line
+    // and column (from 1): what stands before is read, nothing after.
+    Text xmlError;
+    long long xmlErrorLine = 0;
+    long long xmlErrorColumn = 0;
+    // Line breaks inside cells (of a workbook, or fields of a CSV file), which the table's cells cannot hold:
+    // each read as a blank.
+    std::size_t lineBreaks = 0;
+    // Cells placed by a repeated or backward ss:Index over a cell read before: the text before is lost.
+    std::size_t overwritten = 0;
+    // Characters of the table that the workbook it is about to be written as cannot hold (control
+    // characters but TAB): each written as "?" (XmlUnwritableCharacters).
+    std::size_t unwritable = 0;
 
     // The worksheets that a write of the table (always one worksheet) would not keep.
     std::size_t OtherSheets() const { return sheets - (sheetFound && sheets > 0 ? 1 : 0); }
@@ -69,20 +85,20 @@ struct TableReading {
     {
         return !stopped && strayLines == 0 && zeroBytes == 0 && !cutRecord && unreadFiles == 0 &&
                missingFiles == 0 && columnsNotTaken == 0 && !tooLarge && !notWorkbook && cut == Cut::None &&
-               unreadTags == 0 && zeroCharacters == 0 && !cutQuote;
+               unreadTags == 0 && unknownEncoding.empty() && xmlError.empty() && zeroCharacters == 0 &&
+               !cutQuote;
     }
     // Whether the first write of the table would lose part of the file: what was not read, and what a
     // workbook holds that a table of text does not keep.
     bool Lossy() const
     {
         return !ReadWhole() || OtherSheets() > 0 || replaced > 0 || formulas > 0 || merges > 0 ||
-               numberFormats > 0 || styles > 0 || lineBreaks > 0;
+               numberFormats > 0 || styles > 0 || lineBreaks > 0 || overwritten > 0 || unwritable > 0;
     }
-    // What a CSV file held that its table shows otherwise: line breaks inside fields, each read as one
-    // space; zero characters, dropped; the file ending inside a quoted field, whose text to the end was
-    // read as that field; rows with more fields than the first row, which added columns: how many, and the
-    // first one's 1-based number among the file's rows. Characters Windows-1251 cannot hold are `replaced`.
-    std::size_t lineBreaks = 0;
+    // What a CSV file held that its table shows otherwise: zero characters, dropped; the file ending inside a
+    // quoted field, whose text to the end was read as that field; rows with more fields than the first row,
+    // which added columns: how many, and the first one's 1-based number among the file's rows. Line breaks
+    // inside fields are `lineBreaks`, characters Windows-1251 cannot hold `replaced`.
     std::size_t zeroCharacters = 0;
     bool cutQuote = false;
     std::size_t longerRows = 0;

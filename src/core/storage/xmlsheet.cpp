@@ -9,91 +9,16 @@
 #include <optional>
 #include <string_view>
 
-#include "core/storage/bytesheet.h"
+#include "core/storage/bytesource.h"
 #include "core/storage/linebuilders.h"
-#include "core/storage/linetags.h"
 #include "core/storage/linewindow.h"
 #include "core/storage/sheetcells.h"
-#include "core/storage/sheetsteps.h"
-#include "core/storage/workbookmarks.h"
-#include "core/storage/xmlparts.h"
+#include "core/storage/workbookparser.h"
 #include "core/text/cp1251.h"
-#include "core/text/tagline.h"
 
 namespace tabulari {
 
 namespace {
-
-// Reads one worksheet, the steps of the method 3 reader over the workbook's lines.
-class SheetReader
-{
-public:
-    SheetReader(Table& table, const PackedLines& lines, bool append)
-        : lines_(lines), window_(lines, true), tags_(window_, marks_),
-          cells_(table, append, lines.ByteCount(), window_.size())
-    {
-    }
-
-    TableReading Read(const ChooseSheet& chooseSheet)
-    {
-        WorkbookSteps(*this, cells_).Read(Position{}, ChosenSheet(chooseSheet));
-        TableReading reading = cells_.Finish();
-        marks_.Into(reading);
-        return reading;
-    }
-
-    // The walk over the lines that the steps of reading take.
-    using Place = Position;
-    using Tag = LineTags::Tag;
-
-    const Tag* NextTag(Position from) { return tags_.Next(from); }
-    static Position After(const Tag& tag) { return tabulari::After(tag.end); }
-    Text TagText(const Tag& tag) { return tags_.TextOf(tag); }
-
-    std::optional<Text> DataText(const Tag& tag, Position& from)
-    {
-        if (tag.closesItself)
-            return Text();
-        bool marked = false;
-        const std::optional<std::string_view> content = tags_.Content(tag, from, marked, true);
-        if (!content)
-            return std::nullopt;
-        std::size_t& replaced = cells_.Reading().replaced;
-        if (!marked)
-            return PlainText(*content, false, replaced);
-        // Kept first: reading the start tag again may let go of the line the content lies in.
-        const std::string kept(*content);
-        return PlainText(kept, DeclaresHtml(tags_.TextOf(tag)), replaced);
-    }
-
-    void SkipData(const Tag& tag, Position& from)
-    {
-        bool marked = false;
-        if (!tag.closesItself)
-            tags_.Content(tag, from, marked, false);
-    }
-
-    static bool RowsReadElsewhere(const Tag&, long long) { return false; }
-
-    void RowBegins(const Tag& tag) { cells_.MakeRoomAhead(tag.at.line); }
-
-private:
-    // Without a chooser the first is read: the names are not looked for.
-    int ChosenSheet(const ChooseSheet& chooseSheet)
-    {
-        if (!chooseSheet)
-            return 0;
-        const TextList names = WorksheetNames(lines_);
-        const int index = names.size() < 2 ? 0 : chooseSheet(names);
-        return index == -1 ? 0 : index;
-    }
-
-    const PackedLines& lines_;
-    LineWindow window_;
-    WorkbookMarks marks_;
-    LineTags tags_;
-    SheetCells cells_;
-};
 
 // The entity that stands for a markup character in a workbook's text; empty for any other character.
 std::string_view EntityOf(char c)
@@ -127,8 +52,15 @@ void AppendEscaped(Text& line, std::string_view text)
     line.append(text.substr(from));
 }
 
-// The bytes the entities of the markup characters in `text` add.
-std::size_t EscapedExtra(std::string_view text, bool& ascii)
+// Whether a byte is a character XML 1.0 cannot hold: a control character other than TAB, LF and CR.
+constexpr bool XmlCannotHold(unsigned char byte)
+{
+    return byte < 0x20 && byte != '\t' && byte != '\n' && byte != '\r';
+}
+
+// The bytes the entities of the markup characters in `text` add; `ascii` whether it is all ASCII,
+// `unwritable` whether it holds a character XML cannot hold.
+std::size_t EscapedExtra(std::string_view text, bool& ascii, bool& unwritable)
 {
     static constexpr auto kExtra = [] {
         std::array<unsigned char, 256> extra{};
@@ -140,20 +72,35 @@ std::size_t EscapedExtra(std::string_view text, bool& ascii)
     }();
     std::size_t extra = 0;
     unsigned char bits = 0;
+    unsigned char low = 0xFF;
     for (char c : text) {
-        extra += kExtra[static_cast<unsigned char>(c)];
-        bits |= static_cast<unsigned char>(c);
+        const auto byte = static_cast<unsigned char>(c);
+        extra += kExtra[byte];
+        bits |= byte;
+        low = std::min(low, byte);
     }
     ascii = bits < 0x80;
+    unwritable = low < 0x20 && std::any_of(text.begin(), text.end(), [](char c) {
+                     return XmlCannotHold(static_cast<unsigned char>(c));
+                 });
     return extra;
 }
 
 // `before`, the text escaped (and in UTF-8 when `utf8` is set) and `after`, appended to `line`: a workbook
-// has such a line for every cell.
+// has such a line for every cell. A character XML cannot hold is written as "?".
 void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
 {
     bool ascii = true;
-    const std::size_t extra = EscapedExtra(text, ascii);
+    bool unwritable = false;
+    const std::size_t extra = EscapedExtra(text, ascii, unwritable);
+    if (unwritable) {
+        Text written = text;
+        std::replace_if(
+            written.begin(), written.end(),
+            [](char c) { return XmlCannotHold(static_cast<unsigned char>(c)); }, '?');
+        AppendEnclosed(line, before, written, after, utf8);
+        return;
+    }
     // ASCII text is its own UTF-8 form.
     utf8 = utf8 && !ascii;
     // The line is reused from one cell to the next, so room for the text's own bytes is enough: the UTF-8
@@ -167,6 +114,26 @@ void AppendEnclosed(Text& line, std::string_view before, const Text& text, std::
         AppendUtf8Text(line, text);
     else
         line += text;
+    line += after;
+}
+
+// An attribute's value enclosed as AppendEnclosed encloses a cell's text, and its blanks other than spaces
+// written as references: a reader turns a TAB or a line end written as it is into a space.
+void AppendAttribute(Text& line, std::string_view before, const Text& text, std::string_view after, bool utf8)
+{
+    Text written;
+    AppendEnclosed(written, "", text, "", utf8);
+    line += before;
+    for (const char c : written) {
+        if (c == '\t')
+            line += "&#9;";
+        else if (c == '\n')
+            line += "&#10;";
+        else if (c == '\r')
+            line += "&#13;";
+        else
+            line += c;
+    }
     line += after;
 }
 
@@ -195,8 +162,10 @@ private:
                 at_ += part;
                 continue;
             }
+            // Lines are parted by a line end; the last line end of the file, which ends the last line,
+            // is not given, as the one-pass reader leaves it out too.
             const bool continued = window_.Continues(line_ + 1);
-            if (!continued)
+            if (!continued && line_ + 1 < window_.size())
                 into[filled++] = '\n';
             window_.ReleaseBefore(++line_);
             at_ = 0;
@@ -210,6 +179,21 @@ private:
 };
 
 } // namespace
+
+std::size_t XmlUnwritableCharacters(const Table& table, const Text& sheetName)
+{
+    const auto count = [](const Text& text) {
+        return static_cast<std::size_t>(std::count_if(
+            text.begin(), text.end(), [](char c) { return XmlCannotHold(static_cast<unsigned char>(c)); }));
+    };
+    std::size_t unwritable = count(sheetName);
+    for (int column = 0; column < table.columnCount; ++column) {
+        unwritable += count(table.columnWidths[column]);
+        for (int row = 0; row < table.rowCount; ++row)
+            unwritable += count(table.cells[column][row]);
+    }
+    return unwritable;
+}
 
 std::string EscapeXmlText(std::string_view text)
 {
@@ -233,10 +217,10 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     out.Add("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
     out.Add(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
     out.Add(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">");
-    AppendEnclosed(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
+    AppendAttribute(out.Next(), "<Worksheet ss:Name=\"", sheetName, "\">", true);
     out.Add("<Table>");
     for (int column = 0; column < table.columnCount; ++column)
-        AppendEnclosed(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", false);
+        AppendAttribute(out.Next(), "<Column ss:Width=\"", table.columnWidths[column], "\"/>", true);
     for (int row = 0; row < table.rowCount; ++row) {
         if (progress && row > 0 && row % kRowsPerReport == 0)
             progress(row, table.rowCount);
@@ -254,33 +238,72 @@ void RewriteXmlSheetLines(PackedLines& lines, const Table& table, const Text& sh
     out.Add("</Workbook>");
 }
 
+namespace {
+
+// Feeds the parser the lines' bytes; false where `progress` stopped it.
+bool FeedLines(WorkbookParser& parser, const PackedLines& lines, const WorkProgress& progress)
+{
+    LinesAsBytes bytes(lines);
+    const ByteSource source = bytes.Source();
+    const auto whole = static_cast<std::int64_t>(lines.ByteCount());
+    std::int64_t given = 0;
+    std::string block(1 << 16, '\0');
+    for (;;) {
+        if (progress && !progress(given, whole))
+            return false;
+        const std::size_t got = source(block.data(), block.size());
+        given += static_cast<std::int64_t>(got);
+        if (got == 0) {
+            parser.Feed({}, true);
+            return true;
+        }
+        if (!parser.Feed(std::string_view(block.data(), got), false))
+            return true;
+    }
+}
+
+// Reads the worksheet numbered `sheet`, or the one `chooseSheet` picks once the names are known: a pass
+// over the file reads the first, and a second the one chosen where that is another.
+TableReading ReadSheet(Table& table, const PackedLines& lines, bool append, int sheet,
+                       const ChooseSheet& chooseSheet, const WorkProgress& progress, bool namespaces = true)
+{
+    SheetCells cells(table, append, lines.ByteCount(), lines.ByteCount());
+    WorkbookParser parser(&cells, sheet, namespaces);
+    if (!FeedLines(parser, lines, progress)) {
+        TableReading stopped;
+        stopped.stopped = true;
+        return stopped;
+    }
+    if (parser.UnboundPrefix() && namespaces) {
+        cells.Abandon();
+        return ReadSheet(table, lines, append, sheet, chooseSheet, progress, false);
+    }
+    if (chooseSheet && parser.Names().size() >= 2) {
+        const int chosen = std::max(0, chooseSheet(parser.Names()));
+        if (chosen != sheet) {
+            cells.Abandon();
+            return ReadSheet(table, lines, append, chosen, {}, progress, namespaces);
+        }
+    }
+    TableReading reading = cells.Finish();
+    parser.Into(reading);
+    return reading;
+}
+
+} // namespace
+
 std::size_t CountWorksheets(const PackedLines& lines, TextList* names)
 {
-    LineWindow window(lines, true);
-    WorkbookMarks marks;
-    LineTags tags(window, marks);
-    // Named are the worksheets after the Workbook start tag, up to the first without a name.
-    bool workbook = false;
-    bool naming = names != nullptr;
-    std::size_t count = 0;
-    for (const LineTags::Tag* tag = tags.Next({}); tag;) {
-        Position from = After(tag->end);
-        if (tag->name == "workbook") {
-            workbook = true;
-        } else if (tag->name == "worksheet") {
-            ++count;
-            if (naming && workbook) {
-                std::size_t unused = 0;
-                names->push_back(FromUtf8Replacing(AttributeOf(tags.TextOf(*tag), "ss:Name"), unused));
-                naming = !names->back().empty();
-            }
-        } else if (tag->name == "data" && !tag->closesItself) {
-            bool marked = false;
-            tags.Content(*tag, from, marked, false);
-        }
-        tag = tags.Next(from);
+    for (const bool namespaces : {true, false}) {
+        WorkbookParser parser(nullptr, 0, namespaces);
+        FeedLines(parser, lines, {});
+        if (parser.UnboundPrefix())
+            continue;
+        if (names != nullptr)
+            *names = parser.Names();
+        return parser.Worksheets();
     }
-    return count;
+    return 0;
 }
 
 TextList WorksheetNames(const PackedLines& lines)
@@ -293,37 +316,13 @@ TextList WorksheetNames(const PackedLines& lines)
 TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
                                     const ChooseSheet& chooseSheet)
 {
-    return SheetReader(table, lines, append).Read(chooseSheet);
+    return ReadSheet(table, lines, append, 0, chooseSheet, {});
 }
 
 TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet,
                           const WorkProgress& progress)
 {
-    if (append || (table.columnCount == 0 && table.rowCount == 0)) {
-        LinesAsBytes bytes(lines);
-        const auto whole = static_cast<std::int64_t>(lines.ByteCount());
-        std::int64_t given = 0;
-        bool stopped = false;
-        // Stopped, the source ends: what was read is not kept.
-        const ByteSource source = [&, inner = bytes.Source()](char* into, std::size_t room) -> std::size_t {
-            if (stopped || (progress && !progress(given, whole))) {
-                stopped = true;
-                return 0;
-            }
-            const std::size_t got = inner(into, room);
-            given += static_cast<std::int64_t>(got);
-            return got;
-        };
-        std::optional<TableReading> reading = ReadXmlSheetBytes(table, source, lines.ByteCount(), append);
-        if (stopped) {
-            TableReading stoppedReading;
-            stoppedReading.stopped = true;
-            return stoppedReading;
-        }
-        if (reading)
-            return *reading;
-    }
-    return ReadXmlSheetLineByLine(table, lines, append, chooseSheet);
+    return ReadSheet(table, lines, append, 0, chooseSheet, progress);
 }
 
 } // namespace tabulari

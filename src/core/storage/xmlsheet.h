@@ -19,7 +19,8 @@ namespace tabulari {
 // The worksheet to read, given the names of a workbook's worksheets: its index, or -1 for the first.
 using ChooseSheet = std::function<int(const TextList& names)>;
 
-// The workbook's lines; `sheetName` names its one worksheet.
+// The workbook's lines; `sheetName` names its one worksheet. A character that XML 1.0 cannot hold (a control
+// character other than TAB, LF and CR) is written as "?": XmlUnwritableCharacters tells of them before.
 PackedLines XmlSheetLines(const Table& table, const Text& sheetName);
 // The same lines written into `lines`, in place of what they held.
 // Each line also goes to `sink`, when there is one; `progress` hears of the rows written, and cannot stop
@@ -38,42 +39,45 @@ std::size_t CountWorksheets(const PackedLines& lines, TextList* names = nullptr)
 // `chooseSheet` picks one. Columns are named "#1", "#2", ... and get the width "48" when they have none.
 // shown is left to the caller. A worksheet is read whole or, when too large, not at all.
 //
-// The file is read as XML: a tag's name ends at any blank (a line end too), "/" or ">", and its attributes
-// may stand over several lines with blanks around "="; a ">" inside a quoted value does not end a tag.
-// Comments, instructions, the document type declaration and CDATA sections outside cells are passed; a
-// CDATA section inside a cell's Data is its text as it stands. A Row, Cell or Column that closes itself
-// counts as one that opens and closes; ss:Span on a Column gives that many further columns its width.
-// A cell's text ends at "</Data" or "</ss:Data" in any case whose name ends there; a cell's Comment is
-// not its text.
+// The file is read by the XML parser (libexpat). Elements and attributes count by the namespace they are
+// bound to (the spreadsheet's, urn:schemas-microsoft-com:office:spreadsheet), whatever their prefix;
+// elements in no namespace count too, and a file that uses a prefix it never binds is read with its names
+// as written, "ss:" standing for the spreadsheet's. The declared encoding is honoured: UTF-8, UTF-16,
+// ISO-8859-1 and US-ASCII by the parser, the single-byte code pages of SingleByteEncoding here. Entities
+// (predefined, numeric, declared inside the document) are expanded, comments and instructions are none of
+// a cell's text, CDATA sections are; nothing is loaded from outside the file. A cell's text is all the
+// text inside its Data element (rich text without its markup); a cell's Comment is not its text.
 //
 // Beyond the table, the verdict tells of the whole file:
 //   sheets, sheetFound   Worksheet start tags, and whether the chosen one was there.
-//   notWorkbook          the file holds something besides blanks, instructions (the XML declaration) and
-//                        comments, but no Workbook or no Worksheet start tag.
-//   cut                  InTag: the file ends inside a tag, a comment, an instruction, a declaration or a
-//                        CDATA section (a cell's closing tag included: that cell is not taken). InCell: it
-//                        ends inside a Data element's text before its closing tag: that cell is not taken.
-//                        BeforeEnd: after a whole last tag, with a Workbook start tag and no "</Workbook>".
+//   notWorkbook          the file holds something besides blanks, instructions and comments, but no
+//                        Workbook or no Worksheet element.
+//   cut                  InTag: the file ends inside a tag, a comment, an instruction or a CDATA section (a
+//                        cell's closing tag included: that cell is not taken). InCell: it ends inside a Data
+//                        element's text: that cell is not taken. BeforeEnd: between tags, before the end of
+//                        the Workbook.
+//   xmlError             the file is no well-formed XML from a place on: the parser's message, line and
+//                        column; what stands before is read.
+//   unknownEncoding      the encoding declared, where it is none the reader knows: nothing is read.
 //   formulas, merges     Cells of the sheet read with ss:Formula; with ss:MergeAcross or ss:MergeDown other
 //                        than 0.
 //   numberFormats        Data elements of the sheet read, taken as cells, whose ss:Type is not String.
-//   styles               Style start tags inside the Styles element: the workbook's styles, each lost at the
-//                        first write, whether cells use them or not.
-//   unreadTags           "<" that opens no markup (a blank, a digit or nothing after it, "<!" of no
-//                        comment, CDATA or declaration), and tags that meet the next "<" before their ">";
-//                        each is passed, the reading going on after its "<". A comment, instruction, CDATA
-//                        section or declaration that never ends counts too, and cuts the file there.
-//   firstUnreadTag       the first of them: up to its first ">" or the next "<" (a comment that never ends:
-//                        from its start), at most 40 bytes, line ends as blanks.
+//   styles               Style elements inside the Styles element.
+//   lineBreaks           line breaks in cells' text, each read as a blank.
+//   overwritten          cells placed by index over one read before.
+//   unreadTags           an ss:Index that is no positive whole number (read as if it were not there), an
+//                        entity the parser did not read; firstUnreadTag shows the first.
 // A missing or empty file leaves every field clear, and so does a workbook that RewriteXmlSheetLines wrote.
-// `progress` hears of the bytes read, where the workbook is read in one pass; stopped through it, the
-// reading says so (stopped).
+// `progress` hears of the bytes read; stopped through it, the reading says so (stopped).
 TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet,
                           const WorkProgress& progress = {});
-// The same, tag by tag through the lines: the reader of every workbook, which ReadXmlSheet leaves to it
-// only what a single pass over the bytes cannot read the same way (ReadXmlSheetBytes).
+// The same without progress.
 TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool append,
                                     const ChooseSheet& chooseSheet);
+
+// The characters of the table's cells, column widths and the sheet name that a workbook cannot hold, each
+// written as "?".
+std::size_t XmlUnwritableCharacters(const Table& table, const Text& sheetName = {});
 
 // "&", "<", ">" and '"' written as entities.
 std::string EscapeXmlText(std::string_view text);

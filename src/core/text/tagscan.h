@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Walking tags and elements that run over several lines of a text list: the plain, slow reference
-// scanner. The program reads workbooks with the streaming reader in storage/xmlsheet.h; this one is the
-// oracle its tests and fuzz target compare it against.
+// Walking tags and elements that run over several lines of a text list, by searching for marker texts: the
+// support library's scanner. The program reads workbooks with the XML parser (storage/workbookparser.h),
+// not with this.
 #pragma once
 
 #include "core/text/textlist.h"

@@ -80,8 +80,15 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
                 "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
                 "Worksheet);",
                 {});
+    if (!reading.unknownEncoding.empty())
+        AddPart(parts, "%sвсего, что в нем есть: его кодировка \"%s\" программе неизвестна;",
+                {reading.unknownEncoding});
     if (reading.cut != TableReading::Cut::None)
         AddPart(parts, CutText(reading.cut), {});
+    if (!reading.xmlError.empty())
+        AddPart(
+            parts, "%sтого, что идет со строки %s, столбца %s: дальше это не XML (%s);",
+            {std::to_string(reading.xmlErrorLine), std::to_string(reading.xmlErrorColumn), reading.xmlError});
     if (reading.unreadTags > 0)
         AddPart(parts, "%sразметки, которую не удалось прочитать: %s (первая: \"%s\");",
                 {std::to_string(reading.unreadTags), reading.firstUnreadTag});
@@ -99,7 +106,10 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
                 "%sделения конца файла на поля: файл кончается внутри поля в кавычках (текст до конца файла "
                 "прочитан как это поле);",
                 {});
-    AddCount(parts, reading.lineBreaks, "%sпереводов строки внутри полей: %s (они прочитаны как пробелы);");
+    AddCount(parts, reading.lineBreaks, "%sпереводов строки внутри ячеек: %s (они прочитаны как пробелы);");
+    AddCount(parts, reading.overwritten, "%sячеек, на место которых ss:Index поставил другие: %s;");
+    AddCount(parts, reading.unwritable,
+             "%sуправляющих символов, которых не может быть в XML: %s (они будут записаны как \"?\");");
     if (!parts.empty())
         parts.back() = '.';
     return parts;

@@ -7,6 +7,7 @@
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
 #include "core/storage/tablefile.h"
+#include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "core/text/paths.h"
@@ -78,6 +79,9 @@ void EditorWindow::ImportRows()
                                   ColumnFolderOf(path, app_.catalogue.catalogueLines), &loaded);
     }
     database.method = ownMethod;
+    // A workbook cannot hold every character rows of text may: asked about with what the reading lost.
+    if (ownMethod == StorageMethod::Workbook)
+        reading.unwritable = XmlUnwritableCharacters(table);
     if (reading.tooLarge) {
         InfoBox("",
                 SheetTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/storage/linebuilders.h"
+#include "core/text/cp1251.h"
 #include "testing/cyrillic.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
@@ -133,8 +134,9 @@ std::string Joined(const TextList& lines, const std::string& lineEnd)
 
 std::string Workbook(const std::string& table, const std::string& after = "")
 {
-    return "<?xml version=\"1.0\"?>\n<Workbook>\n<Worksheet ss:Name=\"S\">\n<Table>\n" + table +
-           "</Table>\n</Worksheet>\n" + after + "</Workbook>\n";
+    return "<?xml version=\"1.0\"?>\n<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">\n"
+           "<Worksheet ss:Name=\"S\">\n<Table>\n" +
+           table + "</Table>\n</Worksheet>\n" + after + "</Workbook>\n";
 }
 
 std::string FixtureBytes(const std::string& name)
@@ -155,7 +157,8 @@ TEST(XmlSheetBytes, ReadsCommonWorkbooksAsTheLineReaderDoes)
         {"200", "12.5", "7"});
     const TextList own = XmlSheetLines(table, W("Лист")).Unpacked();
     const std::string spreadsheet =
-        "<?xml version=\"1.0\"?><ss:Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+        "<?xml version=\"1.0\"?><ss:Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\">"
         "<ss:Styles><ss:Style ss:ID=\"s\"/></ss:Styles><ss:Worksheet ss:Name=\"A\"><ss:Table "
         "ss:ExpandedColumnCount=\"4\">"
         "<ss:Column ss:Width=\"40.5\"/><ss:Column ss:Index=\"3\" ss:Width=\"9\"/>"
@@ -243,7 +246,7 @@ std::string Rows(int count, const std::string& cells)
 // and read on in order where not: either way as the line reader reads it.
 TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
 {
-    const std::string cells = "<Cell><Data>" + W("ячейка") + " &amp; more</Data></Cell><Cell/>";
+    const std::string cells = "<Cell><Data>" + ToUtf8(W("ячейка")) + " &amp; more</Data></Cell><Cell/>";
     const std::string many = Workbook("<Column ss:Width=\"30\"/>\n" + Rows(400, cells));
     for (const int parts : {2, 3, 4}) {
         Table table;
@@ -285,7 +288,7 @@ TEST(XmlSheetBytes, ReadsBrokenWorkbooksAsTheLineReaderDoesOrNotAtAll)
         "<Column ss:Width=\"30\"/>\n<Row ss:Index=\"2\"><Cell ss:MergeAcross=\"1\"><Data>a&amp;b</Data>"
         "</Cell><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>c</B></Data></Cell></Row>\n"
         "<Row><Cell ss:Index=\"4\"><ss:Data>" +
-        W("ж") + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
+        ToUtf8(W("ж")) + "</ss:Data></Cell><Cell/></Row>\n<Row/>\n");
     const std::vector<std::string> pieces = {"<",
                                              ">",
                                              "/",

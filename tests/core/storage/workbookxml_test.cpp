@@ -5,12 +5,14 @@
 // reading gives, the same from the line reader, the one-pass reader and the reading in parts.
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 #include "core/storage/bytesheet.h"
 #include "core/storage/csvtable.h"
 #include "core/storage/linebuilders.h"
+#include "core/storage/utf16workbook.h"
 #include "core/storage/xmlsheet.h"
 #include "testing/tabletestutil.h"
 #include "testpaths.h"
@@ -53,6 +55,12 @@ void ExpectSameVerdict(const TableReading& actual, const TableReading& expected,
     EXPECT_EQ(actual.styles, expected.styles) << what;
     EXPECT_EQ(actual.unreadTags, expected.unreadTags) << what;
     EXPECT_EQ(actual.firstUnreadTag, expected.firstUnreadTag) << what;
+    EXPECT_EQ(actual.unknownEncoding, expected.unknownEncoding) << what;
+    EXPECT_EQ(actual.xmlError, expected.xmlError) << what;
+    EXPECT_EQ(actual.xmlErrorLine, expected.xmlErrorLine) << what;
+    EXPECT_EQ(actual.xmlErrorColumn, expected.xmlErrorColumn) << what;
+    EXPECT_EQ(actual.lineBreaks, expected.lineBreaks) << what;
+    EXPECT_EQ(actual.overwritten, expected.overwritten) << what;
 }
 
 struct Reading {
@@ -65,7 +73,9 @@ struct Reading {
 Reading ReadEveryWay(const std::string& bytes, const std::string& what)
 {
     Reading byLines;
-    byLines.verdict = ReadXmlSheetLineByLine(byLines.table, LinesOf(bytes), false, {});
+    // A UTF-16 workbook's lines are held in UTF-8, as the program loads them.
+    const std::string text = BeginsAsUtf16(bytes) ? Utf16AsUtf8(bytes).value_or(bytes) : bytes;
+    byLines.verdict = ReadXmlSheetLineByLine(byLines.table, LinesOf(text), false, {});
     Table inOnePass;
     ShowAllRows(byLines.table);
     if (const std::optional<TableReading> verdict = ReadXmlSheetBytes(inOnePass, bytes)) {
@@ -106,6 +116,9 @@ struct Case {
     std::size_t styles = 0;
     std::size_t unreadTags = 0;
     const char* firstUnreadTag = "";
+    // Where the file is no well-formed XML: line and column.
+    long long xmlErrorLine = 0;
+    long long xmlErrorColumn = 0;
 };
 
 // Each workbook beside the rows LibreOffice 7.4 exports from it (tests/fixtures/README.md).
@@ -149,13 +162,10 @@ TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
         {.name = "cut-in-end-tag", .rows = "a,b\n25,zz\nc,d\n", .cut = Cut::InTag, .numberFormats = 1},
         {.name = "cut-after-table", .cut = Cut::BeforeEnd, .numberFormats = 1},
         {.name = "cut-before-end", .cut = Cut::BeforeEnd, .numberFormats = 1},
-        // Markup that is none: LibreOffice reads nothing of such a file.
-        {.name = "unreadable-markup", .rows = "a\nc\n", .unreadTags = 1, .firstUnreadTag = "< Row>"},
-        {.name = "unclosed-comment",
-         .rows = "a\n",
-         .cut = Cut::InTag,
-         .unreadTags = 1,
-         .firstUnreadTag = "<!-- <Row><Cell><Data ss:Type=\"String\">b"},
+        // Markup that is none: LibreOffice reads nothing of such a file. Nothing after it is read, and the
+        // verdict says where it is.
+        {.name = "unreadable-markup", .rows = "a\n", .xmlErrorLine = 7, .xmlErrorColumn = 2},
+        {.name = "unclosed-comment", .rows = "a\n", .cut = Cut::InTag},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
@@ -171,6 +181,80 @@ TEST(WorkbookXml, ReadsWhatLibreOfficeReads)
         EXPECT_EQ(read.verdict.styles, c.styles) << name;
         EXPECT_EQ(read.verdict.unreadTags, c.unreadTags) << name;
         EXPECT_EQ(read.verdict.firstUnreadTag, c.firstUnreadTag) << name;
+        EXPECT_EQ(read.verdict.xmlErrorLine, c.xmlErrorLine) << name;
+        EXPECT_EQ(read.verdict.xmlErrorColumn, c.xmlErrorColumn) << name;
+        EXPECT_EQ(read.verdict.xmlError.empty(), c.xmlErrorLine == 0) << name;
+    }
+}
+
+// Workbooks, each aimed at one rule of XML or of the spreadsheet's namespace, beside what LibreOffice 7.4
+// exports from them; where it reads another table, the rows XML gives, and why.
+TEST(WorkbookXml, ReadsEachRuleOfXmlAsXmlHasIt)
+{
+    struct Rule {
+        const char* name;
+        const char* rows = nullptr;
+        std::size_t lineBreaks = 0;
+        std::size_t overwritten = 0;
+        std::size_t replaced = 0;
+        std::size_t unreadTags = 0;
+        const char* firstUnreadTag = "";
+        const char* unknownEncoding = "";
+    };
+    const Rule rules[] = {
+        // "</Data" inside a CDATA section or a comment ends no cell.
+        {.name = "cdata-holds-end-tag"},
+        {.name = "comment-in-data"},
+        // Elements and attributes by the namespace their prefix is bound to.
+        {.name = "prefix-other"},
+        {.name = "prefix-mixed"},
+        {.name = "index-other-prefix"},
+        // LibreOffice reads nothing of a workbook with an instruction in a cell, or with a document type
+        // declaration; XML drops the one and expands the entities the other declares.
+        {.name = "instruction-in-cell", .rows = "ab\n"},
+        {.name = "internal-entity", .rows = "ООО Ромашка & Ж\n"},
+        {.name = "font-attribute-gt"},
+        // LibreOffice keeps line breaks (and drops a lone CR); a table's cell holds none: each is read as a
+        // blank and told.
+        {.name = "line-breaks", .rows = "a b,c d,e f,g h\n", .lineBreaks = 4},
+        // A cell placed by index over another replaces it, as in LibreOffice, and is told.
+        {.name = "index-backward", .overwritten = 3},
+        // "1e1" is no index: LibreOffice puts the cell in the first column; here it stays in its place, told.
+        {.name = "index-not-a-number",
+         .rows = "a,b\n",
+         .unreadTags = 1,
+         .firstUnreadTag = "ss:Index=\"1e1\""},
+        // The declared encoding: LibreOffice 7.4 reads windows-1251 and UTF-16 big-endian as declared, and
+        // the others as if they were UTF-8 (or not at all).
+        {.name = "encoding-windows-1251"},
+        {.name = "encoding-koi8-r", .rows = "\"Привет, Ёж\"\n"},
+        {.name = "encoding-iso-8859-1", .rows = "caf? na?ve\n", .replaced = 2},
+        {.name = "encoding-iso-8859-5", .rows = "Москва\n"},
+        {.name = "encoding-cp866", .rows = "Дом №1\n"},
+        {.name = "utf16-be"},
+        {.name = "utf16-le", .rows = "Юникод ЛЁША\n"},
+        // An encoding the reader does not know is told by name; LibreOffice takes it for UTF-8.
+        {.name = "encoding-unknown", .rows = "\n", .unknownEncoding = "x-tabulari-unknown"},
+    };
+    for (const Rule& rule : rules) {
+        const std::string name = rule.name;
+        const Reading read = ReadEveryWay(WorkbookFixture(name + ".xml"), name);
+        const std::string rows =
+            rule.rows != nullptr ? std::string(rule.rows) : WorkbookFixture(name + ".csv");
+        EXPECT_EQ(RowsAsCsv(read.table), rows) << name;
+        EXPECT_EQ(read.verdict.lineBreaks, rule.lineBreaks) << name;
+        EXPECT_EQ(read.verdict.overwritten, rule.overwritten) << name;
+        EXPECT_EQ(read.verdict.replaced, rule.replaced) << name;
+        EXPECT_EQ(read.verdict.unreadTags, rule.unreadTags) << name;
+        EXPECT_EQ(read.verdict.firstUnreadTag, rule.firstUnreadTag) << name;
+        EXPECT_EQ(read.verdict.unknownEncoding, rule.unknownEncoding) << name;
+        EXPECT_TRUE(read.verdict.xmlError.empty()) << name << ": " << read.verdict.xmlError;
+        EXPECT_FALSE(read.verdict.notWorkbook) << name;
+        EXPECT_EQ(read.verdict.cut, Cut::None) << name;
+        // What a write would change is asked about before it.
+        const bool changed = rule.lineBreaks + rule.overwritten + rule.replaced + rule.unreadTags > 0 ||
+                             *rule.unknownEncoding != '\0';
+        EXPECT_EQ(read.verdict.Lossy(), changed) << name;
     }
 }
 
@@ -242,48 +326,87 @@ TEST(WorkbookXml, AWorkbookCutAnywhereSaysWhere)
     EXPECT_EQ(ReadEveryWay("<Workbook/>", "closed").verdict.cut, Cut::None);
 }
 
-// Unreadable markup is counted and shown, and the reading goes on after it.
-TEST(WorkbookXml, CountsMarkupThatIsNone)
+// Markup that is none is where the XML ends: the rows before it are read, nothing after, and the verdict
+// says where it stands (a hand-made reader once passed such markup and read on; XML does not).
+TEST(WorkbookXml, StopsAtMarkupThatIsNone)
 {
     const std::string row = "<Row><Cell><Data>a</Data></Cell></Row>\n";
-    const std::pair<std::string, const char*> cases[] = {
-        {"< Row>", "< Row>"},
-        {"<>", "<>"},
-        {"<1x>", "<1x>"},
-        {"</ Row>", "</ Row>"},
-        {"<\n", "<"},
-        {"<!x>", "<!x>"},
-        {"<Row ss:Index=\"2\"<Cell>", "<Row ss:Index=\"2\""},
-        {"a < b", "< b"},
-        {"<Row a=\"1\nss:Index=\"2\">", "<Row a=\"1 ss:Index=\"2\">"},
+    // Each with the line and column (from 1) of the first character that is no XML, as the parser tells it.
+    const std::tuple<std::string, long long, long long> cases[] = {
+        {"< Row>", 3, 2},
+        {"<>", 3, 2},
+        {"<1x>", 3, 2},
+        {"</ Row>", 3, 3},
+        {"<\n", 3, 2},
+        {"<!x>", 3, 3},
+        {"a < b", 3, 4},
+        {"<Row ss:Index=\"2\"<Cell>", 3, 18},
+        {"<Row a=\"1\nss:Index=\"2\">", 4, 11},
+        {"<Row></Cell>", 3, 8},
     };
-    for (const auto& [markup, shown] : cases) {
+    for (const auto& [markup, line, column] : cases) {
         const std::string bytes = "<Workbook><Worksheet><Table>\n" + row + markup + "\n" + row +
                                   "</Table></Worksheet></Workbook>\n";
         const Reading read = ReadEveryWay(bytes, markup);
-        EXPECT_EQ(read.verdict.unreadTags, 1u) << markup;
-        EXPECT_EQ(read.verdict.firstUnreadTag, shown) << markup;
-        EXPECT_EQ(read.table.rowCount, 2) << markup;
+        EXPECT_FALSE(read.verdict.xmlError.empty()) << markup;
+        EXPECT_EQ(read.verdict.xmlErrorLine, line) << markup;
+        EXPECT_EQ(read.verdict.xmlErrorColumn, column) << markup;
+        EXPECT_EQ(read.table.rowCount, 1) << markup;
         EXPECT_EQ(read.verdict.cut, Cut::None) << markup;
+        EXPECT_FALSE(read.verdict.ReadWhole()) << markup;
     }
-    // The tag that cuts one short is read.
-    const Reading cutShort = ReadEveryWay(
-        "<Workbook><Worksheet><Table><Cell<Row><Cell><Data>b</Data></Cell></Row></Table>", "cut short");
-    EXPECT_EQ(cutShort.table.rowCount, 1);
-    EXPECT_EQ(cutShort.verdict.firstUnreadTag, "<Cell");
     // A "<" that the file ends with, its last line end after it or not, is where the file is cut.
-    for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "</", "<!-", "<![CDA\n"}) {
+    for (const char* end : {"<", "<\n", "<\r\n", "<!", "<!\r", "<!-"}) {
         const Reading read = ReadEveryWay(
             "<Workbook><Worksheet><Table></Table></Worksheet></Workbook>" + std::string(end), end);
         EXPECT_EQ(read.verdict.cut, Cut::InTag) << end;
-        EXPECT_EQ(read.verdict.unreadTags, 0u) << end;
+        EXPECT_TRUE(read.verdict.xmlError.empty()) << end;
     }
-    // The first is shown, at most 40 bytes of it; all are counted.
-    const std::string many = "<Workbook><Worksheet><Table>< first one, a long one, longer than forty bytes>"
-                             "<2><3></Table></Worksheet></Workbook>";
-    const Reading read = ReadEveryWay(many, many);
-    EXPECT_EQ(read.verdict.unreadTags, 3u);
-    EXPECT_EQ(read.verdict.firstUnreadTag, "< first one, a long one, longer than for");
+}
+
+// Nothing is loaded from outside the file: an entity declared outside it is told and left out; entities
+// that grow without bound stop the reading, which says so.
+TEST(WorkbookXml, LoadsNothingFromOutsideAndNoEntityBomb)
+{
+    const std::string sheet =
+        "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>"
+        "<Row><Cell><Data>";
+    const std::string end = "</Data></Cell></Row></Table></Worksheet></Workbook>";
+    const Reading outside = ReadEveryWay("<!DOCTYPE Workbook [<!ENTITY x SYSTEM \"file:///etc/hostname\">]>" +
+                                             sheet + "a&x;b" + end,
+                                         "outside");
+    EXPECT_EQ(outside.table.cells, (std::vector<TextList>{{"ab"}}));
+    EXPECT_EQ(outside.verdict.unreadTags, 1u);
+    EXPECT_EQ(outside.verdict.firstUnreadTag, "&x;");
+    std::string bomb = "<!DOCTYPE Workbook [<!ENTITY l0 \"lol\">";
+    for (int level = 1; level < 10; ++level) {
+        bomb += "<!ENTITY l" + std::to_string(level) + " \"";
+        for (int i = 0; i < 10; ++i)
+            bomb += "&l" + std::to_string(level - 1) + ";";
+        bomb += "\">";
+    }
+    const Reading laughs = ReadEveryWay(bomb + "]>" + sheet + "&l9;" + end, "laughs");
+    EXPECT_EQ(laughs.table.rowCount, 0);
+    EXPECT_FALSE(laughs.verdict.xmlError.empty());
+    EXPECT_FALSE(laughs.verdict.ReadWhole());
+}
+
+// An ss:Index that is no positive whole number ("1e1" is not 11) is read as if it were not there, and told;
+// the first is shown, at most 40 bytes of it, and all are counted.
+TEST(WorkbookXml, TellsIndexesThatAreNoNumbers)
+{
+    const std::string bytes =
+        "<Workbook xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet><Table>"
+        "<Row><Cell><Data>a</Data></Cell><Cell ss:Index=\"1e1\"><Data>b</Data></Cell></Row>"
+        "<Row ss:Index=\" 3\"><Cell ss:Index=\"0\"><Data>c</Data></Cell>"
+        "<Cell ss:Index=\"+4\"><Data>d</Data></Cell><Cell ss:Index=\"4\"><Data>e</Data></Cell></Row>"
+        "<Row><Cell ss:Index=\"1234567890123456789012345678901234567890x\"/></Row>"
+        "</Table></Worksheet></Workbook>";
+    const Reading read = ReadEveryWay(bytes, "indexes");
+    ExpectSameCells(read.table, MakeTable(TextList(4), {{"a", "b", "", ""}, {"c", "d", "", "e"}}));
+    EXPECT_EQ(read.verdict.unreadTags, 5u);
+    EXPECT_EQ(read.verdict.firstUnreadTag, "ss:Index=\"1e1\"");
+    EXPECT_FALSE(read.verdict.ReadWhole());
 }
 
 // A sheet refused as too large stays refused whatever follows the cell that was too far: cells that fit

@@ -10,10 +10,10 @@
 #include <random>
 #include <sstream>
 
+#include <expat.h>
 #include <gtest/gtest.h>
 
 #include "core/storage/csvtable.h"
-#include "core/storage/xmlparts.h"
 #include "core/text/cp1251.h"
 #include "testing/cyrillic.h"
 #include "testing/tabletestutil.h"
@@ -94,7 +94,12 @@ TEST(XmlSheet, ReadsBackCellsAndWidthsWithNumberedNames)
                   {{W("Тула"), "", "x"}, {"", "", ""}, {everyByte, "</Data>", " lead and trail "}},
                   {"200", "66.75", ""});
     const Table read = Read(XmlSheetLines(table, "s"));
-    ExpectSameCells(read, table);
+    // XML holds no control character but TAB, LF and CR: the others are written as "?".
+    Table written = table;
+    for (char& c : written.cells[0][2])
+        c = static_cast<unsigned char>(c) < 0x20 && c != '\t' ? '?' : c;
+    ExpectSameCells(read, written);
+    EXPECT_EQ(XmlUnwritableCharacters(table), 28u);
     EXPECT_EQ(read.columnNames, (TextList{"#1", "#2", "#3"}));
     EXPECT_EQ(read.columnWidths, (TextList{"200", "66", "48"}));
     EXPECT_EQ(read.columnFiles, (TextList{"", "", ""}));
@@ -150,14 +155,28 @@ TEST(XmlSheet, ReadsTheTagsOfOtherSpreadsheetPrograms)
     EXPECT_EQ(WorksheetNames(lines), TextList{"A & B"});
 }
 
-TEST(DecodeXmlText, DecodesReferencesAndKeepsAnythingElse)
+// Every workbook written is well-formed XML, whatever its cells, widths and sheet name hold: an XML
+// parser of its own reads it to the end.
+TEST(XmlSheetLines, WritesWellFormedXmlWhateverTheCellsHold)
 {
-    EXPECT_EQ(DecodeXmlText("&lt;&gt;&amp;&quot;&apos;"), "<>&\"'");
-    EXPECT_EQ(DecodeXmlText("&#65;&#x42;&#X43;&#1040;"), "ABC\xD0\x90");
-    EXPECT_EQ(DecodeXmlText("&amp;amp;"), "&amp;");
-    for (const char* kept : {"A & B", "&", "&;", "&nbsp;", "&#;", "&#x;", "&#0;", "&#xD800;", "&#x110000;",
-                             "&#12a;", "&amp", "a&#65"})
-        EXPECT_EQ(DecodeXmlText(kept), kept);
+    Text everyByte;
+    for (int b = 1; b < 256; ++b)
+        everyByte += static_cast<char>(b);
+    const Table table =
+        MakeTable({"a", "b"}, {{everyByte, "]]> <!-- & \"'"}, {"", "\x01"}}, {"<&\x02>", "12"});
+    std::string bytes;
+    for (const Text& line : XmlSheetLines(table, "s\x03<&\"").Unpacked())
+        bytes += line + "\r\n";
+    XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+    const XML_Status status = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE);
+    EXPECT_EQ(status, XML_STATUS_OK) << XML_ErrorString(XML_GetErrorCode(parser)) << " at line "
+                                     << XML_GetCurrentLineNumber(parser);
+    XML_ParserFree(parser);
+    EXPECT_EQ(XmlUnwritableCharacters(table, "s\x03<&\""), 28u + 1 + 1 + 1);
+}
+
+TEST(EscapeXmlText, WritesMarkupCharactersAsEntities)
+{
     EXPECT_EQ(EscapeXmlText("a<b>&\"c'"), "a&lt;b&gt;&amp;&quot;c'");
 }
 
@@ -288,6 +307,18 @@ TEST(XmlSheet, ReadsSixteenColumnsOfTheFullHeightWhole)
     EXPECT_EQ(tall.cells[0][0], "first");
     EXPECT_EQ(tall.cells[15][0], "P1");
     EXPECT_EQ(tall.cells[15][1048575], "last");
+    // 17 x 1 048 576 cells are the most a sheet may hold: read; one more row is refused.
+    for (const int rows : {1048576, 1048577}) {
+        Table full;
+        const TableReading fullReading =
+            ReadXmlSheet(full,
+                         Sheet({"<Row><Cell><Data>first</Data></Cell></Row>",
+                                "<Row ss:Index=\"" + std::to_string(rows) +
+                                    "\"><Cell ss:Index=\"17\"><Data>last</Data></Cell></Row>"}),
+                         false, {});
+        EXPECT_EQ(fullReading.tooLarge, rows > 1048576) << rows;
+        EXPECT_EQ(full.rowCount, rows > 1048576 ? 0 : rows) << rows;
+    }
 }
 
 TEST(XmlSheet, ReadsARowAMillionDownAfterSeventeenColumns)
@@ -356,6 +387,9 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
     EXPECT_TRUE(ownReading.sheetFound);
     EXPECT_EQ(ownReading.replaced, 0u);
     EXPECT_FALSE(ownReading.Lossy());
+    // Control characters but TAB are written as "?", told before the write (XmlUnwritableCharacters).
+    for (char& c : everyByte)
+        c = static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != ' ' ? '?' : c;
     EXPECT_EQ(own.cells[0][0], everyByte);
 
     struct Case {
@@ -369,8 +403,8 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
         {TwoSheets(" ss:Name=\"b\""), -1, 3, 2},
         {TwoSheets(" ss:Name=\"b\""), 7, 3, 3}, // no such worksheet: none is kept
         {TwoSheets(""), 0, 3, 2},               // the names stop at the unnamed one; the count does not
-        {{"<Worksheet ss:Name=\"a\"><Table></Table></Worksheet>",
-          "<ss:Worksheet><Table></Table></ss:Worksheet>"},
+        {{"<Workbook><Worksheet ss:Name=\"a\"><Table></Table></Worksheet>",
+          "<ss:Worksheet><Table></Table></ss:Worksheet></Workbook>"},
          0,
          2,
          1},
@@ -402,12 +436,13 @@ TEST(XmlSheet, CountsWhatTheFirstWriteWouldLose)
               (TextList{W("Первый"), "caf?", "third"}));
 }
 
-// Markup is removed only from rich text, a Data element in the HTML namespace; elsewhere "<" and ">" are
-// the cell's text, as a writer that does not escape them leaves them.
-TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
+// A cell's text is all the text inside its Data element: rich text reads without its markup, in any
+// namespace, as XML has it. "<" inside a text is no XML: the reading stops there and says so.
+TEST(XmlSheet, ReadsTheTextInsideData)
 {
     const Table read = Read(Sheet({
-        "<Row><Cell><Data ss:Type=\"String\">a<b>c</Data></Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>",
+        "<Row><Cell><Data ss:Type=\"String\">a<b>c</b></Data></Cell><Cell><Data>1 &lt; 2 > "
+        "0</Data></Cell></Row>",
         "<Row><Cell><ss:Data ss:Type=\"String\" xmlns=\"http://www.w3.org/TR/REC-html40\"><B>bold</B> &amp; "
         "<Font html:Color=\"#FF0000\">red</Font></ss:Data></Cell>"
         "<Cell><Data xmlns=\"urn:other\">x<I>y</I></Data></Cell></Row>",
@@ -415,13 +450,21 @@ TEST(XmlSheet, RemovesMarkupOnlyFromRichText)
         " xmlns=\"http://www.w3.org/TR/REC-html40\"><I>over</I>",
         "<U>lines</U></Data></Cell></Row>",
     }));
-    ExpectSameCells(
-        read,
-        MakeTable(TextList(2), {{"a<b>c", "1 < 2 > 0"}, {"bold & red", "x<I>y</I>"}, {"over lines", ""}}));
-    // As the writer of old wrote such texts, without escaping: read back unchanged.
-    const Table unescaped =
-        Read(Sheet({"<Row><Cell>", "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}));
-    EXPECT_EQ(unescaped.cells[0][0], "a<b>c 1 < 2 > 0");
+    ExpectSameCells(read,
+                    MakeTable(TextList(2), {{"ac", "1 < 2 > 0"}, {"bold & red", "xy"}, {"over lines", ""}}));
+    // As the writer of old wrote such texts, without escaping: the cells before are read, and the verdict
+    // tells where the XML ends.
+    Table unescaped;
+    const TableReading reading =
+        ReadXmlSheet(unescaped,
+                     Sheet({"<Row><Cell><Data>before</Data></Cell></Row><Row><Cell>",
+                            "<Data ss:Type=\"String\">a<b>c 1 < 2 > 0</Data>", "</Cell>", "</Row>"}),
+                     false, {});
+    EXPECT_EQ(unescaped.cells[0][0], "before");
+    EXPECT_EQ(unescaped.rowCount, 1);
+    EXPECT_FALSE(reading.xmlError.empty());
+    EXPECT_EQ(reading.xmlErrorLine, 6);
+    EXPECT_FALSE(reading.ReadWhole());
 }
 
 // The fixture a desktop spreadsheet program saved: its dumps are what that program exports as CSV.
@@ -441,336 +484,102 @@ TEST(XmlSheet, ReadsTheFixtureWorkbook)
     EXPECT_EQ(WorksheetNames(lines), (TextList{W("Города"), W("Второй лист")}));
 }
 
-// The reading as plainly as it can be written: the whole document as one text, cut into its tags first
-// (each Data element's content taken with its start tag), then the steps over that list. A line end is a
-// blank. The readers walk the lines or the bytes instead, a piece at a time.
-class ReferenceReader
-{
-public:
-    explicit ReferenceReader(const TextList& lines)
-    {
-        for (const Text& line : lines)
-            text_ += line + "\n";
-        Cut();
-    }
-
-    Table Read(int choice)
-    {
-        TextList names;
-        bool workbook = false;
-        for (const Tag& tag : tags_) {
-            workbook = workbook || tag.name == "workbook";
-            if (workbook && tag.name == "worksheet" && (names.empty() || !names.back().empty()))
-                names.push_back(FromUtf8(AttributeOf(tag.text, "ss:Name")));
-        }
-        const int sheet = names.size() >= 2 && choice != -1 ? choice : 0;
-        int worksheet = 0;
-        std::size_t at = 0;
-        while (at < tags_.size() && !(tags_[at].name == "worksheet" && worksheet++ == sheet))
-            ++at;
-        while (at < tags_.size() && tags_[at].name != "table")
-            ++at;
-        if (at < tags_.size() && !tags_[at].closes)
-            Columns(at + 1);
-        for (int c = 0; c < table_.columnCount; ++c) {
-            table_.columnNames[c] = "#" + std::to_string(c + 1);
-            if (table_.columnWidths[c].empty())
-                table_.columnWidths[c] = "48";
-        }
-        ShowAllRows(table_);
-        return table_;
-    }
-
-private:
-    struct Tag {
-        // Small letters, no "ss:", "/" first for an end tag.
-        Text name;
-        Text text;
-        bool closes = false;
-        // A Data element's content; none where the file ends inside it.
-        std::optional<Text> content;
-    };
-
-    static bool Blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-    static Text Name(std::string_view text)
-    {
-        const bool end = text[1] == '/';
-        Text name;
-        for (std::size_t i = end ? 2 : 1;
-             i < text.size() && !Blank(text[i]) && text[i] != '/' && text[i] != '>'; ++i)
-            name += static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
-        if (name.starts_with("ss:"))
-            name.erase(0, 3);
-        return (end ? "/" : "") + name;
-    }
-
-    static Text Blanked(std::string_view text)
-    {
-        Text blanked(text);
-        std::replace(blanked.begin(), blanked.end(), '\n', ' ');
-        return blanked;
-    }
-
-    // The ">" that ends the tag from `from` on outside quotes, or the "<" before it; npos at the end.
-    std::size_t TagEnd(std::size_t from) const
-    {
-        char quote = 0;
-        for (std::size_t i = from; i < text_.size(); ++i) {
-            const char c = text_[i];
-            if (c == '<' || (quote == 0 && c == '>'))
-                return i;
-            if (c == '"' || c == '\'')
-                quote = quote == 0 ? c : quote == c ? 0 : quote;
-        }
-        return Text::npos;
-    }
-
-    bool ClosesData(std::size_t at) const
-    {
-        for (const std::string_view closing : {"</data", "</ss:data"}) {
-            const std::size_t end = at + closing.size();
-            if (end <= text_.size() && Lower(text_.substr(at, closing.size())) == closing)
-                return end == text_.size() || Blank(text_[end]) || text_[end] == '/' || text_[end] == '>' ||
-                       text_[end] == '<';
-        }
-        return false;
-    }
-
-    // The place past the content and closing tag of the Data element whose content starts at `from`;
-    // npos where the file ends inside it.
-    std::size_t Content(std::size_t from, Tag& data) const
-    {
-        std::size_t close = text_.find('<', from);
-        while (close != Text::npos && !ClosesData(close))
-            close = text_.find('<', close + 1);
-        const std::size_t end = close == Text::npos ? Text::npos : TagEnd(close + 2);
-        if (end == Text::npos)
-            return Text::npos;
-        data.content = Blanked(text_.substr(from, close - from));
-        return text_[end] == '>' ? end + 1 : close + 1;
-    }
-
-    void Cut()
-    {
-        static const std::pair<std::string_view, std::string_view> kPassed[] = {
-            {"<!--", "-->"}, {"<![CDATA[", "]]>"}, {"<?", "?>"}};
-        for (std::size_t at = text_.find('<'); at != Text::npos; at = text_.find('<', at)) {
-            const std::string_view rest = std::string_view(text_).substr(at);
-            bool passed = false;
-            for (const auto& [open, close] : kPassed) {
-                if (rest.starts_with(open)) {
-                    const std::size_t end = text_.find(close, at + open.size());
-                    at = end == Text::npos ? Text::npos : end + close.size();
-                    passed = true;
-                    break;
-                }
-            }
-            if (passed) {
-                if (at == Text::npos)
-                    return;
-                continue;
-            }
-            const bool named =
-                rest.size() > 1 &&
-                (IsNameStart(rest[1]) || (rest[1] == '/' && rest.size() > 2 && IsNameStart(rest[2])));
-            const std::size_t end = named ? TagEnd(at + 1) : at;
-            if (end == Text::npos)
-                return;
-            if (!named || text_[end] == '<') {
-                ++at;
-                continue;
-            }
-            Tag tag{Name(rest), Blanked(rest.substr(0, end - at + 1)), text_[end - 1] == '/', {}};
-            at = end + 1;
-            if (tag.name == "data" && !tag.closes)
-                at = Content(at, tag);
-            tags_.push_back(tag);
-        }
-    }
-
-    static bool IsNameStart(char c)
-    {
-        return std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == ':' || (c & 0x80) != 0;
-    }
-
-    void Columns(std::size_t at)
-    {
-        long long c = -1;
-        for (; at < tags_.size(); ++at) {
-            const Tag& tag = tags_[at];
-            if (tag.name == "row")
-                return Rows(at);
-            if (tag.name == "/table")
-                return;
-            if (tag.name == "column") {
-                const Text index = AttributeOf(tag.text, "ss:Index");
-                c = index.empty() ? c + 1 : NumberOf(index) - 1;
-                const long long last = c + std::max(0, NumberOf(AttributeOf(tag.text, "ss:Span")));
-                const Text width = AttributeOf(tag.text, "ss:Width");
-                for (; !width.empty() && c <= last; ++c)
-                    SetColumnWidth(c, width.substr(0, width.find('.')));
-                c = last;
-            }
-        }
-    }
-
-    void Rows(std::size_t at)
-    {
-        long long r = -1, c = -1, m = 0;
-        int step = 1;
-        bool comment = false;
-        for (; at < tags_.size(); ++at) {
-            const Tag& tag = tags_[at];
-            const Text& name = tag.name;
-            if (step == 1) {
-                if (name == "row") {
-                    const Text index = AttributeOf(tag.text, "ss:Index");
-                    r = index.empty() ? r + 1 : NumberOf(index) - 1;
-                    c = -1;
-                    step = tag.closes ? 1 : 2;
-                } else if (name == "/table") {
-                    return;
-                }
-            } else if (name == "/row") {
-                step = 1;
-            } else if (step == 2) {
-                if (name == "cell") {
-                    const Text index = AttributeOf(tag.text, "ss:Index");
-                    c = index.empty() ? c + 1 : NumberOf(index) - 1;
-                    m = NumberOf(AttributeOf(tag.text, "ss:MergeAcross"));
-                    comment = false;
-                    if (tag.closes)
-                        c += m;
-                    else
-                        step = 3;
-                }
-            } else if (name == "data" && !comment) {
-                if (tag.closes || tag.content) {
-                    std::size_t replaced = 0;
-                    SetCell(c, r, PlainText(tag.content.value_or(""), DeclaresHtml(tag.text), replaced));
-                }
-                c += m;
-                step = 2;
-            } else if (name == "comment" || name == "/comment") {
-                comment = name == "comment" && !tag.closes;
-            } else if (name == "/cell") {
-                c += m;
-                step = 2;
-            }
-        }
-    }
-
-    void SetCell(long long c, long long row, const Text& text)
-    {
-        GrowColumns(table_, std::max<int>(table_.columnCount, static_cast<int>(c + 1)));
-        GrowRows(table_, std::max<int>(table_.rowCount, static_cast<int>(row + 1)));
-        if (c >= 0 && c < table_.columnCount && row >= 0 && row < table_.rowCount)
-            table_.cells[c][row] = text;
-    }
-
-    void SetColumnWidth(long long c, const Text& width)
-    {
-        GrowColumns(table_, std::max<int>(table_.columnCount, static_cast<int>(c + 1)));
-        if (c >= 0 && c < table_.columnCount)
-            table_.columnWidths[c] = width;
-    }
-
-    Text text_;
-    std::vector<Tag> tags_;
-    Table table_;
+// A random well-formed workbook and the table it holds, built side by side: rows and cells placed in
+// order or by index, cells of every form XML gives them (references, CDATA, comments and instructions
+// inside the text, rich text, a cell's comment), markup between the elements, and the spreadsheet's
+// elements under any prefix.
+struct RandomWorkbook {
+    Text document;
+    Table table;
 };
 
-// The pieces the reader looks for, to build random workbooks from; "\n" is a line break.
-std::vector<Text> WorkbookPieces()
+RandomWorkbook MakeRandomWorkbook(std::mt19937& random, int rowCount, bool lineBreaks = true)
 {
-    return {"<Workbook>",
-            "<Worksheet ss:Name=\"a\">",
-            "<Worksheet ss:Name='b'>",
-            "<Worksheet>",
-            "<Table>",
-            "<Table x=\"1\">",
-            "<Column ss:Width=\"30.5\"/>",
-            "<Column ss:Index=\"3\"/>",
-            "<Column>",
-            "<Row>",
-            "<Row ss:Index=\"4\">",
-            "<Row/>",
-            "<Row ss:Height=\"1\"/>",
-            "<ROW>",
-            "<Row\n ss:Index=\"2\">",
-            "<Cell>",
-            "<Cell ss:Index=\"2\">",
-            "<Cell ss:MergeAcross=\"1\">",
-            "<Cell ss:MergeAcross=\"-1\">",
-            "<Cell/>",
-            "<Cell ss:StyleID=\"s\"/>",
-            "<Cell\n>",
-            "<Data ss:Type=\"String\">x</Data>",
-            "<Data>\xD0\x90 b</Data>",
-            "<data>y</DATA>",
-            "<Data>two\nlines</Data>",
-            "<Data/>",
-            "<Data x=\"1\"/>",
-            "<Data>a</Datax>",
-            "<Data a=\">\">y</Data>",
-            "</Cell>",
-            "</Row>",
-            "</Table>",
-            "</Worksheet>",
-            "<x:Options/>",
-            "text",
-            " ",
-            ">",
-            "<Row",
-            "<Cell",
-            "\n",
-            "\t",
-            "<Row\t ss:Index=\"2\">",
-            "<Cell ss:Index = \"3\">",
-            "<Cell\nss:MergeAcross='1'/>",
-            "<!-- <Cell><Data>c</Data></Cell> -->",
-            "<!--",
-            "-->",
-            "<?pi <Row>?>",
-            "<![CDATA[<Cell>]]>",
-            "<Data><![CDATA[a<b]]></Data>",
-            "<Column ss:Span=\"2\" ss:Width=\"9\"/>",
-            "<Column ss:Index=\"2\" ss:Span=\"1\"/>",
-            "<Comment><Data>n</Data></Comment>",
-            "< Row>",
-            "<Data>a</Data >",
-            "<Data>b</Data <",
-            "<Table/>",
-            "\""};
+    static const std::pair<const char*, const char*> kPrefixes[] = {
+        {"", " xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\""},
+        {"ss:", ""},
+        {"s:", " xmlns:s=\"urn:schemas-microsoft-com:office:spreadsheet\" xmlns=\"urn:other\""}};
+    // The cell's content as written, and the text it reads as.
+    static const std::pair<const char*, const char*> kContents[] = {
+        {"<D>x</D>", "x"},
+        {"<D ss:Type=\"String\">\xD0\x90 b</D>", "\xC0 b"},
+        {"<D/>", ""},
+        {"<D><![CDATA[a</Data></Cell></Row>]]></D>", "a</Data></Cell></Row>"},
+        {"<D>a<!-- </Data> -->b</D>", "ab"},
+        {"<D>a<?pi <Row>?>b</D>", "ab"},
+        {"<D>&lt;&amp;&gt;&#1041;&#x41;</D>", "<&>\xC1"
+                                              "A"},
+        {"<ss:Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><Font Face=\"a>b\">t</Font></ss:Data>",
+         "rt"},
+        {"<Comment xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"><Data>n</Data></Comment><D>c</D>",
+         "c"},
+        {"<D>q&gt; ></D>", "q> >"}};
+    static const char* const kBetween[] = {"", "", " ", "<!-- <Row> -->", "<?x <Cell>?>", "\n", "\r\n\t"};
+    const auto& [prefix, declaration] = kPrefixes[random() % 3];
+    const Text p = prefix;
+    const auto between = [&] {
+        return Text(kBetween[random() % (std::size(kBetween) - (lineBreaks ? 0 : 2))]);
+    };
+    RandomWorkbook book;
+    Text& d = book.document;
+    d = "<?xml version=\"1.0\"?>" + between() + "<" + p + "Workbook" + declaration +
+        " xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\">" + between() + "<" + p +
+        "Worksheet ss:Name=\"s\">" + "<" + p + "Table>" + between();
+    long long row = -1;
+    for (int r = 0; r < rowCount; ++r) {
+        const bool indexed = random() % 4 == 0;
+        row += indexed ? 1 + static_cast<long long>(random() % 3) : 1;
+        d += "<" + p + "Row" + (indexed ? " ss:Index=\"" + std::to_string(row + 1) + "\"" : "") + ">" +
+             between();
+        long long column = -1;
+        const int cells = static_cast<int>(random() % 5);
+        for (int c = 0; c < cells; ++c) {
+            const bool cellIndexed = random() % 4 == 0;
+            column += cellIndexed ? 1 + static_cast<long long>(random() % 3) : 1;
+            const long long merge = random() % 5 == 0 ? 1 : 0;
+            d += "<" + p + "Cell" + (cellIndexed ? " ss:Index=\"" + std::to_string(column + 1) + "\"" : "") +
+                 (merge > 0 ? " ss:MergeAcross=\"1\"" : "");
+            if (random() % 6 == 0) {
+                d += "/>";
+            } else {
+                const auto& [written, text] = kContents[random() % std::size(kContents)];
+                Text content = written;
+                for (const Text tag : {"<D>", "<D ", "<D/>", "</D>"}) {
+                    const std::size_t letter = tag.find('D');
+                    const Text named = tag.substr(0, letter) + p + "Data" + tag.substr(letter + 1);
+                    for (std::size_t at = content.find(tag); at != Text::npos; at = content.find(tag, at))
+                        content.replace(at, tag.size(), named), at += named.size();
+                }
+                d += ">" + content + between() + "</" + p + "Cell>";
+                GrowColumns(book.table, std::max<int>(book.table.columnCount, static_cast<int>(column + 1)));
+                GrowRows(book.table, std::max<int>(book.table.rowCount, static_cast<int>(row + 1)));
+                book.table.cells[column][row] = text;
+            }
+            column += merge;
+            d += between();
+        }
+        d += "</" + p + "Row>" + between();
+    }
+    d += "</" + p + "Table></" + p + "Worksheet>" + between() + "</" + p + "Workbook>" + between();
+    return book;
 }
 
-// Random workbooks from the pieces the reader looks for, with line breaks between pieces and inside tags,
-// read by the program's way and through the lines.
-TEST(XmlSheet, ReadsWhatThePlainReaderReads)
+TEST(XmlSheet, ReadsRandomWellFormedWorkbooksAsTheyAreBuilt)
 {
-    const std::vector<Text> pieces = WorkbookPieces();
     std::mt19937 random(11);
-    for (int i = 0; i < 4000; ++i) {
-        // Most documents start as a workbook does, so that their rows are read.
-        Text document = random() % 4 == 0 ? "" : "<Workbook><Worksheet ss:Name=\"s\"><Table>";
-        const int count = 5 + static_cast<int>(random() % 40);
-        for (int k = 0; k < count; ++k)
-            document += pieces[random() % pieces.size()] + (random() % 4 == 0 ? "\n" : "");
-        TextList lines;
-        std::stringstream split(document);
-        for (Text line; std::getline(split, line);)
-            lines.push_back(line);
-        const int choice = static_cast<int>(random() % 3) - 1;
-        const Table expected = ReferenceReader(lines).Read(choice);
-        Table byLines;
-        ReadXmlSheetLineByLine(byLines, lines, false, [&](const TextList&) { return choice; });
-        ShowAllRows(byLines);
-        for (const Table& actual : {Read(lines, choice), byLines}) {
-            SCOPED_TRACE(document);
-            ExpectSameCells(actual, expected);
-            ASSERT_EQ(actual.columnWidths, expected.columnWidths);
-        }
+    for (int i = 0; i < 2000; ++i) {
+        RandomWorkbook book = MakeRandomWorkbook(random, static_cast<int>(random() % 8));
+        ShowAllRows(book.table);
+        const TextList lines = SplitLines(book.document);
+        Table read;
+        const TableReading reading = ReadXmlSheet(read, lines, false, {});
+        ShowAllRows(read);
+        SCOPED_TRACE(book.document);
+        EXPECT_TRUE(reading.xmlError.empty()) << reading.xmlError;
+        EXPECT_EQ(reading.cut, TableReading::Cut::None);
+        EXPECT_EQ(reading.lineBreaks, 0u);
+        ASSERT_EQ(read.cells, book.table.cells);
+        ASSERT_EQ(read.columnCount, book.table.columnCount);
     }
 }
 
@@ -778,37 +587,14 @@ TEST(XmlSheet, ReadsWhatThePlainReaderReads)
 // cell's rich text or a text holding "><" that spans a cut reads as it would on one line.
 TEST(XmlSheet, ReadsALongOneLineWorkbookInSegmentsAsAWhole)
 {
-    // Pieces of rows that keep the table growing to the end of the line.
-    const std::vector<Text> pieces = {"<Cell>",
-                                      "<Cell ss:Index=\"2\">",
-                                      "<Cell ss:MergeAcross=\"1\">",
-                                      "<Cell/>",
-                                      "</Cell>",
-                                      "<Row/>",
-                                      "<Data ss:Type=\"String\">x</Data>",
-                                      "<Data>\xD0\x90 b</Data>",
-                                      "<data>y</DATA>",
-                                      "<Data/>",
-                                      "<Data a=\">\">y</Data>",
-                                      "<Data>q></Data>",
-                                      "<x:Options/>",
-                                      "text",
-                                      " "};
     std::mt19937 random(17);
     for (int round = 0; round < 3; ++round) {
-        Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table><Row>";
-        while (document.size() < 3'000'000) {
-            // Mostly rows of cells, so that the table grows as the document does.
-            document += random() % 3 == 0
-                            ? pieces[random() % pieces.size()]
-                            : Text(random() % 8 == 0 ? "</Row><Row>" : "<Cell><Data>c</Data></Cell>");
-        }
-        const TextList lines = {document};
-        const Table expected = ReferenceReader(lines).Read(0);
-        const Table actual = Read(lines);
-        ASSERT_GT(expected.rowCount, 1000);
-        ExpectSameCells(actual, expected);
-        ASSERT_EQ(actual.columnWidths, expected.columnWidths);
+        RandomWorkbook book = MakeRandomWorkbook(random, 60000, false);
+        ShowAllRows(book.table);
+        ASSERT_GT(book.document.size(), 2'000'000u);
+        const Table actual = Read(TextList{book.document});
+        ASSERT_GT(actual.rowCount, 1000);
+        ASSERT_EQ(actual.cells, book.table.cells);
     }
 }
 
@@ -817,7 +603,7 @@ TEST(XmlSheet, RichTextAndReferencesReadTheSameAcrossTheCutsOfALongLine)
     const Text row =
         "<Row><Cell><Data xmlns=\"http://www.w3.org/TR/REC-html40\"><B>r</B><I>t</I></Data></Cell>"
         "<Cell><Data>q&gt;</Data></Cell><Cell><Data>&lt;&amp;&gt;</Data></Cell><Cell><Data>q></Data>"
-        "</Cell><Cell><Data>1 < 2 > 0</Data></Cell></Row>";
+        "</Cell><Cell><Data>1 &lt; 2 > 0</Data></Cell></Row>";
     // Each round shifts the rows against the cuts, so that cuts fall on other places of a row.
     for (int shift = 0; shift < 12; ++shift) {
         Text document = "<Workbook><Worksheet ss:Name=\"s\"><Table>" + Text(5 * shift, ' ');

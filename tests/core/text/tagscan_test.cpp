@@ -288,7 +288,7 @@ TEST(TagScan, AgreesWithTheStepsOnAnyInput)
 
 TEST(TagScan, WalksEveryRowOfAOneLineDocument)
 {
-    // A workbook written as one line of a few megabytes, walked tag by tag as the reader does.
+    // A workbook written as one line of a few megabytes, walked tag by tag.
     const int rows = 40000;
     Text document = "<?xml version=\"1.0\"?><Workbook><Worksheet ss:Name=\"S\"><Table>";
     for (int r = 0; r < rows; ++r)

@@ -156,6 +156,36 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     EXPECT_EQ(responder.messages.size(), 2u);
 }
 
+// What the reading changes is asked about before the editor shows, and "Нет" opens nothing and writes
+// nothing: line breaks read as blanks, a cell placed over another, an encoding the program does not know.
+TEST_F(WorkbookFromElsewhere, ChangesTheReadingMakesAreAskedAbout)
+{
+    const std::string head = "<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+                             "xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"><Worksheet "
+                             "ss:Name=\"a\"><Table><Row>";
+    const std::string tail = "</Row></Table></Worksheet></Workbook>";
+    const std::pair<std::string, const char*> cases[] = {
+        {head + "<Cell><Data>a&#10;b\r\nc</Data></Cell>" + tail,
+         "\rпереводов строки внутри ячеек: 2 (они прочитаны как пробелы)."},
+        {head + "<Cell><Data>a</Data></Cell><Cell ss:Index=\"1\"><Data>b</Data></Cell>" + tail,
+         "\rячеек, на место которых ss:Index поставил другие: 1."},
+        {"<?xml version=\"1.0\" encoding=\"x-none\"?>" + head + tail,
+         "\rвсего, что в нем есть: его кодировка \"x-none\" программе неизвестна."},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        Register("book" + std::to_string(i), cases[i].first);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto& [bytes, lost] = cases[i];
+        const Text name = "book" + std::to_string(i);
+        responder.AnswerMessage(2);
+        OpenWithoutEditor(static_cast<long>(i));
+        ASSERT_EQ(responder.messages.size(), i + 1);
+        EXPECT_EQ(responder.messages[i].text, Question(PathOf(name + ".xml"), U(lost)));
+        EXPECT_EQ(FileBytes(name + ".xml"), bytes);
+        EXPECT_TRUE(responder.modalWindows.empty());
+    }
+}
+
 // Both at once, in one question.
 TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
 {
@@ -170,9 +200,8 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
               Question(PathOf("book.xml"), U("\rдругих листов: 1;") + ReplacedLine(1)));
 }
 
-// Rich text reads as its text; "<" and ">" elsewhere are the cell's own, whether a spreadsheet program
-// escaped them or the program's writer of old did not. Of the cells nothing is lost: only the spreadsheet
-// program's styles are asked about.
+// Rich text reads as its text; escaped "<" and ">" are the cell's own. Of the cells nothing is lost: only
+// the spreadsheet program's styles are asked about.
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 {
     Register("book", FixtureBytes("rich-text.xml"));
@@ -191,11 +220,14 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, Question(PathOf("book.xml"), U("\rстилей оформления: 24.")));
 
-    // As the program's writer of old wrote such texts, without escaping.
-    Open(1, [&](EditorWindow&) {
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a<b>c"}, {"1 < 2 > 0"}}));
-    });
-    EXPECT_EQ(responder.messages.size(), 1u);
+    // As the program's writer of old wrote such texts, without escaping: that is no XML. The reading stops
+    // where the XML does, and the question says where.
+    responder.AnswerMessage(1);
+    Open(1, [&](EditorWindow&) { EXPECT_EQ(app.table.rowCount, 0); });
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_EQ(responder.messages[1].text,
+              Question(PathOf("old.xml"),
+                       U("\rтого, что идет со строки 7, столбца 31: дальше это не XML (mismatched tag).")));
 }
 
 // A sheet too large to read is refused whole, naming its size: the editor does not show, nothing is
