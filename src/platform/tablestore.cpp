@@ -8,8 +8,8 @@
 #include <string>
 
 #include "core/storage/bytesheet.h"
-#include "core/text/paths.h"
 #include "core/storage/utf16workbook.h"
+#include "core/text/paths.h"
 #include "platform/clock.h"
 #include "platform/filereading.h"
 #include "platform/jointwrite.h"
