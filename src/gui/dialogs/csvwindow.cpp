@@ -3,6 +3,8 @@
 
 #include "gui/dialogs/csvwindow.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
@@ -25,6 +27,7 @@ namespace {
 constexpr int kClientWidth = 560;
 constexpr int kPreviewHeight = 180;
 constexpr int kRowHeight = 18;
+constexpr int kMaxColumnWidth = 200;
 
 // The encodings as the box lists them; UTF-8 with and without its mark read alike, and UTF-16 reads in
 // the byte order its mark names.
@@ -95,8 +98,12 @@ CsvWindow::CsvWindow(const Text& path, const CsvChoices& choices) : path_(path)
     preview_->setGeometry(8, BottomOf(*rows) + 4, kClientWidth - 16, kPreviewHeight);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->setSelectionMode(QAbstractItemView::NoSelection);
-    preview_->verticalHeader()->setVisible(false);
-    FixItemHeight(*preview_, kRowHeight);
+    preview_->setWordWrap(false);
+    QHeaderView& rowHeads = *preview_->verticalHeader();
+    rowHeads.setVisible(false);
+    rowHeads.setMinimumSectionSize(kRowHeight);
+    rowHeads.setDefaultSectionSize(kRowHeight);
+    rowHeads.setSectionResizeMode(QHeaderView::Fixed);
     AddButtons(BottomOf(*preview_) + 8);
     connect(encodingBox_, &QComboBox::currentIndexChanged, this, &CsvWindow::ShowPreview);
     for (QRadioButton* button : {commaButton_, semicolonButton_, tabButton_, otherButton_})
@@ -215,6 +222,10 @@ void CsvWindow::ShowPreview()
         for (int row = 0; row < table.rowCount; ++row)
             preview_->setItem(row, column, new QTableWidgetItem(ToQString(table.cells[column][row])));
     }
+    // As wide as the texts, but a long one does not push the other columns out of sight.
+    preview_->resizeColumnsToContents();
+    for (int column = 0; column < table.columnCount; ++column)
+        preview_->setColumnWidth(column, std::min(preview_->columnWidth(column) + 8, kMaxColumnWidth));
 }
 
 void CsvWindow::OkClick()

@@ -5,6 +5,7 @@
 // question, progress and undo.
 #include <fstream>
 
+#include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
 
@@ -173,6 +174,24 @@ TEST_F(CsvImport, TheChosenWayOfReadingIsUsedAndExtraColumnsAreTold)
         EXPECT_EQ(RowsOf(app.table), Joined(before, {{"p", "q", "", ""}, {"r", "s", "t", "u"}}));
         form.CancelImport();
         EXPECT_EQ(RowsOf(app.table), before);
+    });
+}
+
+// What is changed in the CSV window itself is how the file is read.
+TEST_F(CsvImport, TheWindowsChoicesAreTheReadings)
+{
+    const Text path = CopyFixture("semicolon-1251.csv", "statement.csv");
+    Open(0, [&](EditorWindow& form) {
+        responder.AnswerCsvWindow([](CsvWindow& window) {
+            EXPECT_TRUE(window.HeaderBox()->isChecked());
+            window.HeaderBox()->setChecked(false);
+            window.OkButton()->click();
+        });
+        responder.AnswerMessage(1);
+        ImportCsv(form, path);
+        ASSERT_EQ(app.table.rowCount, 5);
+        EXPECT_EQ(RowsOf(app.table)[1], (TextList{U("Фамилия"), U("Город"), U("Сумма"), U("Заметка")}));
+        EXPECT_EQ(RowsOf(app.table)[2], sampleRows[0]);
     });
 }
 
