@@ -41,6 +41,17 @@ Outcome DetectCsvFile(const Text& path, CsvChoices& choices, std::optional<TextE
     });
 }
 
+std::optional<ByteOrderMark> CsvFileMark(const Text& path)
+{
+    std::optional<ByteOrderMark> mark;
+    const Outcome read = ReadFileBytes(path, [&](const ByteSourceAt& sourceAt, std::uint64_t) {
+        std::vector<char> block(4);
+        const std::size_t got = FillBlock(sourceAt(0), block);
+        mark = ByteOrderMarkOf(std::string_view(block.data(), got));
+    });
+    return read ? mark : std::nullopt;
+}
+
 Outcome PreviewCsvFile(const Text& path, const CsvChoices& choices, int rows, Table& preview)
 {
     return ReadFileBytes(path, [&](const ByteSourceAt& sourceAt, std::uint64_t size) {

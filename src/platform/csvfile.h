@@ -18,6 +18,8 @@ namespace tabulari {
 // fails when the file cannot be read.
 Outcome DetectCsvFile(const Text& path, CsvChoices& choices, std::optional<TextEncoding> encoding = {},
                       std::optional<char> separator = {});
+// The byte-order mark the file starts with, if any (nothing too when it cannot be read).
+std::optional<ByteOrderMark> CsvFileMark(const Text& path);
 // The first rows of the file as they will be read with `choices` (CsvPreview of its first kCsvLookBytes),
 // at most `rows`; fails when the file cannot be read.
 Outcome PreviewCsvFile(const Text& path, const CsvChoices& choices, int rows, Table& preview);

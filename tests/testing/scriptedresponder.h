@@ -17,6 +17,7 @@
 #include <QString>
 
 #include "core/text/cp1251.h"
+#include "gui/dialogs/csvwindow.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/messages.h"
@@ -51,6 +52,17 @@ public:
         Text text;
         Text folder;
     };
+    struct CsvQuestion {
+        Text path;
+        CsvChoices found;
+    };
+    // What a test does with the real CSV window; it presses "OK" or "Отмена".
+    using CsvWindowDriver = std::function<void(CsvWindow& window)>;
+    // The choices to take, or nothing for a cancel; or a driver of the real window.
+    struct CsvAnswer {
+        std::optional<CsvChoices> choices;
+        CsvWindowDriver driver;
+    };
     // What a modal window's driver does with the shown window; returns the result ShowModal gives.
     using ModalDriver = std::function<int(QWidget* window)>;
 
@@ -64,6 +76,7 @@ public:
         ReportUnused("open-file", openAnswers_.size());
         ReportUnused("save-file", saveAnswers_.size());
         ReportUnused("modal window", modalDrivers_.size());
+        ReportUnused("CSV window", csvAnswers_.size());
     }
     ScriptedResponder(const ScriptedResponder&) = delete;
     ScriptedResponder& operator=(const ScriptedResponder&) = delete;
@@ -77,6 +90,10 @@ public:
     void AnswerOpenFile(Text path) { openAnswers_.push_back(std::move(path)); }
     void AnswerSaveFile(Text path) { saveAnswers_.push_back(std::move(path)); }
     void AnswerModal(ModalDriver driver) { modalDrivers_.push_back(std::move(driver)); }
+    // The next CSV window: these choices, or a cancel (nothing). A CSV window without an answer waiting
+    // takes the choices found in the file, as "OK" pressed at once would.
+    void AnswerCsv(std::optional<CsvChoices> choices) { csvAnswers_.push_back({choices, {}}); }
+    void AnswerCsvWindow(CsvWindowDriver driver) { csvAnswers_.push_back({std::nullopt, std::move(driver)}); }
 
     // Every question, in the order asked, by kind.
     std::vector<InputQuestion> inputs;
@@ -86,7 +103,9 @@ public:
     int openFileQuestions = 0;
     int saveFileQuestions = 0;
     std::vector<QWidget*> modalWindows;
-    // The kinds of all questions in order: "input", "message", "info", "folder", "open", "save", "modal".
+    std::vector<CsvQuestion> csvQuestions;
+    // The kinds of all questions in order: "input", "message", "info", "folder", "open", "save", "modal",
+    // "csv".
     std::vector<std::string> asked;
 
     TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
@@ -188,6 +207,27 @@ public:
         return Take(saveAnswers_);
     }
 
+    bool CsvFileChoices(const Text& path, CsvChoices& choices) override
+    {
+        asked.push_back("csv");
+        csvQuestions.push_back({path, choices});
+        if (csvAnswers_.empty())
+            return true;
+        const CsvAnswer answer = Take(csvAnswers_);
+        if (answer.driver) {
+            CsvWindow window(path, choices);
+            window.show();
+            answer.driver(window);
+            if (window.result() != QDialog::Accepted || !window.Choices())
+                return false;
+            choices = *window.Choices();
+            return true;
+        }
+        if (answer.choices)
+            choices = *answer.choices;
+        return answer.choices.has_value();
+    }
+
     int Modal(QWidget* window) override
     {
         asked.push_back("modal");
@@ -224,6 +264,7 @@ private:
     std::deque<Text> openAnswers_;
     std::deque<Text> saveAnswers_;
     std::deque<ModalDriver> modalDrivers_;
+    std::deque<CsvAnswer> csvAnswers_;
 };
 
 } // namespace tabulari::test

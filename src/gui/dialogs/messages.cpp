@@ -108,6 +108,11 @@ void DialogResponder::UnicodeInfo(const Text& caption, const QString& text)
     Info(caption, FromQString(text));
 }
 
+bool DialogResponder::CsvFileChoices(const Text&, CsvChoices&)
+{
+    return true;
+}
+
 int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
                   const Text& button3, int kind)
 {

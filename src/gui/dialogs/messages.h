@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "core/storage/csvchoices.h"
 #include "core/text/textlist.h"
 
 class QString;
@@ -39,6 +40,9 @@ public:
     // Full path chosen in the open-file or save-file dialog, or empty when cancelled.
     virtual Text OpenFileName() = 0;
     virtual Text SaveFileName() = 0;
+    // How the CSV file `path` is to be read, `choices` coming as found in it; true on "OK" with `choices`
+    // as chosen. By default the choices found are taken.
+    virtual bool CsvFileChoices(const Text& path, CsvChoices& choices);
     // A window shown modally through ShowModal (the column chooser, the editor, the files window). It is
     // shown (not modally) before the call and closed after it if still open; the responder may drive it
     // and close it, and returns what the caller should see as the result code.

@@ -55,6 +55,13 @@ Text SheetTooLargeText(const Text& file, const TableReading& reading)
                       {file, std::to_string(reading.rows), std::to_string(reading.columns)});
 }
 
+Text CsvTooLargeText(const Text& file, const TableReading& reading)
+{
+    return FormatText(FromUtf8("Таблица в файле CSV \"%s\" слишком велика (строк: %s, столбцов: %s), чтобы "
+                               "прочитать ее целиком."),
+                      {file, std::to_string(reading.rows), std::to_string(reading.columns)});
+}
+
 Text LostPartsText(const TableReading& reading, bool otherSheets)
 {
     Text parts;

@@ -14,6 +14,9 @@ namespace tabulari {
 // did not happen.
 Text SheetTooLargeText(const Text& file, const TableReading& reading);
 
+// The same for a CSV file whose table would be far larger than the file.
+Text CsvTooLargeText(const Text& file, const TableReading& reading);
+
 // What the first write of the table would not keep of `file`, one line each, every line starting with a
 // line break; `otherSheets` whether the worksheets not chosen are among it.
 Text LostPartsText(const TableReading& reading, bool otherSheets);

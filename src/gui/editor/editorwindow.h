@@ -236,6 +236,8 @@ private:
     // database.
     const WriteGuard& Guard() const;
     void TellUnwritten(const std::vector<UnwrittenFile>& files);
+    // The rows of a CSV file, read as the user chooses in the CSV window.
+    void ImportCsvRows(const Text& path);
     // Ends the import just saved: its rows are kept to be undone when `written`, and turned back otherwise.
     void EndImport(bool written);
     // After saving: the table read back when everything was written, otherwise kept as it is; then the

@@ -2,15 +2,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // The editor's import of rows from another file, and the save, save as and cancel that end it.
+#include <algorithm>
 #include <utility>
 
 #include "core/catalogue/catalogue.h"
 #include "core/catalogue/cataloguenames.h"
+#include "core/editor/tablechange.h"
+#include "core/storage/csvchoices.h"
 #include "core/storage/tablefile.h"
 #include "core/storage/xmlsheet.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "core/text/paths.h"
+#include "gui/dialogs/csvwindow.h"
 #include "gui/dialogs/dialogs.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
@@ -20,6 +24,7 @@
 #include "gui/editor/openentry.h"
 #include "gui/support/application.h"
 #include "gui/widgets/longwork.h"
+#include "platform/csvfile.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -51,6 +56,16 @@ void TellNoRowsImported(const Text& path, const Outcome& loaded, const TableRead
                            {path, parts.empty() ? Text() : FromUtf8("\rНе прочитано:") + parts, "\r"}));
 }
 
+// The answer to the method question that reads the file as CSV; a file named ".csv" offers it.
+constexpr int kCsvAnswer = 4;
+
+Text OfferedMethod(const Text& path, StorageMethod ownMethod)
+{
+    const Text name = Lower(FileNameOf(path));
+    const bool csv = name.size() > 4 && name.compare(name.size() - 4, 4, ".csv") == 0;
+    return csv ? std::to_string(kCsvAnswer) : MethodText(ownMethod);
+}
+
 } // namespace
 
 void EditorWindow::ImportRows()
@@ -60,9 +75,13 @@ void EditorWindow::ImportRows()
         return;
     OpenDatabase& database = app_.database;
     const StorageMethod ownMethod = database.method;
-    // The method the file was written in; the field holds the table's own.
-    const Text answer =
-        InputDialog("", FromUtf8("Способ сохранения файла (1 или 2):"), MethodText(ownMethod), "9", 0);
+    // The method the file was written in; the field holds the table's own, or CSV for a ".csv" file.
+    const Text answer = InputDialog("", FromUtf8("Способ сохранения файла (1, 2 или 4 — CSV):"),
+                                    OfferedMethod(path, ownMethod), "9", 0);
+    if (NumberOf(answer) == kCsvAnswer) {
+        ImportCsvRows(path);
+        return;
+    }
     // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
     if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
         database.method = MethodOf(answer);
@@ -100,6 +119,48 @@ void EditorWindow::ImportRows()
         return;
     }
     importStart_.emplace(rowsBefore, std::move(headsBefore));
+    LayoutWindow();
+    SetCommandMode(false);
+}
+
+void EditorWindow::ImportCsvRows(const Text& path)
+{
+    CsvChoices choices;
+    if (const Outcome detected = DetectCsvFile(path, choices); !detected) {
+        TellNoRowsImported(path, detected, {});
+        return;
+    }
+    if (!AskCsvChoices(path, choices))
+        return;
+    Table rows;
+    TableReading reading;
+    Outcome loaded = Outcome::Done();
+    {
+        LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
+        loaded = ReadCsvFile(rows, path, choices, reading, work.Progress());
+    }
+    if (reading.stopped)
+        return;
+    if (reading.tooLarge) {
+        InfoBox("", CsvTooLargeText(path, reading) + FormatText(FromUtf8("%sСтроки не добавлены."), {"\r"}));
+        return;
+    }
+    if (!loaded || rows.rowCount == 0) {
+        TellNoRowsImported(path, loaded, reading);
+        return;
+    }
+    // Columns are taken by position, as from any other file.
+    Table& table = app_.table;
+    reading.columnsNotTaken = std::max(0, rows.columnCount - table.columnCount);
+    if (!AcceptPartialImport(path, reading))
+        return;
+    if (const Text longer = LongerRowsText(reading); !longer.empty())
+        InfoBox("", longer);
+    rows.columnCount = std::min(rows.columnCount, table.columnCount);
+    const int rowsBefore = table.rowCount;
+    importStart_.emplace(rowsBefore, HeadsOf(table));
+    MoveRowsIn(table, rows, rowsBefore);
+    ShowAllRows(table);
     LayoutWindow();
     SetCommandMode(false);
 }

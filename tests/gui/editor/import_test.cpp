@@ -61,7 +61,7 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         Import(form);
         const auto& question = responder.inputs.back();
         EXPECT_EQ(question.caption, "Tabulari");
-        EXPECT_EQ(question.prompts, TextList{U("Способ сохранения файла (1 или 2):")});
+        EXPECT_EQ(question.prompts, TextList{U("Способ сохранения файла (1, 2 или 4 — CSV):")});
         EXPECT_EQ(question.defaults, TextList{"1"});
         EXPECT_EQ(question.masks, TextList{"9"});
         EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
