@@ -95,7 +95,7 @@ TEST_F(CsvImport, SpreadsheetFilesImportWithTheirOwnEncodingAndSeparator)
             ASSERT_EQ(responder.messages.size(), 1u) << c.fixture;
             EXPECT_EQ(responder.messages[0].text,
                       FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sпереводов "
-                                   "строки внутри полей: 1 (они прочитаны как пробелы).%sДобавить "
+                                   "строки внутри ячеек: 1 (они прочитаны как пробелы).%sДобавить "
                                    "прочитанные строки?"),
                                  {path, "\r", "\r"}));
             EXPECT_EQ(RowsOf(app.table), Joined(before, sampleRows)) << c.fixture;
