@@ -8,7 +8,7 @@
 
 #include <expat.h>
 
-#include "core/storage/byteencodings.h"
+#include "core/text/codepages.h"
 #include "core/text/cp1251.h"
 
 namespace tabulari {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The single-byte code pages a workbook may declare beyond those the XML parser knows itself (UTF-8,
-// UTF-16, ISO-8859-1, US-ASCII): the Cyrillic ones users' files come in, and a few Western ones.
+// The single-byte code pages users' files come in: the Cyrillic ones, and a few Western ones a workbook may
+// declare beyond those the XML parser knows itself (UTF-8, UTF-16, ISO-8859-1, US-ASCII).
 #pragma once
 
 #include <array>
