@@ -63,11 +63,12 @@ std::vector<std::string> PiecesOfRows(const Table& table, bool shownOnly, int fr
 
 } // namespace
 
-// Rows are made into text a block at a time, every other block on a second thread, and written in order:
-// no more than two blocks are held as text at once.
+// Rows are made into text a block at a time, the blocks of a round on threads of their own, and written in
+// order: no more than a round's blocks are held as text at once.
 void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::string_view)>& write)
 {
     constexpr int kBlockRows = 8192;
+    constexpr int kBlocksARound = 4;
     CsvWriter columns(write);
     columns.Columns(table);
     columns.Finish();
@@ -75,15 +76,16 @@ void WriteCsv(const Table& table, bool shownOnly, const std::function<void(std::
         for (const std::string& piece : pieces)
             write(piece);
     };
-    for (int from = 0; from < table.rowCount; from += 2 * kBlockRows) {
-        const int middle = std::min(from + kBlockRows, table.rowCount);
-        const int to = std::min(middle + kBlockRows, table.rowCount);
-        std::future<std::vector<std::string>> second;
-        if (middle < to)
-            second = std::async(std::launch::async, PiecesOfRows, std::cref(table), shownOnly, middle, to);
-        writeAll(PiecesOfRows(table, shownOnly, from, middle));
-        if (second.valid())
-            writeAll(second.get());
+    for (int from = 0; from < table.rowCount; from += kBlocksARound * kBlockRows) {
+        const int first = std::min(from + kBlockRows, table.rowCount);
+        std::vector<std::future<std::vector<std::string>>> others;
+        for (int block = first; block < std::min(from + kBlocksARound * kBlockRows, table.rowCount);
+             block += kBlockRows)
+            others.push_back(std::async(std::launch::async, PiecesOfRows, std::cref(table), shownOnly, block,
+                                        std::min(block + kBlockRows, table.rowCount)));
+        writeAll(PiecesOfRows(table, shownOnly, from, first));
+        for (std::future<std::vector<std::string>>& other : others)
+            writeAll(other.get());
     }
 }
 

@@ -3,8 +3,10 @@
 
 #include "core/storage/table.h"
 
+#include <algorithm>
 #include <future>
 #include <iterator>
+#include <vector>
 
 namespace tabulari {
 
@@ -60,17 +62,20 @@ void MoveRowsIn(Table& table, Table& rows, int atRow)
             cells.resize(static_cast<std::size_t>(rowCount));
         }
     };
-    // Most of the time goes to memory met for the first time: half the columns are moved on a second thread.
-    constexpr long long kWorthASecondThread = 1 << 16;
-    const int half = static_cast<long long>(rows.rowCount) * rows.columnCount >= kWorthASecondThread
-                         ? table.columnCount / 2
-                         : 0;
-    std::future<void> secondHalf;
-    if (half > 0)
-        secondHalf = std::async(std::launch::async, moveColumns, half, table.columnCount);
-    moveColumns(0, half > 0 ? half : table.columnCount);
-    if (secondHalf.valid())
-        secondHalf.get();
+    // Most of the time goes to memory met for the first time, and the rows of the file's last parts are
+    // moved again at every join before them: the columns are shared among up to eight threads.
+    constexpr long long kWorthAThread = 1 << 16;
+    constexpr int kMostThreads = 8;
+    const long long cells = static_cast<long long>(rows.rowCount) * rows.columnCount;
+    const int threads = static_cast<int>(
+        std::clamp<long long>(cells / kWorthAThread, 1, std::clamp(table.columnCount, 1, kMostThreads)));
+    std::vector<std::future<void>> others;
+    for (int thread = 1; thread < threads; ++thread)
+        others.push_back(std::async(std::launch::async, moveColumns, table.columnCount * thread / threads,
+                                    table.columnCount * (thread + 1) / threads));
+    moveColumns(0, table.columnCount / threads);
+    for (std::future<void>& other : others)
+        other.get();
     table.rowCount = rowCount;
     table.shown.resize(static_cast<std::size_t>(rowCount), false);
 }

@@ -30,6 +30,24 @@ struct SplitName {
     std::string_view prefix;
 };
 
+// Past the spreadsheet's namespace and its separator where `raw` starts with them, else null: most names
+// of a workbook are the spreadsheet's, told without measuring the name first.
+const char* PastSheetNamespace(const char* raw)
+{
+    const bool sheet = std::strncmp(raw, kSheetNamespace.data(), kSheetNamespace.size()) == 0 &&
+                       raw[kSheetNamespace.size()] == kSeparator;
+    return sheet ? raw + kSheetNamespace.size() + 1 : nullptr;
+}
+
+// The local name at `at`, up to the next separator or the end.
+std::string_view LocalAt(const char* at)
+{
+    const char* end = at;
+    while (*end != '\0' && *end != kSeparator)
+        ++end;
+    return {at, static_cast<std::size_t>(end - at)};
+}
+
 SplitName Split(std::string_view raw, bool namespaces)
 {
     SplitName name;
@@ -58,9 +76,27 @@ SplitName Split(std::string_view raw, bool namespaces)
     return name;
 }
 
+// Split for a name as the parser gives it, the spreadsheet's names told first.
+SplitName Split(const char* raw, bool namespaces)
+{
+    const char* local = namespaces ? PastSheetNamespace(raw) : nullptr;
+    if (local == nullptr)
+        return Split(std::string_view(raw), namespaces);
+    SplitName name;
+    name.space = kSheetNamespace;
+    name.local = LocalAt(local);
+    const char* after = local + name.local.size();
+    if (*after == kSeparator)
+        name.prefix = after + 1;
+    return name;
+}
+
 // Line breaks (LF, CR LF, CR) as blanks, each counted once.
 std::size_t BlanksForLineBreaks(std::string& text)
 {
+    if (text.empty() || (std::memchr(text.data(), '\n', text.size()) == nullptr &&
+                         std::memchr(text.data(), '\r', text.size()) == nullptr))
+        return 0;
     std::size_t breaks = 0;
     for (std::size_t at = 0; at < text.size(); ++at) {
         const char c = text[at];
@@ -323,16 +359,9 @@ WorkbookParser::Name WorkbookParser::NameOf(const char* raw)
 {
     const SplitName split = Split(raw, namespaces_);
     Name name;
-    if (!namespaces_) {
-        name.qualified = raw;
-    } else if (split.prefix.empty()) {
-        name.qualified = split.local;
-    } else {
-        qualified_.assign(split.prefix);
-        qualified_ += ':';
-        qualified_ += split.local;
-        name.qualified = qualified_;
-    }
+    name.raw = raw;
+    name.prefix = split.prefix;
+    name.local = split.local;
     if (!split.space.empty() && split.space != kSheetNamespace)
         return name;
     static constexpr std::pair<std::string_view, Kind> kKinds[] = {
@@ -349,9 +378,26 @@ WorkbookParser::Name WorkbookParser::NameOf(const char* raw)
     return name;
 }
 
+// The name as written, prefix and all; only the few names kept are put together.
+std::string_view WorkbookParser::Qualified(const Name& name)
+{
+    if (!namespaces_)
+        return name.raw;
+    if (name.prefix.empty())
+        return name.local;
+    qualified_.assign(name.prefix);
+    qualified_ += ':';
+    qualified_ += name.local;
+    return qualified_;
+}
+
 std::string_view WorkbookParser::SheetAttribute(const char* raw) const
 {
-    const SplitName split = Split(raw, namespaces_);
+    if (namespaces_) {
+        const char* local = PastSheetNamespace(raw);
+        return local != nullptr ? LocalAt(local) : std::string_view();
+    }
+    const SplitName split = Split(std::string_view(raw), namespaces_);
     return split.space == kSheetNamespace ? split.local : std::string_view();
 }
 
@@ -391,7 +437,7 @@ void WorkbookParser::Start(const char* rawName, const char** attributes)
     const Name name = NameOf(rawName);
     ++depth_;
     if (depth_ <= 3) {
-        open_.emplace_back(name.qualified);
+        open_.emplace_back(Qualified(name));
         openKinds_.push_back(name.kind);
     }
     elements_ = content_ = true;
@@ -458,7 +504,8 @@ void WorkbookParser::Start(const char* rawName, const char** attributes)
         const auto ascii = [](std::string_view text) {
             return std::all_of(text.begin(), text.end(), [](char c) { return (c & 0x80) == 0; });
         };
-        bool plain = ascii(name.qualified);
+        const std::string_view row = Qualified(name);
+        bool plain = ascii(row);
         for (const std::string& open : open_)
             plain = plain && ascii(open);
         for (const auto& [prefix, uri] : bindings_)
@@ -467,7 +514,7 @@ void WorkbookParser::Start(const char* rawName, const char** attributes)
         head_->encoding = encoding_;
         head_->open = open_;
         head_->bindings = bindings_;
-        head_->row = name.qualified;
+        head_->row = row;
         XML_StopParser(parser_, XML_FALSE);
         return;
     }
@@ -485,7 +532,7 @@ void WorkbookParser::Start(const char* rawName, const char** attributes)
             commentDepth_ = depth_;
         } else if (name.kind == Kind::Data && !dataTaken_) {
             dataDepth_ = depth_;
-            dataName_.assign(name.qualified);
+            dataName_.assign(Qualified(name));
             dataHoldsText_ = true;
             text_.clear();
             for (const char** at = attributes; *at != nullptr; at += 2) {

@@ -97,10 +97,13 @@ private:
     enum class Kind { Other, Workbook, Worksheet, Table, Column, Row, Cell, Data, Comment, Styles, Style };
     struct Name {
         Kind kind = Kind::Other;
-        std::string_view qualified;
+        std::string_view raw;
+        std::string_view prefix;
+        std::string_view local;
     };
 
     Name NameOf(const char* raw);
+    std::string_view Qualified(const Name& name);
     // The spreadsheet attribute's local name of `raw`, or empty.
     std::string_view SheetAttribute(const char* raw) const;
     void Start(const char* rawName, const char** attributes);
