@@ -8,8 +8,8 @@
 #include <functional>
 #include <vector>
 
+#include "bench/ratios.h"
 #include "core/text/text.h"
-#include "ratios.h"
 
 namespace tabulari {
 

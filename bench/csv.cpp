@@ -17,12 +17,12 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/reffiles.h"
 #include "platform/csvfile.h"
 #include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
-#include "reffiles.h"
 
 namespace tabulari {
 namespace {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench/reftable.h"
 #include "core/catalogue/catalogue.h"
 #include "core/editor/rows.h"
 #include "core/text/cp1251.h"
@@ -37,7 +38,6 @@
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
 #include "platform/tablestore.h"
-#include "reftable.h"
 
 namespace tabulari {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include "baselines.h"
+#include "bench/baselines.h"
+#include "bench/ratios.h"
+#include "bench/reftable.h"
 #include "core/editor/filters.h"
 #include "core/text/cp1251.h"
-#include "ratios.h"
-#include "reftable.h"
 
 namespace tabulari {
 

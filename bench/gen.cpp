@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/reffiles.h"
 #include "platform/qtext.h"
-#include "reffiles.h"
 
 namespace {
 

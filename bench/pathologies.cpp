@@ -18,13 +18,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchmain.h"
+#include "bench/benchmain.h"
+#include "bench/ratios.h"
 #include "core/editor/filters.h"
 #include "core/text/cp1251.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
-#include "ratios.h"
 
 namespace tabulari {
 

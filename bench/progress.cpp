@@ -17,13 +17,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/reffiles.h"
 #include "core/catalogue/catalogue.h"
 #include "platform/fileoperations.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tableconversion.h"
 #include "platform/tablestore.h"
-#include "reffiles.h"
 
 namespace tabulari {
 namespace {

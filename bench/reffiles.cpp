@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "reffiles.h"
+#include "bench/reffiles.h"
 
+#include "bench/reftable.h"
 #include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/safewrite.h"
 #include "platform/tablestore.h"
-#include "reftable.h"
 
 namespace tabulari {
 

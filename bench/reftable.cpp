@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "reftable.h"
+#include "bench/reftable.h"
 
 #include <array>
 #include <cstdio>

@@ -17,15 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "benchmain.h"
+#include "bench/benchmain.h"
+#include "bench/ratios.h"
+#include "bench/reffiles.h"
+#include "bench/reftable.h"
 #include "platform/filereading.h"
 #include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
-#include "ratios.h"
-#include "reffiles.h"
-#include "reftable.h"
 
 namespace tabulari {
 

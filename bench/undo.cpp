@@ -28,12 +28,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench/ratios.h"
+#include "bench/reftable.h"
 #include "core/editor/filters.h"
 #include "core/editor/history.h"
 #include "core/editor/rows.h"
 #include "core/editor/tablechange.h"
-#include "ratios.h"
-#include "reftable.h"
 
 namespace tabulari {
 

@@ -68,7 +68,7 @@ Outcome CopyFileBlocks(const Text& source, const Text& target, const WorkProgres
         }
     });
     if (stopped)
-        return Outcome::Failed("the copy was stopped", FileProblem::Refused);
+        return Outcome::Failed("the copy was stopped", FileProblem::Stopped);
     return written;
 }
 

@@ -17,7 +17,7 @@ namespace tabulari {
 // Copies in 61440-byte blocks; never truncates the source, creates no target when the source is unreadable.
 // Copying a file onto itself (by any of its names) writes nothing and is true: the target holds the bytes.
 // `progress` hears of the bytes copied after each block; stopped through it, the copy leaves the target as
-// it was (none, or the old file) and fails as refused.
+// it was (none, or the old file) and fails as stopped.
 Outcome CopyFileBlocks(const Text& source, const Text& target, const WorkProgress& progress = {});
 // Refuses a target name that another file already has, also blind to case; a change of case alone works.
 Outcome RenameFile(const Text& from, const Text& to);

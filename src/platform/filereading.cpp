@@ -169,7 +169,7 @@ Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& prog
         return !stopped;
     });
     if (stopped)
-        return Outcome::Failed("the reading was stopped", FileProblem::Refused);
+        return Outcome::Failed("the reading was stopped", FileProblem::Stopped);
     splitter.Finish();
     if (!done)
         return ReadFailure(file, errno);

@@ -33,7 +33,7 @@ bool FolderFound(const Text& path);
 Outcome LoadLines(TextList& lines, const Text& path, std::size_t* zeroBytes = nullptr);
 // LoadLines for a table's main file, split block by block as it is read: the file's bytes are never held
 // whole. The lines are packed or not as `lines` were, and count the zero bytes met (SkippedZeroBytes).
-// `progress` hears of the bytes read; stopped through it, the loading fails as refused and `lines` stay.
+// `progress` hears of the bytes read; stopped through it, the loading fails as stopped and `lines` stay.
 Outcome LoadLines(PackedLines& lines, const Text& path, const WorkProgress& progress = {});
 // The lines of a file's first `bytes`, split as LoadLines splits them:
 // a first look at a file too large to wait for. With `wholeLinesOnly` a line the bytes cut is left out.

@@ -22,7 +22,8 @@ enum class FileProblem {
     NoSpace,        // the disk or the user's quota is full
     NoPermission,   // the user may not read or write there
     WriteProtected, // the file is marked read-only, or its file system is mounted read-only
-    Refused,        // the write guard or the user kept it from being written
+    Refused,        // the write guard, or a name another file holds, kept it from being written
+    Stopped,        // the user stopped the work through its progress window
     Changed,        // it changed on disk since it was read
     DamagedRecord,  // a damaged record of a write cut short lies in the program folder (replacements.h)
 };
@@ -33,9 +34,10 @@ class [[nodiscard]] Outcome
 {
 public:
     static Outcome Done() { return Outcome(); }
+    // A failure always names a problem: None would test as done, so it stands for the system's own reason.
     static Outcome Failed(Text reason, FileProblem problem = FileProblem::Other)
     {
-        return Outcome(std::move(reason), problem);
+        return Outcome(std::move(reason), problem == FileProblem::None ? FileProblem::Other : problem);
     }
 
     explicit operator bool() const { return problem_ == FileProblem::None; }

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QDir>
@@ -84,20 +85,33 @@ Outcome WriteFailure(const QString& target, const QString& text, int error)
     return Outcome::Failed("cannot be written: " + FromQString(text), problem);
 }
 
+// Why a file's bytes did not all reach the disk: the errno value (0 when not known) and the text to tell.
+struct UnsyncedFile {
+    int error;
+    QString text;
+};
+
+// Hands every byte of `file` to the disk once its writer `filled` it; nothing when all of them got there.
+std::optional<UnsyncedFile> FlushAndSync(QFileDevice& file, bool filled)
+{
+    const bool flushed = filled && file.flush();
+    if (!flushed && t_lastError == 0)
+        t_lastError = errno;
+    if (flushed && ::fdatasync(file.handle()) == 0)
+        return std::nullopt;
+    const int error = flushed ? errno : t_lastError.load();
+    return UnsyncedFile{error, flushed ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString()};
+}
+
 // Renames the new file over the target when it was `filled` and every byte reached the disk; otherwise
 // removes it, and the target stays as it was.
 Outcome FinishSafely(QSaveFile& file, bool filled)
 {
     // QSaveFile::commit() does not notice a failed final flush (a full disk), so check everything first.
-    const bool flushed = filled && file.flush();
-    if (!flushed && t_lastError == 0)
-        t_lastError = errno;
-    if (!flushed || ::fdatasync(file.handle()) != 0) {
-        const int error = flushed ? errno : t_lastError.load();
-        const QString text = flushed ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+    if (const std::optional<UnsyncedFile> unsynced = FlushAndSync(file, filled)) {
         file.cancelWriting();
         file.commit(); // removes the new file
-        return WriteFailure(file.fileName(), text, error);
+        return WriteFailure(file.fileName(), unsynced->text, unsynced->error);
     }
     if (!file.commit())
         return WriteFailure(file.fileName(), file.errorString(), errno);
@@ -310,15 +324,10 @@ template <typename Fill> Outcome FillAside(const QString& aside, const QString& 
     if (existing.isFile())
         file.setPermissions(existing.permissions());
     t_lastError = 0;
-    const bool flushed = fill(file) && file.flush();
-    if (!flushed && t_lastError == 0)
-        t_lastError = errno;
-    if (!flushed || ::fdatasync(file.handle()) != 0) {
-        const int error = flushed ? errno : t_lastError.load();
-        const QString text = flushed ? QString::fromLocal8Bit(std::strerror(error)) : file.errorString();
+    if (const std::optional<UnsyncedFile> unsynced = FlushAndSync(file, fill(file))) {
         file.close();
         QFile::remove(aside);
-        return WriteFailure(target, text, error);
+        return WriteFailure(target, unsynced->text, unsynced->error);
     }
     file.close();
     return Outcome::Done();

@@ -105,7 +105,7 @@ Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldM
         // Loading, reading and writing each take a third of the bar.
         const Outcome read =
             LoadTableLines(conversion.oldLines, database.tablePath, oldMethod, ProgressPart(progress, 0, 3));
-        if (!read && progress && read.Problem() == FileProblem::Refused)
+        if (read.Problem() == FileProblem::Stopped)
             return Failed(conversion, Conversion::Ending::Cancelled, Text());
         if (!read)
             return Failed(conversion, Conversion::Ending::Unreadable, database.tablePath, read.Reason(),

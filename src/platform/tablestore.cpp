@@ -154,7 +154,7 @@ TableReading AppendTableFile(Table& table, const OpenDatabase& database, const T
     PackedLines lines;
     // A file that cannot be read appends nothing. Loading and reading each take half of the bar.
     Outcome read = LoadTableLines(lines, path, database.method, ProgressPart(progress, 0, 2));
-    if (!read && progress && read.Problem() == FileProblem::Refused) {
+    if (read.Problem() == FileProblem::Stopped) {
         TableReading stopped;
         stopped.stopped = true;
         return stopped;

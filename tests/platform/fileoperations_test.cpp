@@ -48,7 +48,7 @@ TEST_F(FilesTest, AStoppedCopyLeavesTheTargetAsItWas)
         heard.clear();
         const Outcome copied = CopyFileBlocks(In("src.bin"), In(target), stopAtTheSecondBlock);
         EXPECT_FALSE(copied) << target;
-        EXPECT_EQ(copied.Problem(), FileProblem::Refused);
+        EXPECT_EQ(copied.Problem(), FileProblem::Stopped);
         EXPECT_EQ(heard, (std::vector<qint64>{kBlock, 2 * kBlock}));
     }
     EXPECT_EQ(ReadRaw(Native("old.bin")), "old target");

@@ -41,7 +41,7 @@ TEST_F(FilesTest, EachReadBlockCountsUpToItsFirstZeroByte)
     EXPECT_EQ(packed.Unpacked(), read);
 }
 
-TEST_F(FilesTest, ALoadTheUserStopsFailsAsRefusedAndKeepsTheLines)
+TEST_F(FilesTest, ALoadTheUserStopsFailsAsStoppedAndKeepsTheLines)
 {
     QByteArray bytes;
     while (bytes.size() < 3 * kBlock)
@@ -55,7 +55,7 @@ TEST_F(FilesTest, ALoadTheUserStopsFailsAsRefusedAndKeepsTheLines)
         return heard.size() < 2;
     });
     EXPECT_FALSE(loaded);
-    EXPECT_EQ(loaded.Problem(), FileProblem::Refused);
+    EXPECT_EQ(loaded.Problem(), FileProblem::Stopped);
     EXPECT_EQ(heard, (std::vector<std::int64_t>{kBlock, 2 * kBlock}));
     EXPECT_EQ(packed.Unpacked(), TextList{"kept"});
 }

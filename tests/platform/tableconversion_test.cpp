@@ -223,5 +223,18 @@ TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
     EXPECT_EQ(Bytes(database_.tablePath), workbook);
 }
 
+// A stop while the main file loads is the user's own: the conversion is cancelled, not told as unreadable.
+TEST_F(TableConversion, AStopWhileLoadingCancelsAndWritesNothing)
+{
+    Put(database_.tablePath, Method2);
+    const WorkProgress stopAtOnce = [](std::int64_t, std::int64_t) { return false; };
+    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::TagLines,
+                                               StorageMethod::ColumnFiles, "", guard_, {}, {}, stopAtOnce);
+    EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
+    EXPECT_EQ(conversion.problem, FileProblem::None);
+    EXPECT_EQ(Bytes(database_.tablePath), Method2);
+    EXPECT_EQ(Files(), QStringList{ToQString(In("Склад.txt")).section('/', -1)});
+}
+
 } // namespace
 } // namespace tabulari

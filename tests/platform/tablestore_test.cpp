@@ -132,6 +132,27 @@ TEST_F(TableStoreTest, AppendTableFileReadsAnotherFileAndLeavesTableLinesAlone)
     ExpectSameCells(table, MakeTable({""}, {{"1"}}));
 }
 
+// A stop is the user's own and tells nothing more; a file that cannot be read says why, and appends nothing.
+TEST_F(TableStoreTest, AnAppendTheUserStopsIsToldAsStoppedAndAMissingFileAsUnread)
+{
+    database_.method = StorageMethod::TagLines;
+    Table table = MakeTable({"a"}, {{"1"}});
+    ASSERT_TRUE(WriteTable(table, database_, "").empty());
+    const Table before = table;
+    const WorkProgress stopAtOnce = [](std::int64_t, std::int64_t) { return false; };
+
+    Outcome loaded = Outcome::Done();
+    const TableReading stopped =
+        AppendTableFile(table, database_, database_.tablePath, {}, stopAtOnce, "", &loaded);
+    EXPECT_TRUE(stopped.stopped);
+    EXPECT_TRUE(loaded);
+
+    const TableReading missing = AppendTableFile(table, database_, In("missing.txt"), {}, {}, "", &loaded);
+    EXPECT_FALSE(missing.stopped);
+    EXPECT_EQ(loaded.Problem(), FileProblem::Missing);
+    ExpectSameCells(table, before);
+}
+
 QByteArray gFailingName;
 int gFailingError = EIO;
 

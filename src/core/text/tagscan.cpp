@@ -44,20 +44,28 @@ bool WithinLine(std::string_view line, long column)
     return column >= 1 && static_cast<std::size_t>(column) <= line.size();
 }
 
+// Moves the span's end past the lines it has used up, each line break a space in its text; false once past
+// the last line.
+bool ReachText(const TextList& lines, TagSpanResult& span)
+{
+    while (span.endLine < LineCount(lines)) {
+        if (WithinLine(LineAt(lines, span.endLine), span.endColumn))
+            return true;
+        ++span.endLine;
+        span.endColumn = 1;
+        span.text += ' ';
+    }
+    return false;
+}
+
 // Collects from the tag's "<" to its balancing ">", counting every "<" and ">" on the way.
 void CollectTag(const TextList& lines, TagSpanResult& span)
 {
     int depth = 0;
     span.endLine = span.line;
     span.endColumn = span.column;
-    while (span.endLine < LineCount(lines)) {
+    while (ReachText(lines, span)) {
         const std::string_view line = LineAt(lines, span.endLine);
-        if (!WithinLine(line, span.endColumn)) {
-            ++span.endLine;
-            span.endColumn = 1;
-            span.text += ' ';
-            continue;
-        }
         const std::size_t from = static_cast<std::size_t>(span.endColumn - 1);
         const auto bracket = line.find_first_of("<>", from);
         if (bracket == kNotFound) {
@@ -79,14 +87,8 @@ void CollectTag(const TextList& lines, TagSpanResult& span)
 void CollectContent(const TextList& lines, const Text& closing, TagSpanResult& span)
 {
     ++span.endColumn;
-    while (span.endLine < LineCount(lines)) {
+    while (ReachText(lines, span)) {
         const std::string_view line = LineAt(lines, span.endLine);
-        if (!WithinLine(line, span.endColumn)) {
-            ++span.endLine;
-            span.endColumn = 1;
-            span.text += ' ';
-            continue;
-        }
         const std::size_t from = static_cast<std::size_t>(span.endColumn - 1);
         const auto end = FindBlindToCase(line, closing, from);
         if (end != kNotFound) {

@@ -56,24 +56,6 @@ bool WriteRefused(const WriteCheck& check, const Text& advice)
     return true;
 }
 
-void ReportMainFileMissing(const Text& path, const Text& shownName)
-{
-    if (FileFound(path))
-        return;
-    Tell("Файл \"%s\" не найден!%sБаза данных \"%s\" будет открыта пустой. При первом изменении этот файл "
-         "будет создан заново.",
-         {path, "\r", shownName});
-}
-
-bool MainFileUnreadable(const Text& path, const Outcome& read, const Text& shownName)
-{
-    if (read || read.Problem() == FileProblem::Missing)
-        return false;
-    Tell("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта.",
-         {path, ProblemText(read.Problem()), "\r", shownName});
-    return true;
-}
-
 bool WorkbookInUse(const Text& path, const Text& shownName)
 {
     const std::optional<OfficeLockHolder> holder = ReadOfficeLock(path);

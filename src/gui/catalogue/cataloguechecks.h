@@ -6,7 +6,6 @@
 #pragma once
 
 #include "core/catalogue/catalogue.h"
-#include "platform/outcome.h"
 #include "platform/writeguard.h"
 
 namespace tabulari {
@@ -25,14 +24,6 @@ bool FileInTheWay(const Text& path);
 
 // True, after telling the user why and then `advice`, when the write guard refused a file.
 bool WriteRefused(const WriteCheck& check, const Text& advice);
-
-// Tells the user, before the editor opens an empty table, that a database's main file is not there (a
-// drive not plugged in, say): the first change would make a new file in its place.
-void ReportMainFileMissing(const Text& path, const Text& shownName);
-
-// True, after telling the user, when a database's main file is there but cannot be read as a file (a
-// folder, a pipe, a file without permission to read it): nothing is opened, nothing written over it.
-bool MainFileUnreadable(const Text& path, const Outcome& read, const Text& shownName);
 
 // True when another program (LibreOffice, or another copy of this one) has the workbook at `path` open, as
 // its lock beside the file says, and the user would not open it all the same. A lock left by a crashed copy

@@ -46,6 +46,8 @@ Text ProblemText(FileProblem problem)
         return FromUtf8("файл защищен от записи");
     case FileProblem::Refused:
         return FromUtf8("запись в него запрещена");
+    case FileProblem::Stopped:
+        return FromUtf8("прервано пользователем");
     case FileProblem::Changed:
         return FromUtf8("файл изменен другой программой");
     case FileProblem::DamagedRecord:

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/storage/readingparts.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "gui/dialogs/messages.h"
@@ -12,17 +13,13 @@
 namespace tabulari {
 namespace {
 
+using Kind = ReadingPart::Kind;
+
 void AddPart(Text& parts, const char* utf8Pattern, const TextList& arguments)
 {
     TextList all = {"\r"};
     all.insert(all.end(), arguments.begin(), arguments.end());
     parts += FormatText(FromUtf8(utf8Pattern), all);
-}
-
-void AddCount(Text& parts, std::size_t count, const char* utf8Pattern)
-{
-    if (count > 0)
-        AddPart(parts, utf8Pattern, {std::to_string(count)});
 }
 
 const char* CutText(TableReading::Cut cut)
@@ -38,6 +35,98 @@ const char* CutText(TableReading::Cut cut)
         break;
     }
     return "";
+}
+
+// One part of what a write would not keep, in the words of the windows; the rows longer than the first are
+// told apart (LongerRowsText).
+void AddLostPart(Text& parts, const ReadingPart& part)
+{
+    const Text count = std::to_string(part.count);
+    switch (part.kind) {
+    case Kind::StrayLines:
+        AddPart(parts,
+                "%sстрок, которые не являются строками таблицы: %s (первая из них, строка %s: \"%s\");",
+                {count, std::to_string(part.number), part.first});
+        return;
+    case Kind::ZeroBytes:
+        AddPart(parts, "%sнулевых байтов: %s (текст после каждого из них до конца его блока не прочитан);",
+                {count});
+        return;
+    case Kind::CutRecord:
+        AddPart(parts, "%sпоследней записи, которая оборвана на середине;", {});
+        return;
+    case Kind::UnreadFiles:
+        AddPart(parts, "%sфайлов столбцов, которые не удалось прочитать: %s (первый из них: \"%s\");",
+                {count, part.first});
+        return;
+    case Kind::MissingFiles:
+        AddPart(parts, "%sфайлов столбцов, которые не найдены: %s (первый из них: \"%s\");",
+                {count, part.first});
+        return;
+    case Kind::ColumnsNotTaken:
+        AddPart(parts, "%sстолбцов файла, которых нет в таблице: %s (столбцы берутся по порядку);", {count});
+        return;
+    case Kind::NotWorkbook:
+        AddPart(parts,
+                "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
+                "Worksheet);",
+                {});
+        return;
+    case Kind::UnknownEncoding:
+        AddPart(parts, "%sвсего, что в нем есть: его кодировка \"%s\" программе неизвестна;", {part.first});
+        return;
+    case Kind::Cut:
+        AddPart(parts, CutText(part.cut), {});
+        return;
+    case Kind::XmlError:
+        AddPart(parts, "%sтого, что идет со строки %s, столбца %s: дальше это не XML (%s);",
+                {std::to_string(part.number), std::to_string(part.column), part.first});
+        return;
+    case Kind::UnreadTags:
+        AddPart(parts, "%sразметки, которую не удалось прочитать: %s (первая: \"%s\");", {count, part.first});
+        return;
+    case Kind::OtherSheets:
+        AddPart(parts, "%sдругих листов: %s;", {count});
+        return;
+    case Kind::Replaced:
+        AddPart(parts, "%sсимволов, которых нет в кодировке Windows-1251 (они прочитаны как \"?\"): %s;",
+                {count});
+        return;
+    case Kind::Formulas:
+        AddPart(parts, "%sформул: %s (останутся только их значения);", {count});
+        return;
+    case Kind::Merges:
+        AddPart(parts, "%sобъединений ячеек: %s;", {count});
+        return;
+    case Kind::NumberFormats:
+        AddPart(parts, "%sтипов ячеек (чисел, дат): %s (останется только текст);", {count});
+        return;
+    case Kind::Styles:
+        AddPart(parts, "%sстилей оформления: %s;", {count});
+        return;
+    case Kind::ZeroCharacters:
+        AddPart(parts, "%sнулевых символов: %s (они пропущены);", {count});
+        return;
+    case Kind::CutQuote:
+        AddPart(parts,
+                "%sделения конца файла на поля: файл кончается внутри поля в кавычках (текст до конца файла "
+                "прочитан как это поле);",
+                {});
+        return;
+    case Kind::LineBreaks:
+        AddPart(parts, "%sпереводов строки внутри ячеек: %s (они прочитаны как пробелы);", {count});
+        return;
+    case Kind::Overwritten:
+        AddPart(parts, "%sячеек, на место которых ss:Index поставил другие: %s;", {count});
+        return;
+    case Kind::Unwritable:
+        AddPart(parts,
+                "%sуправляющих символов, которых не может быть в XML: %s (они будут записаны как \"?\");",
+                {count});
+        return;
+    case Kind::LongerRows:
+        return;
+    }
 }
 
 // Asks `question` with "Да" and "Нет"; only "Да" lets the caller go on.
@@ -65,58 +154,10 @@ Text CsvTooLargeText(const Text& file, const TableReading& reading)
 Text LostPartsText(const TableReading& reading, bool otherSheets)
 {
     Text parts;
-    if (reading.strayLines > 0)
-        AddPart(parts,
-                "%sстрок, которые не являются строками таблицы: %s (первая из них, строка %s: \"%s\");",
-                {std::to_string(reading.strayLines), std::to_string(reading.firstStrayNumber),
-                 reading.firstStray});
-    AddCount(parts, reading.zeroBytes,
-             "%sнулевых байтов: %s (текст после каждого из них до конца его блока не прочитан);");
-    if (reading.cutRecord)
-        AddPart(parts, "%sпоследней записи, которая оборвана на середине;", {});
-    if (reading.unreadFiles > 0)
-        AddPart(parts, "%sфайлов столбцов, которые не удалось прочитать: %s (первый из них: \"%s\");",
-                {std::to_string(reading.unreadFiles), reading.firstUnreadFile});
-    if (reading.missingFiles > 0)
-        AddPart(parts, "%sфайлов столбцов, которые не найдены: %s (первый из них: \"%s\");",
-                {std::to_string(reading.missingFiles), reading.firstMissingFile});
-    AddCount(parts, static_cast<std::size_t>(reading.columnsNotTaken),
-             "%sстолбцов файла, которых нет в таблице: %s (столбцы берутся по порядку);");
-    if (reading.notWorkbook)
-        AddPart(parts,
-                "%sвсего, что в нем есть: это не книга XML Spreadsheet (в нем нет элементов Workbook и "
-                "Worksheet);",
-                {});
-    if (!reading.unknownEncoding.empty())
-        AddPart(parts, "%sвсего, что в нем есть: его кодировка \"%s\" программе неизвестна;",
-                {reading.unknownEncoding});
-    if (reading.cut != TableReading::Cut::None)
-        AddPart(parts, CutText(reading.cut), {});
-    if (!reading.xmlError.empty())
-        AddPart(
-            parts, "%sтого, что идет со строки %s, столбца %s: дальше это не XML (%s);",
-            {std::to_string(reading.xmlErrorLine), std::to_string(reading.xmlErrorColumn), reading.xmlError});
-    if (reading.unreadTags > 0)
-        AddPart(parts, "%sразметки, которую не удалось прочитать: %s (первая: \"%s\");",
-                {std::to_string(reading.unreadTags), reading.firstUnreadTag});
-    if (otherSheets)
-        AddCount(parts, reading.OtherSheets(), "%sдругих листов: %s;");
-    AddCount(parts, reading.replaced,
-             "%sсимволов, которых нет в кодировке Windows-1251 (они прочитаны как \"?\"): %s;");
-    AddCount(parts, reading.formulas, "%sформул: %s (останутся только их значения);");
-    AddCount(parts, reading.merges, "%sобъединений ячеек: %s;");
-    AddCount(parts, reading.numberFormats, "%sтипов ячеек (чисел, дат): %s (останется только текст);");
-    AddCount(parts, reading.styles, "%sстилей оформления: %s;");
-    AddCount(parts, reading.zeroCharacters, "%sнулевых символов: %s (они пропущены);");
-    if (reading.cutQuote)
-        AddPart(parts,
-                "%sделения конца файла на поля: файл кончается внутри поля в кавычках (текст до конца файла "
-                "прочитан как это поле);",
-                {});
-    AddCount(parts, reading.lineBreaks, "%sпереводов строки внутри ячеек: %s (они прочитаны как пробелы);");
-    AddCount(parts, reading.overwritten, "%sячеек, на место которых ss:Index поставил другие: %s;");
-    AddCount(parts, reading.unwritable,
-             "%sуправляющих символов, которых не может быть в XML: %s (они будут записаны как \"?\");");
+    for (const ReadingPart& part : ReadingParts(reading)) {
+        if (otherSheets || part.kind != ReadingPart::Kind::OtherSheets)
+            AddLostPart(parts, part);
+    }
     if (!parts.empty())
         parts.back() = '.';
     return parts;
@@ -124,12 +165,14 @@ Text LostPartsText(const TableReading& reading, bool otherSheets)
 
 Text LongerRowsText(const TableReading& reading)
 {
-    if (reading.longerRows == 0)
-        return {};
-    return FormatText(
-        FromUtf8("Строк, в которых полей больше, чем в первой строке: %s (первая из них, строка "
-                 "%s); для лишних полей добавлены столбцы."),
-        {std::to_string(reading.longerRows), std::to_string(reading.firstLongerRow)});
+    for (const ReadingPart& part : ReadingParts(reading)) {
+        if (part.kind == ReadingPart::Kind::LongerRows)
+            return FormatText(
+                FromUtf8("Строк, в которых полей больше, чем в первой строке: %s (первая из них, "
+                         "строка %s); для лишних полей добавлены столбцы."),
+                {std::to_string(part.count), std::to_string(part.number)});
+    }
+    return {};
 }
 
 bool AcceptLoss(const Text& file, const TableReading& reading)

@@ -22,7 +22,6 @@
 #include "core/editor/rows.h"
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/catalogue/cataloguechecks.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/linkedfile.h"
 #include "gui/dialogs/messages.h"

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "core/catalogue/cataloguenames.h"
-#include "gui/catalogue/cataloguechecks.h"
 #include "gui/support/storedcatalogue.h"
 #include "platform/cataloguefile.h"
 #include "platform/filereading.h"

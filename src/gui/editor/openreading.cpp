@@ -14,11 +14,11 @@
 
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
-#include "gui/catalogue/cataloguechecks.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
 #include "gui/editor/editorwindow.h"
+#include "gui/editor/mainfilechecks.h"
 #include "gui/editor/wholetablereading.h"
 #include "gui/support/application.h"
 #include "gui/widgets/longwork.h"
