@@ -33,7 +33,7 @@
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/tablegrid.h"
-#include "gui/support/application.h"
+#include "gui/support/programstate.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
@@ -114,8 +114,8 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
 
     if (!SaveLines({CatalogueLine({name, "", method, "0"})}, folder + "/Tabulari.txt"))
         std::abort();
-    Application app;
-    ProgramWindows forms(app);
+    ProgramState program;
+    ProgramWindows forms(program);
     forms.catalogueWindow.databaseList->setCurrentRow(0);
     BenchResponder responder;
     SetDialogResponder(&responder);
@@ -133,9 +133,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     };
     forms.catalogueWindow.OpenDatabase();
 
-    // The table of the opening before is let go first, as at the program's first opening.
-    app.table = Table{};
-    app.database.tableLines.clear();
+    // The table of the opening before went with its window, as at the program's first opening.
     forms.editorWindow.SetReadAhead({});
     opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
@@ -151,7 +149,6 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         poll.start(5);
         waiting.exec();
         Line("open: whole table read", since(opened), read, "read baseline");
-        Table& t = app.table;
 
         Line("scroll to the end and paint", Seconds([&] {
                  form.grid->scrollToBottom();
@@ -170,12 +167,13 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         };
         type("mi");
         Line("add a row (sort column 0)", Seconds([&] { form.AddRow(); }), write, "write baseline");
-        form.grid->setCurrentIndex(form.grid->model()->index(t.rowCount / 2, 0));
+        form.grid->setCurrentIndex(form.grid->model()->index(form.OpenedTable()->table.rowCount / 2, 0));
         type("zz");
         Line("change a row in the middle", Seconds([&] { form.ChangeRow(); }), write, "write baseline");
         Line("delete a row in the middle", Seconds([&] { form.DeleteRow(); }), write, "write baseline");
 
-        // The parts of a row command that are not the write.
+        // The parts of a row command that are not the write, on a table as large as the open one.
+        Table t = form.OpenedTable()->table;
         Line("  of which: place a row in memory", Seconds([&] {
                  AddRowSlot(t);
                  PlaceRow(t, PlaceOfRow(t, 0, "mi"), {"mi"});

@@ -16,7 +16,7 @@
 #include "gui/catalogue/startchecks.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/messages.h"
-#include "gui/support/application.h"
+#include "gui/support/programstate.h"
 #include "gui/support/startup.h"
 #include "gui/support/storedcatalogue.h"
 #include "platform/cataloguefile.h"
@@ -40,14 +40,14 @@ int main(int argc, char* argv[])
     QApplication::setDesktopFileName(QStringLiteral(TABULARI_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());
 
-    Application app;
+    ProgramState program;
     const CatalogueLock lock(ProgramFolder());
     if (CatalogueInUse(lock, CataloguePathIn(ProgramFolder())))
         return 1;
     // A table's files whose write a crash cut short are finished or put back before anything is read.
     FinishCutShortWrites(ProgramFolder());
     TellWhereFilesAreKept(ProgramFolderMove(), ProgramFolder(), CataloguePathIn(ProgramFolder()));
-    ProgramWindows forms(app);
+    ProgramWindows forms(program);
     forms.catalogueWindow.show();
     return QApplication::exec();
 }

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,9 @@
 #include "gui/catalogue/programwindows.h"
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/editorwindow.h"
+#include "gui/editor/opentable.h"
 #include "gui/editor/tablegrid.h"
-#include "gui/support/application.h"
+#include "gui/support/programstate.h"
 #include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
@@ -147,7 +149,7 @@ protected:
     void Open(long index, const std::function<void(EditorWindow&)>& work)
     {
         if (!forms)
-            forms = std::make_unique<ProgramWindows>(app);
+            forms = std::make_unique<ProgramWindows>(program);
         forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
         responder.AnswerModal([work](QWidget* window) {
             if (auto* form = test::As<EditorWindow>(window))
@@ -156,6 +158,17 @@ protected:
         });
         forms->catalogueWindow.OpenDatabase();
     }
+
+    // The table the editor has open, with all that belongs to it; only while it is open.
+    const OpenTable& Opened() const
+    {
+        const OpenTable* open = forms ? forms->editorWindow.OpenedTable() : nullptr;
+        if (open == nullptr)
+            throw std::logic_error("no table is open");
+        return *open;
+    }
+    // Whether nothing of a table is kept: none is open, and none is held in memory.
+    bool NothingOpen() const { return !forms || forms->editorWindow.OpenedTable() == nullptr; }
 
     // Answers the next column chooser with its item `row`; -1 closes it with its close box.
     void Choose(int row)
@@ -177,7 +190,7 @@ protected:
     QTemporaryDir dir;
     Text folder;
     test::ScriptedResponder responder;
-    Application app;
+    ProgramState program;
     std::unique_ptr<ProgramWindows> forms;
 };
 

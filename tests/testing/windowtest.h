@@ -14,7 +14,7 @@
 
 #include "core/text/cp1251.h"
 #include "gui/catalogue/programwindows.h"
-#include "gui/support/application.h"
+#include "gui/support/programstate.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "testing/scriptedresponder.h"
@@ -39,7 +39,7 @@ protected:
     // Creates the five windows, as the program does at start.
     CatalogueWindow& Start()
     {
-        forms = std::make_unique<ProgramWindows>(app);
+        forms = std::make_unique<ProgramWindows>(program);
         return forms->catalogueWindow;
     }
 
@@ -67,7 +67,7 @@ protected:
     QTemporaryDir dir;
     Text folder;
     test::ScriptedResponder responder;
-    Application app;
+    ProgramState program;
     std::unique_ptr<ProgramWindows> forms;
 };
 

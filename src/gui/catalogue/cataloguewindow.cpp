@@ -27,7 +27,7 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
 #include "gui/files/fileswindow.h"
-#include "gui/support/application.h"
+#include "gui/support/programstate.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
 #include "platform/nativepath.h"
@@ -79,8 +79,8 @@ int CatalogueListHeight(int items, int workAreaHeight)
     return MinOf({kItemHeight * items + 4, workAreaHeight / 2});
 }
 
-CatalogueWindow::CatalogueWindow(Application& app, const OpenedFromCatalogue& windows)
-    : app_(app), windows_(windows)
+CatalogueWindow::CatalogueWindow(ProgramState& program, const OpenedFromCatalogue& windows)
+    : catalogue_(program.catalogue), columnAnswers_(program.columnAnswers), windows_(windows)
 {
     CreateControls();
     LoadDatabaseList();
@@ -116,13 +116,12 @@ void CatalogueWindow::CreateControls()
 void CatalogueWindow::LoadDatabaseList()
 {
     setWindowTitle(ToQString(ApplicationTitle()));
-    app_.dialogAnswers.clear();
-    OpenCatalogue(app_.catalogue, ProgramFolder());
-    const TextList& lines = app_.catalogue.catalogueLines;
+    columnAnswers_.clear();
+    OpenCatalogue(catalogue_, ProgramFolder());
+    const TextList& lines = catalogue_.catalogueLines;
     for (long i = 0; i < static_cast<long>(lines.size()); ++i)
         databaseList->addItem(ToQString(DisplayName(lines, i)));
     FitCatalogueWindow();
-    app_.database.tableLines.clear();
 }
 
 void CatalogueWindow::FitCatalogueWindow()
@@ -147,14 +146,13 @@ void CatalogueWindow::AddDatabase()
         .passwordAgain = "",
         .method = StorageMethod::ColumnFiles,
     });
-    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     if (TextRefused(answer.name, KeptIn::Catalogue) || NameUnfit(answer.name) ||
-        NameTaken(app_.catalogue, answer.name, -1))
+        NameTaken(catalogue_, answer.name, -1))
         return;
     const Text path = OpenedPath(EntryPath(answer.name, answer.method, ProgramFolder()));
-    if (WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.catalogueLines, -1).CheckTarget(path),
+    if (WriteRefused(WriteGuard(ProgramFolder(), catalogue_.catalogueLines, -1).CheckTarget(path),
                      FromUtf8("Введите другое название.")) ||
         FileInTheWay(path))
         return;
@@ -170,57 +168,56 @@ void CatalogueWindow::AddDatabase()
     // Made empty: a protected database's file is its owner's only before anything goes in.
     if (!password.empty())
         MakeTableOwnerOnly(path, answer.method);
-    app_.catalogue.catalogueLines.push_back(
+    catalogue_.catalogueLines.push_back(
         CatalogueLine({answer.name, Scramble(1, password, true), MethodText(answer.method), "0"}));
-    WriteCatalogue(app_.catalogue);
+    WriteCatalogue(catalogue_);
     databaseList->addItem(ToQString(answer.name));
     FitCatalogueWindow();
 }
 
 void CatalogueWindow::OpenDatabase()
 {
-    ShowSelectedDatabase(PasswordFor::Open, [this](const Text& shownName, long index) {
-        OpenEntry entry(app_.catalogue, index, [this, index](const Text& name) { ShowName(index, name); });
-        windows_.editor.ShowDatabase(shownName, entry);
-    });
+    ShowSelectedDatabase(
+        PasswordFor::Open, [this](const Text& shownName, long index, tabulari::OpenDatabase& database) {
+            OpenEntry entry(catalogue_, index, [this, index](const Text& name) { ShowName(index, name); });
+            windows_.editor.ShowDatabase(shownName, std::move(database), entry);
+        });
 }
 
-void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose,
-                                           const std::function<void(const Text&, long)>& show)
+void CatalogueWindow::ShowSelectedDatabase(PasswordFor purpose, const ShowEntry& show)
 {
     const long index = SelectedIndex();
-    const TextList& lines = app_.catalogue.catalogueLines;
+    const TextList& lines = catalogue_.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    tabulari::OpenDatabase& database = app_.database;
-    database.method = MethodOf(entry.method);
-    database.sortColumn = entry.sort;
     if (!CheckPassword(entry, purpose))
         return;
-    database.tablePath = OpenedPath(EntryPath(entry.file, database.method, ProgramFolder()));
+    const StorageMethod method = MethodOf(entry.method);
+    tabulari::OpenDatabase database{
+        .tablePath = OpenedPath(EntryPath(entry.file, method, ProgramFolder())),
+        .method = method,
+        .sortColumn = entry.sort,
+        .tableLines = {},
+    };
     const Text shownName = DisplayName(lines, index);
     const bool opening = purpose == PasswordFor::Open;
     if (opening && database.method == StorageMethod::Workbook && WorkbookInUse(database.tablePath, shownName))
         return;
-    // What the file is as it is read, so that it is never written over once another program changed it.
-    app_.stamps.Clear();
-    app_.stamps.Take(database.tablePath);
     // The editor reads the table it opens itself, showing the first rows of a large one at once.
     if (!opening) {
-        const auto [loaded, stopped] = LoadShownTable();
+        const auto [loaded, stopped] = LoadShownTable(database);
         if (!loaded)
             database.tableLines.clear();
         // The user would not wait: nothing is shown, and nothing is said.
         if (stopped)
             return;
     }
-    show(shownName, index);
+    show(shownName, index, database);
 }
 
-std::pair<Outcome, bool> CatalogueWindow::LoadShownTable()
+std::pair<Outcome, bool> CatalogueWindow::LoadShownTable(tabulari::OpenDatabase& database)
 {
-    tabulari::OpenDatabase& database = app_.database;
     // Its progress window goes once the file is read, before the window that shows the table opens.
     LongWork work(*this, QString::fromUtf8("Чтение файла..."), true);
     Outcome loaded =
@@ -273,11 +270,10 @@ bool CatalogueWindow::eventFilter(QObject* watched, QEvent* event)
 void CatalogueWindow::ChangeDatabase()
 {
     const long index = SelectedIndex();
-    TextList& lines = app_.catalogue.catalogueLines;
+    TextList& lines = catalogue_.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    app_.database.sortColumn = entry.sort;
     if (!CheckPassword(entry, PasswordFor::Change))
         return;
     const Text programFolder = ProgramFolder();
@@ -293,11 +289,10 @@ void CatalogueWindow::ChangeDatabase()
         .passwordAgain = password,
         .method = oldMethod,
     });
-    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     // A name kept as it was passes even when it would not do for a new database.
-    if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(app_.catalogue, answer.name, index))
+    if ((answer.name != oldName && NameUnfit(answer.name)) || NameTaken(catalogue_, answer.name, index))
         return;
     const Text file = RenamedFileValue(entry.file, oldMethod, answer.name, programFolder);
     if (TextRefused(file, KeptIn::Catalogue))
@@ -327,7 +322,11 @@ void CatalogueWindow::ChangeDatabase()
     repaint();
     // Stoppable while the table is read, before anything is written.
     LongWork work(*this, QString::fromUtf8("Преобразование таблицы..."), true, clock_);
-    if (!ChangeMainFile(app_.table, app_.database, change, guard, chooseSheet, work.Progress()))
+    // The table is read and converted in objects of this command's own, gone once it ends.
+    Table table;
+    tabulari::OpenDatabase database{
+        .tablePath = change.oldPath, .method = oldMethod, .sortColumn = entry.sort, .tableLines = {}};
+    if (!ChangeMainFile(table, database, change, guard, chooseSheet, work.Progress()))
         return;
     // A password set on a database whose files the program keeps in its folder makes them its owner's only;
     // a file registered from elsewhere keeps its permissions.
@@ -337,7 +336,7 @@ void CatalogueWindow::ChangeDatabase()
     SetLine(lines, index,
             CatalogueLine({file, Scramble(1, answer.password, true),
                            KeptMethodText(answer.method, entry.method), entry.sort}));
-    WriteCatalogue(app_.catalogue);
+    WriteCatalogue(catalogue_);
     databaseList->item(static_cast<int>(index))->setText(ToQString(FileNameOf(file, false)));
 }
 
@@ -349,12 +348,10 @@ int CatalogueWindow::ChooseSheetToConvert(const TextList& names)
 void CatalogueWindow::DeleteDatabase()
 {
     const long index = SelectedIndex();
-    TextList& lines = app_.catalogue.catalogueLines;
+    TextList& lines = catalogue_.catalogueLines;
     CatalogueEntry entry;
     if (!ReadEntry(lines, index, entry))
         return;
-    app_.database.method = MethodOf(entry.method);
-    app_.database.sortColumn = entry.sort;
     if (!CheckPassword(entry, PasswordFor::Delete))
         return;
     const Text yes = FromUtf8("Да");
@@ -364,21 +361,22 @@ void CatalogueWindow::DeleteDatabase()
         kFirstButton)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
-    const Text path = OpenedPath(EntryPath(entry.file, app_.database.method, ProgramFolder()));
+    const Text path = OpenedPath(EntryPath(entry.file, MethodOf(entry.method), ProgramFolder()));
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
     if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
         DeleteMainFile(path);
     DeleteLine(lines, index);
-    WriteCatalogue(app_.catalogue);
+    WriteCatalogue(catalogue_);
     delete databaseList->takeItem(static_cast<int>(index));
     FitCatalogueWindow();
 }
 
 void CatalogueWindow::ShowFiles()
 {
-    ShowSelectedDatabase(PasswordFor::Files, [this](const Text& shownName, long) {
-        windows_.filesWindow.ShowDatabase(shownName);
-    });
+    ShowSelectedDatabase(PasswordFor::Files,
+                         [this](const Text& shownName, long, tabulari::OpenDatabase& database) {
+                             windows_.filesWindow.ShowDatabase(shownName, std::move(database));
+                         });
 }
 
 void CatalogueWindow::RegisterFile()
@@ -386,35 +384,35 @@ void CatalogueWindow::RegisterFile()
     const Text path = OpenFileDialog();
     if (path.empty())
         return;
-    app_.database.method = MethodForFileName(path);
+    // The method its name suggests is offered; nothing is kept of the answer until the user confirms it.
+    const StorageMethod offered = MethodForFileName(path);
     const DatabaseAnswer answer = windows_.databaseDialog.AskDatabase({
         .label1 = FromUtf8("Введите название новой базы данных:"),
         .label2 = FromUtf8("Введите новый пароль этой базы данных для добавления:"),
         .label3 = FromUtf8("Введите еще раз новый пароль этой базы данных:"),
-        .name = StoredFileValue(path, app_.database.method, ProgramPath()),
+        .name = StoredFileValue(path, offered, ProgramPath()),
         .password = "",
         .passwordAgain = "",
-        .method = app_.database.method,
+        .method = offered,
         .nameEnabled = false,
     });
-    app_.database.method = answer.method;
     if (!answer.confirmed || answer.name.empty())
         return;
     // The method finally chosen decides whether a bare name finds the file again.
     const Text file = StoredFileValue(path, answer.method, ProgramPath());
     // The same file under another form (another method, other separators or letter case) is refused too:
     // two entries on one file overwrite each other.
-    if (TextRefused(file, KeptIn::Catalogue) || NameTaken(app_.catalogue, file, -1) ||
-        WriteRefused(WriteGuard(ProgramFolder(), app_.catalogue.catalogueLines, -1).CheckTarget(path),
+    if (TextRefused(file, KeptIn::Catalogue) || NameTaken(catalogue_, file, -1) ||
+        WriteRefused(WriteGuard(ProgramFolder(), catalogue_.catalogueLines, -1).CheckTarget(path),
                      FromUtf8("Такой файл нельзя добавить в список.")))
         return;
     const Text password = PasswordToAdd(answer, file, FromQString(changeButton->text()));
     if (PasswordRefused(password))
         return;
 
-    app_.catalogue.catalogueLines.push_back(
+    catalogue_.catalogueLines.push_back(
         CatalogueLine({file, Scramble(1, password, true), MethodText(answer.method), "-1"}));
-    WriteCatalogue(app_.catalogue);
+    WriteCatalogue(catalogue_);
     databaseList->addItem(ToQString(FileNameOf(file, false)));
     FitCatalogueWindow();
 }

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include "core/catalogue/catalogue.h"
+#include "core/storage/opendatabase.h"
 #include "core/text/textlist.h"
 #include "core/text/workprogress.h"
 #include "gui/catalogue/password.h"
@@ -19,7 +21,7 @@ class QPushButton;
 
 namespace tabulari {
 
-struct Application;
+struct ProgramState;
 class EditorWindow;
 class ColumnChooser;
 class FilesWindow;
@@ -43,8 +45,11 @@ class CatalogueWindow : public QWidget
     Q_OBJECT
 
 public:
-    // Creating the window loads the catalogue (LoadDatabaseList); the other windows need not exist yet.
-    CatalogueWindow(Application& app, const OpenedFromCatalogue& windows);
+    // The window works on `program`'s catalogue, which creating it loads (LoadDatabaseList), and forgets the
+    // column dialog's answers then; the other windows need not exist yet. Each command reads what it works
+    // on from the catalogue into objects of its own, gone once it ends: the editor and the files window are
+    // handed the database they show.
+    CatalogueWindow(ProgramState& program, const OpenedFromCatalogue& windows);
 
     QListWidget* databaseList;
     QPushButton* addButton;      // Добавить
@@ -81,16 +86,18 @@ private:
     void LoadDatabaseList();
     // The worksheet that a change of storage method reads from a workbook with several; -1 cancels.
     int ChooseSheetToConvert(const TextList& names);
-    // Fills the open database from the selected entry after its password, then hands `show` the entry's
-    // shown name and index.
-    void ShowSelectedDatabase(PasswordFor purpose, const std::function<void(const Text&, long)>& show);
-    // Loads the open database's main file, its progress shown when it takes a while; whether it was
-    // loaded, and whether the user stopped it.
-    std::pair<Outcome, bool> LoadShownTable();
+    // Hands `show` the selected entry's shown name, its index and its database, after its password.
+    using ShowEntry =
+        std::function<void(const Text& shownName, long index, tabulari::OpenDatabase& database)>;
+    void ShowSelectedDatabase(PasswordFor purpose, const ShowEntry& show);
+    // Loads `database`'s main file, its progress shown when it takes a while; whether it was loaded, and
+    // whether the user stopped it.
+    std::pair<Outcome, bool> LoadShownTable(tabulari::OpenDatabase& database);
     // Shows entry `index` of the list by `name`.
     void ShowName(long index, const Text& name);
 
-    Application& app_;
+    Catalogue& catalogue_;
+    TextList& columnAnswers_;
     SteadyNow clock_;
     OpenedFromCatalogue windows_;
     bool centred_ = false;

@@ -6,12 +6,12 @@
 namespace tabulari {
 
 // A window may be handed windows made after it: none of them uses another before all are made.
-ProgramWindows::ProgramWindows(Application& app)
-    : catalogueWindow(app, {.editor = editorWindow,
-                            .sheetChooser = columnChooser,
-                            .filesWindow = filesWindow,
-                            .databaseDialog = databaseDialog}),
-      editorWindow(app, columnChooser, catalogueWindow), filesWindow(app.database)
+ProgramWindows::ProgramWindows(ProgramState& program)
+    : catalogueWindow(program, {.editor = editorWindow,
+                                .sheetChooser = columnChooser,
+                                .filesWindow = filesWindow,
+                                .databaseDialog = databaseDialog}),
+      editorWindow(program.columnAnswers, columnChooser, catalogueWindow)
 {
     // The chooser shows the editor's caption, that of the database last opened (or none yet), whichever
     // window asks.

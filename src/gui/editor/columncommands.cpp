@@ -17,7 +17,7 @@
 #include "gui/editor/columnchooser.h"
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
-#include "gui/support/application.h"
+#include "gui/editor/opentable.h"
 #include "gui/widgets/longwork.h"
 #include "platform/fileoperations.h"
 #include "platform/filereading.h"
@@ -67,7 +67,7 @@ int EditorWindow::ChooseColumn(bool allowNone)
     TextList items;
     if (allowNone)
         items.push_back(FromUtf8("<Никакой столбец>"));
-    const Table& table = app_.table;
+    const Table& table = open_->table;
     items.insert(items.end(), table.columnNames.begin(), table.columnNames.begin() + table.columnCount);
     const int chosen = chooser_.Choose(FromUtf8("Выберите столбец:"), items);
     return allowNone ? chosen - 1 : chosen;
@@ -78,7 +78,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
                                         const Text& defaultName, const Text& defaultFile,
                                         const Text& defaultWidth, int column)
 {
-    const StorageMethod method = app_.database.method;
+    const StorageMethod method = open_->database.method;
     const bool fileAsked = AsksColumnFile(method);
     TextList prompts = {namePrompt, filePrompt, widthPrompt};
     TextList defaults = {defaultName, defaultFile.empty() ? NewColumnFile() : defaultFile, defaultWidth};
@@ -86,7 +86,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
         prompts.erase(prompts.begin() + 1);
         defaults.erase(defaults.begin() + 1);
     }
-    TextList& answers = app_.dialogAnswers;
+    TextList& answers = columnAnswers_;
     for (;;) {
         InputDialog(DialogCaption(), prompts, defaults, {}, {}, answers);
         ColumnAnswer answer{GetLine(answers, 0), GetLine(answers, 1), GetLine(answers, 2)};
@@ -119,7 +119,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
 
 bool EditorWindow::HeaderTextsRefused(const ColumnAnswer& answer) const
 {
-    if (!KeepsHeaderLines(app_.database.method))
+    if (!KeepsHeaderLines(open_->database.method))
         return false;
     return TextRefused(answer.name, KeptIn::TableHeader) || TextRefused(answer.file, KeptIn::TableHeader) ||
            TextRefused(answer.width, KeptIn::TableHeader);
@@ -127,7 +127,8 @@ bool EditorWindow::HeaderTextsRefused(const ColumnAnswer& answer) const
 
 Text EditorWindow::ColumnFileRefusal(const Text& file, int column) const
 {
-    const WriteCheck check = Guard().CheckColumnFile(app_.table, column, file, app_.database.tablePath);
+    const WriteCheck check =
+        open_->Guard().CheckColumnFile(open_->table, column, file, open_->database.tablePath);
     if (!check.Refused())
         return {};
     if (check.refusal == WriteRefusal::OutsideFolder)
@@ -141,7 +142,7 @@ Text EditorWindow::ColumnFileRefusal(const Text& file, int column) const
 
 bool EditorWindow::ColumnFileMayReplace(const Text& file, int column) const
 {
-    const Text own = column >= 0 ? ColumnFilePath(app_.table.columnFiles[column]) : Text();
+    const Text own = column >= 0 ? ColumnFilePath(open_->table.columnFiles[column]) : Text();
     const Text path = ColumnFilePath(file);
     if (!ReplacesAnotherFile(path, own))
         return true;
@@ -159,14 +160,14 @@ void EditorWindow::AddColumn()
         return;
     // Only a file that this add makes goes again when the add is undone: one that was there (replaced after
     // "Да") was never this table's to remove.
-    const bool fileMade = KeepsColumnFiles(app_.database.method) && !FileFound(ColumnFilePath(answer.file));
-    tabulari::AddColumn(app_.table, answer.name, answer.file, answer.width);
-    Commit(TableChange::ColumnAdded(app_.table, fileMade), AfterWrite::Fields);
+    const bool fileMade = KeepsColumnFiles(open_->database.method) && !FileFound(ColumnFilePath(answer.file));
+    tabulari::AddColumn(open_->table, answer.name, answer.file, answer.width);
+    Commit(TableChange::ColumnAdded(open_->table, fileMade), AfterWrite::Fields);
 }
 
 void EditorWindow::ChangeColumn()
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
     if (column < 0 || column >= table.columnCount)
         return;
@@ -187,7 +188,7 @@ void EditorWindow::ChangeColumn()
 
 void EditorWindow::DeleteColumn()
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
     if (column < 0 || column >= table.columnCount)
         return;
@@ -200,7 +201,7 @@ void EditorWindow::DeleteColumn()
             FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
         return;
     const bool deleteFile =
-        AsksColumnFile(app_.database.method) &&
+        AsksColumnFile(open_->database.method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
@@ -208,7 +209,8 @@ void EditorWindow::DeleteColumn()
     // A file that the guard refuses (outside the program folder, the catalogue, another column's or
     // database's file) is never the column's to delete.
     const WriteCheck check =
-        deleteFile ? Guard().CheckColumnFile(table, column, file, app_.database.tablePath) : WriteCheck();
+        deleteFile ? open_->Guard().CheckColumnFile(table, column, file, open_->database.tablePath)
+                   : WriteCheck();
     if (check.Refused())
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Файл не удален."));
     const bool fileGoes = deleteFile && !check.Refused() && !file.empty();
@@ -222,30 +224,21 @@ void EditorWindow::DeleteColumn()
 void EditorWindow::DeleteColumnFile(const Text& file)
 {
     const Text path = ColumnFilePath(file);
-    if (Guard().CheckColumnFile(app_.table, -1, file, app_.database.tablePath).Refused())
+    if (open_->Guard().CheckColumnFile(open_->table, -1, file, open_->database.tablePath).Refused())
         return;
     if (!DeleteFile(path) && FileFound(path))
         InfoBox("", FormatText(FromUtf8("Не удалось удалить файл \"%s\"!"), {path}));
     // Gone by this program's hand: its coming back before an undo would be another program's doing.
-    app_.stamps.Take(path);
-}
-
-bool EditorWindow::RecordSortColumn(const Text& sort)
-{
-    const bool recorded = entry_->RecordSortColumn(sort);
-    // The catalogue was replaced by a new file: the guard must not know it by the old one's identity, which
-    // the next file written may be given.
-    guard_.reset();
-    return recorded;
+    open_->stamps.Take(path);
 }
 
 EditorWindow::ChangeEnd EditorWindow::WriteSort(bool reordersRows, const Text& before,
                                                 const std::function<void()>& notWritten)
 {
-    const Text after = app_.database.sortColumn;
+    const Text after = open_->database.sortColumn;
     // A sort by no column changed only the sort column, which the catalogue keeps.
     if (!reordersRows) {
-        if (!TableFileGone() && RecordSortColumn(after))
+        if (!TableFileGone() && open_->RecordSortColumn(after))
             return ChangeEnd::Written;
         notWritten();
         return ChangeEnd::Unwritten;
@@ -255,23 +248,23 @@ EditorWindow::ChangeEnd EditorWindow::WriteSort(bool reordersRows, const Text& b
         if (NumberOf(before) < 0 || before == after)
             return true;
         forgotten = true;
-        return RecordSortColumn("-1");
+        return open_->RecordSortColumn("-1");
     };
     const ChangeEnd end = WriteChange(AfterWrite::Order, notWritten, forgetFirst);
     // Read again, the table is the file's and so is the sort column.
     if (end == ChangeEnd::ReadAgain)
-        app_.database.sortColumn = before;
+        open_->database.sortColumn = before;
     if (end == ChangeEnd::Written)
-        RecordSortColumn(after);
+        open_->RecordSortColumn(after);
     else if (forgotten)
         // The table is as it was: so is its sort column.
-        RecordSortColumn(before);
+        open_->RecordSortColumn(before);
     return end;
 }
 
 void EditorWindow::SortByColumn()
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     if (table.columnCount <= 0)
         return;
     const int column = ChooseColumn(true);
@@ -283,12 +276,12 @@ void EditorWindow::SortByColumn()
         LongWork work(*this, QString::fromUtf8("Сортировка строк..."), false, clock_);
         order = SortRows(table, column, work.Progress());
     }
-    Text& sortColumn = app_.database.sortColumn;
+    Text& sortColumn = open_->database.sortColumn;
     const Text before = std::exchange(sortColumn, std::to_string(column));
     TableChange change = TableChange::RowsSorted(std::move(order), before);
     if (WriteSort(change.ReordersRows(), before, [&] { change.Reverse(table, sortColumn); }) ==
         ChangeEnd::Written)
-        history_.Record(std::move(change));
+        open_->history.Record(std::move(change));
     ShowHistory();
 }
 

@@ -31,9 +31,9 @@
 #include "gui/editor/fieldstrip.h"
 #include "gui/editor/historykey.h"
 #include "gui/editor/openentry.h"
+#include "gui/editor/opentable.h"
 #include "gui/editor/tablegrid.h"
 #include "gui/editor/wholetablereading.h"
-#include "gui/support/application.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
 #include "platform/filereading.h"
@@ -60,8 +60,8 @@ int WorkAreaHeight(const QWidget& window)
 
 } // namespace
 
-EditorWindow::EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike)
-    : app_(app), chooser_(chooser), framedLike_(framedLike)
+EditorWindow::EditorWindow(TextList& columnAnswers, ColumnChooser& chooser, const QWidget& framedLike)
+    : columnAnswers_(columnAnswers), chooser_(chooser), framedLike_(framedLike)
 {
     CreateControls();
 }
@@ -107,7 +107,7 @@ void EditorWindow::CreateControls()
     for (QLabel* label : {columnsLabel, rowsLabel})
         label->adjustSize();
 
-    model_ = new TableGridModel(app_.table, this);
+    model_ = new TableGridModel(noTable_, this);
     grid = new TableGrid(fieldArea, model_);
     grid->move(kMargin, 0);
     grid->Clicked = [this] { CopyRowToFields(); };
@@ -195,25 +195,23 @@ void EditorWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
+void EditorWindow::ShowDatabase(const Text& caption, OpenDatabase database, OpenEntry& entry)
 {
     setWindowTitle(ToQString(caption));
+    open_ = std::make_unique<OpenTable>(std::move(database), caption, entry);
+    model_->ShowTable(open_->table);
     // The table is read before the window shows, so that a file it cannot keep whole opens nothing.
-    if (!LoadTableToShow())
-        return;
-    if (app_.database.method == StorageMethod::Workbook)
-        officeLock_ = OfficeLock::Take(app_.database.tablePath);
-    entry_ = &entry;
-    ShowModal(this);
-    entry_ = nullptr;
-    officeLock_.reset();
+    if (LoadTableToShow()) {
+        open_->LockWorkbook();
+        ShowModal(this);
+    }
+    // Nothing of the table outlives its window.
+    model_->ShowTable(noTable_);
+    open_.reset();
 }
 
 void EditorWindow::FormShow()
 {
-    // The catalogue may have changed while the window was closed.
-    guard_.reset();
-    history_.Clear();
     SetCommandMode(true);
     fieldArea->ScrollBar()->setValue(0);
     centreNext_ = true;
@@ -230,8 +228,6 @@ void EditorWindow::FormClose()
 {
     // Closed while the table is read whole: the reading stops, and nothing was written.
     StopReading();
-    guard_.reset();
-    history_.Clear();
     FreeFields();
 }
 
@@ -242,9 +238,9 @@ void EditorWindow::BuildFields()
 
 void EditorWindow::BuildFields(bool readBack)
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     if (readBack)
-        RereadTable(table, app_.database, SheetChooser(), &app_.stamps);
+        RereadTable(table, open_->database, SheetChooser(), &open_->stamps);
     else
         ShowAllRows(table);
 
@@ -325,7 +321,7 @@ void EditorWindow::RebuildFields(bool readBack)
 
 void EditorWindow::LayoutWindow()
 {
-    const Table& table = app_.table;
+    const Table& table = open_->table;
     const int minimumWidth = importButton->x() + importButton->width() + kMargin;
     int clientWidth = minimumWidth;
     int clientHeight = 0;
@@ -394,7 +390,7 @@ void EditorWindow::ShowRows()
 {
     const int shown = model_->ShowRows();
     SetStatus(FormatText(FromUtf8("Всего строк: %s; из них выведено: %s"),
-                         {std::to_string(app_.table.rowCount), std::to_string(shown)}));
+                         {std::to_string(open_->table.rowCount), std::to_string(shown)}));
 }
 
 void EditorWindow::SetCommandMode(bool editing)
@@ -414,7 +410,7 @@ void EditorWindow::SetCommandMode(bool editing)
 
 int EditorWindow::GridRowToRow(int gridRow) const
 {
-    return tabulari::GridRowToRow(app_.table, gridRow);
+    return tabulari::GridRowToRow(open_->table, gridRow);
 }
 
 void EditorWindow::SelectFirstCell()
@@ -454,24 +450,24 @@ TextList EditorWindow::FieldTexts() const
     return texts;
 }
 
-std::vector<UnwrittenFile> EditorWindow::WriteTable(const TextList& filesGoing)
+std::vector<UnwrittenFile> EditorWindow::WriteTable(OpenDatabase& target, const TextList& filesGoing)
 {
+    const Text& mainFile = target.tablePath;
     // A main file with other names is split from them only when the user says so; one the guard refuses
     // (another database's file under a second name) is refused without a question.
-    if (!Guard().CheckMainFile(app_.database.tablePath).Refused() &&
-        !SplitLinkAccepted(DialogCaption(), app_.database.tablePath))
-        return {{app_.database.tablePath, "has other names", FileProblem::Refused, {}}};
+    if (!open_->Guard().CheckMainFile(mainFile).Refused() && !SplitLinkAccepted(DialogCaption(), mainFile))
+        return {{mainFile, "has other names", FileProblem::Refused, {}}};
     // A write is never stopped halfway: its progress window has no "Прервать".
     LongWork work(*this, QString::fromUtf8("Запись таблицы..."), false, clock_);
     std::vector<UnwrittenFile> unwritten =
-        WriteTableFiles(app_.table, app_.database, Caption(), Guard(), work.Progress(), filesGoing);
+        WriteTableFiles(open_->table, target, open_->Name(), open_->Guard(), work.Progress(), filesGoing);
     // A table's files are written together or not at all: stamped anew only when all were.
     if (unwritten.empty()) {
-        for (const Text& file : FilesToWrite(app_.database.tablePath))
-            app_.stamps.Take(file);
+        for (const Text& file : open_->FilesToWrite(mainFile))
+            open_->stamps.Take(file);
         // Gone by this program's hand: its coming back before a redo would be another program's doing.
         for (const Text& file : filesGoing)
-            app_.stamps.Take(ColumnFilePath(file));
+            open_->stamps.Take(ColumnFilePath(file));
     }
     return unwritten;
 }
@@ -481,11 +477,11 @@ EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::f
                                                   const TextList& filesGoing)
 {
     const bool gone = TableFileGone();
-    if (!gone && ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
+    if (!gone && ReadAgainInstead(open_->FilesToWrite(open_->database.tablePath)))
         return ChangeEnd::ReadAgain;
     const bool ready = !gone && (!beforeWrite || beforeWrite());
     const std::vector<UnwrittenFile> unwritten =
-        ready ? WriteTable(filesGoing) : std::vector<UnwrittenFile>();
+        ready ? WriteTable(open_->database, filesGoing) : std::vector<UnwrittenFile>();
     const bool written = ready && unwritten.empty();
     if (!written && notWritten)
         notWritten();
@@ -504,33 +500,19 @@ EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::f
     return written ? ChangeEnd::Written : ChangeEnd::Unwritten;
 }
 
-std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
-{
-    std::vector<Text> files = {mainFile};
-    if (!KeepsColumnFiles(app_.database.method))
-        return files;
-    const Table& table = app_.table;
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text& file = table.columnFiles[column];
-        if (!file.empty() && ColumnFileStaysHome(file))
-            files.push_back(ColumnFilePath(file));
-    }
-    return files;
-}
-
 bool EditorWindow::TableFileGone()
 {
-    const Text& path = app_.database.tablePath;
-    if (!app_.stamps.StampedThere(path) || FileFound(path))
+    const Text& path = open_->database.tablePath;
+    if (!open_->stamps.StampedThere(path) || FileFound(path))
         return false;
-    const Text now = entry_->MainFileOnDisk();
+    const Text now = open_->Entry().MainFileOnDisk();
     const bool moved = !now.empty() && now != path && FileFound(now);
     Text text =
         FormatText(FromUtf8("Файл \"%s\" базы данных \"%s\" удален или переименован другой программой."),
                    {path, Caption()});
     if (moved) {
         // The catalogue window opens the file the catalogue on disk names from now on.
-        entry_->TakeLineOnDisk();
+        open_->Entry().TakeLineOnDisk();
         text += FormatText(FromUtf8("%sТеперь база данных хранится в файле \"%s\"."), {"\r", now});
     }
     text += "\r";
@@ -542,7 +524,7 @@ bool EditorWindow::TableFileGone()
 
 bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
 {
-    const std::optional<Text> changed = app_.stamps.FirstChanged(files);
+    const std::optional<Text> changed = open_->stamps.FirstChanged(files);
     if (!changed)
         return false;
     const Text question = FormatText(
@@ -561,9 +543,9 @@ bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
 
 void EditorWindow::ReadAgain()
 {
-    OpenDatabase& database = app_.database;
-    app_.stamps.Clear();
-    app_.stamps.Take(database.tablePath);
+    OpenDatabase& database = open_->database;
+    open_->stamps.Clear();
+    open_->stamps.Take(database.tablePath);
     if (const Outcome loaded = LoadTableLines(database.tableLines, database.tablePath, database.method);
         !loaded) {
         database.tableLines.clear();
@@ -576,7 +558,7 @@ void EditorWindow::ReadAgain()
         }
     }
     // The changes made so far were made to a table the file no longer holds.
-    history_.Clear();
+    open_->history.Clear();
     if (!ReadTableToShow()) {
         reject();
         return;
@@ -584,13 +566,6 @@ void EditorWindow::ReadAgain()
     tableRead_ = false;
     SetCommandMode(true);
     RebuildFields(false);
-}
-
-const WriteGuard& EditorWindow::Guard() const
-{
-    if (!guard_)
-        guard_.emplace(entry_->Guard());
-    return *guard_;
 }
 
 void EditorWindow::TellUnwritten(const std::vector<UnwrittenFile>& files)

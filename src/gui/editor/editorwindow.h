@@ -16,11 +16,10 @@
 #include <QString>
 
 #include "core/editor/filters.h"
-#include "core/editor/history.h"
+#include "core/storage/opendatabase.h"
 #include "core/storage/xmlsheet.h"
-#include "platform/officelock.h"
+#include "gui/editor/opentable.h"
 #include "platform/tablestore.h"
-#include "platform/writeguard.h"
 
 class QAction;
 class QLabel;
@@ -32,7 +31,6 @@ class QTimer;
 
 namespace tabulari {
 
-struct Application;
 class FieldStrip;
 class OpenEntry;
 class ColumnChooser;
@@ -52,9 +50,10 @@ class EditorWindow : public QDialog
     Q_OBJECT
 
 public:
-    // `chooser` picks columns and worksheets; before the editor is first shown, `framedLike` (a window with
-    // the same border) stands in for its frame.
-    EditorWindow(Application& app, ColumnChooser& chooser, const QWidget& framedLike);
+    // `columnAnswers` are the column dialog's last answers, kept for the whole run; `chooser` picks columns
+    // and worksheets; before the editor is first shown, `framedLike` (a window with the same border) stands
+    // in for its frame. The window holds no table until ShowDatabase opens one.
+    EditorWindow(TextList& columnAnswers, ColumnChooser& chooser, const QWidget& framedLike);
     ~EditorWindow() override;
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
@@ -90,9 +89,13 @@ public:
     std::vector<QLabel*> fieldLabels;
     std::vector<QLineEdit*> fieldEdits;
 
-    // Shows the open database modally under `caption` (its shown name) when LoadTableToShow lets it; while
-    // shown, the editor records in and checks against the catalogue through `entry`.
-    void ShowDatabase(const Text& caption, OpenEntry& entry);
+    // Opens `database` (as the catalogue's entry names it; its lines are read here) and shows it modally
+    // under `caption`, its shown name, when LoadTableToShow lets it. While it is open the window owns it,
+    // with its table, stamps and history (OpenTable), and records in and checks against the catalogue
+    // through `entry`; all of it goes when the window closes.
+    void ShowDatabase(const Text& caption, OpenDatabase database, OpenEntry& entry);
+    // The table open, with all that belongs to it; null while the window is closed.
+    const OpenTable* OpenedTable() const { return open_.get(); }
     // Loads the open database's main file and reads its table before the window is shown (ReadTableToShow).
     // A table whose files hold more than the read-ahead size is not waited for: the window shows the rows
     // of its first bytes at once and reads it whole on another thread, its commands waiting meanwhile.
@@ -152,7 +155,6 @@ public:
     // Undo and redo of the table's changes.
     void UndoChange();
     void RedoChange();
-    const TableHistory& History() const { return history_; }
 
     // Find and duplicates.
     void FindRows();
@@ -183,9 +185,10 @@ private:
     void BuildFields(bool readBack);
     void RebuildFields(bool readBack);
     void SetStatus(const Text& text);
-    // Writes the table in its method, removing the column files `filesGoing` in the same write; returns the
-    // files that could not be written. The files written or removed are stamped anew.
-    std::vector<UnwrittenFile> WriteTable(const TextList& filesGoing = {});
+    // Writes the table in its method as `target`'s files (the open database's, or those a save as makes),
+    // removing the column files `filesGoing` in the same write; returns the files that could not be
+    // written. The files written or removed are stamped anew.
+    std::vector<UnwrittenFile> WriteTable(OpenDatabase& target, const TextList& filesGoing = {});
     // What of the window a change shows anew once it is written.
     enum class AfterWrite { Rows, Fields, Order };
     // How a change ended: written, not (all) written, or not written because a file changed on disk since
@@ -213,13 +216,8 @@ private:
     void ShowHistory();
     // The fields' typing is forgotten once a change of the table is made: Ctrl+Z then undoes the change.
     void ForgetTyping();
-    // Records `sort` as the sort column in the catalogue; false when the catalogue could not be written.
-    bool RecordSortColumn(const Text& sort);
     // Deletes a deleted column's file, which no column of the table names, once the guard lets it.
     void DeleteColumnFile(const Text& file);
-    // The files a write of the table with its main file at `mainFile` writes: the main file and, under
-    // method 1, the column files in the program folder.
-    std::vector<Text> FilesToWrite(const Text& mainFile) const;
     // True, after telling the user, when the table's main file, there when it was read, is gone: renamed or
     // deleted by another program. Nothing is then written, not even a new file in its place; the message
     // names the file the catalogue on disk names for the database now, when there is one, and the catalogue
@@ -231,10 +229,6 @@ private:
     // Reads the table from its files again, as opening does; closes the window when it cannot be read or
     // the user will not have what it cannot keep.
     void ReadAgain();
-    // The check every file this window writes or deletes passes, given by the open database's entry. Built
-    // once per opening, and again after a save as: building it reads the header of every other method 1
-    // database.
-    const WriteGuard& Guard() const;
     void TellUnwritten(const std::vector<UnwrittenFile>& files);
     // The rows of a CSV file, read as the user chooses in the CSV window.
     void ImportCsvRows(const Text& path);
@@ -274,17 +268,15 @@ private:
     // Stops the reading, keeping nothing of it.
     void StopReading();
 
-    Application& app_;
+    TextList& columnAnswers_;
     ColumnChooser& chooser_;
     const QWidget& framedLike_;
-    // The catalogue entry of the open database, while the window is shown.
-    OpenEntry* entry_ = nullptr;
+    // The database open and all that belongs to it, from ShowDatabase until the window closes.
+    std::unique_ptr<OpenTable> open_;
+    // What the grid shows while no table is open.
+    const Table noTable_;
     TableGridModel* model_;
     SteadyNow clock_;
-    mutable std::optional<WriteGuard> guard_;
-    // LibreOffice's kind of lock on the open workbook, so that a LibreOffice user is warned of it.
-    std::optional<OfficeLock> officeLock_;
-    TableHistory history_;
     // While imported rows wait for save or cancel: the row they start at and the columns before them.
     std::optional<std::pair<int, ColumnHeads>> importStart_;
     // The table was read for the next showing (ReadTableToShow).

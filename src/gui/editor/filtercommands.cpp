@@ -11,7 +11,7 @@
 #include "core/text/format.h"
 #include "core/text/percent.h"
 #include "gui/editor/editorwindow.h"
-#include "gui/support/application.h"
+#include "gui/editor/opentable.h"
 #include "gui/widgets/hintbubble.h"
 #include "gui/widgets/longwork.h"
 
@@ -28,11 +28,11 @@ constexpr std::uint8_t kNoTail = 4;
 void EditorWindow::FindRows()
 {
     MakeDefault(findButton);
-    if (app_.table.columnCount == 0)
+    if (open_->table.columnCount == 0)
         return;
     LongWork work(*this, QString::fromUtf8("Поиск строк..."), true, clock_);
     // Stopped, the rows shown stay as they were.
-    if (!tabulari::FindRows(app_.table, FieldTexts(), work.Progress()))
+    if (!tabulari::FindRows(open_->table, FieldTexts(), work.Progress()))
         return;
     ShowRows();
     SelectFirstCell();
@@ -40,7 +40,7 @@ void EditorWindow::FindRows()
 
 void EditorWindow::ShowDuplicates()
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     const int column = table.columnCount > 0 ? ChooseColumn(false) : -1;
     if (column < 0 || column >= table.columnCount)
         return;

@@ -12,7 +12,7 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/historykey.h"
 #include "gui/editor/openentry.h"
-#include "gui/support/application.h"
+#include "gui/editor/opentable.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
@@ -100,9 +100,10 @@ EditorWindow::ChangeEnd EditorWindow::Commit(TableChange change, AfterWrite afte
 {
     // Not written, the change is turned back as an undo turns it: the window shows what the files hold, and
     // no later write commits what the user was told had failed. Read again, the table is the file's.
-    const ChangeEnd end = WriteChange(after, [&] { change.Reverse(app_.table, app_.database.sortColumn); });
+    const ChangeEnd end =
+        WriteChange(after, [&] { change.Reverse(open_->table, open_->database.sortColumn); });
     if (end == ChangeEnd::Written)
-        history_.Record(std::move(change));
+        open_->history.Record(std::move(change));
     ForgetTyping();
     ShowHistory();
     return end;
@@ -113,10 +114,11 @@ void EditorWindow::StepHistory(bool back)
     // Imported rows wait for save or cancel: the table in memory is not the one the history knows.
     if (importStart_)
         return;
-    Text& sortColumn = app_.database.sortColumn;
+    Text& sortColumn = open_->database.sortColumn;
     const Text sortBefore = sortColumn;
     const auto step = [&](bool backwards) {
-        return backwards ? history_.Undo(app_.table, sortColumn) : history_.Redo(app_.table, sortColumn);
+        return backwards ? open_->history.Undo(open_->table, sortColumn)
+                         : open_->history.Redo(open_->table, sortColumn);
     };
     const TableChange* change = step(back);
     if (change == nullptr)
@@ -143,8 +145,8 @@ void EditorWindow::StepHistory(bool back)
 
 void EditorWindow::ShowHistory()
 {
-    ShowStep(*undoButton, *undoAction, FromUtf8("Отменить"), history_.NextUndo(), "Ctrl+Z");
-    ShowStep(*redoButton, *redoAction, FromUtf8("Вернуть"), history_.NextRedo(), "Ctrl+Shift+Z");
+    ShowStep(*undoButton, *undoAction, FromUtf8("Отменить"), open_->history.NextUndo(), "Ctrl+Z");
+    ShowStep(*redoButton, *redoAction, FromUtf8("Вернуть"), open_->history.NextRedo(), "Ctrl+Shift+Z");
 }
 
 void EditorWindow::ForgetTyping()

@@ -22,7 +22,7 @@
 #include "gui/dialogs/textrefusal.h"
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
-#include "gui/support/application.h"
+#include "gui/editor/opentable.h"
 #include "gui/widgets/longwork.h"
 #include "platform/csvfile.h"
 #include "platform/program.h"
@@ -36,9 +36,9 @@ namespace {
 
 // The catalogue's own tables keep their column files in the program folder; a table from elsewhere keeps
 // them beside its main file, where the files window copies them.
-Text ColumnFolderOf(const Text& path, const TextList& catalogueLines)
+Text ColumnFolderOf(const Text& path, const WriteGuard& guardForOtherFiles)
 {
-    const WriteCheck held = WriteGuard(ProgramFolder(), catalogueLines, -1).CheckTarget(path);
+    const WriteCheck held = guardForOtherFiles.CheckTarget(path);
     return held.refusal == WriteRefusal::OtherDatabase ? ProgramFolder() : FolderOf(path);
 }
 
@@ -73,8 +73,7 @@ void EditorWindow::ImportRows()
     const Text path = OpenFileDialog();
     if (path.empty())
         return;
-    OpenDatabase& database = app_.database;
-    const StorageMethod ownMethod = database.method;
+    const StorageMethod ownMethod = open_->database.method;
     // The method the file was written in; the field holds the table's own, or CSV for a ".csv" file.
     const Text answer = InputDialog("", FromUtf8("Способ сохранения файла (1, 2 или 4 — CSV):"),
                                     OfferedMethod(path, ownMethod), "9", 0);
@@ -82,10 +81,14 @@ void EditorWindow::ImportRows()
         ImportCsvRows(path);
         return;
     }
-    // Only methods 1 and 2 may be named: any other answer reads the file in the table's own method.
-    if (NumberOf(answer) == 1 || NumberOf(answer) == 2)
-        database.method = MethodOf(answer);
-    Table& table = app_.table;
+    // The file is read as a database of its own. Only methods 1 and 2 may be named: any other answer reads
+    // it in the table's own method.
+    const bool named = NumberOf(answer) == 1 || NumberOf(answer) == 2;
+    const OpenDatabase source{.tablePath = path,
+                              .method = named ? MethodOf(answer) : ownMethod,
+                              .sortColumn = {},
+                              .tableLines = {}};
+    Table& table = open_->table;
     // A workbook's reading renames the columns and may give them its widths: put back if the rows go.
     const int rowsBefore = table.rowCount;
     ColumnHeads headsBefore = HeadsOf(table);
@@ -94,10 +97,9 @@ void EditorWindow::ImportRows()
     {
         // Its progress window goes before anything is asked or told.
         LongWork work(*this, QString::fromUtf8("Чтение файла..."), true, clock_);
-        reading = AppendTableFile(table, database, path, SheetChooser(), work.Progress(),
-                                  ColumnFolderOf(path, app_.catalogue.catalogueLines), &loaded);
+        reading = AppendTableFile(table, source, path, SheetChooser(), work.Progress(),
+                                  ColumnFolderOf(path, open_->Entry().GuardForOtherFiles()), &loaded);
     }
-    database.method = ownMethod;
     // A workbook cannot hold every character rows of text may: asked about with what the reading lost.
     if (ownMethod == StorageMethod::Workbook)
         reading.unwritable = XmlUnwritableCharacters(table);
@@ -150,7 +152,7 @@ void EditorWindow::ImportCsvRows(const Text& path)
         return;
     }
     // Columns are taken by position, as from any other file.
-    Table& table = app_.table;
+    Table& table = open_->table;
     reading.columnsNotTaken = std::max(0, rows.columnCount - table.columnCount);
     if (!AcceptPartialImport(path, reading))
         return;
@@ -173,9 +175,9 @@ void EditorWindow::SaveImport()
         SetCommandMode(true);
         return;
     }
-    if (ReadAgainInstead(FilesToWrite(app_.database.tablePath)))
+    if (ReadAgainInstead(open_->FilesToWrite(open_->database.tablePath)))
         return;
-    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    const std::vector<UnwrittenFile> unwritten = WriteTable(open_->database);
     EndImport(unwritten.empty());
     EndWrite(unwritten);
 }
@@ -189,9 +191,9 @@ void EditorWindow::EndImport(bool written)
     // Written, the rows can be undone like any other change; not written, they are turned back as an undo
     // turns them, so that no later write commits them.
     if (written)
-        history_.Record(std::move(change));
+        open_->history.Record(std::move(change));
     else
-        change.Reverse(app_.table, app_.database.sortColumn);
+        change.Reverse(open_->table, open_->database.sortColumn);
 }
 
 void EditorWindow::EndWrite(const std::vector<UnwrittenFile>& unwritten)
@@ -211,13 +213,13 @@ void EditorWindow::SaveImportAs()
     const Text path = SaveFileDialog();
     if (path.empty())
         return;
-    OpenDatabase& database = app_.database;
+    OpenDatabase& database = open_->database;
     const Text value = StoredFileValue(path, database.method, ProgramPath());
     if (TextRefused(value, KeptIn::Catalogue))
         return;
     // Never the catalogue, the program, another database's file or one of the table's own column files;
     // any other file that is there is replaced only when the user says so.
-    if (const WriteCheck check = Guard().CheckNewMainFile(path, app_.table, database.method);
+    if (const WriteCheck check = open_->Guard().CheckNewMainFile(path, open_->table, database.method);
         check.Refused()) {
         InfoBox("", RefusalText(check) + "\r" + FromUtf8("Выберите другое имя файла."));
         return;
@@ -227,24 +229,18 @@ void EditorWindow::SaveImportAs()
                       kQuestionKind) != kFirstButton)
         return;
     // The column files are written again: not over what another program changed since they were read.
-    if (ReadAgainInstead(FilesToWrite(path)))
+    if (ReadAgainInstead(open_->FilesToWrite(path)))
         return;
-    // The catalogue is pointed at the new file only once the table is written there.
-    const Text oldPath = database.tablePath;
-    database.tablePath = path;
-    const std::vector<UnwrittenFile> unwritten = WriteTable();
+    // The table is written to a database of its own at the new file; the catalogue is pointed at it, and
+    // the window takes it, only once everything is written there.
+    OpenDatabase written{
+        .tablePath = path, .method = database.method, .sortColumn = database.sortColumn, .tableLines = {}};
+    written.tableLines.SetPacking(database.tableLines.Packing());
+    const std::vector<UnwrittenFile> unwritten = WriteTable(written);
     EndImport(unwritten.empty());
     // A table's files are written together or not at all.
-    if (!unwritten.empty()) {
-        database.tablePath = oldPath;
-        EndWrite(unwritten);
-        return;
-    }
-    entry_->RecordMainFile(value);
-    if (database.method == StorageMethod::Workbook)
-        officeLock_ = OfficeLock::Take(path);
-    // The table's own main file changed: the guard must know it.
-    guard_.reset();
+    if (unwritten.empty())
+        open_->RecordMainFile(std::move(written), value);
     EndWrite(unwritten);
 }
 
@@ -255,7 +251,7 @@ void EditorWindow::CancelImport()
 
 void EditorWindow::ShowStoredTable()
 {
-    RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps);
+    RereadTable(open_->table, open_->database, SheetChooser(), &open_->stamps);
     LayoutWindow();
     SetCommandMode(true);
 }

@@ -24,6 +24,11 @@ WriteGuard OpenEntry::Guard() const
     return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, index_);
 }
 
+WriteGuard OpenEntry::GuardForOtherFiles() const
+{
+    return WriteGuard(ProgramFolder(), catalogue_.catalogueLines, -1);
+}
+
 namespace {
 
 // The catalogue's lines on disk, when they can be read and hold entry `index`.

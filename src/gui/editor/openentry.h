@@ -22,6 +22,8 @@ public:
 
     // The check every file written or deleted for the open table passes: the entry is that table.
     WriteGuard Guard() const;
+    // The check a file that is not the entry's passes: every entry's files are refused, this one's too.
+    WriteGuard GuardForOtherFiles() const;
     // The main file the catalogue on disk names for the entry now, which another program may have changed;
     // empty when the catalogue cannot be read or has no such entry.
     Text MainFileOnDisk() const;

@@ -19,8 +19,8 @@
 #include "gui/dialogs/readingloss.h"
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/mainfilechecks.h"
+#include "gui/editor/opentable.h"
 #include "gui/editor/wholetablereading.h"
-#include "gui/support/application.h"
 #include "gui/widgets/longwork.h"
 #include "platform/qtext.h"
 #include "platform/tablestore.h"
@@ -51,10 +51,10 @@ bool SameColumns(const Table& one, const Table& other)
 
 bool EditorWindow::LoadTableToShow()
 {
-    OpenDatabase& database = app_.database;
+    OpenDatabase& database = open_->database;
     database.tableLines.clear();
     if (TableBytes(database) > readAhead_.fromBytes) {
-        app_.table = ReadTableHead(database, readAhead_.headBytes);
+        open_->table = ReadTableHead(database, readAhead_.headBytes);
         readWholeNext_ = true;
         tableRead_ = true;
         return true;
@@ -76,14 +76,14 @@ bool EditorWindow::ReadTableToShow()
 {
     LongWork work(*this, QString::fromUtf8("Чтение таблицы..."), true, clock_);
     const TableReading reading =
-        RereadTable(app_.table, app_.database, SheetChooser(), &app_.stamps, work.Progress());
+        RereadTable(open_->table, open_->database, SheetChooser(), &open_->stamps, work.Progress());
     // The user would not wait: nothing opens, and nothing is said.
     if (reading.stopped) {
-        ClearTable(app_.table);
+        ClearTable(open_->table);
         return false;
     }
     if (!ReadingAccepted(reading)) {
-        ClearTable(app_.table);
+        ClearTable(open_->table);
         return false;
     }
     tableRead_ = true;
@@ -92,7 +92,7 @@ bool EditorWindow::ReadTableToShow()
 
 bool EditorWindow::ReadingAccepted(const TableReading& reading) const
 {
-    const Text& file = app_.database.tablePath;
+    const Text& file = open_->database.tablePath;
     if (reading.tooLarge) {
         InfoBox("", SheetTooLargeText(file, reading) +
                         FormatText(FromUtf8("%sБаза данных \"%s\" не открыта."), {"\r", Caption()}));
@@ -103,12 +103,12 @@ bool EditorWindow::ReadingAccepted(const TableReading& reading) const
 
 void EditorWindow::StartReadingWhole()
 {
-    wholeReading_ =
-        std::make_unique<WholeTableReading>(app_.database, SheetChooser(), readAhead_.beforeReading, nullptr);
+    wholeReading_ = std::make_unique<WholeTableReading>(open_->database, SheetChooser(),
+                                                        readAhead_.beforeReading, nullptr);
     connect(wholeReading_.get(), &WholeTableReading::Finished, this, &EditorWindow::EndReadingWhole);
     // The rows shown may be of another worksheet than the one the user is about to choose.
     connect(wholeReading_.get(), &WholeTableReading::SheetToChoose, this, [this] {
-        ClearTable(app_.table);
+        ClearTable(open_->table);
         RebuildFields(false);
     });
     SetReading(true);
@@ -134,7 +134,7 @@ void EditorWindow::EndReadingWhole()
     // Not deleted here: this runs on its signal.
     wholeReading_.release()->deleteLater();
     SetReading(false);
-    OpenDatabase& database = app_.database;
+    OpenDatabase& database = open_->database;
     if (!whole.loaded) {
         InfoBox("",
                 FormatText(FromUtf8("Не удалось прочитать файл \"%s\": %s.%sБаза данных \"%s\" не открыта."),
@@ -142,14 +142,14 @@ void EditorWindow::EndReadingWhole()
     }
     // Asked before any command can write over the file.
     if (!whole.loaded || !ReadingAccepted(whole.reading)) {
-        ClearTable(app_.table);
+        ClearTable(open_->table);
         reject();
         return;
     }
-    app_.stamps.Adopt(whole.stamps);
+    open_->stamps.Adopt(whole.stamps);
     database.tableLines = std::move(whole.lines);
-    const bool sameColumns = SameColumns(app_.table, whole.table);
-    app_.table = std::move(whole.table);
+    const bool sameColumns = SameColumns(open_->table, whole.table);
+    open_->table = std::move(whole.table);
     if (sameColumns)
         LayoutWindow();
     else
@@ -162,7 +162,7 @@ void EditorWindow::StopReading()
         return;
     wholeReading_.reset();
     SetReading(false);
-    ClearTable(app_.table);
+    ClearTable(open_->table);
 }
 
 void EditorWindow::SetReading(bool reading)

@@ -10,8 +10,8 @@
 #include "core/text/cp1251.h"
 #include "gui/dialogs/typedtext.h"
 #include "gui/editor/editorwindow.h"
+#include "gui/editor/opentable.h"
 #include "gui/editor/tablegrid.h"
-#include "gui/support/application.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
@@ -19,7 +19,7 @@ namespace tabulari {
 void EditorWindow::AddRow()
 {
     MakeDefault(addRowButton);
-    Table& table = app_.table;
+    Table& table = open_->table;
     if (table.columnCount == 0)
         return;
     if (!FieldsStorable())
@@ -31,7 +31,7 @@ void EditorWindow::AddRow()
 void EditorWindow::ChangeRow()
 {
     MakeDefault(changeRowButton);
-    Table& table = app_.table;
+    Table& table = open_->table;
     if (table.columnCount == 0)
         return;
     // Asked only when there is a row to change.
@@ -50,7 +50,7 @@ void EditorWindow::ChangeRow()
 void EditorWindow::DeleteRow()
 {
     MakeDefault(deleteRowButton);
-    Table& table = app_.table;
+    Table& table = open_->table;
     if (table.columnCount == 0)
         return;
     const int row = SelectedRow();
@@ -100,9 +100,9 @@ bool EditorWindow::FieldsStorable()
 
 int EditorWindow::PlaceFieldsAsRow()
 {
-    Table& table = app_.table;
+    Table& table = open_->table;
     const TextList texts = FieldTexts();
-    const int sortColumn = NumberOf(app_.database.sortColumn);
+    const int sortColumn = NumberOf(open_->database.sortColumn);
     const int place = PlaceOfRow(table, sortColumn, GetLine(texts, sortColumn));
     PlaceRow(table, place, texts);
     return place;

@@ -30,8 +30,16 @@ int ColumnPixels(const Text& width)
 }
 
 TableGridModel::TableGridModel(const Table& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table)
+    : QAbstractTableModel(parent), table_(&table)
 {
+}
+
+void TableGridModel::ShowTable(const Table& table)
+{
+    beginResetModel();
+    table_ = &table;
+    shownRows_.clear();
+    endResetModel();
 }
 
 int TableGridModel::rowCount(const QModelIndex& parent) const
@@ -83,8 +91,8 @@ void TableGridModel::SetRowCount(int rows)
 int TableGridModel::ShowRows()
 {
     shownRows_.clear();
-    for (int row = 0; row < table_.rowCount; ++row) {
-        if (table_.shown[row])
+    for (int row = 0; row < table_->rowCount; ++row) {
+        if (table_->shown[row])
             shownRows_.push_back(row);
     }
     // No blank ruled rows below a find's rows: the grid holds the rows shown (and one blank one for none).
@@ -99,9 +107,9 @@ Text TableGridModel::CellText(int column, int gridRow) const
         return {};
     const int row = shownRows_[gridRow];
     // The table may change under a repaint before the next ShowRows (a message box over a command).
-    if (column < 0 || column >= table_.columnCount || row >= table_.rowCount)
+    if (column < 0 || column >= table_->columnCount || row >= table_->rowCount)
         return {};
-    return table_.cells[column][row];
+    return table_->cells[column][row];
 }
 
 TableGrid::TableGrid(QWidget* parent, TableGridModel* model) : QTableView(parent)

@@ -19,6 +19,8 @@ class TableGridModel : public QAbstractTableModel
 {
 public:
     TableGridModel(const Table& table, QObject* parent);
+    // Shows `table` from now on, which must outlive the model or be replaced before it goes.
+    void ShowTable(const Table& table);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -36,7 +38,7 @@ public:
     Text CellText(int column, int gridRow) const;
 
 private:
-    const Table& table_;
+    const Table* table_;
     int columns_ = 1;
     int rows_ = 1;
     std::vector<int> shownRows_;

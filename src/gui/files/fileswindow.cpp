@@ -3,6 +3,8 @@
 
 #include "gui/files/fileswindow.h"
 
+#include <utility>
+
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -43,7 +45,7 @@ QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 
 } // namespace
 
-FilesWindow::FilesWindow(const OpenDatabase& database) : database_(database)
+FilesWindow::FilesWindow()
 {
     SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
@@ -62,10 +64,12 @@ FilesWindow::FilesWindow(const OpenDatabase& database) : database_(database)
     connect(fileList, &QListWidget::itemDoubleClicked, this, &FilesWindow::FileDoubleClicked);
 }
 
-void FilesWindow::ShowDatabase(const Text& caption)
+void FilesWindow::ShowDatabase(const Text& caption, OpenDatabase database)
 {
     setWindowTitle(ToQString(caption));
+    database_ = std::move(database);
     ShowModal(this);
+    database_ = {};
 }
 
 void FilesWindow::showEvent(QShowEvent* event)

@@ -26,11 +26,14 @@ class FilesWindow : public QDialog
     Q_OBJECT
 
 public:
-    // The window lists the files of `database` as the caller has filled it before showing the window.
-    explicit FilesWindow(const OpenDatabase& database);
+    FilesWindow();
 
-    // Shows the window modally under `caption`, the database's shown name.
-    void ShowDatabase(const Text& caption);
+    // Shows the files of `database` (its main file loaded, or its lines empty when it could not be) modally
+    // under `caption`, the database's shown name. The window keeps the database while it is shown, and
+    // nothing of it afterwards.
+    void ShowDatabase(const Text& caption, OpenDatabase database);
+    // The database shown, while the window is shown; empty otherwise.
+    const OpenDatabase& ShownDatabase() const { return database_; }
 
     QLabel* listLabel;
     QListWidget* fileList;
@@ -74,7 +77,8 @@ private:
     void CopySelectedFile();
     void CopyFiles(const Text& folder, const std::vector<int>& indexes);
 
-    const OpenDatabase& database_;
+    // The database shown, while the window is.
+    OpenDatabase database_;
     std::vector<ListedFile> files_;
     SteadyNow clock_;
 };

@@ -57,7 +57,7 @@ TEST(CatalogueListHeight, ShowsEveryItemUpToHalfTheWorkArea)
 TEST_F(CatalogueWindowTest, StartsWithoutACatalogueByCreatingAnEmptyOne)
 {
     CatalogueWindow& form = Start();
-    EXPECT_EQ(app.catalogue.cataloguePath, folder + "/Tabulari.txt");
+    EXPECT_EQ(program.catalogue.cataloguePath, folder + "/Tabulari.txt");
     ASSERT_TRUE(Exists("Tabulari.txt"));
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
     EXPECT_EQ(form.databaseList->count(), 0);
@@ -109,7 +109,7 @@ TEST_F(CatalogueWindowTest, ListsEveryLineByItsShownNameAndFitsTenEntries)
     };
     Write("Tabulari.txt", Lines(lines));
     CatalogueWindow& form = Start();
-    EXPECT_EQ(app.catalogue.catalogueLines, lines);
+    EXPECT_EQ(program.catalogue.catalogueLines, lines);
     const char* shown[] = {"Склад", "a", "b", "", "e", "f", "g", "h", "i", "Последняя"};
     ASSERT_EQ(form.databaseList->count(), 10);
     for (int i = 0; i < 10; ++i)
@@ -191,7 +191,8 @@ TEST_F(CatalogueWindowTest, AddsADatabaseInMethod3)
     EXPECT_EQ(form.databaseList->item(0)->text(), QString::fromUtf8("Опись"));
     EXPECT_EQ(form.databaseList->height(), 17);
     EXPECT_EQ(form.height(), 99);
-    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
+    EXPECT_EQ(program.catalogue.catalogueLines,
+              TextList{U("<База_данных файл=\"Опись\" PIN=\"\" способ=\"3\" сорт=\"0\">")});
 }
 
 TEST_F(CatalogueWindowTest, AddsProtectedDatabasesBehindTheEarlierOnes)
@@ -210,22 +211,31 @@ TEST_F(CatalogueWindowTest, AddsProtectedDatabasesBehindTheEarlierOnes)
     const Text kassa = CatalogueLine({U("Касса"), Scramble(1, U("Пароль1"), true), "2", "0"});
     const Text kniga = CatalogueLine({"Kniga", Scramble(1, "my pass", true), "1", "0"});
     EXPECT_EQ(Bytes("Tabulari.txt"), Lines({earlier, kassa, kniga}));
-    EXPECT_EQ(app.catalogue.catalogueLines, (TextList{earlier, kassa, kniga}));
+    EXPECT_EQ(program.catalogue.catalogueLines, (TextList{earlier, kassa, kniga}));
     ASSERT_EQ(form.databaseList->count(), 3);
     EXPECT_EQ(form.databaseList->item(1)->text(), QString::fromUtf8("Касса"));
     EXPECT_EQ(form.databaseList->item(2)->text(), "Kniga");
     EXPECT_EQ(form.height(), 13 * 3 + 4 + 82);
 }
 
-TEST_F(CatalogueWindowTest, CancelOrAnEmptyNameAddsNothingButKeepsTheMethod)
+TEST_F(CatalogueWindowTest, CancelOrAnEmptyNameAddsNothingAndKeepsNothingOfTheAnswer)
 {
     CatalogueWindow& form = Start();
     responder.AnswerModal(Answer("Склад", "a", "a", 2, false));
     responder.AnswerModal(Answer("", "a", "a", 3));
     form.addButton->click();
-    EXPECT_EQ(app.database.method, StorageMethod::TagLines);
     form.addButton->click();
-    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
+    // The next new database is offered one file per column again, whatever the answers before chose.
+    bool offeredColumnFiles = false;
+    responder.AnswerModal([&](QWidget* window) {
+        auto* dialog = dynamic_cast<DatabaseDialog*>(window);
+        offeredColumnFiles = dialog != nullptr && dialog->columnFilesButton->isChecked();
+        if (dialog != nullptr)
+            dialog->cancelButton->click();
+        return 0;
+    });
+    form.addButton->click();
+    EXPECT_TRUE(offeredColumnFiles);
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});

@@ -107,7 +107,7 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     EXPECT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(Catalogue(), LinesBytes(lines));
     EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
-    EXPECT_EQ(app.database.sortColumn, "3");
+    EXPECT_EQ(program.catalogue.catalogueLines, lines);
 }
 
 // A method text other than the three (written by hand, or by an earlier version) reads as method 1: "OK"
@@ -152,7 +152,7 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
     ASSERT_TRUE(LoadLines(workbook, PathOf(U("Склад.xml"))));
     EXPECT_EQ(WorksheetNames(workbook), TextList{U("Склад")});
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Склад", "", "3", "1")}));
-    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
+    EXPECT_EQ(program.catalogue.catalogueLines, TextList{Entry("Склад", "", "3", "1")});
 }
 
 TEST_F(ChangeDatabase, AConversionStoppedWhileTheTableIsReadChangesNothing)

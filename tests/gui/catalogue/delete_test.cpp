@@ -40,7 +40,7 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(Catalogue(), LinesBytes({first}));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
     EXPECT_EQ(form.databaseList->height(), 17);
-    EXPECT_EQ(app.database.method, StorageMethod::TagLines);
+    EXPECT_EQ(program.catalogue.catalogueLines, TextList{first});
 }
 
 // A catalogue written on Windows: the question names the file as it is opened, with "/" between names.

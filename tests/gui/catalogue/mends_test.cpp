@@ -49,7 +49,7 @@ TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheCha
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
-    EXPECT_EQ(app.catalogue.catalogueLines, (TextList{CatalogueLine({U("Склад"), "", "1", "0"})}));
+    EXPECT_EQ(program.catalogue.catalogueLines, (TextList{CatalogueLine({U("Склад"), "", "1", "0"})}));
     EXPECT_EQ(form.databaseList->count(), 1);
     EXPECT_TRUE(Exists(U("Склад.txt")));
 }
@@ -77,7 +77,7 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
     QFile::setPermissions(NativeOf("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
     CatalogueWindow& form = forms->catalogueWindow;
 
-    const Text aside = app.catalogue.setAsidePath;
+    const Text aside = program.catalogue.setAsidePath;
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Не удалось прочитать каталог \"") + PathOf("Tabulari.txt") +

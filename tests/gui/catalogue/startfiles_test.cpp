@@ -47,7 +47,7 @@ protected:
     void Start()
     {
         if (!forms)
-            forms = std::make_unique<ProgramWindows>(app);
+            forms = std::make_unique<ProgramWindows>(program);
     }
     void Pipe(const Text& name) const
     {

@@ -83,10 +83,10 @@ TEST_F(ColumnCommands, UnderMethod1AnEmptyFileNameGetsATimeStampedOne)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "", ""});
         form.AddColumn();
-        const Text file = app.table.columnFiles.at(1);
+        const Text file = Opened().table.columnFiles.at(1);
         EXPECT_EQ(file.size(), std::string("yyyy mm dd - hh nn ss.txt").size()) << file;
         EXPECT_TRUE(Exists(file));
-        EXPECT_EQ(app.table.columnWidths.at(1), "200");
+        EXPECT_EQ(Opened().table.columnWidths.at(1), "200");
     });
 }
 
@@ -102,14 +102,14 @@ TEST_F(ColumnCommands, AColumnFileOutsideTheProgramFolderIsRefusedAndAskedAgain)
         EXPECT_NE(responder.infos[0].text.find("../out.txt"), Text::npos);
         // Asked again with what was typed.
         EXPECT_EQ(responder.inputs.at(1).defaults, (TextList{"new", "../out.txt", "40"}));
-        EXPECT_EQ(app.table.columnFiles.at(1), "in.txt");
+        EXPECT_EQ(Opened().table.columnFiles.at(1), "in.txt");
         EXPECT_TRUE(Exists("in.txt"));
 
         // Cancelled after a refusal: nothing changes.
         responder.AnswerInput({"other", "../x.txt", "40"});
         responder.CancelInput();
         form.AddColumn();
-        EXPECT_EQ(app.table.columnCount, 2);
+        EXPECT_EQ(Opened().table.columnCount, 2);
     });
     EXPECT_FALSE(QFile::exists(ToQString(folder + "/../out.txt")));
 }
@@ -131,7 +131,7 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
                   U("В файле \"t.txt\" хранится сама база данных!\rВведите другое имя файла."));
         EXPECT_EQ(responder.infos[2].text,
                   U("В файле \"V.txt\" хранится столбец \"v\"!\rВведите другое имя файла."));
-        EXPECT_EQ(app.table.columnCount, 2);
+        EXPECT_EQ(Opened().table.columnCount, 2);
         EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
 
         // A column keeps its own file when it is changed.
@@ -139,7 +139,7 @@ TEST_F(ColumnCommands, AColumnFileThatHoldsSomethingElseIsRefused)
         responder.AnswerInput({"vv", "v.txt", "40"});
         form.ChangeColumn();
         EXPECT_TRUE(responder.infos.size() == 3u);
-        EXPECT_EQ(app.table.columnNames.at(1), "vv");
+        EXPECT_EQ(Opened().table.columnNames.at(1), "vv");
     });
 }
 
@@ -156,8 +156,8 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
         EXPECT_EQ(responder.inputs.back().prompts.size(), 2u);
         EXPECT_EQ(responder.inputs.back().defaults, (TextList{"", "200"}));
         EXPECT_EQ(form.StatusText(), Status(5, 5));
-        EXPECT_EQ(app.table.columnWidths.at(1), "16");
-        EXPECT_EQ(app.table.cells.at(1), TextList(5));
+        EXPECT_EQ(Opened().table.columnWidths.at(1), "16");
+        EXPECT_EQ(Opened().table.cells.at(1), TextList(5));
 
         // One question only: the columns have no files of their own.
         Choose(0);
@@ -177,8 +177,8 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"typed", "", "70"});
         form.AddColumn();
-        EXPECT_EQ(app.table.columnNames, (TextList{"#1", "#2"}));
-        EXPECT_EQ(app.table.columnFiles.at(1), "");
+        EXPECT_EQ(Opened().table.columnNames, (TextList{"#1", "#2"}));
+        EXPECT_EQ(Opened().table.columnFiles.at(1), "");
         EXPECT_EQ(form.fieldLabels.at(1)->text(), "#2");
 
         // Deleting asks about the (empty) file too; "Нет" keeps every file.
@@ -201,7 +201,7 @@ TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
         Choose(0);
         responder.AnswerMessage(1);
         form.DeleteColumn();
-        EXPECT_EQ(app.table.rowCount, 0);
+        EXPECT_EQ(Opened().table.rowCount, 0);
         EXPECT_FALSE(form.grid->isVisible());
         EXPECT_TRUE(form.fieldEdits.empty());
     });
@@ -226,7 +226,7 @@ TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
         form.SortByColumn();
         EXPECT_EQ(LinesOf("t.txt"), before);
         EXPECT_TRUE(Exists("k.txt"));
-        EXPECT_EQ(app.database.sortColumn, "0");
+        EXPECT_EQ(Opened().database.sortColumn, "0");
     });
 }
 
@@ -252,7 +252,7 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
         form.SortByColumn();
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
         EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("сорт")), "-1");
-        EXPECT_EQ(app.database.sortColumn, "-1");
+        EXPECT_EQ(Opened().database.sortColumn, "-1");
     });
 }
 
@@ -287,7 +287,7 @@ TEST_F(ColumnCommands, ASortWhoseCatalogueCannotBeWrittenIsNamedAndKeptInMemory)
         ASSERT_EQ(responder.infos.size(), 1u);
         EXPECT_EQ(responder.infos[0].text,
                   U("Не удалось записать файл \"") + PathOf("Tabulari.txt") + U("\": это папка, а не файл."));
-        EXPECT_EQ(GetAttr(app.catalogue.catalogueLines.at(0), U("База_данных"), U("сорт")), "0");
+        EXPECT_EQ(GetAttr(program.catalogue.catalogueLines.at(0), U("База_данных"), U("сорт")), "0");
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
     });
 }
@@ -360,7 +360,7 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
     });
     // The other worksheet would not survive the first change: "Да" to the question about it.
     responder.AnswerMessage(1);
-    Open(0, [&](EditorWindow&) { EXPECT_EQ(RowsOf(app.table), RowsOf(expected)); });
+    Open(0, [&](EditorWindow&) { EXPECT_EQ(RowsOf(Opened().table), RowsOf(expected)); });
 }
 
 } // namespace

@@ -98,15 +98,15 @@ TEST_F(CsvImport, SpreadsheetFilesImportWithTheirOwnEncodingAndSeparator)
                                    "строки внутри ячеек: 1 (они прочитаны как пробелы).%sДобавить "
                                    "прочитанные строки?"),
                                  {path, "\r", "\r"}));
-            EXPECT_EQ(RowsOf(app.table), Joined(before, sampleRows)) << c.fixture;
-            EXPECT_EQ(app.table.columnNames, (TextList{"a", "b", "c", "d"}));
+            EXPECT_EQ(RowsOf(Opened().table), Joined(before, sampleRows)) << c.fixture;
+            EXPECT_EQ(Opened().table.columnNames, (TextList{"a", "b", "c", "d"}));
             EXPECT_TRUE(form.saveButton->isVisible());
             EXPECT_EQ(RowsOf(OnDisk(0)), before);
 
             form.SaveImport();
             EXPECT_EQ(RowsOf(OnDisk(0)), Joined(before, sampleRows)) << c.fixture;
             form.UndoChange();
-            EXPECT_EQ(RowsOf(app.table), before);
+            EXPECT_EQ(RowsOf(Opened().table), before);
             EXPECT_EQ(RowsOf(OnDisk(0)), before) << c.fixture;
         });
     }
@@ -123,14 +123,14 @@ TEST_F(CsvImport, NothingIsAddedWithoutTheUsersYesOrWithoutRows)
         ImportCsv(form, lossy);
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_TRUE(responder.infos.empty());
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_TRUE(form.addRowButton->isVisible());
 
         responder.AnswerMessage(2);
         ImportCsv(form, lossy);
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("нулевых символов: 1 (они пропущены).")), Text::npos);
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_TRUE(form.addRowButton->isVisible());
 
         ImportCsv(form, PathOf("missing.csv"));
@@ -144,7 +144,7 @@ TEST_F(CsvImport, NothingIsAddedWithoutTheUsersYesOrWithoutRows)
         EXPECT_EQ(responder.infos[1].text,
                   FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
                              {header}));
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_FALSE(form.saveButton->isVisible());
     });
 }
@@ -171,9 +171,9 @@ TEST_F(CsvImport, TheChosenWayOfReadingIsUsedAndExtraColumnsAreTold)
         EXPECT_EQ(responder.infos[0].text,
                   U("Строк, в которых полей больше, чем в первой строке: 1 (первая из них, строка 2); для "
                     "лишних полей добавлены столбцы."));
-        EXPECT_EQ(RowsOf(app.table), Joined(before, {{"p", "q", "", ""}, {"r", "s", "t", "u"}}));
+        EXPECT_EQ(RowsOf(Opened().table), Joined(before, {{"p", "q", "", ""}, {"r", "s", "t", "u"}}));
         form.CancelImport();
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
     });
 }
 
@@ -189,9 +189,9 @@ TEST_F(CsvImport, TheWindowsChoicesAreTheReadings)
         });
         responder.AnswerMessage(1);
         ImportCsv(form, path);
-        ASSERT_EQ(app.table.rowCount, 5);
-        EXPECT_EQ(RowsOf(app.table)[1], (TextList{U("Фамилия"), U("Город"), U("Сумма"), U("Заметка")}));
-        EXPECT_EQ(RowsOf(app.table)[2], sampleRows[0]);
+        ASSERT_EQ(Opened().table.rowCount, 5);
+        EXPECT_EQ(RowsOf(Opened().table)[1], (TextList{U("Фамилия"), U("Город"), U("Сумма"), U("Заметка")}));
+        EXPECT_EQ(RowsOf(Opened().table)[2], sampleRows[0]);
     });
 }
 
@@ -208,7 +208,7 @@ TEST_F(CsvImport, ATooLargeTableIsRefused)
                   0u)
             << ToUtf8(responder.infos[0].text);
         EXPECT_NE(responder.infos[0].text.find(U("Строки не добавлены.")), Text::npos);
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_FALSE(form.saveButton->isVisible());
     });
 }
@@ -225,14 +225,14 @@ TEST_F(CsvImport, AReadingStoppedInItsProgressWindowAddsNothing)
         ImportCsv(form, path);
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_TRUE(responder.infos.empty());
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_TRUE(form.addRowButton->isVisible());
         EXPECT_EQ(test::ShownStopButton(), nullptr);
 
         // Left to run, it reads every row.
         form.SetClock({});
         ImportCsv(form, path);
-        EXPECT_EQ(app.table.rowCount, 150001);
+        EXPECT_EQ(Opened().table.rowCount, 150001);
         EXPECT_TRUE(form.saveButton->isVisible());
     });
 }

@@ -41,11 +41,13 @@ TEST_F(EditorWindowTest, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWith
         EXPECT_EQ(form.StatusText(), Status(2, 2));
         EXPECT_TRUE(form.addRowButton->isVisible());
         EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_EQ(Opened().database.tablePath, PathOf(U("Склад.txt")));
+        EXPECT_EQ(Opened().database.method, StorageMethod::TagLines);
+        EXPECT_EQ(Opened().database.sortColumn, "0");
     });
     EXPECT_TRUE(responder.inputs.empty());
-    EXPECT_EQ(app.database.tablePath, PathOf(U("Склад.txt")));
-    EXPECT_EQ(app.database.method, StorageMethod::TagLines);
-    EXPECT_EQ(app.database.sortColumn, "0");
+    // Nothing of the table outlives its window.
+    EXPECT_TRUE(NothingOpen());
     // Closing the window destroys the entry fields.
     EXPECT_TRUE(forms->editorWindow.fieldEdits.empty());
 }
@@ -63,7 +65,7 @@ TEST_F(EditorWindowTest, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
         EXPECT_EQ(form.size(), QSize(491, 124));
         EXPECT_EQ(form.StatusText(), "");
     });
-    EXPECT_EQ(app.table.columnCount, 0);
+    EXPECT_TRUE(NothingOpen());
     // The user is told before the empty table shows, and only about the file that is missing.
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
@@ -77,11 +79,11 @@ TEST_F(EditorWindowTest, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
 TEST_F(EditorWindowTest, AProtectedDatabaseOpensOnlyWithItsPassword)
 {
     Store("a", "1", "0", MakeTable({"x"}, {{"1"}}));
-    forms = std::make_unique<ProgramWindows>(app);
+    forms = std::make_unique<ProgramWindows>(program);
     // The catalogue line gets the password after the windows read the catalogue: set it in memory too.
     const Text pin = "~E";
     CatalogueEntry entry{"a", pin, "1", "0"};
-    app.catalogue.catalogueLines[0] = CatalogueLine(entry);
+    program.catalogue.catalogueLines[0] = CatalogueLine(entry);
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     responder.CancelInput();
     forms->catalogueWindow.OpenDatabase();
@@ -385,7 +387,7 @@ TEST_F(EditorWindowTest, NewRowsGoToTheirPlaceByTheSortColumn)
         form.AddRow();
         const std::vector<TextList> expected = {
             {"A", "1"}, {"C", "2"}, {"C", "after"}, {"D", "new"}, {"E", "3"}};
-        EXPECT_EQ(RowsOf(app.table), expected);
+        EXPECT_EQ(RowsOf(Opened().table), expected);
         EXPECT_EQ(RowsOf(OnDisk(0)), expected);
         EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "2", "after", "new", "3"}));
         EXPECT_EQ(form.StatusText(), Status(5, 5));
@@ -393,22 +395,22 @@ TEST_F(EditorWindowTest, NewRowsGoToTheirPlaceByTheSortColumn)
         // A click copies the row into the fields without its outer spaces; the change then stores them so.
         Type(form, {" x ", "changed"});
         form.AddRow();
-        EXPECT_EQ(app.table.cells[0][0], " x ");
+        EXPECT_EQ(Opened().table.cells[0][0], " x ");
         SelectGridRow(form, 0);
         form.CopyRowToFields();
         EXPECT_EQ(form.fieldEdits[0]->text(), "x");
         EXPECT_EQ(form.fieldEdits[1]->text(), "changed");
         form.ChangeRow();
         EXPECT_TRUE(form.changeRowButton->isDefault());
-        EXPECT_EQ(RowsOf(app.table).back(), (TextList{"x", "changed"}));
+        EXPECT_EQ(RowsOf(Opened().table).back(), (TextList{"x", "changed"}));
 
         // Enter in a field presses the default button: change again, on the row now selected.
         SelectGridRow(form, 0);
         form.fieldEdits[0]->setText("B");
         form.fieldEdits[0]->setFocus();
         QTest::keyClick(form.fieldEdits[0], Qt::Key_Return);
-        EXPECT_EQ(RowsOf(app.table)[0], (TextList{"B", "changed"}));
-        EXPECT_EQ(RowsOf(app.table)[1], (TextList{"C", "2"}));
+        EXPECT_EQ(RowsOf(Opened().table)[0], (TextList{"B", "changed"}));
+        EXPECT_EQ(RowsOf(Opened().table)[1], (TextList{"C", "2"}));
     });
 }
 
@@ -419,7 +421,7 @@ TEST_F(EditorWindowTest, WithoutASortColumnRowsGoToTheEnd)
     Open(0, [&](EditorWindow& form) {
         Type(form, {"a"});
         form.AddRow();
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"b"}, {"a"}, {"c"}, {"a"}}));
+        EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"b"}, {"a"}, {"c"}, {"a"}}));
         // Changing the first row moves it to the end.
         SelectGridRow(form, 0);
         Type(form, {"z"});
@@ -579,7 +581,7 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
         // Left to run, the find ends.
         form.SetClock({});
         form.FindRows();
-        Table found = app.table;
+        Table found = Opened().table;
         tabulari::FindRows(found, {"1"});
         EXPECT_EQ(form.StatusText(),
                   Status(rowCount, static_cast<int>(std::count(found.shown.begin(), found.shown.end(), 1))));
@@ -614,12 +616,12 @@ TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
 {
     const int rowCount = 3 * kRowsPerReport;
     Store("big", "2", "-1", NumberedRows(rowCount));
-    forms = std::make_unique<ProgramWindows>(app);
+    forms = std::make_unique<ProgramWindows>(program);
     forms->editorWindow.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
     // No editor is scripted: one that showed would fail the test.
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
-    EXPECT_EQ(app.table.rowCount, 0);
+    EXPECT_TRUE(NothingOpen());
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_TRUE(responder.messages.empty());
 

@@ -102,7 +102,7 @@ protected:
         const auto grid = GridRows(form);
         const QString undo = form.undoButton->toolTip();
         const QString redo = form.redoButton->toolTip();
-        const int columns = app.table.columnCount;
+        const int columns = Opened().table.columnCount;
         responder.infos.clear();
         {
             std::optional<FailingWrites> failing;
@@ -116,7 +116,7 @@ protected:
             << command.name << ": " << responder.infos[0].text;
         EXPECT_EQ(Shape(OnDisk(1)), disk) << command.name;
         EXPECT_EQ(GridRows(form), grid) << command.name;
-        EXPECT_EQ(Shape(app.table), disk) << command.name;
+        EXPECT_EQ(Shape(Opened().table), disk) << command.name;
         const Text rows = std::to_string(OnDisk(1).rowCount);
         EXPECT_EQ(form.StatusText(), U("Всего строк: ") + rows + U("; из них выведено: ") + rows)
             << command.name;
@@ -124,7 +124,7 @@ protected:
         EXPECT_EQ(form.undoButton->toolTip(), undo) << command.name;
         EXPECT_EQ(form.redoButton->toolTip(), redo) << command.name;
         EXPECT_TRUE(form.undoButton->isVisible()) << command.name;
-        EXPECT_EQ(app.database.sortColumn, "-1") << command.name;
+        EXPECT_EQ(Opened().database.sortColumn, "-1") << command.name;
         EXPECT_EQ(SortOnDisk(), "-1") << command.name;
     }
 };

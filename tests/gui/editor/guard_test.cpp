@@ -91,7 +91,7 @@ TEST_F(EditorGuard, TheColumnDialogRefusesFilesThatHoldSomethingElseUnderAnyForm
             responder.AnswerInput({"new", c.file, "50"});
             responder.CancelInput();
             form.AddColumn();
-            EXPECT_EQ(app.table.columnCount, 1);
+            EXPECT_EQ(Opened().table.columnCount, 1);
         });
         ASSERT_EQ(responder.infos.size(), 1u) << c.file;
         EXPECT_EQ(responder.infos[0].text, c.message + "\r" + U("Введите другое имя файла."));
@@ -118,11 +118,11 @@ TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"n1", "n1.txt", "50"});
         form.AddColumn();
-        ASSERT_EQ(app.table.columnCount, 2);
+        ASSERT_EQ(Opened().table.columnCount, 2);
         ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "y.txt", "100")}, PathOf("other.txt")));
         responder.AnswerInput({"n2", "y.txt", "50"});
         form.AddColumn();
-        EXPECT_EQ(app.table.columnCount, 3);
+        EXPECT_EQ(Opened().table.columnCount, 3);
     });
     EXPECT_TRUE(responder.infos.empty()) << Infos();
     ASSERT_TRUE(SaveLines(TextList{HeaderLine("c0", "v.txt", "100")}, PathOf("other.txt")));
@@ -130,7 +130,7 @@ TEST_F(EditorGuard, OtherDatabasesAreReadOncePerOpening)
         responder.AnswerInput({"n3", "v.txt", "50"});
         responder.CancelInput();
         form.AddColumn();
-        EXPECT_EQ(app.table.columnCount, 3);
+        EXPECT_EQ(Opened().table.columnCount, 3);
     });
     ASSERT_EQ(responder.infos.size(), 1u) << Infos();
     EXPECT_EQ(responder.infos[0].text, refused);
@@ -149,13 +149,13 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
         EXPECT_EQ(responder.messages[0].text,
                   U("Файл \"./notes.txt\" уже существует.") + "\r" + U("Заменить его?"));
         EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
-        EXPECT_EQ(app.table.columnCount, 1);
+        EXPECT_EQ(Opened().table.columnCount, 1);
         EXPECT_EQ(Bytes(PathOf("notes.txt")), "my notes\r\n");
 
         responder.AnswerInput({"new", "./notes.txt", "50"});
         responder.AnswerMessage(1);
         form.AddColumn();
-        EXPECT_EQ(app.table.columnCount, 2);
+        EXPECT_EQ(Opened().table.columnCount, 2);
         EXPECT_EQ(LinesOf("notes.txt"), TextList{""});
 
         // The column's own file is rewritten without a question, also under another form of its name.
@@ -212,7 +212,7 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
                       "ok.txt"});
     const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
     Open(0, [&](EditorWindow& form) {
-        ASSERT_EQ(app.table.columnCount, 7);
+        ASSERT_EQ(Opened().table.columnCount, 7);
         form.fieldEdits[6]->setText("typed");
         form.AddRow(); // "Добавить"
         EXPECT_FALSE(responder.infos.empty());
@@ -235,8 +235,8 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     EXPECT_FALSE(Exists("ok.txt"));
     // The list still reads as it was after a restart.
     forms.reset();
-    app = Application();
-    forms = std::make_unique<ProgramWindows>(app);
+    program = ProgramState();
+    forms = std::make_unique<ProgramWindows>(program);
     EXPECT_EQ(forms->catalogueWindow.databaseList->count(), 1);
     EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
 }
@@ -291,7 +291,7 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text,
                   U("Файл \"") + other + U("\" уже существует.") + "\r" + U("Заменить его?"));
-        EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
+        EXPECT_EQ(Opened().database.tablePath, PathOf("t.txt"));
 
         responder.AnswerSaveFile(PathOf("T.TXT"));
         form.SaveImportAs();
@@ -347,7 +347,7 @@ TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
     Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf("missing/new.txt"));
         form.SaveImportAs();
-        EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
+        EXPECT_EQ(Opened().database.tablePath, PathOf("t.txt"));
         EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
     });
     ASSERT_EQ(responder.infos.size(), 1u);

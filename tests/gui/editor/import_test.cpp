@@ -64,9 +64,9 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         EXPECT_EQ(question.prompts, TextList{U("Способ сохранения файла (1, 2 или 4 — CSV):")});
         EXPECT_EQ(question.defaults, TextList{"1"});
         EXPECT_EQ(question.masks, TextList{"9"});
-        EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
+        EXPECT_EQ(Opened().database.method, StorageMethod::ColumnFiles);
 
-        EXPECT_EQ(RowsOf(app.table), imported);
+        EXPECT_EQ(RowsOf(Opened().table), imported);
         EXPECT_EQ(form.StatusText(), Status(5, 5));
         EXPECT_FALSE(form.addRowButton->isVisible());
         EXPECT_FALSE(form.addColumnButton->isVisible());
@@ -80,12 +80,12 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         responder.AnswerSaveFile("");
         form.SaveImportAs();
         EXPECT_TRUE(form.saveButton->isVisible());
-        EXPECT_EQ(app.table.rowCount, 5);
+        EXPECT_EQ(Opened().table.rowCount, 5);
 
         // The column files are read again: rows changed there since the opening come back as stored.
         ASSERT_TRUE(SaveLines({"A", "C"}, PathOf("k.txt")));
         form.CancelImport();
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"A", "1"}, {"C", "3"}}));
+        EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"A", "1"}, {"C", "3"}}));
         EXPECT_EQ(form.StatusText(), Status(2, 2));
         EXPECT_TRUE(form.addRowButton->isVisible());
         EXPECT_FALSE(form.saveButton->isVisible());
@@ -121,9 +121,9 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
         EXPECT_NE(responder.infos[0].text.find(U("строк, которые не являются строками таблицы: 3")),
                   Text::npos);
         EXPECT_NE(responder.infos[0].text.find(U("файлов столбцов, которые не найдены: 2")), Text::npos);
-        EXPECT_EQ(app.database.method, StorageMethod::ColumnFiles);
+        EXPECT_EQ(Opened().database.method, StorageMethod::ColumnFiles);
         EXPECT_FALSE(form.saveButton->isVisible());
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
     });
 }
 
@@ -133,7 +133,7 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
         Import(form);
         responder.AnswerSaveFile(PathOf("new.txt"));
         form.SaveImportAs();
-        EXPECT_EQ(app.database.tablePath, PathOf("new.txt"));
+        EXPECT_EQ(Opened().database.tablePath, PathOf("new.txt"));
         EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
         EXPECT_EQ(forms->catalogueWindow.SelectedIndex(), 0);
         // The caption keeps the old name for the rest of this opening.
@@ -147,8 +147,10 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
     EXPECT_EQ(LinesOf("t.txt"), LinesOf("new.txt"));
     EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c", "b", "d", "e"}));
     // The database now opens from new.txt.
-    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
-    EXPECT_EQ(app.database.tablePath, PathOf("new.txt"));
+    Open(0, [&](EditorWindow& form) {
+        EXPECT_EQ(form.StatusText(), Status(5, 5));
+        EXPECT_EQ(Opened().database.tablePath, PathOf("new.txt"));
+    });
 }
 
 TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
@@ -162,8 +164,10 @@ TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
     });
     EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./sub/new.txt");
     EXPECT_TRUE(Exists("sub/new.txt"));
-    Open(0, [&](EditorWindow& form) { EXPECT_EQ(form.StatusText(), Status(5, 5)); });
-    EXPECT_EQ(app.database.tablePath, PathOf("sub/new.txt"));
+    Open(0, [&](EditorWindow& form) {
+        EXPECT_EQ(form.StatusText(), Status(5, 5));
+        EXPECT_EQ(Opened().database.tablePath, PathOf("sub/new.txt"));
+    });
 }
 
 TEST_F(ImportFixture, SaveAsUnderAnotherExtensionStaysReachable)
@@ -216,11 +220,11 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
                              "которая оборвана на середине.%sДобавить прочитанные строки?"),
                            {PathOf("rows.txt"), "\r", "\r"}));
             if (answer == 2) {
-                EXPECT_EQ(RowsOf(app.table), before);
-                EXPECT_EQ(app.table.columnNames, (TextList{"k", "v"}));
+                EXPECT_EQ(RowsOf(Opened().table), before);
+                EXPECT_EQ(Opened().table.columnNames, (TextList{"k", "v"}));
                 EXPECT_TRUE(form.addRowButton->isVisible());
             } else {
-                EXPECT_EQ(app.table.rowCount, 6);
+                EXPECT_EQ(Opened().table.rowCount, 6);
                 EXPECT_TRUE(form.saveButton->isVisible());
             }
         });
@@ -256,7 +260,7 @@ TEST_F(ImportFixture, AFileThatGivesNoRowsIsToldAndLeavesTheWindowAsItWas)
             form.ImportRows();
             ASSERT_EQ(responder.infos.size(), 1u) << ToUtf8(c.file);
             EXPECT_EQ(responder.infos[0].text, c.told);
-            EXPECT_EQ(RowsOf(app.table), before);
+            EXPECT_EQ(RowsOf(Opened().table), before);
             EXPECT_FALSE(form.saveButton->isVisible());
             EXPECT_TRUE(form.addRowButton->isVisible());
         }
@@ -287,10 +291,11 @@ TEST_F(ImportFixture, ColumnsTheTableDoesNotHaveAreAskedAboutFirst)
                              "строки?"),
                            {PathOf("wide.txt"), "\r", "\r"}));
             if (answer == 2) {
-                EXPECT_EQ(RowsOf(app.table), before);
+                EXPECT_EQ(RowsOf(Opened().table), before);
                 EXPECT_TRUE(form.addRowButton->isVisible());
             } else {
-                EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
+                EXPECT_EQ(RowsOf(Opened().table),
+                          (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
                 EXPECT_TRUE(form.saveButton->isVisible());
             }
         });
@@ -306,7 +311,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
     Store("x", "1", "0", MakeTable({"p", "q"}, {{"old", "1"}}, {"50", "60"}, {"x0.txt", "x1.txt"}));
     const Text usb = PathOf("usb");
     ASSERT_TRUE(QDir(ToQString(folder)).mkdir("usb"));
-    forms = std::make_unique<ProgramWindows>(app);
+    forms = std::make_unique<ProgramWindows>(program);
     forms->catalogueWindow.databaseList->setCurrentRow(1);
     responder.AnswerFolder(usb);
     responder.AnswerModal([](QWidget* window) {
@@ -324,7 +329,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
         responder.AnswerOpenFile(usb + "/x.txt");
         responder.AnswerInput({"1"});
         form.ImportRows();
-        EXPECT_EQ(RowsOf(app.table),
+        EXPECT_EQ(RowsOf(Opened().table),
                   (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"new", "2"}, {"newer", "3"}}));
         EXPECT_TRUE(form.saveButton->isVisible());
         form.CancelImport();
@@ -341,7 +346,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
             FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rНе прочитано:\rфайлов "
                          "столбцов, которые не найдены: 2 (первый из них: \"%s\").\rСтроки не добавлены."),
                        {usb + "/x.txt", usb + "/x0.txt"}));
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_FALSE(form.saveButton->isVisible());
 
         // Names that climb out of its folder, or are absolute, are read neither beside it nor anywhere.
@@ -355,7 +360,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
         EXPECT_EQ(responder.infos[0].text,
                   FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
                              {usb + "/out.txt"}));
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
     });
     // The program folder's files of that name stay the other database's.
     EXPECT_EQ(LinesOf("x0.txt"), TextList{"old"});
@@ -379,7 +384,7 @@ TEST_F(ImportFixture, AFailedSaveIsNamedAndTurnsTheRowsBack)
                   U("Не удалось записать файл \"") + PathOf("k.txt") + U("\": на диске нет места."));
         EXPECT_EQ(FileBytes("k.txt"), keys);
         EXPECT_EQ(FileBytes("v.txt"), values);
-        EXPECT_EQ(RowsOf(app.table), before);
+        EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_EQ(GridRows(form), before);
         EXPECT_TRUE(form.addRowButton->isVisible());
         EXPECT_FALSE(form.undoButton->isEnabled());

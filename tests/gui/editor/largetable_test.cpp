@@ -71,7 +71,7 @@ protected:
     // Reads ahead every table above 1 000 bytes, showing the rows of its first 2 048 bytes at once.
     void ReadAheadFromTheFirstBytes()
     {
-        forms = std::make_unique<ProgramWindows>(app);
+        forms = std::make_unique<ProgramWindows>(program);
         forms->editorWindow.SetReadAhead(
             {.fromBytes = 1000, .headBytes = 2048, .beforeReading = gate.Wait()});
     }
@@ -161,7 +161,7 @@ TEST_F(LargeTable, TheQuestionAboutWhatCouldNotBeReadComesWhenTheReadingEndsBefo
             EXPECT_NE(responder.messages[0].text.find(U("будет перезаписан")), Text::npos);
             // "Нет" closes the window; "Да" leaves it with the table read.
             EXPECT_EQ(form.isVisible(), answer == 1);
-            EXPECT_EQ(app.table.rowCount > 0, answer == 1);
+            EXPECT_EQ(Opened().table.rowCount > 0, answer == 1);
         });
         EXPECT_EQ(FileBytes("t.txt"), bytes);
     }
@@ -206,7 +206,7 @@ TEST_F(LargeTable, ClosingTheWindowWhileItReadsKeepsNothingAsksNothingAndWritesN
         QCoreApplication::processEvents();
     });
     EXPECT_TRUE(responder.messages.empty());
-    EXPECT_EQ(app.table.rowCount, 0);
+    EXPECT_TRUE(NothingOpen());
     EXPECT_EQ(FileBytes("t.txt"), bytes);
 }
 
@@ -223,7 +223,7 @@ TEST_F(LargeTable, AWorkbookOfSeveralSheetsShowsNoSheetUntilTheUserChoseOne)
     AddToCatalogue({"t", "", "3", "-1"});
     ReadAheadFromTheFirstBytes();
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(app.table.rowCount, 0);
+        EXPECT_EQ(Opened().table.rowCount, 0);
         Choose(1);
         // The other sheet is not kept.
         responder.AnswerMessage(1);

@@ -99,7 +99,7 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         ASSERT_TRUE(QFile::remove(ToQString(PathOf("Tabulari.txt"))) || !Exists("Tabulari.txt"));
         Register("t", c.method, c.bytes);
         const Text path = EntryPath("t", MethodOf(c.method), folder);
-        forms = std::make_unique<ProgramWindows>(app);
+        forms = std::make_unique<ProgramWindows>(program);
         forms->catalogueWindow.databaseList->setCurrentRow(0);
         for (const int answer : {0, 2}) {
             responder.messages.clear();
@@ -112,11 +112,13 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
             EXPECT_EQ(FileBytes(FileNameOf(path)), c.bytes);
         }
         responder.AnswerMessage(1);
+        bool added = false;
         Open(0, [&](EditorWindow& form) {
-            if (app.table.columnCount > 0)
+            added = Opened().table.columnCount > 0;
+            if (added)
                 AddRow(form, {"new"});
         });
-        if (app.table.columnCount > 0) {
+        if (added) {
             EXPECT_NE(FileBytes(FileNameOf(path)), c.bytes);
         }
     }
@@ -155,7 +157,7 @@ TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
                 EXPECT_EQ(responder.messages[0].text.substr(0, changedFile.size() + 7),
                           U("Файл \"") + changedFile + "\"");
                 if (answer != 2) {
-                    EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"a"}, {"theirs"}}));
+                    EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"a"}, {"theirs"}}));
                     EXPECT_EQ(FileBytes(FileNameOf(changedFile)), changed);
                     // Read again, the file is the one read: the next change is written without a question.
                     AddRow(form, {"next"});
@@ -184,7 +186,7 @@ TEST_F(ReadWhole, AMainFileThatCannotBeReadOpensNothing)
     for (const auto& c : cases) {
         responder.infos.clear();
         if (!forms)
-            forms = std::make_unique<ProgramWindows>(app);
+            forms = std::make_unique<ProgramWindows>(program);
         forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(c.index));
         forms->catalogueWindow.OpenDatabase();
         ASSERT_EQ(responder.infos.size(), 1u);
@@ -207,7 +209,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     Put(lock, theirs);
     responder.AnswerMessage(2);
     if (!forms)
-        forms = std::make_unique<ProgramWindows>(app);
+        forms = std::make_unique<ProgramWindows>(program);
     forms->catalogueWindow.databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.messages.size(), 1u);

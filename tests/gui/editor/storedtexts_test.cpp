@@ -78,7 +78,7 @@ TEST_F(StoredTexts, ColumnTextsAHeaderLineCouldNotGiveBackAreRefused)
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.refused));
             ASSERT_EQ(responder.inputs.size(), 2u) << c.refused;
             EXPECT_EQ(responder.inputs[1].defaults, c.typed);
-            EXPECT_EQ(app.table.columnCount, 1) << c.refused;
+            EXPECT_EQ(Opened().table.columnCount, 1) << c.refused;
         });
         EXPECT_EQ(LinesOf(main), before) << c.refused;
         EXPECT_EQ(OnDisk(index).columnNames, TextList{"k"}) << c.refused;
@@ -157,7 +157,7 @@ TEST_F(SaveAsFixture, APathTheCatalogueCouldNotGiveBackIsRefused)
             EXPECT_EQ(responder.infos[0].text, Refusal(c.message, c.value));
             EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue) << c.value;
             EXPECT_FALSE(QFile::exists(ToQString(c.path))) << c.value;
-            EXPECT_EQ(app.database.tablePath, PathOf("t.txt"));
+            EXPECT_EQ(Opened().database.tablePath, PathOf("t.txt"));
             // Still in import mode: the rows can be saved elsewhere.
             EXPECT_TRUE(form.saveAsButton->isVisible()) << c.value;
         }

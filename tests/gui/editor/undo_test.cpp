@@ -74,7 +74,7 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         Choose(2);
         form.SortByColumn();
         made("сортировка строк");
-        EXPECT_EQ(app.database.sortColumn, "1");
+        EXPECT_EQ(Opened().database.sortColumn, "1");
         OpenDatabase other;
         other.method = StorageMethod::TagLines;
         other.tablePath = PathOf("rows.txt");
@@ -101,7 +101,7 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         EXPECT_FALSE(form.undoAction->isEnabled());
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"b", "2", "x"}, {"a", "1", "y"}, {"c", "3", "z"}}));
         // The sort column is the catalogue's again.
-        EXPECT_EQ(app.database.sortColumn, "-1");
+        EXPECT_EQ(Opened().database.sortColumn, "-1");
         CatalogueEntry entry;
         ASSERT_TRUE(ReadEntry(LinesOf("Tabulari.txt"), 0, entry));
         EXPECT_EQ(entry.sort, "-1");
@@ -118,7 +118,7 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         if (ColumnFiles()) {
             EXPECT_FALSE(Exists("v.txt"));
         }
-        EXPECT_EQ(app.database.sortColumn, "1");
+        EXPECT_EQ(Opened().database.sortColumn, "1");
     });
 }
 
@@ -261,7 +261,7 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         EXPECT_FALSE(form.undoButton->isVisible());
         // The rows wait for save: no undo reaches under them.
         form.UndoChange();
-        EXPECT_EQ(RowsOf(app.table).size(), 4u);
+        EXPECT_EQ(RowsOf(Opened().table).size(), 4u);
         form.SaveImport();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z", "b", "c"}));
         EXPECT_EQ(FromQString(form.undoButton->toolTip()), U("Отменить: добавление строк из файла (Ctrl+Z)"));
@@ -317,9 +317,9 @@ TEST_F(UndoKeys, UndoingAnAddedColumnRemovesTheFileItMadeAndRedoMakesItAgain)
         responder.AnswerInput({"m", "notes.txt", "40"});
         responder.AnswerMessage(1); // "Заменить?": "Да"
         form.AddColumn();
-        ASSERT_EQ(app.table.columnCount, 3);
+        ASSERT_EQ(Opened().table.columnCount, 3);
         form.UndoChange();
-        EXPECT_EQ(app.table.columnCount, 2);
+        EXPECT_EQ(Opened().table.columnCount, 2);
         EXPECT_TRUE(Exists("notes.txt"));
         EXPECT_TRUE(Exists("n.txt"));
         EXPECT_EQ(leftovers(), QStringList());

@@ -51,7 +51,7 @@ protected:
     void OpenWithoutEditor(long index)
     {
         if (!forms)
-            forms = std::make_unique<ProgramWindows>(app);
+            forms = std::make_unique<ProgramWindows>(program);
         forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
         forms->catalogueWindow.OpenDatabase();
     }
@@ -59,7 +59,7 @@ protected:
     // the table read at opening with only that row changed, its widths too, in one worksheet.
     void ChangeOneRow(EditorWindow& form, int row, const TextList& texts)
     {
-        const Table opened = app.table;
+        const Table opened = Opened().table;
         SelectGridRow(form, row);
         for (std::size_t c = 0; c < texts.size(); ++c)
             form.fieldEdits[c]->setText(ToQString(texts[c]));
@@ -116,13 +116,13 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
     EXPECT_EQ(responder.messages[0].kind, 3);
     ASSERT_EQ(responder.modalWindows.size(), 1u); // the worksheet chooser, no editor
     EXPECT_EQ(FileBytes("book.xml"), workbook);
-    EXPECT_EQ(app.table.columnCount, 0);
+    EXPECT_TRUE(NothingOpen());
 
     Choose(0);
     responder.AnswerMessage(1);
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(app.table.rowCount, 8);
-        EXPECT_EQ(app.table.cells[0][3], U("Рога & копыта"));
+        EXPECT_EQ(Opened().table.rowCount, 8);
+        EXPECT_EQ(Opened().table.cells[0][3], U("Рога & копыта"));
         ChangeOneRow(form, 1, {U("Тверь"), "1", "2"});
     });
     EXPECT_EQ(responder.messages.size(), 2u);
@@ -147,9 +147,10 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
 
     responder.AnswerMessage(1);
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"M?ller caf? na?ve", "??", "????????"},
-                                                            {U("Тула"), "\x88 \xB9 \x97 \xAB\xBB", "? ok"},
-                                                            {"plain", "x", "y"}}));
+        EXPECT_EQ(RowsOf(Opened().table),
+                  (std::vector<TextList>{{"M?ller caf? na?ve", "??", "????????"},
+                                         {U("Тула"), "\x88 \xB9 \x97 \xAB\xBB", "? ok"},
+                                         {"plain", "x", "y"}}));
         ChangeOneRow(form, 2, {"changed", "x", "y"});
     });
     Open(0, [](EditorWindow&) {});
@@ -212,8 +213,8 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
              "<Data ss:Type=\"String\">1 < 2 > 0</Data>\r\n</Cell>\r\n</Row>\r\n</Table>\r\n</Worksheet>\r\n"
              "</Workbook>\r\n");
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"plain bold and red", "a<b>c"},
-                                                            {"1 < 2 > 0", U("Рога & копыта")}}));
+        EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"plain bold and red", "a<b>c"},
+                                                                 {"1 < 2 > 0", U("Рога & копыта")}}));
         ChangeOneRow(form, 0, {"plain", "a<b>c"});
     });
 
@@ -223,7 +224,7 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
     // As the program's writer of old wrote such texts, without escaping: that is no XML. The reading stops
     // where the XML does, and the question says where.
     responder.AnswerMessage(1);
-    Open(1, [&](EditorWindow&) { EXPECT_EQ(app.table.rowCount, 0); });
+    Open(1, [&](EditorWindow&) { EXPECT_EQ(Opened().table.rowCount, 0); });
     ASSERT_EQ(responder.messages.size(), 2u);
     EXPECT_EQ(responder.messages[1].text,
               Question(PathOf("old.xml"),
@@ -248,12 +249,12 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_TRUE(responder.messages.empty());
     EXPECT_EQ(FileBytes("big.xml"), far);
-    EXPECT_EQ(app.table.rowCount, 0);
+    EXPECT_TRUE(NothingOpen());
 
     Open(1, [&](EditorWindow& form) {
-        EXPECT_EQ(app.table.columnCount, 16);
-        EXPECT_EQ(app.table.rowCount, 1048576);
-        EXPECT_EQ(app.table.cells[15][1048575], "last");
+        EXPECT_EQ(Opened().table.columnCount, 16);
+        EXPECT_EQ(Opened().table.rowCount, 1048576);
+        EXPECT_EQ(Opened().table.cells[15][1048575], "last");
         EXPECT_EQ(form.fieldEdits.size(), 16u);
     });
     EXPECT_EQ(responder.infos.size(), 1u);
@@ -274,8 +275,8 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsNotImported)
         EXPECT_EQ(responder.infos[0].text, U("Лист в файле \"") + PathOf("tall.xml") +
                                                U("\" слишком велик (строк: 20000000, столбцов: 1), чтобы "
                                                  "прочитать его целиком.\rСтроки не добавлены."));
-        EXPECT_EQ(RowsOf(app.table), (std::vector<TextList>{{"own"}}));
-        EXPECT_EQ(app.table.columnWidths, TextList{"60"});
+        EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"own"}}));
+        EXPECT_EQ(Opened().table.columnWidths, TextList{"60"});
         EXPECT_TRUE(form.saveButton->isHidden());
     });
 }

@@ -68,19 +68,21 @@ TEST_F(FilesWindowTest, Methods2And3ListTheirMainFile)
         StartWith({Entry("Касса", "", "2", "0"), Entry("../Docs/Прайс.xls", "", "3", "-1")});
     QStringList listed[2];
     QString captions[2];
+    OpenDatabase shown;
     for (int row : {0, 1}) {
         form.databaseList->setCurrentRow(row);
         ShowFiles(form, [&](FilesWindow& files) {
             listed[row] = Listed(files);
             captions[row] = files.windowTitle();
+            shown = files.ShownDatabase();
         });
     }
     EXPECT_EQ(listed[0], QStringList{Q("Касса.txt")});
     EXPECT_EQ(listed[1], QStringList{Q("Прайс.xls")});
     EXPECT_EQ(captions[0], Q("Касса"));
     EXPECT_EQ(captions[1], Q("Прайс"));
-    EXPECT_EQ(app.database.tablePath, Beside("Docs/Прайс.xls"));
-    EXPECT_EQ(app.database.method, StorageMethod::Workbook);
+    EXPECT_EQ(shown.tablePath, Beside("Docs/Прайс.xls"));
+    EXPECT_EQ(shown.method, StorageMethod::Workbook);
 }
 
 TEST_F(FilesWindowTest, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneFromOutsideTheProgramFolder)
