@@ -201,6 +201,21 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
               Question(PathOf("book.xml"), U("\rдругих листов: 1;") + ReplacedLine(1)));
 }
 
+// The worksheet written is named after the database, whatever the window's caption says meanwhile.
+TEST_F(WorkbookFromElsewhere, TheSheetWrittenIsNamedAfterTheDatabase)
+{
+    Register(U("Склад"), "<Workbook><Worksheet ss:Name=\"old\"><Table><Row><Cell><Data>a</Data></Cell></Row>"
+                         "</Table></Worksheet></Workbook>");
+    Open(0, [&](EditorWindow& form) {
+        form.setWindowTitle(QStringLiteral("caption"));
+        SelectGridRow(form, 0);
+        form.fieldEdits[0]->setText(QStringLiteral("b"));
+        form.ChangeRow();
+    });
+    EXPECT_TRUE(responder.infos.empty());
+    EXPECT_EQ(WorksheetNames(LinesOf(U("Склад.xml"))), TextList{U("Склад")});
+}
+
 // Rich text reads as its text; escaped "<" and ">" are the cell's own. Of the cells nothing is lost: only
 // the spreadsheet program's styles are asked about.
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
