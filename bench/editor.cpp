@@ -127,7 +127,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     forms.editorWindow.SetReadAhead({.fromBytes = UINT64_MAX, .headBytes = 0, .beforeReading = {}});
     auto opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
-        (void)form.grid->grab();
+        (void)form.Controls().grid->grab();
         Line("open, read whole first", since(opened), read, "read baseline");
         form.close();
     };
@@ -137,7 +137,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
     forms.editorWindow.SetReadAhead({});
     opened = std::chrono::steady_clock::now();
     responder.editor = [&](EditorWindow& form) {
-        (void)form.grid->grab();
+        (void)form.Controls().grid->grab();
         Line("open: first screen painted", since(opened), read, "read baseline");
         // Waits in an event loop, as the window does, not spinning on a core the reading could use.
         QEventLoop waiting;
@@ -151,23 +151,24 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         Line("open: whole table read", since(opened), read, "read baseline");
 
         Line("scroll to the end and paint", Seconds([&] {
-                 form.grid->scrollToBottom();
-                 (void)form.grid->grab();
+                 form.Controls().grid->scrollToBottom();
+                 (void)form.Controls().grid->grab();
              }));
         Line("scroll to the middle and paint", Seconds([&] {
-                 QScrollBar* bar = form.grid->verticalScrollBar();
+                 QScrollBar* bar = form.Controls().grid->verticalScrollBar();
                  bar->setValue(bar->maximum() / 2);
-                 (void)form.grid->grab();
+                 (void)form.Controls().grid->grab();
              }));
 
         const auto type = [&](const char* first) {
-            form.fieldEdits[0]->setText(QString::fromUtf8(first));
-            for (std::size_t c = 1; c < form.fieldEdits.size(); ++c)
-                form.fieldEdits[c]->setText(QStringLiteral("bench"));
+            form.Controls().fieldEdits[0]->setText(QString::fromUtf8(first));
+            for (std::size_t c = 1; c < form.Controls().fieldEdits.size(); ++c)
+                form.Controls().fieldEdits[c]->setText(QStringLiteral("bench"));
         };
         type("mi");
         Line("add a row (sort column 0)", Seconds([&] { form.AddRow(); }), write, "write baseline");
-        form.grid->setCurrentIndex(form.grid->model()->index(form.OpenedTable()->table.rowCount / 2, 0));
+        form.Controls().grid->setCurrentIndex(
+            form.Controls().grid->model()->index(form.OpenedTable()->table.rowCount / 2, 0));
         type("zz");
         Line("change a row in the middle", Seconds([&] { form.ChangeRow(); }), write, "write baseline");
         Line("delete a row in the middle", Seconds([&] { form.DeleteRow(); }), write, "write baseline");

@@ -52,7 +52,7 @@ inline std::vector<TextList> RowsOf(const Table& table)
 // What the grid shows, grid row by grid row.
 inline std::vector<TextList> GridRows(const EditorWindow& form)
 {
-    const auto* model = static_cast<const TableGridModel*>(form.grid->model());
+    const auto* model = static_cast<const TableGridModel*>(form.Controls().grid->model());
     std::vector<TextList> rows(model->rowCount());
     for (int r = 0; r < model->rowCount(); ++r) {
         for (int c = 0; c < model->columnCount(); ++c)
@@ -65,12 +65,12 @@ inline std::vector<TextList> GridRows(const EditorWindow& form)
 inline void Type(EditorWindow& form, const TextList& texts)
 {
     for (std::size_t c = 0; c < texts.size(); ++c)
-        form.fieldEdits[c]->setText(ToQString(texts[c]));
+        form.Controls().fieldEdits[c]->setText(ToQString(texts[c]));
 }
 
 inline void SelectGridRow(EditorWindow& form, int row)
 {
-    form.grid->setCurrentIndex(form.grid->model()->index(row, 0));
+    form.Controls().grid->setCurrentIndex(form.Controls().grid->model()->index(row, 0));
 }
 
 // A table as one text: its columns' names and widths, then its rows.

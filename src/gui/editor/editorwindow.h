@@ -45,7 +45,42 @@ struct ColumnAnswer {
     Text width;
 };
 
-class EditorWindow : public QDialog
+// The editor's controls, which the window makes (CreateControls, BuildFields) and its own code uses by
+// name. Others read and press them only through EditorWindow::Controls(), as the tests do.
+struct EditorControls {
+    QLabel* columnsLabel = nullptr;
+    QPushButton* addColumnButton = nullptr;    // add column
+    QPushButton* changeColumnButton = nullptr; // change column
+    QPushButton* deleteColumnButton = nullptr; // delete column
+    QPushButton* sortButton = nullptr;         // sort
+    QPushButton* undoButton = nullptr;         // undo the last change of the table
+    QPushButton* redoButton = nullptr;         // redo the last change undone
+    QLabel* rowsLabel = nullptr;
+    QPushButton* addRowButton = nullptr;       // add row, the default button at first
+    QPushButton* changeRowButton = nullptr;    // change row
+    QPushButton* deleteRowButton = nullptr;    // delete row
+    QPushButton* findButton = nullptr;         // find
+    QPushButton* duplicatesButton = nullptr;   // duplicates
+    QPushButton* importButton = nullptr;       // import
+    QPushButton* saveButton = nullptr;         // save (import mode)
+    QPushButton* saveAsButton = nullptr;       // save as (import mode)
+    QPushButton* cancelImportButton = nullptr; // cancel (import mode)
+    // The fields, "X" and the grid, which slide sideways together when wider than the window.
+    FieldStrip* fieldArea = nullptr;
+    QPushButton* clearFieldsButton = nullptr; // "X": clear the fields
+    TableGrid* grid = nullptr;
+    QStatusBar* statusBar = nullptr;
+    // In the status line while the table is read whole: stops the reading and closes the window.
+    QPushButton* stopReadingButton = nullptr;
+    // The grid's menu: undo and redo, named for the change they turn.
+    QAction* undoAction = nullptr;
+    QAction* redoAction = nullptr;
+    // One label and one edit field per column, made by BuildFields.
+    std::vector<QLabel*> fieldLabels;
+    std::vector<QLineEdit*> fieldEdits;
+};
+
+class EditorWindow : public QDialog, private EditorControls
 {
     Q_OBJECT
 
@@ -58,36 +93,8 @@ public:
     EditorWindow(const EditorWindow&) = delete;
     EditorWindow& operator=(const EditorWindow&) = delete;
 
-    QLabel* columnsLabel;
-    QPushButton* addColumnButton;    // add column
-    QPushButton* changeColumnButton; // change column
-    QPushButton* deleteColumnButton; // delete column
-    QPushButton* sortButton;         // sort
-    QPushButton* undoButton;         // undo the last change of the table
-    QPushButton* redoButton;         // redo the last change undone
-    QLabel* rowsLabel;
-    QPushButton* addRowButton;       // add row, the default button at first
-    QPushButton* changeRowButton;    // change row
-    QPushButton* deleteRowButton;    // delete row
-    QPushButton* findButton;         // find
-    QPushButton* duplicatesButton;   // duplicates
-    QPushButton* importButton;       // import
-    QPushButton* saveButton;         // save (import mode)
-    QPushButton* saveAsButton;       // save as (import mode)
-    QPushButton* cancelImportButton; // cancel (import mode)
-    // The fields, "X" and the grid, which slide sideways together when wider than the window.
-    FieldStrip* fieldArea;
-    QPushButton* clearFieldsButton; // "X": clear the fields
-    TableGrid* grid;
-    QStatusBar* statusBar;
-    // In the status line while the table is read whole: stops the reading and closes the window.
-    QPushButton* stopReadingButton;
-    // The grid's menu: undo and redo, named for the change they turn.
-    QAction* undoAction;
-    QAction* redoAction;
-    // One label and one edit field per column, made by BuildFields.
-    std::vector<QLabel*> fieldLabels;
-    std::vector<QLineEdit*> fieldEdits;
+    // The window's controls, for reading and pressing them; none can be replaced from outside.
+    const EditorControls& Controls() const { return *this; }
 
     // Opens `database` (as the catalogue's entry names it; its lines are read here) and shows it modally
     // under `caption`, its shown name, when LoadTableToShow lets it. While it is open the window owns it,

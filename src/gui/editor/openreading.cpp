@@ -31,10 +31,10 @@ namespace {
 // The commands that change the table or need all of it.
 std::array<QPushButton*, 12> WaitingCommands(const EditorWindow& window)
 {
-    return {window.addColumnButton, window.changeColumnButton, window.deleteColumnButton,
-            window.sortButton,      window.undoButton,         window.redoButton,
-            window.addRowButton,    window.changeRowButton,    window.deleteRowButton,
-            window.findButton,      window.duplicatesButton,   window.importButton};
+    const EditorControls& c = window.Controls();
+    return {c.addColumnButton, c.changeColumnButton, c.deleteColumnButton, c.sortButton,
+            c.undoButton,      c.redoButton,         c.addRowButton,       c.changeRowButton,
+            c.deleteRowButton, c.findButton,         c.duplicatesButton,   c.importButton};
 }
 
 bool SameColumns(const Table& one, const Table& other)

@@ -42,8 +42,8 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         EXPECT_EQ(add.defaults.at(0), "");
         EXPECT_EQ(add.defaults.at(1).size(), std::string("yyyy mm dd - hh nn ss.txt").size());
         EXPECT_EQ(add.defaults.at(2), "200");
-        ASSERT_EQ(form.fieldEdits.size(), 3u);
-        EXPECT_EQ(form.fieldEdits[2]->width(), 50);
+        ASSERT_EQ(form.Controls().fieldEdits.size(), 3u);
+        EXPECT_EQ(form.Controls().fieldEdits[2]->width(), 50);
         EXPECT_EQ(LinesOf("n.txt"), TextList(2));
 
         // The changed column's cells go to its new file; the old file stays.
@@ -68,7 +68,7 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
         EXPECT_EQ(responder.messages[0].kind, 3);
         EXPECT_EQ(responder.messages[1].text, U("Вы хотите удалить из базы данных \"t\" файл \"k.txt\"?"));
         EXPECT_FALSE(Exists("k.txt"));
-        EXPECT_EQ(form.fieldLabels.size(), 2u);
+        EXPECT_EQ(form.Controls().fieldLabels.size(), 2u);
     });
     const Table stored = OnDisk(0);
     EXPECT_EQ(stored.columnNames, (TextList{"vv", "new"}));
@@ -147,7 +147,7 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
 {
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}, {"c"}, {"d"}, {"e"}}));
     Open(0, [&](EditorWindow& form) {
-        form.fieldEdits[0]->setText("a");
+        form.Controls().fieldEdits[0]->setText("a");
         form.FindRows();
         EXPECT_EQ(form.StatusText(), Status(5, 1));
 
@@ -179,7 +179,7 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
         form.AddColumn();
         EXPECT_EQ(Opened().table.columnNames, (TextList{"#1", "#2"}));
         EXPECT_EQ(Opened().table.columnFiles.at(1), "");
-        EXPECT_EQ(form.fieldLabels.at(1)->text(), "#2");
+        EXPECT_EQ(form.Controls().fieldLabels.at(1)->text(), "#2");
 
         // Deleting asks about the (empty) file too; "Нет" keeps every file.
         Choose(0);
@@ -202,8 +202,8 @@ TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
         responder.AnswerMessage(1);
         form.DeleteColumn();
         EXPECT_EQ(Opened().table.rowCount, 0);
-        EXPECT_FALSE(form.grid->isVisible());
-        EXPECT_TRUE(form.fieldEdits.empty());
+        EXPECT_FALSE(form.Controls().grid->isVisible());
+        EXPECT_TRUE(form.Controls().fieldEdits.empty());
     });
     EXPECT_EQ(OnDisk(0).columnCount, 0);
 }
@@ -260,7 +260,7 @@ TEST_F(ColumnCommands, AfterASortTheTablesFileMayHaveTheIdentityTheReplacedCatal
 {
     Store("t", "2", "-1", MakeTable({"k"}, {{"b"}, {"a"}}));
     Open(0, [&](EditorWindow& form) {
-        form.fieldEdits[0]->setText("c");
+        form.Controls().fieldEdits[0]->setText("c");
         form.AddRow();
         // The sort replaces the catalogue by a new file; the file system may then give the old one's number
         // to the next file written, here the table's own.
@@ -269,7 +269,7 @@ TEST_F(ColumnCommands, AfterASortTheTablesFileMayHaveTheIdentityTheReplacedCatal
         form.SortByColumn();
         ASSERT_EQ(::rename(PathOf("old catalogue").c_str(), PathOf("t.txt").c_str()), 0);
         responder.AnswerMessage(2); // "Записать" over the file changed meanwhile
-        form.fieldEdits[0]->setText("d");
+        form.Controls().fieldEdits[0]->setText("d");
         form.AddRow();
         EXPECT_TRUE(responder.infos.empty());
         EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}, {"b"}, {"c"}, {"d"}}));

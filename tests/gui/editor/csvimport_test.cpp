@@ -100,7 +100,7 @@ TEST_F(CsvImport, SpreadsheetFilesImportWithTheirOwnEncodingAndSeparator)
                                  {path, "\r", "\r"}));
             EXPECT_EQ(RowsOf(Opened().table), Joined(before, sampleRows)) << c.fixture;
             EXPECT_EQ(Opened().table.columnNames, (TextList{"a", "b", "c", "d"}));
-            EXPECT_TRUE(form.saveButton->isVisible());
+            EXPECT_TRUE(form.Controls().saveButton->isVisible());
             EXPECT_EQ(RowsOf(OnDisk(0)), before);
 
             form.SaveImport();
@@ -124,14 +124,14 @@ TEST_F(CsvImport, NothingIsAddedWithoutTheUsersYesOrWithoutRows)
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_TRUE(responder.infos.empty());
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
 
         responder.AnswerMessage(2);
         ImportCsv(form, lossy);
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("нулевых символов: 1 (они пропущены).")), Text::npos);
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
 
         ImportCsv(form, PathOf("missing.csv"));
         ASSERT_EQ(responder.infos.size(), 1u);
@@ -145,7 +145,7 @@ TEST_F(CsvImport, NothingIsAddedWithoutTheUsersYesOrWithoutRows)
                   FormatText(U("В файле \"%s\" не прочитано ни одной строки таблицы.\rСтроки не добавлены."),
                              {header}));
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
     });
 }
 
@@ -209,7 +209,7 @@ TEST_F(CsvImport, ATooLargeTableIsRefused)
             << ToUtf8(responder.infos[0].text);
         EXPECT_NE(responder.infos[0].text.find(U("Строки не добавлены.")), Text::npos);
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
     });
 }
 
@@ -226,14 +226,14 @@ TEST_F(CsvImport, AReadingStoppedInItsProgressWindowAddsNothing)
         EXPECT_TRUE(responder.messages.empty());
         EXPECT_TRUE(responder.infos.empty());
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
         EXPECT_EQ(test::ShownStopButton(), nullptr);
 
         // Left to run, it reads every row.
         form.SetClock({});
         ImportCsv(form, path);
         EXPECT_EQ(Opened().table.rowCount, 150001);
-        EXPECT_TRUE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().saveButton->isVisible());
     });
 }
 

@@ -39,8 +39,8 @@ TEST_F(EditorWindowTest, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWith
         EXPECT_EQ(FromQString(form.windowTitle()), U("Склад"));
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"1"}, {"2"}}));
         EXPECT_EQ(form.StatusText(), Status(2, 2));
-        EXPECT_TRUE(form.addRowButton->isVisible());
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
         EXPECT_EQ(Opened().database.tablePath, PathOf(U("Склад.txt")));
         EXPECT_EQ(Opened().database.method, StorageMethod::TagLines);
         EXPECT_EQ(Opened().database.sortColumn, "0");
@@ -49,7 +49,7 @@ TEST_F(EditorWindowTest, OpensTheSelectedDatabaseWithItsCaptionAndNoQuestionWith
     // Nothing of the table outlives its window.
     EXPECT_TRUE(NothingOpen());
     // Closing the window destroys the entry fields.
-    EXPECT_TRUE(forms->editorWindow.fieldEdits.empty());
+    EXPECT_TRUE(forms->editorWindow.Controls().fieldEdits.empty());
 }
 
 TEST_F(EditorWindowTest, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
@@ -57,11 +57,11 @@ TEST_F(EditorWindowTest, ADeletedMainFileOpensEmptyAfterAnotherDatabase)
     Store("full", "2", "0", MakeTable({"a"}, {{"1"}}));
     Store("gone", "2", "0", MakeTable({"a"}, {{"2"}}));
     ASSERT_TRUE(DeleteFile(PathOf("gone.txt")));
-    Open(0, [](EditorWindow& form) { EXPECT_EQ(form.fieldEdits.size(), 1u); });
+    Open(0, [](EditorWindow& form) { EXPECT_EQ(form.Controls().fieldEdits.size(), 1u); });
     Open(1, [](EditorWindow& form) {
-        EXPECT_TRUE(form.fieldEdits.empty());
-        EXPECT_FALSE(form.grid->isVisible());
-        EXPECT_FALSE(form.clearFieldsButton->isVisible());
+        EXPECT_TRUE(form.Controls().fieldEdits.empty());
+        EXPECT_FALSE(form.Controls().grid->isVisible());
+        EXPECT_FALSE(form.Controls().clearFieldsButton->isVisible());
         EXPECT_EQ(form.size(), QSize(491, 124));
         EXPECT_EQ(form.StatusText(), "");
     });
@@ -100,34 +100,34 @@ TEST_F(EditorWindowTest, LaysOutFieldsAndGridByTheColumnWidths)
     Store("t", "2", "0", MakeTable({"one", "two", "three"}, rows, {"100", "abc", "60"}));
     ASSERT_EQ(QGuiApplication::primaryScreen()->availableGeometry().height(), 600);
     Open(0, [](EditorWindow& form) {
-        ASSERT_EQ(form.fieldEdits.size(), 3u);
+        ASSERT_EQ(form.Controls().fieldEdits.size(), 3u);
         const QRect edits[] = {{8, 120, 100, 21}, {109, 120, 64, 21}, {174, 120, 60, 21}};
         for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(form.fieldEdits[c]->geometry(), edits[c]) << c;
-            EXPECT_EQ(form.fieldLabels[c]->pos(), QPoint(edits[c].x(), 105)) << c;
+            EXPECT_EQ(form.Controls().fieldEdits[c]->geometry(), edits[c]) << c;
+            EXPECT_EQ(form.Controls().fieldLabels[c]->pos(), QPoint(edits[c].x(), 105)) << c;
         }
-        EXPECT_EQ(form.fieldLabels[1]->text(), "two");
+        EXPECT_EQ(form.Controls().fieldLabels[1]->text(), "two");
         // Cells of 99, 64 and 59 pixels, each with the line at its right edge; "abc" holds no width and
         // is drawn at the default.
-        EXPECT_EQ(form.grid->columnWidth(0), 100);
-        EXPECT_EQ(form.grid->columnWidth(1), 65);
-        EXPECT_EQ(form.grid->columnWidth(2), 60);
-        EXPECT_EQ(form.grid->rowHeight(0), 17);
+        EXPECT_EQ(form.Controls().grid->columnWidth(0), 100);
+        EXPECT_EQ(form.Controls().grid->columnWidth(1), 65);
+        EXPECT_EQ(form.Controls().grid->columnWidth(2), 60);
+        EXPECT_EQ(form.Controls().grid->rowHeight(0), 17);
         // 40 rows want 683 pixels; two thirds of the work area are 400.
-        EXPECT_EQ(form.grid->geometry(), QRect(8, 143, 245, 400));
-        EXPECT_EQ(form.clearFieldsButton->geometry(), QRect(235, 120, 17, 21));
+        EXPECT_EQ(form.Controls().grid->geometry(), QRect(8, 143, 245, 400));
+        EXPECT_EQ(form.Controls().clearFieldsButton->geometry(), QRect(235, 120, 17, 21));
         EXPECT_EQ(form.size(), QSize(491, 143 + 400 + 8 + 19));
-        EXPECT_EQ(form.statusBar->geometry(), QRect(0, 551, 491, 19));
+        EXPECT_EQ(form.Controls().statusBar->geometry(), QRect(0, 551, 491, 19));
         // Centred by its outer size, frame included.
         const QSize outer = form.frameGeometry().size();
         EXPECT_EQ(form.pos(), QPoint((800 - outer.width()) / 2, (600 - outer.height()) / 2));
         // Empty cells are blank; nothing in the grid can be edited.
-        const QAbstractItemModel* model = form.grid->model();
+        const QAbstractItemModel* model = form.Controls().grid->model();
         EXPECT_FALSE(model->data(model->index(0, 0)).isValid());
         EXPECT_EQ(model->data(model->index(0, 2)).toString(), "first");
         EXPECT_FALSE(model->flags(model->index(0, 0)) & Qt::ItemIsEditable);
-        EXPECT_EQ(form.grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-        EXPECT_TRUE(form.grid->horizontalHeader()->isHidden());
+        EXPECT_EQ(form.Controls().grid->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_TRUE(form.Controls().grid->horizontalHeader()->isHidden());
         EXPECT_EQ(form.StatusText(), Status(40, 40));
     });
 }
@@ -161,35 +161,35 @@ TEST_F(EditorWindowTest, FieldsWiderThanTheScreenScrollSidewaysUnderButtonsThatS
         const Case& c = cases[index];
         SCOPED_TRACE(c.what);
         Open(index, [&](EditorWindow& form) {
-            EXPECT_EQ(form.grid->size(), QSize(c.gridWidth, 20));
+            EXPECT_EQ(form.Controls().grid->size(), QSize(c.gridWidth, 20));
             // The window, frame included, takes the screen's width and no more, and stands on it.
             const QRect outer = form.frameGeometry();
             EXPECT_EQ(outer.width(), 800);
             EXPECT_EQ(outer.topLeft(), QPoint(0, (600 - outer.height()) / 2));
             const int client = form.width();
-            const QScrollBar* bar = form.fieldArea->ScrollBar();
+            const QScrollBar* bar = form.Controls().fieldArea->ScrollBar();
             ASSERT_TRUE(bar->isVisible());
             EXPECT_EQ(bar->geometry(), QRect(0, 143 + 20 + 8, client, bar->height()));
             EXPECT_EQ(bar->maximum(), 8 + c.gridWidth + 8 - client);
             EXPECT_EQ(form.height(), 143 + 20 + 8 + bar->height() + 19);
-            EXPECT_EQ(form.statusBar->geometry(), QRect(0, form.height() - 19, client, 19));
+            EXPECT_EQ(form.Controls().statusBar->geometry(), QRect(0, form.height() - 19, client, 19));
 
             // Scrolled to its end, the last field, "X" and the grid's right edge show; the buttons stay.
-            form.fieldArea->ScrollBar()->setValue(bar->maximum());
-            const QRect last = InWindow(form, *form.fieldEdits.back());
+            form.Controls().fieldArea->ScrollBar()->setValue(bar->maximum());
+            const QRect last = InWindow(form, *form.Controls().fieldEdits.back());
             EXPECT_GE(last.left(), 0);
-            EXPECT_LT(InWindow(form, *form.clearFieldsButton).right(), client);
-            EXPECT_EQ(InWindow(form, *form.grid).right(), client - 8 - 1);
-            EXPECT_EQ(InWindow(form, *form.fieldLabels.back()).left(), last.left());
-            EXPECT_EQ(form.importButton->geometry(), QRect(408, 72, 75, 25));
-            EXPECT_EQ(form.rowsLabel->pos(), QPoint(8, 56));
+            EXPECT_LT(InWindow(form, *form.Controls().clearFieldsButton).right(), client);
+            EXPECT_EQ(InWindow(form, *form.Controls().grid).right(), client - 8 - 1);
+            EXPECT_EQ(InWindow(form, *form.Controls().fieldLabels.back()).left(), last.left());
+            EXPECT_EQ(form.Controls().importButton->geometry(), QRect(408, 72, 75, 25));
+            EXPECT_EQ(form.Controls().rowsLabel->pos(), QPoint(8, 56));
 
             // The first field comes back into view when it gets the focus.
             form.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-            form.fieldEdits.front()->setFocus();
+            form.Controls().fieldEdits.front()->setFocus();
             EXPECT_EQ(bar->value(), 0);
-            EXPECT_EQ(InWindow(form, *form.fieldEdits.front()).left(), 8);
+            EXPECT_EQ(InWindow(form, *form.Controls().fieldEdits.front()).left(), 8);
         });
     }
 }
@@ -198,9 +198,9 @@ TEST_F(EditorWindowTest, FieldsThatFitNeedNoSidewaysScrolling)
 {
     Store("t", "2", "0", MakeTable({"a", "b"}, {{"1", "2"}}, {"100", "200"}));
     Open(0, [](EditorWindow& form) {
-        EXPECT_FALSE(form.fieldArea->ScrollBar()->isVisible());
+        EXPECT_FALSE(form.Controls().fieldArea->ScrollBar()->isVisible());
         EXPECT_EQ(form.size(), QSize(491, 143 + 20 + 8 + 19));
-        EXPECT_EQ(InWindow(form, *form.fieldEdits[1]), QRect(109, 120, 200, 21));
+        EXPECT_EQ(InWindow(form, *form.Controls().fieldEdits[1]), QRect(109, 120, 200, 21));
     });
 }
 
@@ -213,7 +213,7 @@ TEST_F(EditorWindowTest, StaysWhereTheUserPutItAndGrowsInsideTheWorkArea)
         const QSize opened = form.frameGeometry().size();
         EXPECT_EQ(form.pos(), QPoint((800 - opened.width()) / 2, (600 - opened.height()) / 2));
         const auto addRow = [&form] {
-            form.fieldEdits[0]->setText("x");
+            form.Controls().fieldEdits[0]->setText("x");
             form.AddRow();
         };
         form.move(40, 30);
@@ -254,8 +254,8 @@ TEST_F(EditorWindowTest, AWidthPastTheRangeOfNumbersIsReadClampedAndStoredAsItWa
     Store("t", "2", "0", MakeTable({"a", "b"}, {{"1", "2"}}, {"4000000000", "60"}));
     const TextList before = LinesOf("t.txt");
     Open(0, [&](EditorWindow& form) {
-        EXPECT_EQ(form.fieldEdits[0]->width(), 1000000);
-        EXPECT_EQ(form.grid->width(), 1000001 + 61 + 18);
+        EXPECT_EQ(form.Controls().fieldEdits[0]->width(), 1000000);
+        EXPECT_EQ(form.Controls().grid->width(), 1000001 + 61 + 18);
         EXPECT_EQ(form.frameGeometry().width(), 800);
         form.AddRow();
     });
@@ -275,16 +275,17 @@ TEST_F(EditorWindowTest, RowsThatFitShowNoScrollBar)
     for (const auto& [rows, scrolls] : cases) {
         Open(index++, [&, rows = rows, scrolls = scrolls](EditorWindow& form) {
             QCoreApplication::processEvents();
-            const QScrollBar* bar = form.grid->verticalScrollBar();
+            const QScrollBar* bar = form.Controls().grid->verticalScrollBar();
             EXPECT_EQ(bar->isVisible(), scrolls) << rows;
             EXPECT_EQ(bar->maximum() > 0, scrolls) << rows;
             // Each row that fits shows whole: the last ends where the border begins.
             if (!scrolls && rows > 0) {
                 const int lastRow = rows - 1;
-                EXPECT_EQ(form.grid->rowViewportPosition(lastRow) + form.grid->rowHeight(lastRow),
-                          form.grid->viewport()->height())
+                EXPECT_EQ(form.Controls().grid->rowViewportPosition(lastRow) +
+                              form.Controls().grid->rowHeight(lastRow),
+                          form.Controls().grid->viewport()->height())
                     << rows;
-                EXPECT_EQ(form.grid->rowHeight(0), rows == 1 ? 16 : 17) << rows;
+                EXPECT_EQ(form.Controls().grid->rowHeight(0), rows == 1 ? 16 : 17) << rows;
             }
         });
     }
@@ -294,11 +295,12 @@ TEST_F(EditorWindowTest, ANameWiderThanItsColumnIsCutAtTheColumnsEdge)
 {
     Store("t", "2", "0", MakeTable({U("Наименование товара"), "b", "c"}, {}, {"30", "100", "16"}));
     Open(0, [](EditorWindow& form) {
-        EXPECT_EQ(form.fieldLabels[0]->geometry(), QRect(8, 105, 30, 13));
-        EXPECT_LE(RightOf(*form.fieldLabels[0]), form.fieldEdits[1]->x());
+        EXPECT_EQ(form.Controls().fieldLabels[0]->geometry(), QRect(8, 105, 30, 13));
+        EXPECT_LE(RightOf(*form.Controls().fieldLabels[0]), form.Controls().fieldEdits[1]->x());
         // A name that fits keeps its own width.
-        EXPECT_EQ(form.fieldLabels[1]->width(), form.fieldLabels[1]->fontMetrics().horizontalAdvance("b"));
-        EXPECT_EQ(form.fieldLabels[0]->text(), QString::fromUtf8("Наименование товара"));
+        EXPECT_EQ(form.Controls().fieldLabels[1]->width(),
+                  form.Controls().fieldLabels[1]->fontMetrics().horizontalAdvance("b"));
+        EXPECT_EQ(form.Controls().fieldLabels[0]->text(), QString::fromUtf8("Наименование товара"));
     });
 }
 
@@ -308,8 +310,8 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
     const QString typed = QString::fromUtf8("Чай 茶 🍵 €");
     Open(0, [&](EditorWindow& form) {
         const TextList before = LinesOf("t.txt");
-        form.fieldEdits[0]->setText(typed);
-        form.fieldEdits[1]->setText("2");
+        form.Controls().fieldEdits[0]->setText(typed);
+        form.Controls().fieldEdits[1]->setText("2");
         responder.AnswerMessage(2);
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -321,7 +323,7 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
         // "Нет": nothing changes, the field keeps what was typed.
         EXPECT_EQ(LinesOf("t.txt"), before);
         EXPECT_EQ(form.StatusText(), Status(1, 1));
-        EXPECT_EQ(form.fieldEdits[0]->text(), typed);
+        EXPECT_EQ(form.Controls().fieldEdits[0]->text(), typed);
 
         // A change of a row asks the same; "Да" stores "?" for each character and the field shows it.
         SelectGridRow(form, 0);
@@ -329,7 +331,7 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
         form.ChangeRow();
         EXPECT_EQ(responder.messages.size(), 2u);
         EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{U("Чай ? ? €"), "2"}}));
-        EXPECT_EQ(form.fieldEdits[0]->text(), QString::fromUtf8("Чай ? ? €"));
+        EXPECT_EQ(form.Controls().fieldEdits[0]->text(), QString::fromUtf8("Чай ? ? €"));
     });
 }
 
@@ -341,14 +343,14 @@ TEST_F(EditorWindowTest, FindShowsMatchingRowsAndMapsGridRowsBack)
     Open(0, [&](EditorWindow& form) {
         Type(form, {"k?y", ""});
         form.FindRows();
-        EXPECT_TRUE(form.findButton->isDefault());
-        EXPECT_FALSE(form.addRowButton->isDefault());
+        EXPECT_TRUE(form.Controls().findButton->isDefault());
+        EXPECT_FALSE(form.Controls().addRowButton->isDefault());
         // Only the rows found: no blank ruled rows below them.
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"key", "3"}, {"KEY", "6"}}));
         EXPECT_EQ(form.StatusText(), Status(6, 2));
         EXPECT_EQ(form.GridRowToRow(1), 5);
         EXPECT_EQ(form.GridRowToRow(2), -1);
-        EXPECT_EQ(form.grid->currentIndex().row(), 0);
+        EXPECT_EQ(form.Controls().grid->currentIndex().row(), 0);
 
         // Deleting the second shown row removes table row 5.
         SelectGridRow(form, 1);
@@ -398,17 +400,17 @@ TEST_F(EditorWindowTest, NewRowsGoToTheirPlaceByTheSortColumn)
         EXPECT_EQ(Opened().table.cells[0][0], " x ");
         SelectGridRow(form, 0);
         form.CopyRowToFields();
-        EXPECT_EQ(form.fieldEdits[0]->text(), "x");
-        EXPECT_EQ(form.fieldEdits[1]->text(), "changed");
+        EXPECT_EQ(form.Controls().fieldEdits[0]->text(), "x");
+        EXPECT_EQ(form.Controls().fieldEdits[1]->text(), "changed");
         form.ChangeRow();
-        EXPECT_TRUE(form.changeRowButton->isDefault());
+        EXPECT_TRUE(form.Controls().changeRowButton->isDefault());
         EXPECT_EQ(RowsOf(Opened().table).back(), (TextList{"x", "changed"}));
 
         // Enter in a field presses the default button: change again, on the row now selected.
         SelectGridRow(form, 0);
-        form.fieldEdits[0]->setText("B");
-        form.fieldEdits[0]->setFocus();
-        QTest::keyClick(form.fieldEdits[0], Qt::Key_Return);
+        form.Controls().fieldEdits[0]->setText("B");
+        form.Controls().fieldEdits[0]->setFocus();
+        QTest::keyClick(form.Controls().fieldEdits[0], Qt::Key_Return);
         EXPECT_EQ(RowsOf(Opened().table)[0], (TextList{"B", "changed"}));
         EXPECT_EQ(RowsOf(Opened().table)[1], (TextList{"C", "2"}));
     });
@@ -458,12 +460,12 @@ TEST_F(EditorWindowTest, CommandsOnATableWithoutColumnsOnlyMoveTheDefaultButton)
     Open(0, [&](EditorWindow& form) {
         const TextList before = LinesOf("t.txt");
         form.ChangeRow();
-        EXPECT_TRUE(form.changeRowButton->isDefault());
+        EXPECT_TRUE(form.Controls().changeRowButton->isDefault());
         form.DeleteRow();
         form.AddRow();
         form.FindRows();
-        EXPECT_TRUE(form.findButton->isDefault());
-        EXPECT_FALSE(form.addRowButton->isDefault());
+        EXPECT_TRUE(form.Controls().findButton->isDefault());
+        EXPECT_FALSE(form.Controls().addRowButton->isDefault());
         form.ShowDuplicates();
         EXPECT_EQ(LinesOf("t.txt"), before);
     });
@@ -471,9 +473,9 @@ TEST_F(EditorWindowTest, CommandsOnATableWithoutColumnsOnlyMoveTheDefaultButton)
     Open(1, [](EditorWindow& form) {
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        form.fieldEdits[0]->setFocus();
-        EXPECT_TRUE(form.findButton->isDefault());
-        EXPECT_FALSE(form.addRowButton->isDefault());
+        form.Controls().fieldEdits[0]->setFocus();
+        EXPECT_TRUE(form.Controls().findButton->isDefault());
+        EXPECT_FALSE(form.Controls().addRowButton->isDefault());
     });
 }
 
@@ -486,7 +488,7 @@ TEST_F(EditorWindowTest, DuplicatesShowRowsWhoseTextRepeats)
         form.ShowDuplicates();
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"0", "a"}, {"1", "b"}, {"2", "a"}, {"4", "b"}}));
         EXPECT_EQ(form.StatusText(), Status(6, 4));
-        EXPECT_TRUE(form.addRowButton->isDefault());
+        EXPECT_TRUE(form.Controls().addRowButton->isDefault());
         // Cancelling the chooser changes nothing.
         Choose(-1);
         form.ShowDuplicates();
@@ -569,7 +571,7 @@ TEST_F(EditorWindowTest, AFindOrDuplicatesStoppedHalfwayLeaveTheRowsShownAsTheyW
         // soon as it repaints.
         form.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
         const auto shown = GridRows(form);
-        form.fieldEdits[0]->setText("1");
+        form.Controls().fieldEdits[0]->setText("1");
         form.FindRows();
         EXPECT_EQ(GridRows(form), shown);
         EXPECT_EQ(form.StatusText(), Status(rowCount, rowCount));
@@ -646,8 +648,8 @@ TEST_F(EditorWindowTest, AFileThatCannotBeWrittenIsNamedOnceAndTheChangeIsTurned
         EXPECT_EQ(FileBytes("t.txt"), stored);
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}}));
         EXPECT_EQ(form.StatusText(), Status(1, 1));
-        EXPECT_EQ(form.fieldEdits[0]->text(), "b");
-        EXPECT_FALSE(form.undoButton->isEnabled());
+        EXPECT_EQ(form.Controls().fieldEdits[0]->text(), "b");
+        EXPECT_FALSE(form.Controls().undoButton->isEnabled());
     });
 }
 

@@ -100,8 +100,8 @@ protected:
     {
         const Text disk = Shape(OnDisk(1));
         const auto grid = GridRows(form);
-        const QString undo = form.undoButton->toolTip();
-        const QString redo = form.redoButton->toolTip();
+        const QString undo = form.Controls().undoButton->toolTip();
+        const QString redo = form.Controls().redoButton->toolTip();
         const int columns = Opened().table.columnCount;
         responder.infos.clear();
         {
@@ -120,10 +120,10 @@ protected:
         const Text rows = std::to_string(OnDisk(1).rowCount);
         EXPECT_EQ(form.StatusText(), U("Всего строк: ") + rows + U("; из них выведено: ") + rows)
             << command.name;
-        EXPECT_EQ(static_cast<int>(form.fieldEdits.size()), columns) << command.name;
-        EXPECT_EQ(form.undoButton->toolTip(), undo) << command.name;
-        EXPECT_EQ(form.redoButton->toolTip(), redo) << command.name;
-        EXPECT_TRUE(form.undoButton->isVisible()) << command.name;
+        EXPECT_EQ(static_cast<int>(form.Controls().fieldEdits.size()), columns) << command.name;
+        EXPECT_EQ(form.Controls().undoButton->toolTip(), undo) << command.name;
+        EXPECT_EQ(form.Controls().redoButton->toolTip(), redo) << command.name;
+        EXPECT_TRUE(form.Controls().undoButton->isVisible()) << command.name;
         EXPECT_EQ(Opened().database.sortColumn, "-1") << command.name;
         EXPECT_EQ(SortOnDisk(), "-1") << command.name;
     }
@@ -194,7 +194,7 @@ TEST_P(FailedWrite, EveryCommandIsTurnedBackAndTheNextWriteHoldsOnlyWhatItSays)
             Type(form, {"u", "0", "u"});
             form.AddRow();
             form.UndoChange();
-            ASSERT_TRUE(form.redoButton->isEnabled());
+            ASSERT_TRUE(form.Controls().redoButton->isEnabled());
         }
         for (const Command& command : commands)
             FailOne(form, command);
@@ -260,7 +260,7 @@ TEST_P(GoneTableFile, IsToldWithWhereItWentAndNothingIsWritten)
             said += "\r" + U("Изменение не записано. Закройте окно базы данных.");
         EXPECT_EQ(responder.infos[0].text, said);
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}}));
-        EXPECT_FALSE(form.undoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().undoButton->isEnabled());
         EXPECT_FALSE(Exists("t.txt"));
         EXPECT_EQ(FileBytes("t2.txt"), kept);
         EXPECT_EQ(FileBytes("k.txt"), column);

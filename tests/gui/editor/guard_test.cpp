@@ -180,7 +180,7 @@ TEST_F(EditorGuard, AHardLinkedMainFileIsWrittenOnlyAfterYes)
               0);
     Open(0, [&](EditorWindow& form) {
         responder.AnswerMessage(2);
-        form.fieldEdits[0]->setText("b");
+        form.Controls().fieldEdits[0]->setText("b");
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("У файла \"") + PathOf("t.txt") +
@@ -192,7 +192,7 @@ TEST_F(EditorGuard, AHardLinkedMainFileIsWrittenOnlyAfterYes)
         EXPECT_EQ(OtherNamesOf(PathOf("t.txt")), 1);
 
         responder.AnswerMessage(1);
-        form.fieldEdits[0]->setText("c");
+        form.Controls().fieldEdits[0]->setText("c");
         form.AddRow();
         EXPECT_EQ(responder.messages.size(), 2u);
         EXPECT_NE(Bytes(PathOf("t.txt")), old);
@@ -213,7 +213,7 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     const std::string catalogue = Bytes(PathOf("Tabulari.txt"));
     Open(0, [&](EditorWindow& form) {
         ASSERT_EQ(Opened().table.columnCount, 7);
-        form.fieldEdits[6]->setText("typed");
+        form.Controls().fieldEdits[6]->setText("typed");
         form.AddRow(); // "Добавить"
         EXPECT_FALSE(responder.infos.empty());
 

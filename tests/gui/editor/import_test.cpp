@@ -68,10 +68,10 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
 
         EXPECT_EQ(RowsOf(Opened().table), imported);
         EXPECT_EQ(form.StatusText(), Status(5, 5));
-        EXPECT_FALSE(form.addRowButton->isVisible());
-        EXPECT_FALSE(form.addColumnButton->isVisible());
-        EXPECT_TRUE(form.saveButton->isVisible());
-        EXPECT_TRUE(form.cancelImportButton->isVisible());
+        EXPECT_FALSE(form.Controls().addRowButton->isVisible());
+        EXPECT_FALSE(form.Controls().addColumnButton->isVisible());
+        EXPECT_TRUE(form.Controls().saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().cancelImportButton->isVisible());
         // Nothing on disk changes before a save.
         EXPECT_EQ(LinesOf("t.txt"), main);
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "c"}));
@@ -79,7 +79,7 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         // Cancelling the save-as dialog stays in import mode.
         responder.AnswerSaveFile("");
         form.SaveImportAs();
-        EXPECT_TRUE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().saveButton->isVisible());
         EXPECT_EQ(Opened().table.rowCount, 5);
 
         // The column files are read again: rows changed there since the opening come back as stored.
@@ -87,8 +87,8 @@ TEST_F(ImportFixture, ImportedRowsWaitAndCancelRestoresTheStoredOnes)
         form.CancelImport();
         EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"A", "1"}, {"C", "3"}}));
         EXPECT_EQ(form.StatusText(), Status(2, 2));
-        EXPECT_TRUE(form.addRowButton->isVisible());
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
     });
 }
 
@@ -97,7 +97,7 @@ TEST_F(ImportFixture, SaveWritesTheImportedRows)
     Open(0, [&](EditorWindow& form) {
         Import(form);
         form.SaveImport();
-        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
         EXPECT_EQ(form.StatusText(), Status(5, 5));
     });
     EXPECT_EQ(RowsOf(OnDisk(0)), imported);
@@ -122,7 +122,7 @@ TEST_F(ImportFixture, AMethodAnswerOtherThanOneOrTwoKeepsTheTablesOwn)
                   Text::npos);
         EXPECT_NE(responder.infos[0].text.find(U("файлов столбцов, которые не найдены: 2")), Text::npos);
         EXPECT_EQ(Opened().database.method, StorageMethod::ColumnFiles);
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
         EXPECT_EQ(RowsOf(Opened().table), before);
     });
 }
@@ -138,7 +138,7 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
         EXPECT_EQ(forms->catalogueWindow.SelectedIndex(), 0);
         // The caption keeps the old name for the rest of this opening.
         EXPECT_EQ(form.windowTitle(), "t");
-        EXPECT_TRUE(form.addRowButton->isVisible());
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
     });
     const TextList catalogue = LinesOf("Tabulari.txt");
     EXPECT_EQ(FileValue(catalogue), "new");
@@ -200,7 +200,7 @@ TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
                                                U("\" хранится столбец \"v\"!\rВыберите другое имя файла."));
         EXPECT_EQ(LinesOf("Tabulari.txt"), catalogue);
         EXPECT_EQ(LinesOf("v.txt"), (TextList{"1", "3"}));
-        EXPECT_TRUE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().saveButton->isVisible());
     });
 }
 
@@ -222,10 +222,10 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
             if (answer == 2) {
                 EXPECT_EQ(RowsOf(Opened().table), before);
                 EXPECT_EQ(Opened().table.columnNames, (TextList{"k", "v"}));
-                EXPECT_TRUE(form.addRowButton->isVisible());
+                EXPECT_TRUE(form.Controls().addRowButton->isVisible());
             } else {
                 EXPECT_EQ(Opened().table.rowCount, 6);
-                EXPECT_TRUE(form.saveButton->isVisible());
+                EXPECT_TRUE(form.Controls().saveButton->isVisible());
             }
         });
     }
@@ -261,8 +261,8 @@ TEST_F(ImportFixture, AFileThatGivesNoRowsIsToldAndLeavesTheWindowAsItWas)
             ASSERT_EQ(responder.infos.size(), 1u) << ToUtf8(c.file);
             EXPECT_EQ(responder.infos[0].text, c.told);
             EXPECT_EQ(RowsOf(Opened().table), before);
-            EXPECT_FALSE(form.saveButton->isVisible());
-            EXPECT_TRUE(form.addRowButton->isVisible());
+            EXPECT_FALSE(form.Controls().saveButton->isVisible());
+            EXPECT_TRUE(form.Controls().addRowButton->isVisible());
         }
     });
 }
@@ -292,11 +292,11 @@ TEST_F(ImportFixture, ColumnsTheTableDoesNotHaveAreAskedAboutFirst)
                            {PathOf("wide.txt"), "\r", "\r"}));
             if (answer == 2) {
                 EXPECT_EQ(RowsOf(Opened().table), before);
-                EXPECT_TRUE(form.addRowButton->isVisible());
+                EXPECT_TRUE(form.Controls().addRowButton->isVisible());
             } else {
                 EXPECT_EQ(RowsOf(Opened().table),
                           (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
-                EXPECT_TRUE(form.saveButton->isVisible());
+                EXPECT_TRUE(form.Controls().saveButton->isVisible());
             }
         });
     }
@@ -331,7 +331,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
         form.ImportRows();
         EXPECT_EQ(RowsOf(Opened().table),
                   (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"new", "2"}, {"newer", "3"}}));
-        EXPECT_TRUE(form.saveButton->isVisible());
+        EXPECT_TRUE(form.Controls().saveButton->isVisible());
         form.CancelImport();
 
         ASSERT_TRUE(QFile::remove(ToQString(usb + "/x0.txt")));
@@ -347,7 +347,7 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
                          "столбцов, которые не найдены: 2 (первый из них: \"%s\").\rСтроки не добавлены."),
                        {usb + "/x.txt", usb + "/x0.txt"}));
         EXPECT_EQ(RowsOf(Opened().table), before);
-        EXPECT_FALSE(form.saveButton->isVisible());
+        EXPECT_FALSE(form.Controls().saveButton->isVisible());
 
         // Names that climb out of its folder, or are absolute, are read neither beside it nor anywhere.
         ASSERT_TRUE(SaveLines({HeaderLine("p", "../x0.txt", "50"), HeaderLine("q", PathOf("x1.txt"), "60")},
@@ -386,10 +386,10 @@ TEST_F(ImportFixture, AFailedSaveIsNamedAndTurnsTheRowsBack)
         EXPECT_EQ(FileBytes("v.txt"), values);
         EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_EQ(GridRows(form), before);
-        EXPECT_TRUE(form.addRowButton->isVisible());
-        EXPECT_FALSE(form.undoButton->isEnabled());
-        form.fieldEdits[0]->setText("f");
-        form.fieldEdits[1]->setText("6");
+        EXPECT_TRUE(form.Controls().addRowButton->isVisible());
+        EXPECT_FALSE(form.Controls().undoButton->isEnabled());
+        form.Controls().fieldEdits[0]->setText("f");
+        form.Controls().fieldEdits[1]->setText("6");
         form.AddRow();
         EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a", "1"}, {"c", "3"}, {"f", "6"}}));
     });

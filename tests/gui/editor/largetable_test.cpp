@@ -60,9 +60,11 @@ bool ReadingEnds(const EditorWindow& form)
 
 std::vector<QPushButton*> Commands(const EditorWindow& form)
 {
-    return {form.addColumnButton,  form.changeColumnButton, form.deleteColumnButton, form.sortButton,
-            form.addRowButton,     form.changeRowButton,    form.deleteRowButton,    form.findButton,
-            form.duplicatesButton, form.importButton};
+    return {form.Controls().addColumnButton,    form.Controls().changeColumnButton,
+            form.Controls().deleteColumnButton, form.Controls().sortButton,
+            form.Controls().addRowButton,       form.Controls().changeRowButton,
+            form.Controls().deleteRowButton,    form.Controls().findButton,
+            form.Controls().duplicatesButton,   form.Controls().importButton};
 }
 
 class LargeTable : public EditorTest
@@ -111,7 +113,7 @@ TEST_P(LargeTableByMethod, ShowsItsFirstRowsAtOnceAndItsCommandsWaitUntilItIsRea
             EXPECT_FALSE(command->isEnabled()) << command->text().toStdString();
             EXPECT_TRUE(command->toolTip().contains(QString::fromUtf8("не прочитана до конца")));
         }
-        EXPECT_TRUE(form.stopReadingButton->isVisible());
+        EXPECT_TRUE(form.Controls().stopReadingButton->isVisible());
         EXPECT_EQ(form.StatusText().rfind(U("Чтение"), 0), 0u) << ToUtf8(form.StatusText());
 
         gate.Open();
@@ -121,15 +123,15 @@ TEST_P(LargeTableByMethod, ShowsItsFirstRowsAtOnceAndItsCommandsWaitUntilItIsRea
         EXPECT_EQ(all.back(), (TextList{"row 399", "2793"}));
         for (QPushButton* command : Commands(form))
             EXPECT_TRUE(command->isEnabled()) << command->text().toStdString();
-        EXPECT_EQ(form.importButton->toolTip(),
+        EXPECT_EQ(form.Controls().importButton->toolTip(),
                   QString::fromUtf8("Для добавления строк, хранящихся в файле, выберите эту опцию"));
-        EXPECT_FALSE(form.stopReadingButton->isVisible());
+        EXPECT_FALSE(form.Controls().stopReadingButton->isVisible());
         EXPECT_EQ(form.StatusText(), U("Всего строк: 400; из них выведено: 400"));
 
         // The table read on the other thread is the one the commands write.
-        form.fieldEdits[0]->setText("new");
+        form.Controls().fieldEdits[0]->setText("new");
         form.AddRow();
-        EXPECT_TRUE(form.undoButton->isEnabled());
+        EXPECT_TRUE(form.Controls().undoButton->isEnabled());
     });
     EXPECT_TRUE(shown);
     Table expected = Numbered(kRows);
@@ -181,7 +183,7 @@ TEST_F(LargeTable, AColumnFileChangedAfterTheReadingEndedIsAskedAbout)
         ASSERT_TRUE(SaveLines(numbers, PathOf("number.txt")));
         const std::string changed = FileBytes("number.txt");
         responder.AnswerMessage(1); // "Прочитать"
-        form.fieldEdits[0]->setText("new");
+        form.Controls().fieldEdits[0]->setText("new");
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos)
@@ -199,7 +201,7 @@ TEST_F(LargeTable, ClosingTheWindowWhileItReadsKeepsNothingAsksNothingAndWritesN
     Open(0, [&](EditorWindow& form) {
         ASSERT_TRUE(form.ReadingWhole());
         gate.Open();
-        form.stopReadingButton->click();
+        form.Controls().stopReadingButton->click();
         EXPECT_FALSE(form.isVisible());
         EXPECT_FALSE(form.ReadingWhole());
         // The reading's end, had it been heard, would have asked.

@@ -51,7 +51,7 @@ protected:
     static void AddRow(EditorWindow& form, const TextList& texts)
     {
         for (std::size_t c = 0; c < texts.size(); ++c)
-            form.fieldEdits[c]->setText(ToQString(texts[c]));
+            form.Controls().fieldEdits[c]->setText(ToQString(texts[c]));
         form.AddRow();
     }
 };

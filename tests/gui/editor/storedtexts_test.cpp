@@ -33,9 +33,9 @@ TEST_F(StoredTexts, ACellOfAnyLengthSurvivesAChangeOfItsRow)
     }
     for (long index = 0; index < 3; ++index) {
         Open(index, [&](EditorWindow& form) {
-            form.grid->setCurrentIndex(form.grid->model()->index(0, 0));
+            form.Controls().grid->setCurrentIndex(form.Controls().grid->model()->index(0, 0));
             form.CopyRowToFields();
-            form.fieldEdits[1]->setText(form.fieldEdits[1]->text() + "z");
+            form.Controls().fieldEdits[1]->setText(form.Controls().fieldEdits[1]->text() + "z");
             form.ChangeRow();
         });
         EXPECT_EQ(RowsOf(OnDisk(index)), (std::vector<TextList>{{"b", "2"}, {long1, long2 + "z"}})) << index;
@@ -159,7 +159,7 @@ TEST_F(SaveAsFixture, APathTheCatalogueCouldNotGiveBackIsRefused)
             EXPECT_FALSE(QFile::exists(ToQString(c.path))) << c.value;
             EXPECT_EQ(Opened().database.tablePath, PathOf("t.txt"));
             // Still in import mode: the rows can be saved elsewhere.
-            EXPECT_TRUE(form.saveAsButton->isVisible()) << c.value;
+            EXPECT_TRUE(form.Controls().saveAsButton->isVisible()) << c.value;
         }
     });
 }

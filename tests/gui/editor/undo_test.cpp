@@ -87,18 +87,19 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         made("добавление строк из файла");
 
         for (std::size_t step = names.size(); step > 0; --step) {
-            EXPECT_EQ(FromQString(form.undoButton->toolTip()),
+            EXPECT_EQ(FromQString(form.Controls().undoButton->toolTip()),
                       U("Отменить: ") + names[step - 1] + " (Ctrl+Z)");
-            EXPECT_EQ(form.undoAction->text(), ToQString(U("Отменить: ") + names[step - 1] + "\tCtrl+Z"));
+            EXPECT_EQ(form.Controls().undoAction->text(),
+                      ToQString(U("Отменить: ") + names[step - 1] + "\tCtrl+Z"));
             form.UndoChange();
             EXPECT_EQ(Disk(), disk[step - 1]) << "undo of " << names[step - 1];
             EXPECT_EQ(form.StatusText().rfind(U("Отменено: ") + names[step - 1] + ". ", 0), 0u)
                 << form.StatusText();
-            EXPECT_EQ(FromQString(form.redoButton->toolTip()),
+            EXPECT_EQ(FromQString(form.Controls().redoButton->toolTip()),
                       U("Вернуть: ") + names[step - 1] + " (Ctrl+Shift+Z)");
         }
-        EXPECT_FALSE(form.undoButton->isEnabled());
-        EXPECT_FALSE(form.undoAction->isEnabled());
+        EXPECT_FALSE(form.Controls().undoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().undoAction->isEnabled());
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"b", "2", "x"}, {"a", "1", "y"}, {"c", "3", "z"}}));
         // The sort column is the catalogue's again.
         EXPECT_EQ(Opened().database.sortColumn, "-1");
@@ -114,7 +115,7 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
             EXPECT_EQ(Disk(), disk[step]) << "redo of " << names[step - 1];
             EXPECT_EQ(form.StatusText().rfind(U("Возвращено: ") + names[step - 1], 0), 0u);
         }
-        EXPECT_FALSE(form.redoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().redoButton->isEnabled());
         if (ColumnFiles()) {
             EXPECT_FALSE(Exists("v.txt"));
         }
@@ -140,8 +141,8 @@ TEST_P(UndoTest, AnUndoWhoseWriteFailsTurnsNothingOnScreenAndSaysWhy)
         EXPECT_EQ(GridRows(form), shown);
         EXPECT_EQ(form.StatusText().rfind(U("Не отменено: удаление строки"), 0), 0u);
         // The change is still there to undo once the disk has room.
-        EXPECT_TRUE(form.undoButton->isEnabled());
-        EXPECT_FALSE(form.redoButton->isEnabled());
+        EXPECT_TRUE(form.Controls().undoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().redoButton->isEnabled());
         form.UndoChange();
         EXPECT_EQ(GridRows(form).size(), 3u);
         EXPECT_EQ(OnDisk(0).rowCount, 3);
@@ -156,7 +157,7 @@ TEST_F(UndoKeys, CtrlZUndoesTheFieldsTypingFirstThenTheTablesChange)
 {
     Store("t", "2", "-1", MakeTable({"k", "v"}, {{"a", "1"}}));
     Open(0, [&](EditorWindow& form) {
-        QLineEdit* field = form.fieldEdits[0];
+        QLineEdit* field = form.Controls().fieldEdits[0];
         field->setFocus();
         QTest::keyClicks(field, "b");
         // Enter presses the default button, "Добавить".
@@ -175,10 +176,10 @@ TEST_F(UndoKeys, CtrlZUndoesTheFieldsTypingFirstThenTheTablesChange)
         EXPECT_EQ(OnDisk(0).rowCount, 2);
         QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
         // From the grid, too; Ctrl+Y redoes.
-        form.grid->setFocus();
-        QTest::keyClick(form.grid, Qt::Key_Y, Qt::ControlModifier);
+        form.Controls().grid->setFocus();
+        QTest::keyClick(form.Controls().grid, Qt::Key_Y, Qt::ControlModifier);
         EXPECT_EQ(OnDisk(0).rowCount, 2);
-        QTest::keyClick(form.grid, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(form.Controls().grid, Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(OnDisk(0).rowCount, 1);
     });
 }
@@ -202,8 +203,8 @@ TEST_F(UndoKeys, AFileChangedByAnotherProgramIsAskedAboutAndReadingItDropsTheHis
         EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos);
         EXPECT_EQ(FileBytes("t.txt"), changed);
         EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"x"}, {"y"}, {"z"}}));
-        EXPECT_FALSE(form.undoButton->isEnabled());
-        EXPECT_FALSE(form.redoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().undoButton->isEnabled());
+        EXPECT_FALSE(form.Controls().redoButton->isEnabled());
         // Nothing is left to undo: an undo would take away the other program's rows.
         form.UndoChange();
         form.UndoChange();
@@ -258,13 +259,14 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         responder.AnswerOpenFile(PathOf("rows.txt"));
         responder.AnswerInput({"2"});
         form.ImportRows();
-        EXPECT_FALSE(form.undoButton->isVisible());
+        EXPECT_FALSE(form.Controls().undoButton->isVisible());
         // The rows wait for save: no undo reaches under them.
         form.UndoChange();
         EXPECT_EQ(RowsOf(Opened().table).size(), 4u);
         form.SaveImport();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z", "b", "c"}));
-        EXPECT_EQ(FromQString(form.undoButton->toolTip()), U("Отменить: добавление строк из файла (Ctrl+Z)"));
+        EXPECT_EQ(FromQString(form.Controls().undoButton->toolTip()),
+                  U("Отменить: добавление строк из файла (Ctrl+Z)"));
         form.UndoChange();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"a", "z"}));
         form.UndoChange();
@@ -280,7 +282,7 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         ASSERT_TRUE(SaveLines({"y"}, PathOf("k.txt")));
         responder.AnswerMessage(1); // "Прочитать"
         form.SaveImport();
-        EXPECT_TRUE(form.undoButton->isVisible());
+        EXPECT_TRUE(form.Controls().undoButton->isVisible());
         Type(form, {"w"});
         form.AddRow();
         EXPECT_EQ(LinesOf("k.txt"), (TextList{"y", "w"}));

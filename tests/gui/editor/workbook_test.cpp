@@ -62,7 +62,7 @@ protected:
         const Table opened = Opened().table;
         SelectGridRow(form, row);
         for (std::size_t c = 0; c < texts.size(); ++c)
-            form.fieldEdits[c]->setText(ToQString(texts[c]));
+            form.Controls().fieldEdits[c]->setText(ToQString(texts[c]));
         form.ChangeRow();
         ASSERT_TRUE(responder.infos.empty());
         const Table written = OnDisk(0);
@@ -209,7 +209,7 @@ TEST_F(WorkbookFromElsewhere, TheSheetWrittenIsNamedAfterTheDatabase)
     Open(0, [&](EditorWindow& form) {
         form.setWindowTitle(QStringLiteral("caption"));
         SelectGridRow(form, 0);
-        form.fieldEdits[0]->setText(QStringLiteral("b"));
+        form.Controls().fieldEdits[0]->setText(QStringLiteral("b"));
         form.ChangeRow();
     });
     EXPECT_TRUE(responder.infos.empty());
@@ -270,7 +270,7 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsRefusedAndTheFullHeightOpens)
         EXPECT_EQ(Opened().table.columnCount, 16);
         EXPECT_EQ(Opened().table.rowCount, 1048576);
         EXPECT_EQ(Opened().table.cells[15][1048575], "last");
-        EXPECT_EQ(form.fieldEdits.size(), 16u);
+        EXPECT_EQ(form.Controls().fieldEdits.size(), 16u);
     });
     EXPECT_EQ(responder.infos.size(), 1u);
 }
@@ -292,7 +292,7 @@ TEST_F(WorkbookFromElsewhere, ASheetTooLargeIsNotImported)
                                                  "прочитать его целиком.\rСтроки не добавлены."));
         EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"own"}}));
         EXPECT_EQ(Opened().table.columnWidths, TextList{"60"});
-        EXPECT_TRUE(form.saveButton->isHidden());
+        EXPECT_TRUE(form.Controls().saveButton->isHidden());
     });
 }
 
