@@ -74,7 +74,7 @@ public:
     int Modal(QWidget* window) override
     {
         if (auto* chooser = qobject_cast<ColumnChooser*>(window)) {
-            chooser->itemList->setCurrentRow(chooserItem);
+            chooser->Controls().itemList->setCurrentRow(chooserItem);
             chooser->Confirm();
         } else if (auto* form = qobject_cast<EditorWindow*>(window)) {
             editor(*form);
@@ -116,7 +116,7 @@ bool Measure(const Table& generated, const Text& method, const Text& folder)
         std::abort();
     ProgramState program;
     ProgramWindows forms(program);
-    forms.catalogueWindow.databaseList->setCurrentRow(0);
+    forms.catalogueWindow.Controls().databaseList->setCurrentRow(0);
     BenchResponder responder;
     SetDialogResponder(&responder);
 

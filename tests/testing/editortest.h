@@ -150,7 +150,7 @@ protected:
     {
         if (!forms)
             forms = std::make_unique<ProgramWindows>(program);
-        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
+        forms->catalogueWindow.Controls().databaseList->setCurrentRow(static_cast<int>(index));
         responder.AnswerModal([work](QWidget* window) {
             if (auto* form = test::As<EditorWindow>(window))
                 work(*form);
@@ -181,7 +181,7 @@ protected:
                 chooser->close();
                 return 0;
             }
-            chooser->itemList->setCurrentRow(row);
+            chooser->Controls().itemList->setCurrentRow(row);
             chooser->Confirm();
             return 0;
         });

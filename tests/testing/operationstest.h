@@ -40,27 +40,29 @@ inline std::function<int(QWidget*)> Answer(const char* name, const char* passwor
         if (dialog == nullptr)
             return 0;
         if (shown != nullptr) {
-            *shown = {dialog->nameLabel->text(),
-                      dialog->passwordLabel->text(),
-                      dialog->passwordAgainLabel->text(),
-                      dialog->nameEdit->text(),
-                      dialog->passwordEdit->text(),
-                      dialog->passwordAgainEdit->text(),
-                      dialog->nameEdit->isEnabled(),
-                      dialog->passwordEdit->isEnabled() && dialog->passwordAgainEdit->isEnabled(),
-                      dialog->workbookButton->isChecked()   ? 3
-                      : dialog->tagLinesButton->isChecked() ? 2
-                                                            : 1};
+            *shown = {dialog->Controls().nameLabel->text(),
+                      dialog->Controls().passwordLabel->text(),
+                      dialog->Controls().passwordAgainLabel->text(),
+                      dialog->Controls().nameEdit->text(),
+                      dialog->Controls().passwordEdit->text(),
+                      dialog->Controls().passwordAgainEdit->text(),
+                      dialog->Controls().nameEdit->isEnabled(),
+                      dialog->Controls().passwordEdit->isEnabled() &&
+                          dialog->Controls().passwordAgainEdit->isEnabled(),
+                      dialog->Controls().workbookButton->isChecked()   ? 3
+                      : dialog->Controls().tagLinesButton->isChecked() ? 2
+                                                                       : 1};
         }
         if (name != nullptr)
-            dialog->nameEdit->setText(QString::fromUtf8(name));
+            dialog->Controls().nameEdit->setText(QString::fromUtf8(name));
         if (password != nullptr)
-            dialog->passwordEdit->setText(QString::fromUtf8(password));
+            dialog->Controls().passwordEdit->setText(QString::fromUtf8(password));
         if (again != nullptr)
-            dialog->passwordAgainEdit->setText(QString::fromUtf8(again));
-        QRadioButton* radios[] = {dialog->columnFilesButton, dialog->tagLinesButton, dialog->workbookButton};
+            dialog->Controls().passwordAgainEdit->setText(QString::fromUtf8(again));
+        QRadioButton* radios[] = {dialog->Controls().columnFilesButton, dialog->Controls().tagLinesButton,
+                                  dialog->Controls().workbookButton};
         radios[method - 1]->setChecked(true);
-        (ok ? dialog->okButton : dialog->cancelButton)->click();
+        (ok ? dialog->Controls().okButton : dialog->Controls().cancelButton)->click();
         return 0;
     };
 }
@@ -99,7 +101,7 @@ protected:
         Write("Tabulari.txt", LinesBytes(catalogue));
         CatalogueWindow& form = Start();
         if (selected >= 0)
-            form.databaseList->setCurrentRow(selected);
+            form.Controls().databaseList->setCurrentRow(selected);
         return form;
     }
 
@@ -143,8 +145,8 @@ protected:
     static QStringList Items(const CatalogueWindow& form)
     {
         QStringList items;
-        for (int i = 0; i < form.databaseList->count(); ++i)
-            items << form.databaseList->item(i)->text();
+        for (int i = 0; i < form.Controls().databaseList->count(); ++i)
+            items << form.Controls().databaseList->item(i)->text();
         return items;
     }
 };

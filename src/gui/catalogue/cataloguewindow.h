@@ -40,24 +40,31 @@ struct OpenedFromCatalogue {
 // more than half the work area.
 int CatalogueListHeight(int items, int workAreaHeight);
 
-class CatalogueWindow : public QWidget
+// The catalogue window's controls, which the window makes and its own code uses by name. Others read and
+// press them only through CatalogueWindow::Controls(), as the tests do.
+struct CatalogueControls {
+    QListWidget* databaseList = nullptr;
+    QPushButton* addButton = nullptr;      // Добавить
+    QPushButton* registerButton = nullptr; // файл...
+    QPushButton* changeButton = nullptr;   // Изменить
+    QPushButton* deleteButton = nullptr;   // Удалить
+    QPushButton* openButton = nullptr;     // Открыть, the default button
+    QPushButton* filesButton = nullptr;    // Файлы...
+};
+
+class CatalogueWindow : public QWidget, private CatalogueControls
 {
     Q_OBJECT
 
 public:
+    // The window's controls, for reading and pressing them; none can be replaced from outside.
+    const CatalogueControls& Controls() const { return *this; }
+
     // The window works on `program`'s catalogue, which creating it loads (LoadDatabaseList), and forgets the
     // column dialog's answers then; the other windows need not exist yet. Each command reads what it works
     // on from the catalogue into objects of its own, gone once it ends: the editor and the files window are
     // handed the database they show.
     CatalogueWindow(ProgramState& program, const OpenedFromCatalogue& windows);
-
-    QListWidget* databaseList;
-    QPushButton* addButton;      // Добавить
-    QPushButton* registerButton; // файл...
-    QPushButton* changeButton;   // Изменить
-    QPushButton* deleteButton;   // Удалить
-    QPushButton* openButton;     // Открыть, the default button
-    QPushButton* filesButton;    // Файлы...
 
     // The operations on the selected database: change, delete, its files; and registering a file on disk.
     void ChangeDatabase();

@@ -33,29 +33,36 @@ struct DatabaseAnswer {
 inline constexpr const char* kPasswordNote =
     "Пароль закрывает базу только в этой программе: файлы не шифруются, другие программы их прочтут.";
 
-class DatabaseDialog : public QDialog
+// The new-database dialog's controls, which the dialog makes and its own code uses by name. Others read
+// and press them only through DatabaseDialog::Controls(), as the tests do.
+struct DatabaseDialogControls {
+    QLabel* nameLabel = nullptr;
+    QLineEdit* nameEdit = nullptr;
+    QLabel* passwordLabel = nullptr;
+    QLineEdit* passwordEdit = nullptr;
+    QLabel* passwordAgainLabel = nullptr;
+    QLineEdit* passwordAgainEdit = nullptr;
+    QLabel* passwordNote = nullptr; // what the password does and does not do
+    QLabel* methodLabel = nullptr;
+    QRadioButton* columnFilesButton = nullptr;
+    QRadioButton* tagLinesButton = nullptr;
+    QRadioButton* workbookButton = nullptr;
+    QPushButton* okButton = nullptr;     // OK, the default button
+    QPushButton* cancelButton = nullptr; // Отмена
+};
+
+class DatabaseDialog : public QDialog, private DatabaseDialogControls
 {
     Q_OBJECT
 
 public:
+    // The window's controls, for reading and pressing them; none can be replaced from outside.
+    const DatabaseDialogControls& Controls() const { return *this; }
+
     DatabaseDialog();
 
     // Fills the dialog, shows it modally and reads it back however it was closed; confirmed only by "OK".
     DatabaseAnswer AskDatabase(const DatabaseQuestion& question);
-
-    QLabel* nameLabel;
-    QLineEdit* nameEdit;
-    QLabel* passwordLabel;
-    QLineEdit* passwordEdit;
-    QLabel* passwordAgainLabel;
-    QLineEdit* passwordAgainEdit;
-    QLabel* passwordNote; // what the password does and does not do
-    QLabel* methodLabel;
-    QRadioButton* columnFilesButton;
-    QRadioButton* tagLinesButton;
-    QRadioButton* workbookButton;
-    QPushButton* okButton;     // OK, the default button
-    QPushButton* cancelButton; // Отмена
 
     bool dialogConfirmed = false;
 

@@ -14,18 +14,25 @@ class QPushButton;
 
 namespace tabulari {
 
+// The chooser's controls, which the window makes and its own code uses by name. Others read and press
+// them only through ColumnChooser::Controls(), as the tests do.
+struct ChooserControls {
+    QLabel* promptLabel = nullptr;
+    QListWidget* itemList = nullptr;
+    QPushButton* okButton = nullptr;     // OK, the default button
+    QPushButton* cancelButton = nullptr; // Отмена
+};
+
 // Its caption follows the editor's: the owner of both windows connects them.
-class ColumnChooser : public QDialog
+class ColumnChooser : public QDialog, private ChooserControls
 {
     Q_OBJECT
 
 public:
     ColumnChooser();
 
-    QLabel* promptLabel;
-    QListWidget* itemList;
-    QPushButton* okButton;     // OK, the default button
-    QPushButton* cancelButton; // Отмена
+    // The window's controls, for reading and pressing them; none can be replaced from outside.
+    const ChooserControls& Controls() const { return *this; }
 
     // The index of the item confirmed by the last showing, or -1.
     int chooserResult = -1;

@@ -21,11 +21,23 @@ namespace tabulari {
 
 class WriteGuard;
 
-class FilesWindow : public QDialog
+// The files window's controls, which the window makes and its own code uses by name. Others read and
+// press them only through FilesWindow::Controls(), as the tests do.
+struct FilesControls {
+    QLabel* listLabel = nullptr;
+    QListWidget* fileList = nullptr;
+    QPushButton* copyButton = nullptr;    // Скопировать
+    QPushButton* copyAllButton = nullptr; // Скопировать все
+};
+
+class FilesWindow : public QDialog, private FilesControls
 {
     Q_OBJECT
 
 public:
+    // The window's controls, for reading and pressing them; none can be replaced from outside.
+    const FilesControls& Controls() const { return *this; }
+
     FilesWindow();
 
     // Shows the files of `database` (its main file loaded, or its lines empty when it could not be) modally
@@ -34,11 +46,6 @@ public:
     void ShowDatabase(const Text& caption, OpenDatabase database);
     // The database shown, while the window is shown; empty otherwise.
     const OpenDatabase& ShownDatabase() const { return database_; }
-
-    QLabel* listLabel;
-    QListWidget* fileList;
-    QPushButton* copyButton;    // Скопировать
-    QPushButton* copyAllButton; // Скопировать все
 
     // Fills the list and fits the window to it.
     void FormShow();

@@ -60,8 +60,8 @@ TEST_F(CatalogueWindowTest, StartsWithoutACatalogueByCreatingAnEmptyOne)
     EXPECT_EQ(program.catalogue.cataloguePath, folder + "/Tabulari.txt");
     ASSERT_TRUE(Exists("Tabulari.txt"));
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
-    EXPECT_EQ(form.databaseList->count(), 0);
-    EXPECT_EQ(form.databaseList->geometry(), QRect(8, 8, 353, 4));
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->geometry(), QRect(8, 8, 353, 4));
     EXPECT_EQ(form.size(), QSize(368, 86));
     EXPECT_EQ(form.windowTitle(), "Tabulari");
     EXPECT_TRUE(responder.infos.empty());
@@ -76,18 +76,18 @@ TEST_F(CatalogueWindowTest, PlacesTheSixButtonsBelowTheList)
         QRect geometry;
     };
     const Expected buttons[] = {
-        {form.addButton, "Добавить", {8, 20, 75, 25}},
-        {form.registerButton, "файл...", {86, 20, 39, 25}},
-        {form.changeButton, "Изменить", {128, 20, 75, 25}},
-        {form.deleteButton, "Удалить", {208, 20, 75, 25}},
-        {form.openButton, "Открыть", {288, 20, 75, 25}},
-        {form.filesButton, "Файлы...", {8, 53, 75, 25}},
+        {form.Controls().addButton, "Добавить", {8, 20, 75, 25}},
+        {form.Controls().registerButton, "файл...", {86, 20, 39, 25}},
+        {form.Controls().changeButton, "Изменить", {128, 20, 75, 25}},
+        {form.Controls().deleteButton, "Удалить", {208, 20, 75, 25}},
+        {form.Controls().openButton, "Открыть", {288, 20, 75, 25}},
+        {form.Controls().filesButton, "Файлы...", {8, 53, 75, 25}},
     };
     for (const Expected& e : buttons) {
         EXPECT_EQ(e.button->text(), QString::fromUtf8(e.caption));
         EXPECT_EQ(e.button->geometry(), e.geometry) << e.caption;
     }
-    EXPECT_TRUE(form.openButton->isDefault());
+    EXPECT_TRUE(form.Controls().openButton->isDefault());
     EXPECT_EQ(form.font().pixelSize(), 11);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -111,12 +111,12 @@ TEST_F(CatalogueWindowTest, ListsEveryLineByItsShownNameAndFitsTenEntries)
     CatalogueWindow& form = Start();
     EXPECT_EQ(program.catalogue.catalogueLines, lines);
     const char* shown[] = {"Склад", "a", "b", "", "e", "f", "g", "h", "i", "Последняя"};
-    ASSERT_EQ(form.databaseList->count(), 10);
+    ASSERT_EQ(form.Controls().databaseList->count(), 10);
     for (int i = 0; i < 10; ++i)
-        EXPECT_EQ(form.databaseList->item(i)->text(), QString::fromUtf8(shown[i])) << i;
-    EXPECT_EQ(form.databaseList->height(), 134);
+        EXPECT_EQ(form.Controls().databaseList->item(i)->text(), QString::fromUtf8(shown[i])) << i;
+    EXPECT_EQ(form.Controls().databaseList->height(), 134);
     EXPECT_EQ(form.height(), 216);
-    EXPECT_EQ(form.filesButton->y(), 183);
+    EXPECT_EQ(form.Controls().filesButton->y(), 183);
     EXPECT_EQ(Bytes("Tabulari.txt"), Lines(lines)); // reading writes nothing
 }
 
@@ -128,8 +128,8 @@ TEST_F(CatalogueWindowTest, NeverGrowsPastHalfTheWorkArea)
         lines.push_back(CatalogueLine({"db" + std::to_string(i), "", "1", "0"}));
     Write("Tabulari.txt", Lines(lines));
     CatalogueWindow& form = Start();
-    EXPECT_EQ(form.databaseList->count(), 30);
-    EXPECT_EQ(form.databaseList->height(), 300);
+    EXPECT_EQ(form.Controls().databaseList->count(), 30);
+    EXPECT_EQ(form.Controls().databaseList->height(), 300);
     EXPECT_EQ(form.height(), 382);
 }
 
@@ -137,10 +137,10 @@ TEST_F(CatalogueWindowTest, EnterAndDoubleClickPressOpen)
 {
     Write("Tabulari.txt", Lines({Line("a", "", "1", "0")}));
     CatalogueWindow& form = Start();
-    QSignalSpy opened(form.openButton, &QPushButton::clicked);
-    QTest::keyClick(form.databaseList, Qt::Key_Return);
+    QSignalSpy opened(form.Controls().openButton, &QPushButton::clicked);
+    QTest::keyClick(form.Controls().databaseList, Qt::Key_Return);
     EXPECT_EQ(opened.count(), 1);
-    QTest::mouseDClick(form.databaseList->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+    QTest::mouseDClick(form.Controls().databaseList->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
     EXPECT_EQ(opened.count(), 2);
 }
 
@@ -153,12 +153,13 @@ std::function<int(QWidget*)> Answer(const char* name, const char* password, cons
         EXPECT_NE(dialog, nullptr);
         if (dialog == nullptr)
             return 0;
-        dialog->nameEdit->setText(QString::fromUtf8(name));
-        dialog->passwordEdit->setText(QString::fromUtf8(password));
-        dialog->passwordAgainEdit->setText(QString::fromUtf8(again));
-        QRadioButton* radios[] = {dialog->columnFilesButton, dialog->tagLinesButton, dialog->workbookButton};
+        dialog->Controls().nameEdit->setText(QString::fromUtf8(name));
+        dialog->Controls().passwordEdit->setText(QString::fromUtf8(password));
+        dialog->Controls().passwordAgainEdit->setText(QString::fromUtf8(again));
+        QRadioButton* radios[] = {dialog->Controls().columnFilesButton, dialog->Controls().tagLinesButton,
+                                  dialog->Controls().workbookButton};
         radios[method - 1]->setChecked(true);
-        (ok ? dialog->okButton : dialog->cancelButton)->click();
+        (ok ? dialog->Controls().okButton : dialog->Controls().cancelButton)->click();
         return 0;
     };
 }
@@ -169,27 +170,29 @@ TEST_F(CatalogueWindowTest, AddsADatabaseInMethod3)
     responder.AnswerModal([](QWidget* window) {
         auto* dialog = dynamic_cast<DatabaseDialog*>(window);
         EXPECT_EQ(dialog->windowTitle(), "Tabulari");
-        EXPECT_EQ(dialog->nameLabel->text(), QString::fromUtf8("Введите название новой базы данных:"));
-        EXPECT_EQ(dialog->passwordLabel->text(),
+        EXPECT_EQ(dialog->Controls().nameLabel->text(),
+                  QString::fromUtf8("Введите название новой базы данных:"));
+        EXPECT_EQ(dialog->Controls().passwordLabel->text(),
                   QString::fromUtf8("Введите новый пароль этой базы данных для добавления:"));
-        EXPECT_EQ(dialog->passwordAgainLabel->text(),
+        EXPECT_EQ(dialog->Controls().passwordAgainLabel->text(),
                   QString::fromUtf8("Введите еще раз новый пароль этой базы данных:"));
-        for (QLineEdit* edit : {dialog->nameEdit, dialog->passwordEdit, dialog->passwordAgainEdit}) {
+        for (QLineEdit* edit : {dialog->Controls().nameEdit, dialog->Controls().passwordEdit,
+                                dialog->Controls().passwordAgainEdit}) {
             EXPECT_EQ(edit->text(), "");
             EXPECT_TRUE(edit->isEnabled());
         }
-        EXPECT_TRUE(dialog->columnFilesButton->isChecked());
+        EXPECT_TRUE(dialog->Controls().columnFilesButton->isChecked());
         return Answer("Опись", "", "", 3)(window);
     });
-    form.addButton->click();
+    form.Controls().addButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     ASSERT_TRUE(Exists(U("Опись.xml")));
     EXPECT_EQ(Bytes(U("Опись.xml")), "");
     EXPECT_EQ(Bytes("Tabulari.txt"), U("<База_данных файл=\"Опись\" PIN=\"\" способ=\"3\" сорт=\"0\">\r\n"));
-    ASSERT_EQ(form.databaseList->count(), 1);
-    EXPECT_EQ(form.databaseList->item(0)->text(), QString::fromUtf8("Опись"));
-    EXPECT_EQ(form.databaseList->height(), 17);
+    ASSERT_EQ(form.Controls().databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->item(0)->text(), QString::fromUtf8("Опись"));
+    EXPECT_EQ(form.Controls().databaseList->height(), 17);
     EXPECT_EQ(form.height(), 99);
     EXPECT_EQ(program.catalogue.catalogueLines,
               TextList{U("<База_данных файл=\"Опись\" PIN=\"\" способ=\"3\" сорт=\"0\">")});
@@ -202,8 +205,8 @@ TEST_F(CatalogueWindowTest, AddsProtectedDatabasesBehindTheEarlierOnes)
     CatalogueWindow& form = Start();
     responder.AnswerModal(Answer("Касса", "Пароль1", "Пароль1", 2));
     responder.AnswerModal(Answer("Kniga", "my pass", "my pass", 1));
-    form.addButton->click();
-    form.addButton->click();
+    form.Controls().addButton->click();
+    form.Controls().addButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Bytes(U("Касса.txt")), "");
@@ -212,9 +215,9 @@ TEST_F(CatalogueWindowTest, AddsProtectedDatabasesBehindTheEarlierOnes)
     const Text kniga = CatalogueLine({"Kniga", Scramble(1, "my pass", true), "1", "0"});
     EXPECT_EQ(Bytes("Tabulari.txt"), Lines({earlier, kassa, kniga}));
     EXPECT_EQ(program.catalogue.catalogueLines, (TextList{earlier, kassa, kniga}));
-    ASSERT_EQ(form.databaseList->count(), 3);
-    EXPECT_EQ(form.databaseList->item(1)->text(), QString::fromUtf8("Касса"));
-    EXPECT_EQ(form.databaseList->item(2)->text(), "Kniga");
+    ASSERT_EQ(form.Controls().databaseList->count(), 3);
+    EXPECT_EQ(form.Controls().databaseList->item(1)->text(), QString::fromUtf8("Касса"));
+    EXPECT_EQ(form.Controls().databaseList->item(2)->text(), "Kniga");
     EXPECT_EQ(form.height(), 13 * 3 + 4 + 82);
 }
 
@@ -223,24 +226,24 @@ TEST_F(CatalogueWindowTest, CancelOrAnEmptyNameAddsNothingAndKeepsNothingOfTheAn
     CatalogueWindow& form = Start();
     responder.AnswerModal(Answer("Склад", "a", "a", 2, false));
     responder.AnswerModal(Answer("", "a", "a", 3));
-    form.addButton->click();
-    form.addButton->click();
+    form.Controls().addButton->click();
+    form.Controls().addButton->click();
     // The next new database is offered one file per column again, whatever the answers before chose.
     bool offeredColumnFiles = false;
     responder.AnswerModal([&](QWidget* window) {
         auto* dialog = dynamic_cast<DatabaseDialog*>(window);
-        offeredColumnFiles = dialog != nullptr && dialog->columnFilesButton->isChecked();
+        offeredColumnFiles = dialog != nullptr && dialog->Controls().columnFilesButton->isChecked();
         if (dialog != nullptr)
-            dialog->cancelButton->click();
+            dialog->Controls().cancelButton->click();
         return 0;
     });
-    form.addButton->click();
+    form.Controls().addButton->click();
     EXPECT_TRUE(offeredColumnFiles);
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
 }
 
 TEST_F(CatalogueWindowTest, RefusesANameAlreadyInTheCatalogue)
@@ -249,7 +252,7 @@ TEST_F(CatalogueWindowTest, RefusesANameAlreadyInTheCatalogue)
     Write("Tabulari.txt", catalogue);
     CatalogueWindow& form = Start();
     responder.AnswerModal(Answer("Склад", "", "", 3));
-    form.addButton->click();
+    form.Controls().addButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].caption, "Tabulari");
@@ -257,14 +260,14 @@ TEST_F(CatalogueWindowTest, RefusesANameAlreadyInTheCatalogue)
               U("База данных \"Склад\" имеется в списке!\rВведите другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(Bytes("Tabulari.txt"), catalogue);
-    EXPECT_EQ(form.databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->count(), 1);
 }
 
 TEST_F(CatalogueWindowTest, MismatchedPasswordsAddTheDatabaseWithoutPasswordAsTheMessageSays)
 {
     CatalogueWindow& form = Start();
     responder.AnswerModal(Answer("Склад", "abc", "abd", 2));
-    form.addButton->click();
+    form.Controls().addButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
@@ -272,8 +275,8 @@ TEST_F(CatalogueWindowTest, MismatchedPasswordsAddTheDatabaseWithoutPasswordAsTh
                 "нажмите на кнопку \"Изменить\"."));
     EXPECT_EQ(Bytes(U("Склад.txt")), "");
     EXPECT_EQ(Bytes("Tabulari.txt"), Lines({Line("Склад", "", "2", "0")}));
-    ASSERT_EQ(form.databaseList->count(), 1);
-    EXPECT_EQ(form.databaseList->item(0)->text(), QString::fromUtf8("Склад"));
+    ASSERT_EQ(form.Controls().databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->item(0)->text(), QString::fromUtf8("Склад"));
 }
 
 // Every item is as wide as the list and no wider, so a long name ends in "…" at its edge.
@@ -295,16 +298,16 @@ TEST_F(CatalogueWindowTest, ALongNameIsCutAtTheListsEdgeWithoutAHorizontalScroll
     form.show();
     // Added during the run behind short names, and again after a restart.
     responder.AnswerModal(Answer(longName.c_str(), "", "", 1));
-    form.addButton->click();
-    ASSERT_EQ(form.databaseList->count(), 3);
-    EXPECT_EQ(form.databaseList->item(2)->text(), QString::fromStdString(longName));
-    ExpectItemsCutAtTheEdge(*form.databaseList);
+    form.Controls().addButton->click();
+    ASSERT_EQ(form.Controls().databaseList->count(), 3);
+    EXPECT_EQ(form.Controls().databaseList->item(2)->text(), QString::fromStdString(longName));
+    ExpectItemsCutAtTheEdge(*form.Controls().databaseList);
 
     forms.reset();
     CatalogueWindow& again = Start();
     again.show();
-    ASSERT_EQ(again.databaseList->count(), 3);
-    ExpectItemsCutAtTheEdge(*again.databaseList);
+    ASSERT_EQ(again.Controls().databaseList->count(), 3);
+    ExpectItemsCutAtTheEdge(*again.Controls().databaseList);
 }
 
 TEST_F(CatalogueWindowTest, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
@@ -316,7 +319,7 @@ TEST_F(CatalogueWindowTest, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
         stayedOpen = window->isVisible();
         return 0;
     });
-    form.addButton->click();
+    form.Controls().addButton->click();
     EXPECT_TRUE(stayedOpen);
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].shown,
@@ -324,7 +327,7 @@ TEST_F(CatalogueWindowTest, ANameOutsideTheCodePageIsRefusedQuotingWhatWasTyped)
                                 "数 据 库 нет в кодировке Windows-1251.\nВведите "
                                 "другое название."));
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
 }
 
 TEST_F(CatalogueWindowTest, RefusesNamesThatCannotBeAFileName)
@@ -335,13 +338,13 @@ TEST_F(CatalogueWindowTest, RefusesNamesThatCannotBeAFileName)
     for (const char* name : names) {
         responder.infos.clear();
         responder.AnswerModal(Answer(name, "", "", 1));
-        form.addButton->click();
+        form.Controls().addButton->click();
         ASSERT_EQ(responder.infos.size(), 1u) << name;
         EXPECT_NE(responder.infos[0].text.find(U("не годится для имени файла")), Text::npos) << name;
     }
     EXPECT_EQ(FilesInFolder(), QStringList{"Tabulari.txt"});
     EXPECT_EQ(Bytes("Tabulari.txt"), "");
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
 }
 
 TEST_F(CatalogueWindowTest, NeverEmptiesAFileAlreadyThere)
@@ -352,9 +355,9 @@ TEST_F(CatalogueWindowTest, NeverEmptiesAFileAlreadyThere)
     responder.AnswerModal(Answer("Склад", "", "", 1));
     responder.AnswerModal(Answer("Касса", "", "", 2)); // blind to case, as the file system was
     responder.AnswerModal(Answer("Склад", "", "", 3)); // another extension: no clash
-    form.addButton->click();
-    form.addButton->click();
-    form.addButton->click();
+    form.Controls().addButton->click();
+    form.Controls().addButton->click();
+    form.Controls().addButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text, FormatText(U("Файл \"%s\" уже существует!\rЧтобы не стереть его, "
@@ -373,7 +376,7 @@ TEST_F(CatalogueWindowTest, RefusesPasswordsThatCouldNeverBeTypedBack)
     for (const char* password : {"abc!", " abc", "abc ", "ёлка"}) {
         responder.infos.clear();
         responder.AnswerModal(Answer("Склад", password, password, 1));
-        form.addButton->click();
+        form.Controls().addButton->click();
         ASSERT_EQ(responder.infos.size(), 1u) << password;
         EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
     }
@@ -392,20 +395,20 @@ TEST_F(CatalogueWindowTest, ARefusedPasswordKeepsTheDialogOpenWithTheOtherFields
         auto* dialog = dynamic_cast<DatabaseDialog*>(window);
         if (dialog == nullptr)
             return 0;
-        dialog->nameEdit->setText(QString::fromUtf8("Склад"));
-        dialog->passwordEdit->setText(" abc");
-        dialog->passwordAgainEdit->setText(" abc");
-        dialog->tagLinesButton->setChecked(true);
-        dialog->okButton->click();
+        dialog->Controls().nameEdit->setText(QString::fromUtf8("Склад"));
+        dialog->Controls().passwordEdit->setText(" abc");
+        dialog->Controls().passwordAgainEdit->setText(" abc");
+        dialog->Controls().tagLinesButton->setChecked(true);
+        dialog->Controls().okButton->click();
         keptOpen = dialog->isVisible();
-        nameKept = dialog->nameEdit->text();
-        methodKept = dialog->tagLinesButton->isChecked();
-        dialog->passwordEdit->setText("abc");
-        dialog->passwordAgainEdit->setText("abc");
-        dialog->okButton->click();
+        nameKept = dialog->Controls().nameEdit->text();
+        methodKept = dialog->Controls().tagLinesButton->isChecked();
+        dialog->Controls().passwordEdit->setText("abc");
+        dialog->Controls().passwordAgainEdit->setText("abc");
+        dialog->Controls().okButton->click();
         return 0;
     });
-    form.addButton->click();
+    form.Controls().addButton->click();
 
     EXPECT_TRUE(keptOpen);
     EXPECT_EQ(nameKept, QString::fromUtf8("Склад"));
@@ -413,7 +416,7 @@ TEST_F(CatalogueWindowTest, ARefusedPasswordKeepsTheDialogOpenWithTheOtherFields
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
     EXPECT_EQ(Bytes("Tabulari.txt"), Lines({Line("Склад", Scramble(1, "abc", true), "2", "0")}));
-    EXPECT_EQ(form.databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->count(), 1);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(ChangeDatabase, ChangingOnlyTheCaseOfTheNameRenamesTheFile)
     Write(U("склад.txt"), "kept\r\n");
     CatalogueWindow& form = StartWith({Entry("склад", "", "1", "0")});
     responder.AnswerModal(Answer("Склад", nullptr, nullptr, 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Склад.txt")}));
@@ -83,7 +83,7 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     Write(U("Касса.txt"), "kept\r\n");
     CatalogueWindow& form = StartWith(lines);
     responder.AnswerInput({U("секрет")});
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"Касса\" не изменен!"));
     EXPECT_TRUE(responder.modalWindows.empty());
@@ -91,7 +91,7 @@ TEST_F(ChangeDatabase, AsksTheOldPasswordAndShowsTheCurrentValues)
     DialogShown shown;
     responder.AnswerInput({U("Секрет")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2, &shown));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_EQ(responder.inputs[1].prompts,
               TextList{U("Введите старый пароль базы данных \"Касса\" для изменения:")});
     EXPECT_EQ(shown.label1, Q("Введите новое название базы данных:"));
@@ -118,10 +118,10 @@ TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
     const std::string main = Bytes("Old.txt");
     CatalogueWindow& form = StartWith({Entry("Old", "", "0", "0"), Entry("Blank", "", "", "-1")});
     for (const int row : {0, 1}) {
-        form.databaseList->setCurrentRow(row);
+        form.Controls().databaseList->setCurrentRow(row);
         DialogShown shown;
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, &shown));
-        form.changeButton->click();
+        form.Controls().changeButton->click();
         EXPECT_EQ(shown.method, 1) << row;
     }
     EXPECT_TRUE(responder.infos.empty());
@@ -129,9 +129,9 @@ TEST_F(ChangeDatabase, AnotherMethodTextIsKeptUntilTheMethodChanges)
     EXPECT_EQ(Bytes("Old.txt"), main);
     EXPECT_FALSE(ExistsAt(PathOf("Blank.txt")));
 
-    form.databaseList->setCurrentRow(0);
+    form.Controls().databaseList->setCurrentRow(0);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0"), Entry("Blank", "", "", "-1")}));
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::TagLines));
@@ -142,7 +142,7 @@ TEST_F(ChangeDatabase, Method1To3WritesAWorkbookAndLeavesTheColumnFiles)
     WriteMethod1Table("Склад.txt");
     CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "1")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", "c1.txt", Q("Склад.xml")}));
@@ -165,7 +165,7 @@ TEST_F(ChangeDatabase, AConversionStoppedWhileTheTableIsReadChangesNothing)
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     form.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
@@ -175,7 +175,7 @@ TEST_F(ChangeDatabase, AConversionStoppedWhileTheTableIsReadChangesNothing)
     // Left to run, it converts.
     form.SetClock({});
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_EQ(ProgramFiles(), (QStringList{"New.xml", "Tabulari.txt"}));
     EXPECT_EQ(ReadBack(PathOf("New.xml"), StorageMethod::Workbook).rowCount, 3 * kRowsPerReport);
 }
@@ -185,7 +185,7 @@ TEST_F(ChangeDatabase, RenamingAndConvertingAtOnceEndsWithTheConvertedFileUnderT
     WriteMethod2Table("Old.txt");
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer("New", "pw", "pw", 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"New.txt", "Tabulari.txt", "c0.txt", "c1.txt"}));
@@ -202,7 +202,7 @@ TEST_F(ChangeDatabase, ARelativeEntryKeepsItsFolderAndExtension)
     WriteAt(Beside("Docs/Old.xls"), "workbook\r\n");
     CatalogueWindow& form = StartWith({Entry("..\\Docs\\Old.xls", "", "3", "-1")});
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_FALSE(ExistsAt(Beside("Docs/Old.xls")));
@@ -220,11 +220,11 @@ TEST_F(ChangeDatabase, ARenameOntoAnotherFileIsRefusedAndChangesNothing)
     const std::string old = Bytes("Old.txt");
     // Renamed, converted and protected at once: none of it may happen.
     responder.AnswerModal(Answer("NEW", "pw", "pw", 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     // Nothing to rename, while the new name is taken.
-    form.databaseList->setCurrentRow(1);
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerModal(Answer("new", nullptr, nullptr, 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text, Refusal("Файл \"%s\" уже существует!", {PathOf("NEW.txt")}, "Old"));
@@ -247,7 +247,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
     responder.AnswerMessage(2);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, ReplaceQuestion(PathOf("c1.txt")));
@@ -260,7 +260,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
     responder.AnswerMessage(1);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_EQ(responder.messages.size(), 2u);
     EXPECT_TRUE(responder.infos.empty());
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
@@ -276,7 +276,7 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
     responder.AnswerMessage(2);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text, U("Эти файлы уже существуют:\r\"") + PathOf("c0.txt") + "\"\r\"" +
@@ -295,7 +295,7 @@ TEST_F(ChangeDatabase, AConversionNeverTakesAColumnFileOfAnotherDatabase)
     const TextList catalogue = {Entry("Old", "", "2", "0"), Entry("Other", "", "1", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.messages.empty());
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -319,7 +319,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
     responder.AnswerMessage(2);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
@@ -334,7 +334,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
     responder.AnswerMessage(1);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
     EXPECT_EQ(BytesAt(Beside("other.txt")), old);
@@ -345,7 +345,7 @@ TEST_F(ChangeDatabase, AMissingMainFileTakesAFreeNameWithoutARename)
 {
     CatalogueWindow& form = StartWith({Entry("Gone", "", "2", "0")});
     responder.AnswerModal(Answer("New", nullptr, nullptr, 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), QStringList{"Tabulari.txt"});
@@ -358,10 +358,10 @@ TEST_F(ChangeDatabase, PasswordsThatDifferOrCouldNeverBeTypedBackChangeNothing)
     const TextList catalogue = {Entry("..\\Docs\\Old.xls", "", "3", "0"), Entry("Old", "", "1", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("New", "abc", "abd", 1));
-    form.changeButton->click();
-    form.databaseList->setCurrentRow(1);
+    form.Controls().changeButton->click();
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerModal(Answer("New", "abc ", "abc ", 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text,
@@ -383,7 +383,7 @@ TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
     responder.AnswerModal(Answer("Склад", "", "", 3));
     responder.AnswerModal(Answer("a.b", "", "", 1));
     for (int i = 0; i < 4; ++i)
-        form.changeButton->click();
+        form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 2u);
     EXPECT_EQ(responder.infos[0].text,
@@ -392,8 +392,8 @@ TEST_F(ChangeDatabase, CancelATakenNameOrAnUnfitOneChangesNothing)
     EXPECT_EQ(ProgramFiles(), (QStringList{"Old.txt", "Tabulari.txt"}));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 
-    form.databaseList->clearSelection();
-    form.changeButton->click(); // no selection: nothing asked
+    form.Controls().databaseList->clearSelection();
+    form.Controls().changeButton->click(); // no selection: nothing asked
 }
 
 // Fails the write of the `failAt`-th block, counting from the installation, as a full disk would.
@@ -433,7 +433,7 @@ TEST_F(ChangeDatabase, AConversionThatCannotBeWrittenLeavesCatalogueAndFilesAsTh
         responder.AnswerModal(Answer("New", nullptr, nullptr, 1));
         {
             const FailingWrites failing(failAt);
-            form.changeButton->click();
+            form.Controls().changeButton->click();
         }
         ASSERT_EQ(responder.infos.size(), 1u);
         const Text failed = failAt == 2 ? PathOf("c1.txt") : PathOf("Old.txt");
@@ -456,7 +456,7 @@ TEST_F(ChangeDatabase, AMainFileThatCannotBeReadIsNotConverted)
     responder.AnswerModal(Answer("New", nullptr, nullptr, 3));
     {
         const NoPermissionOverride asUser;
-        form.changeButton->click();
+        form.Controls().changeButton->click();
     }
     QFile::setPermissions(NativeOf("Old.txt"), QFile::ReadOwner | QFile::WriteOwner);
 
@@ -483,7 +483,7 @@ std::function<int(QWidget*)> ChooseSheetRow(int row)
         auto* chooser = dynamic_cast<ColumnChooser*>(window);
         EXPECT_NE(chooser, nullptr);
         if (chooser != nullptr) {
-            chooser->itemList->setCurrentRow(row);
+            chooser->Controls().itemList->setCurrentRow(row);
             chooser->Confirm();
         }
         return 0;
@@ -502,7 +502,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
     responder.AnswerMessage(2);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(
         responder.messages[0].text,
@@ -520,7 +520,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
     responder.AnswerMessage(1);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
     const Table converted = ReadBack(PathOf(U("Книга.txt")), StorageMethod::TagLines);
@@ -541,7 +541,7 @@ TEST_F(ChangeDatabase, ASheetTooLargeIsNotConverted)
     Write("big.xml", workbook);
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               Refusal("Лист в файле \"%s\" слишком велик (строк: 3000, столбцов: 16384), чтобы прочитать его "
@@ -580,22 +580,22 @@ TEST_F(ChangeDatabase, AProtectedDatabasesFilesAreItsOwnersOnly)
     EXPECT_EQ(mode(U("Склад.txt")), 0644u);
 
     responder.AnswerModal(Answer(nullptr, "Secret", "Secret", 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_EQ(mode(U("Склад.txt")), 0600u);
     EXPECT_EQ(mode("c0.txt"), 0600u);
     EXPECT_EQ(mode("c1.txt"), 0600u);
 
-    form.databaseList->setCurrentRow(1);
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerModal(Answer(nullptr, "Secret", "Secret", 2));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     EXPECT_EQ(QFileInfo(registered).permissions() & (QFile::ReadGroup | QFile::ReadOther),
               QFile::ReadGroup | QFile::ReadOther);
 
     responder.AnswerModal(Answer("Касса", "Secret", "Secret", 2));
-    form.addButton->click();
+    form.Controls().addButton->click();
     EXPECT_EQ(mode(U("Касса.txt")), 0600u);
     responder.AnswerModal(Answer("Open", "", "", 2));
-    form.addButton->click();
+    form.Controls().addButton->click();
     EXPECT_EQ(mode("Open.txt"), 0644u);
     ::umask(umask);
 }

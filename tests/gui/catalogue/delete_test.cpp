@@ -22,7 +22,7 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     CatalogueWindow& form = StartWith({first, Entry("Касса", "", "2", "0")}, 1);
     responder.AnswerMessage(1);
     responder.AnswerMessage(2);
-    form.deleteButton->click();
+    form.Controls().deleteButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
     const TextList buttons = {U("Да"), U("Нет")};
@@ -39,7 +39,7 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes({first}));
     EXPECT_EQ(Items(form), QStringList{Q("Склад")});
-    EXPECT_EQ(form.databaseList->height(), 17);
+    EXPECT_EQ(form.Controls().databaseList->height(), 17);
     EXPECT_EQ(program.catalogue.catalogueLines, TextList{first});
 }
 
@@ -51,7 +51,7 @@ TEST_F(DeleteDatabase, TheFileQuestionNamesThePathAsItIsOpened)
     CatalogueWindow& form = StartWith({Entry("..\\Docs\\a.txt", "", "2", "0")});
     responder.AnswerMessage(1);
     responder.AnswerMessage(1);
-    form.deleteButton->click();
+    form.Controls().deleteButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
     EXPECT_EQ(responder.messages[1].text,
@@ -67,13 +67,13 @@ TEST_F(DeleteDatabase, YesTwiceDeletesTheMainFileOnlyAndTheLastEntryLeavesAnEmpt
     CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "0")});
     responder.AnswerMessage(1);
     responder.AnswerMessage(1);
-    form.deleteButton->click();
+    form.Controls().deleteButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", "c0.txt", Q("Склад.xml")}));
     EXPECT_EQ(Catalogue(), "");
-    EXPECT_EQ(form.databaseList->count(), 0);
-    EXPECT_EQ(form.databaseList->height(), 4);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->height(), 4);
     EXPECT_EQ(form.height(), 86);
 }
 
@@ -83,12 +83,12 @@ TEST_F(DeleteDatabase, NoWrongPasswordOrNoSelectionChangesNothing)
     const TextList catalogue = {Entry("a", "", "2", "0"), Entry("b", Scramble(1, "pw", true), "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerMessage(2);
-    form.deleteButton->click();
-    form.databaseList->setCurrentRow(1);
+    form.Controls().deleteButton->click();
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerInput({"PW"});
-    form.deleteButton->click();
-    form.databaseList->clearSelection();
-    form.deleteButton->click();
+    form.Controls().deleteButton->click();
+    form.Controls().databaseList->clearSelection();
+    form.Controls().deleteButton->click();
 
     EXPECT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.inputs[0].prompts, TextList{U("Введите пароль базы данных \"b\" для удаления")});
@@ -96,7 +96,7 @@ TEST_F(DeleteDatabase, NoWrongPasswordOrNoSelectionChangesNothing)
     EXPECT_EQ(responder.infos[0].text, U("Пароль не верный!\r\"b\" не удален!"));
     EXPECT_EQ(Bytes("a.txt"), "kept\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
-    EXPECT_EQ(form.databaseList->count(), 2);
+    EXPECT_EQ(form.Controls().databaseList->count(), 2);
 }
 
 TEST_F(DeleteDatabase, AFileThatCannotBeDeletedIsReportedAndAMissingOneIsNot)
@@ -110,11 +110,11 @@ TEST_F(DeleteDatabase, AFileThatCannotBeDeletedIsReportedAndAMissingOneIsNot)
         responder.AnswerMessage(1);
     {
         const NoPermissionOverride asUser;
-        form.deleteButton->click();
+        form.Controls().deleteButton->click();
     }
     QFile::setPermissions(ToQString(FolderOf(path)), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    form.databaseList->setCurrentRow(0);
-    form.deleteButton->click();
+    form.Controls().databaseList->setCurrentRow(0);
+    form.Controls().deleteButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось удалить файл \"") + path + "\"!");

@@ -52,7 +52,7 @@ TEST_F(CatalogueGuard, RegisteringRefusesTheCatalogueTheLockAndTheSameFileUnderA
         responder.infos.clear();
         responder.AnswerOpenFile(c.path);
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, c.method));
-        form.registerButton->click();
+        form.Controls().registerButton->click();
         ASSERT_EQ(responder.infos.size(), 1u) << c.path;
         EXPECT_EQ(responder.infos[0].text, c.message + "\r" + U("Такой файл нельзя добавить в список."));
     }
@@ -65,7 +65,7 @@ TEST_F(CatalogueGuard, ADatabaseWhoseFileCannotBeMadeIsNotAdded)
     const TextList catalogue = {Entry("Склад", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(kTooLong, "", "", 2));
-    form.addButton->click();
+    form.Controls().addButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf(U(kTooLong) + ".txt") +
                                            U("\": такой путь здесь не годится."));
@@ -79,7 +79,7 @@ TEST_F(CatalogueGuard, ANewDatabaseNeverTakesTheFileOfAnotherOne)
     const TextList catalogue = {Entry("Склад.txt", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("склад", "", "", 1));
-    form.addButton->click();
+    form.Controls().addButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("В файле \"") + PathOf(U("склад.txt")) +
                                            U("\" хранится база данных \"Склад\"!") + "\r" +
@@ -97,7 +97,7 @@ TEST_F(CatalogueGuard, ANewNameThatIsAnotherDatabasesFileIsRefused)
                                 Entry("..\\Docs\\b.xml", "", "3", "-1")};
     CatalogueWindow& form = StartWith(catalogue, 0);
     responder.AnswerModal(Answer("B", nullptr, nullptr, 3));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     const Text message = U("\" хранится база данных \"b\"!") + "\r" + U("База данных \"a\" не изменена.");
     EXPECT_NE(responder.infos[0].text.find(message), Text::npos) << responder.infos[0].text;
@@ -118,7 +118,7 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     responder.AnswerModal(Answer(kTooLong, nullptr, nullptr, 1));
     // The column file that is there is replaced only on "Да".
     responder.AnswerMessage(1);
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, FormatText(U("Не удалось переименовать файл \"%s\" в \"%s\"!"),
@@ -140,7 +140,7 @@ TEST_F(CatalogueGuard, AConversionRefusedByTheGuardIsToldOnce)
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer("Old", nullptr, nullptr, 1));
-    form.changeButton->click();
+    form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     const Text unchanged = "\r" + U("База данных \"Old\" не изменена.");
@@ -157,10 +157,10 @@ protected:
         responder.AnswerFolder(target);
         responder.AnswerModal([](QWidget* window) {
             if (auto* files = test::As<FilesWindow>(window))
-                files->copyAllButton->click();
+                files->Controls().copyAllButton->click();
             return 0;
         });
-        form.filesButton->click();
+        form.Controls().filesButton->click();
     }
 };
 

@@ -26,8 +26,8 @@ std::function<int(QWidget*)> AddNamed(const char* name)
 {
     return [=](QWidget* window) {
         auto* dialog = dynamic_cast<DatabaseDialog*>(window);
-        dialog->nameEdit->setText(QString::fromUtf8(name));
-        dialog->okButton->click();
+        dialog->Controls().nameEdit->setText(QString::fromUtf8(name));
+        dialog->Controls().okButton->click();
         return 0;
     };
 }
@@ -45,12 +45,12 @@ TEST_F(CatalogueFileTrouble, AnUnwritableCatalogueIsReportedAndMemoryKeepsTheCha
     ASSERT_TRUE(QFile::remove(NativeOf("Tabulari.txt")));
     ASSERT_TRUE(QDir(dir.path()).mkdir("Tabulari.txt"));
     responder.AnswerModal(AddNamed("Склад"));
-    form.addButton->click();
+    form.Controls().addButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
     EXPECT_EQ(program.catalogue.catalogueLines, (TextList{CatalogueLine({U("Склад"), "", "1", "0"})}));
-    EXPECT_EQ(form.databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->count(), 1);
     EXPECT_TRUE(Exists(U("Склад.txt")));
 }
 
@@ -60,7 +60,7 @@ TEST_F(CatalogueFileTrouble, ACatalogueThatCannotBeCreatedIsReported)
     CatalogueWindow& form = Start();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, Unwritten(PathOf("Tabulari.txt")));
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
     EXPECT_EQ(form.height(), 86);
 }
 
@@ -86,13 +86,13 @@ TEST_F(CatalogueFileTrouble, AnUnreadableCatalogueIsSetAsideBeforeTheFirstWrite)
                   aside + "\".");
     EXPECT_EQ(FolderOf(aside), folder);
     EXPECT_EQ(FileNameOf(aside).rfind("Tabulari.unreadable-", 0), 0u) << aside;
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
     EXPECT_EQ(Bytes("Tabulari.txt"), old); // starting writes nothing over it
 
     responder.AnswerModal(AddNamed("c"));
     responder.AnswerModal(AddNamed("d"));
-    form.addButton->click();
-    form.addButton->click();
+    form.Controls().addButton->click();
+    form.Controls().addButton->click();
     EXPECT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(Bytes(FileNameOf(aside)), old);
     EXPECT_EQ(Bytes("Tabulari.txt"),

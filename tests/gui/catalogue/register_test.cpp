@@ -21,7 +21,7 @@ TEST_F(RegisterFile, AWorkbookFromAnotherFolderIsStoredRelativeToTheProgram)
     responder.AnswerOpenFile(Beside("Docs/Прайс.xml"));
     DialogShown shown;
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3, &shown));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
 
     EXPECT_EQ(shown.label1, Q("Введите название новой базы данных:"));
     EXPECT_EQ(shown.label2, Q("Введите новый пароль этой базы данных для добавления:"));
@@ -59,7 +59,7 @@ TEST_F(RegisterFile, TheExtensionGuessesTheMethodInAnyLetterCase)
         responder.AnswerOpenFile(Beside(c.file));
         DialogShown shown;
         responder.AnswerModal(Answer(nullptr, "Пароль", "Пароль", c.method, &shown));
-        form.registerButton->click();
+        form.Controls().registerButton->click();
         EXPECT_EQ(shown.method, c.method) << c.file;
         expected.push_back(Entry(c.value, Scramble(1, U("Пароль"), true), c.method == 3 ? "3" : "1", "-1"));
     }
@@ -84,7 +84,7 @@ TEST_F(RegisterFile, AFileInTheProgramFolderOpensAgainAsItself)
     for (const Case& c : cases) {
         responder.AnswerOpenFile(PathOf(U(c.name)));
         responder.AnswerModal(Answer(nullptr, nullptr, nullptr, c.method));
-        form.registerButton->click();
+        form.Controls().registerButton->click();
         const Text method = c.method == 3 ? "3" : "1";
         expected.push_back(Entry(c.value, "", method.c_str(), "-1"));
         EXPECT_EQ(EntryPath(U(c.value), MethodOf(method), folder), PathOf(U(c.name)));
@@ -102,13 +102,13 @@ TEST_F(RegisterFile, AFileAlreadyRegisteredIsRefused)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerOpenFile(Beside("Docs/a.xls"));
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("База данных \"../Docs/a.xls\" имеется в списке!\rВведите другое название."));
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
-    EXPECT_EQ(form.databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->count(), 1);
 }
 
 TEST_F(RegisterFile, CancelOrUntypablePasswordsRegisterNothing)
@@ -116,18 +116,18 @@ TEST_F(RegisterFile, CancelOrUntypablePasswordsRegisterNothing)
     Write("a.txt", "table\r\n");
     CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile("");
-    form.registerButton->click();
+    form.Controls().registerButton->click();
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1, nullptr, false));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, "ёж", "ёж", 1));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_NE(responder.infos[0].text.find(U("Такой пароль нельзя будет ввести снова!")), Text::npos);
     EXPECT_EQ(Catalogue(), "");
-    EXPECT_EQ(form.databaseList->count(), 0);
+    EXPECT_EQ(form.Controls().databaseList->count(), 0);
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 
@@ -137,14 +137,14 @@ TEST_F(RegisterFile, MismatchedPasswordsRegisterTheFileWithoutPasswordAsTheMessa
     CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile(PathOf("a.txt"));
     responder.AnswerModal(Answer(nullptr, "abc", "abd", 1));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text,
               U("Пароли не совпали!\rБаза данных \"a\" не защищена.\rЧтобы установить "
                 "пароль еще раз, нажмите на кнопку \"Изменить\"."));
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("a", "", "1", "-1")}));
-    EXPECT_EQ(form.databaseList->count(), 1);
+    EXPECT_EQ(form.Controls().databaseList->count(), 1);
     EXPECT_EQ(Bytes("a.txt"), "table\r\n");
 }
 

@@ -139,7 +139,7 @@ TEST_F(StartFiles, APipeAtATablesFileOrItsLockIsToldNotWaitedOn)
     Store("book", "3", "-1", MakeTable({"k"}, {{"a"}}));
     Pipe("m2.txt");
     Start();
-    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_NE(responder.infos[0].text.find(U("это не файл, а канал или устройство")), Text::npos)
@@ -177,7 +177,7 @@ TEST_F(StartFiles, APipeAtATablesFileOrItsLockIsToldNotWaitedOn)
         }
         responder.messages.clear();
         responder.AnswerMessage(2);
-        forms->catalogueWindow.databaseList->setCurrentRow(2);
+        forms->catalogueWindow.Controls().databaseList->setCurrentRow(2);
         forms->catalogueWindow.OpenDatabase();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(

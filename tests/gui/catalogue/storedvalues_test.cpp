@@ -22,7 +22,7 @@ TEST_F(StoredValues, AFileValueWithADoubleQuoteReadsBackAfterRegisterAndChange)
     CatalogueWindow& form = StartWith({});
     responder.AnswerOpenFile(Beside("Do\"cs/Old.xls"));
     responder.AnswerModal(Answer(nullptr, "pw", "pw", 3));
-    form.registerButton->click();
+    form.Controls().registerButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Catalogue(), LinesBytes({U("<База_данных файл='../Do\"cs/Old.xls' PIN=\"") +
                                        Scramble(1, "pw", true) + U("\" способ=\"3\" сорт=\"-1\">")}));
@@ -30,8 +30,8 @@ TEST_F(StoredValues, AFileValueWithADoubleQuoteReadsBackAfterRegisterAndChange)
     // "Изменить" builds the whole line anew: the value and the PIN after it must survive.
     responder.AnswerInput({"pw"});
     responder.AnswerModal(Answer("New", "pw", "pw", 3));
-    form.databaseList->setCurrentRow(0);
-    form.changeButton->click();
+    form.Controls().databaseList->setCurrentRow(0);
+    form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(BytesAt(Beside("Do\"cs/New.xls")), "workbook\r\n");
     TextList lines;
@@ -64,33 +64,33 @@ TEST_F(StoredValues, AValueThatCouldNotBeReadBackIsRefusedAtEveryCatalogueEntryP
         {"new database with a line break",
          [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("a\nb", nullptr, nullptr, 1));
-             form.addButton->click();
+             form.Controls().addButton->click();
          },
          kLineBreak, "a\nb"},
         {"new database with both quotes",
          [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("a'b\"c", nullptr, nullptr, 1));
-             form.addButton->click();
+             form.Controls().addButton->click();
          },
          kBothQuotes, "a'b\"c"},
         {"register with both quotes",
          [&](CatalogueWindow& form) {
              responder.AnswerOpenFile(Beside("Docs/a'b\"c.xml"));
              responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-             form.registerButton->click();
+             form.Controls().registerButton->click();
          },
          kBothQuotes, "../Docs/a'b\"c.xml"},
         {"register with a line break",
          [&](CatalogueWindow& form) {
              responder.AnswerOpenFile(Beside("Docs/a\nb.xml"));
              responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 3));
-             form.registerButton->click();
+             form.Controls().registerButton->click();
          },
          kLineBreak, "../Docs/a\nb.xml"},
         {"change to a name with an apostrophe in a folder with a double quote",
          [&](CatalogueWindow& form) {
              responder.AnswerModal(Answer("O'Neil", nullptr, nullptr, 3));
-             form.changeButton->click();
+             form.Controls().changeButton->click();
          },
          kBothQuotes, "../Do\"cs/O'Neil.xls"},
     };

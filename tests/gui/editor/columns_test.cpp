@@ -240,7 +240,7 @@ TEST_F(ColumnCommands, SortIsStableByBytesAndRecordedInTheCatalogue)
         ASSERT_EQ(responder.modalWindows.size(), 2u);
         const auto* chooser = qobject_cast<ColumnChooser*>(responder.modalWindows[1]);
         ASSERT_NE(chooser, nullptr);
-        EXPECT_EQ(chooser->itemList->item(0)->text(), QString::fromUtf8("<Никакой столбец>"));
+        EXPECT_EQ(chooser->Controls().itemList->item(0)->text(), QString::fromUtf8("<Никакой столбец>"));
         const std::vector<TextList> sorted = {{"", "3"},  {"A", "1"}, {"B", "4"},
                                               {"a", "2"}, {"a", "5"}, {"b", "0"}};
         EXPECT_EQ(RowsOf(OnDisk(0)), sorted);
@@ -301,12 +301,12 @@ TEST_F(ColumnCommands, TheChooserFitsItsListAndNeedsASelection)
             if (chooser == nullptr)
                 return 0;
             EXPECT_EQ(chooser->windowTitle(), "t");
-            EXPECT_EQ(chooser->promptLabel->text(), QString::fromUtf8("Выберите столбец:"));
-            EXPECT_EQ(chooser->itemList->geometry(), QRect(8, 24, 177, 13 * 3 + 4));
-            EXPECT_EQ(chooser->okButton->geometry(), QRect(16, 75, 75, 25));
-            EXPECT_EQ(chooser->cancelButton->geometry(), QRect(104, 75, 75, 25));
+            EXPECT_EQ(chooser->Controls().promptLabel->text(), QString::fromUtf8("Выберите столбец:"));
+            EXPECT_EQ(chooser->Controls().itemList->geometry(), QRect(8, 24, 177, 13 * 3 + 4));
+            EXPECT_EQ(chooser->Controls().okButton->geometry(), QRect(16, 75, 75, 25));
+            EXPECT_EQ(chooser->Controls().cancelButton->geometry(), QRect(104, 75, 75, 25));
             EXPECT_EQ(chooser->size(), QSize(192, 108));
-            EXPECT_TRUE(chooser->okButton->isDefault());
+            EXPECT_TRUE(chooser->Controls().okButton->isDefault());
             // "OK" without a selected item keeps the window open.
             chooser->Confirm();
             EXPECT_TRUE(chooser->isVisible());
@@ -343,18 +343,20 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
         auto* chooser = test::As<ColumnChooser>(window);
         if (chooser == nullptr)
             return 0;
-        EXPECT_EQ(chooser->promptLabel->text(), QString::fromUtf8("Выберите лист Excel (базу данных):"));
+        EXPECT_EQ(chooser->Controls().promptLabel->text(),
+                  QString::fromUtf8("Выберите лист Excel (базу данных):"));
         // The label stays inside the window, on two lines if need be, and the list below it.
-        EXPECT_LE(RightOf(*chooser->promptLabel), chooser->width() - 8);
-        EXPECT_GE(chooser->promptLabel->width(), chooser->promptLabel->fontMetrics().horizontalAdvance(
-                                                     QString::fromUtf8("Выберите лист Excel")));
-        EXPECT_GE(chooser->itemList->y(), BottomOf(*chooser->promptLabel) + 3);
-        EXPECT_EQ(chooser->okButton->y(), BottomOf(*chooser->itemList) + 8);
-        EXPECT_EQ(chooser->height(), BottomOf(*chooser->okButton) + 8);
+        EXPECT_LE(RightOf(*chooser->Controls().promptLabel), chooser->width() - 8);
+        EXPECT_GE(chooser->Controls().promptLabel->width(),
+                  chooser->Controls().promptLabel->fontMetrics().horizontalAdvance(
+                      QString::fromUtf8("Выберите лист Excel")));
+        EXPECT_GE(chooser->Controls().itemList->y(), BottomOf(*chooser->Controls().promptLabel) + 3);
+        EXPECT_EQ(chooser->Controls().okButton->y(), BottomOf(*chooser->Controls().itemList) + 8);
+        EXPECT_EQ(chooser->height(), BottomOf(*chooser->Controls().okButton) + 8);
         EXPECT_EQ(chooser->width(), 192);
         EXPECT_EQ(chooser->windowTitle(), "book");
-        EXPECT_EQ(chooser->itemList->count(), 2);
-        chooser->itemList->setCurrentRow(1);
+        EXPECT_EQ(chooser->Controls().itemList->count(), 2);
+        chooser->Controls().itemList->setCurrentRow(1);
         chooser->ItemDoubleClicked();
         return 0;
     });

@@ -84,7 +84,7 @@ TEST_F(EditorWindowTest, AProtectedDatabaseOpensOnlyWithItsPassword)
     const Text pin = "~E";
     CatalogueEntry entry{"a", pin, "1", "0"};
     program.catalogue.catalogueLines[0] = CatalogueLine(entry);
-    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
     responder.CancelInput();
     forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.inputs.size(), 1u);
@@ -621,7 +621,7 @@ TEST_F(EditorWindowTest, AReadingTheUserStopsOpensNothingAndSaysNothing)
     forms = std::make_unique<ProgramWindows>(program);
     forms->editorWindow.SetClock(test::StoppingClock(std::chrono::milliseconds(500)));
     // No editor is scripted: one that showed would fail the test.
-    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
     EXPECT_TRUE(NothingOpen());
     EXPECT_TRUE(responder.infos.empty());

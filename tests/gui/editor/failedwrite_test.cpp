@@ -268,7 +268,7 @@ TEST_P(GoneTableFile, IsToldWithWhereItWentAndNothingIsWritten)
     if (!c.renamed)
         return;
     // Opened again, the database is the file the catalogue on disk names.
-    EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t2");
+    EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->item(0)->text(), "t2");
     responder.infos.clear();
     Open(0, [&](EditorWindow& form) { EXPECT_EQ(GridRows(form), (std::vector<TextList>{{"a"}, {"b"}})); });
     EXPECT_TRUE(responder.infos.empty());

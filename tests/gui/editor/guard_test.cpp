@@ -237,8 +237,8 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
     forms.reset();
     program = ProgramState();
     forms = std::make_unique<ProgramWindows>(program);
-    EXPECT_EQ(forms->catalogueWindow.databaseList->count(), 1);
-    EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
+    EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->count(), 1);
+    EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->item(0)->text(), "t");
 }
 
 TEST_F(EditorGuard, SaveAsRefusesOtherDatabasesTheCatalogueAndTheProgram)
@@ -348,7 +348,7 @@ TEST_F(EditorGuard, SaveAsThatCannotWriteLeavesTheCatalogueAsItWas)
         responder.AnswerSaveFile(PathOf("missing/new.txt"));
         form.SaveImportAs();
         EXPECT_EQ(Opened().database.tablePath, PathOf("t.txt"));
-        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "t");
+        EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->item(0)->text(), "t");
     });
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text, U("Не удалось записать файл \"") + PathOf("missing/new.txt") +

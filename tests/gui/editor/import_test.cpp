@@ -134,7 +134,7 @@ TEST_F(ImportFixture, SaveAsIntoTheProgramFolderStoresTheBareName)
         responder.AnswerSaveFile(PathOf("new.txt"));
         form.SaveImportAs();
         EXPECT_EQ(Opened().database.tablePath, PathOf("new.txt"));
-        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
+        EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->item(0)->text(), "new");
         EXPECT_EQ(forms->catalogueWindow.SelectedIndex(), 0);
         // The caption keeps the old name for the rest of this opening.
         EXPECT_EQ(form.windowTitle(), "t");
@@ -160,7 +160,7 @@ TEST_F(ImportFixture, SaveAsIntoASubFolderStoresARelativePath)
         Import(form);
         responder.AnswerSaveFile(PathOf("sub/new.txt"));
         form.SaveImportAs();
-        EXPECT_EQ(forms->catalogueWindow.databaseList->item(0)->text(), "new");
+        EXPECT_EQ(forms->catalogueWindow.Controls().databaseList->item(0)->text(), "new");
     });
     EXPECT_EQ(FileValue(LinesOf("Tabulari.txt")), "./sub/new.txt");
     EXPECT_TRUE(Exists("sub/new.txt"));
@@ -312,14 +312,14 @@ TEST_F(ImportFixture, AMethod1TableFromAnotherFolderIsReadFromBesideItsMainFile)
     const Text usb = PathOf("usb");
     ASSERT_TRUE(QDir(ToQString(folder)).mkdir("usb"));
     forms = std::make_unique<ProgramWindows>(program);
-    forms->catalogueWindow.databaseList->setCurrentRow(1);
+    forms->catalogueWindow.Controls().databaseList->setCurrentRow(1);
     responder.AnswerFolder(usb);
     responder.AnswerModal([](QWidget* window) {
         if (auto* files = test::As<FilesWindow>(window))
-            files->copyAllButton->click();
+            files->Controls().copyAllButton->click();
         return 0;
     });
-    forms->catalogueWindow.filesButton->click();
+    forms->catalogueWindow.Controls().filesButton->click();
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].text.rfind(U("В папку"), 0), 0u);
     ASSERT_TRUE(SaveLines({"new", "newer"}, usb + "/x0.txt"));

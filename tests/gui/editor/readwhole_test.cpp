@@ -100,7 +100,7 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         Register("t", c.method, c.bytes);
         const Text path = EntryPath("t", MethodOf(c.method), folder);
         forms = std::make_unique<ProgramWindows>(program);
-        forms->catalogueWindow.databaseList->setCurrentRow(0);
+        forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
         for (const int answer : {0, 2}) {
             responder.messages.clear();
             responder.modalWindows.clear();
@@ -187,7 +187,7 @@ TEST_F(ReadWhole, AMainFileThatCannotBeReadOpensNothing)
         responder.infos.clear();
         if (!forms)
             forms = std::make_unique<ProgramWindows>(program);
-        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(c.index));
+        forms->catalogueWindow.Controls().databaseList->setCurrentRow(static_cast<int>(c.index));
         forms->catalogueWindow.OpenDatabase();
         ASSERT_EQ(responder.infos.size(), 1u);
         const Text name = c.index == 0 ? "folder" : "pipe";
@@ -210,7 +210,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     responder.AnswerMessage(2);
     if (!forms)
         forms = std::make_unique<ProgramWindows>(program);
-    forms->catalogueWindow.databaseList->setCurrentRow(0);
+    forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
     forms->catalogueWindow.OpenDatabase();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(

@@ -52,7 +52,7 @@ protected:
     {
         if (!forms)
             forms = std::make_unique<ProgramWindows>(program);
-        forms->catalogueWindow.databaseList->setCurrentRow(static_cast<int>(index));
+        forms->catalogueWindow.Controls().databaseList->setCurrentRow(static_cast<int>(index));
         forms->catalogueWindow.OpenDatabase();
     }
     // Changes grid row `row` of the open editor to `texts`, and checks that the file then reads back as

@@ -35,14 +35,14 @@ protected:
                 drive(*files);
             return 0;
         });
-        form.filesButton->click();
+        form.Controls().filesButton->click();
     }
 
     static QStringList Listed(const FilesWindow& files)
     {
         QStringList names;
-        for (int i = 0; i < files.fileList->count(); ++i)
-            names << files.fileList->item(i)->text();
+        for (int i = 0; i < files.Controls().fileList->count(); ++i)
+            names << files.Controls().fileList->item(i)->text();
         return names;
     }
 
@@ -70,7 +70,7 @@ TEST_F(FilesWindowTest, Methods2And3ListTheirMainFile)
     QString captions[2];
     OpenDatabase shown;
     for (int row : {0, 1}) {
-        form.databaseList->setCurrentRow(row);
+        form.Controls().databaseList->setCurrentRow(row);
         ShowFiles(form, [&](FilesWindow& files) {
             listed[row] = Listed(files);
             captions[row] = files.windowTitle();
@@ -94,14 +94,14 @@ TEST_F(FilesWindowTest, Method1ListsItsMainFileThenItsColumnFilesInOrderButNoneF
     QSize size;
     ShowFiles(form, [&](FilesWindow& files) {
         listed = Listed(files);
-        list = files.fileList->geometry();
-        button1 = files.copyButton->geometry();
-        button2 = files.copyAllButton->geometry();
-        label = QRect(files.listLabel->pos(), QSize());
+        list = files.Controls().fileList->geometry();
+        button1 = files.Controls().copyButton->geometry();
+        button2 = files.Controls().copyAllButton->geometry();
+        label = QRect(files.Controls().listLabel->pos(), QSize());
         size = files.size();
-        EXPECT_EQ(files.listLabel->text(), Q("Список файлов, подключаемых к этой базе данных:"));
-        EXPECT_EQ(files.copyButton->text(), Q("Скопировать"));
-        EXPECT_EQ(files.copyAllButton->text(), Q("Скопировать все"));
+        EXPECT_EQ(files.Controls().listLabel->text(), Q("Список файлов, подключаемых к этой базе данных:"));
+        EXPECT_EQ(files.Controls().copyButton->text(), Q("Скопировать"));
+        EXPECT_EQ(files.Controls().copyAllButton->text(), Q("Скопировать все"));
         EXPECT_EQ(files.font().pixelSize(), 11);
     });
     EXPECT_EQ(listed, (QStringList{"a.txt", "c1.txt", "", "c0.txt", "sub\\c2.txt"}));
@@ -123,8 +123,8 @@ TEST_F(FilesWindowTest, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMain
     int listHeight = 0;
     int height = 0;
     ShowFiles(form, [&](FilesWindow& files) {
-        count = files.fileList->count();
-        listHeight = files.fileList->height();
+        count = files.Controls().fileList->count();
+        listHeight = files.Controls().fileList->height();
         height = files.height();
     });
     EXPECT_EQ(count, 41);
@@ -134,12 +134,12 @@ TEST_F(FilesWindowTest, NeverGrowsPastHalfTheWorkAreaAndAnEmptyTableListsItsMain
     // No columns: only the main file, which "Скопировать все" copies.
     Write("empty.txt", "");
     MakeFolderBeside("Target");
-    form.databaseList->setCurrentRow(1);
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [&](FilesWindow& files) {
-        count = files.fileList->count();
-        listHeight = files.fileList->height();
-        files.copyAllButton->click();
+        count = files.Controls().fileList->count();
+        listHeight = files.Controls().fileList->height();
+        files.Controls().copyAllButton->click();
     });
     EXPECT_EQ(count, 1);
     EXPECT_EQ(listHeight, 13 + 4);
@@ -162,9 +162,9 @@ TEST_F(FilesWindowTest, CopiesTheSelectedFileWholeBlockAfterBlock)
     responder.AnswerFolder(Beside("Target"));
     responder.AnswerMessage(1);
     ShowFiles(form, [](FilesWindow& files) {
-        files.copyButton->click(); // nothing selected: no folder asked
-        files.fileList->setCurrentRow(2);
-        files.copyButton->click();
+        files.Controls().copyButton->click(); // nothing selected: no folder asked
+        files.Controls().fileList->setCurrentRow(2);
+        files.Controls().copyButton->click();
     });
 
     EXPECT_EQ(responder.inputs[0].prompts,
@@ -191,7 +191,7 @@ TEST_F(FilesWindowTest, ADoubleClickCopiesLikeTheButton)
     CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [](FilesWindow& files) {
-        QListWidget* list = files.fileList;
+        QListWidget* list = files.Controls().fileList;
         const QPoint centre = list->visualItemRect(list->item(1)).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centre);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, centre);
@@ -207,7 +207,7 @@ TEST_F(FilesWindowTest, CopyAllNamesOnceTheFilesThatCouldNotBeCopied)
     MakeFolderBeside("Target");
     CatalogueWindow& form = StartWith({Entry("a", "", "1", "0")});
     responder.AnswerFolder(Beside("Target"));
-    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
+    ShowFiles(form, [](FilesWindow& files) { files.Controls().copyAllButton->click(); });
 
     EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt", "c2.txt"}));
     EXPECT_EQ(BytesAt(Beside("Target/c2.txt")), "two\r\n");
@@ -228,7 +228,7 @@ TEST_F(FilesWindowTest, ACopyStoppedHalfwaySaysSoAndLeavesNoPartOfTheFile)
         // An eighth of a second a look: the progress window shows in the last file, and the user stops it as
         // soon as it repaints.
         files.SetClock(test::StoppingClock(std::chrono::milliseconds(125)));
-        files.copyAllButton->click();
+        files.Controls().copyAllButton->click();
     });
     EXPECT_EQ(FilesIn(Beside("Target")), (QStringList{"a.txt", "c0.txt"}));
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -284,8 +284,8 @@ TEST_F(FilesWindowTest, TheResultOfALongCopyIsToldWithItsProgressWindowGone)
                     progressSeen = progressSeen || test::ShownProgressWindow() != nullptr;
                     return clock();
                 });
-                files.fileList->setCurrentRow(1);
-                files.copyButton->click();
+                files.Controls().fileList->setCurrentRow(1);
+                files.Controls().copyButton->click();
                 // The clock looks at this case's state: the window keeps none of it.
                 files.SetClock({});
             },
@@ -311,7 +311,7 @@ TEST_F(FilesWindowTest, ACatalogueThatCannotBeReadStopsTheCopy)
     QFile::setPermissions(NativeOf("Tabulari.txt"), {});
     {
         const NoPermissionOverride asUser;
-        ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
+        ShowFiles(form, [](FilesWindow& files) { files.Controls().copyAllButton->click(); });
     }
     QFile::setPermissions(NativeOf("Tabulari.txt"), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_TRUE(FilesIn(Beside("Target")).isEmpty());
@@ -329,10 +329,10 @@ TEST_F(FilesWindowTest, CopyingIntoTheProgramFolderItselfIsToldAndLeavesEveryFil
     CatalogueWindow& form = StartWith({Entry("a", "", "1", "0"), Entry("b", "", "2", "0")});
     Write("b.txt", "method two\r\n");
     responder.AnswerFolder(folder);
-    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
-    form.databaseList->setCurrentRow(1);
+    ShowFiles(form, [](FilesWindow& files) { files.Controls().copyAllButton->click(); });
+    form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerFolder(folder);
-    ShowFiles(form, [](FilesWindow& files) { files.copyAllButton->click(); });
+    ShowFiles(form, [](FilesWindow& files) { files.Controls().copyAllButton->click(); });
 
     ASSERT_EQ(responder.infos.size(), 2u);
     for (const auto& info : responder.infos)
@@ -354,8 +354,8 @@ TEST_F(FilesWindowTest, AMainFileOutsideTheProgramFolderIsCopiedFromWhereItLies)
     CatalogueWindow& form = StartWith({Entry("../Docs/b.xls", "", "3", "-1")});
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [](FilesWindow& files) {
-        files.fileList->setCurrentRow(0);
-        files.copyButton->click();
+        files.Controls().fileList->setCurrentRow(0);
+        files.Controls().copyButton->click();
     });
     EXPECT_EQ(BytesAt(Beside("Target/b.xls")), "the database\r\n");
 }
@@ -369,9 +369,9 @@ TEST_F(FilesWindowTest, AnEmptyFolderFromThePickerIsNoFolderToCopyInto)
     responder.AnswerFolder("");
     responder.AnswerFolder("");
     ShowFiles(form, [](FilesWindow& files) {
-        files.fileList->setCurrentRow(0);
-        files.copyButton->click();
-        files.copyAllButton->click();
+        files.Controls().fileList->setCurrentRow(0);
+        files.Controls().copyButton->click();
+        files.Controls().copyAllButton->click();
     });
 
     ASSERT_EQ(responder.infos.size(), 2u);
@@ -409,7 +409,7 @@ TEST_F(FilesWindowTest, OkWithoutAFolderOrCancelInThePickerCopiesNothing)
                     ASSERT_NE(pressed, nullptr);
                     pressed->click();
                 });
-                files.copyAllButton->click();
+                files.Controls().copyAllButton->click();
             },
             &picker);
     }
@@ -435,7 +435,7 @@ TEST_F(FilesWindowTest, CopyAllIntoWhereThePickerStartsWithOrWithoutADesktop)
             [](FilesWindow& files) {
                 test::WhenModal(
                     [](QWidget* window) { window->findChild<QPushButton*>(QStringLiteral("ok"))->click(); });
-                files.copyAllButton->click();
+                files.Controls().copyAllButton->click();
             },
             &picker);
         const Text target = FromQString(withDesktop ? home.Desktop() : home.Path());
@@ -462,7 +462,7 @@ TEST_F(FilesWindowTest, Method1ListsItsFilesAsTheTableReaderNamesThem)
     responder.AnswerFolder(Beside("Target"));
     ShowFiles(form, [&](FilesWindow& files) {
         listed = Listed(files);
-        files.copyAllButton->click();
+        files.Controls().copyAllButton->click();
     });
     EXPECT_EQ(listed, (QStringList{"a.txt", ToQString(odd), "c1.txt"}));
     ASSERT_EQ(responder.infos.size(), 1u);
