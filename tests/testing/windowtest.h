@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A fresh program folder and application state for each window test, with the dialogs scripted.
+// A fresh program folder and program-wide state for each window test, with the dialogs scripted.
 #pragma once
 
 #include <gtest/gtest.h>
