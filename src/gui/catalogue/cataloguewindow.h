@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The catalogue window: the list of databases and the buttons of the catalogue operations.
+// The catalogue window: the list of databases and the buttons of the catalogue operations. It works on
+// the program's catalogue and changes it and its file; its commands make, rename, convert and delete
+// databases' main files, each on objects of its own; opening and "Файлы..." hand the entry's database to
+// the editor or the files window, which own it while they show it.
 #pragma once
 
 #include <functional>

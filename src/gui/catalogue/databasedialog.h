@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The new-database dialog: a name, a password typed twice and a storage method.
+// The new-database dialog: a name, a password typed twice and a storage method. It changes nothing: the
+// catalogue window gets the answer and acts on it once confirmed.
 #pragma once
 
 #include <QDialog>

@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The column chooser: picks a column of the open table, or a worksheet of a workbook.
+// The column chooser: picks a column of the open table, or a worksheet of a workbook. It works on the names
+// it is given and changes nothing: the caller gets the index chosen.
 #pragma once
 
 #include <QDialog>

@@ -1,7 +1,10 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The editor window: one table in a grid, with an entry field per column.
+// The editor window: one table in a grid, with an entry field per column. It works on the database it is
+// handed when it opens, which it owns as an OpenTable until it closes: it changes that table's files, its
+// entry in the catalogue (the sort column, a new main file) and nothing else of the program's but the
+// column dialog's answers.
 #pragma once
 
 #include <cstdint>

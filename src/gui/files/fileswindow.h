@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The files window: lists the files of a database and copies them into a folder.
+// The files window: lists the files of a database and copies them into a folder. It works on the database
+// it is shown, which it keeps while shown; it writes nothing but the copies in the folder the user picks.
 #pragma once
 
 #include <utility>
