@@ -39,6 +39,7 @@
 #include "platform/filereading.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/storedtablefiles.h"
 #include "platform/tablestore.h"
 
 namespace tabulari {
@@ -506,16 +507,7 @@ EditorWindow::ChangeEnd EditorWindow::WriteChange(AfterWrite after, const std::f
 
 std::vector<Text> EditorWindow::FilesToWrite(const Text& mainFile) const
 {
-    std::vector<Text> files = {mainFile};
-    if (!KeepsColumnFiles(app_.database.method))
-        return files;
-    const Table& table = app_.table;
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text& file = table.columnFiles[column];
-        if (!file.empty() && ColumnFileStaysHome(file))
-            files.push_back(ColumnFilePath(file));
-    }
-    return files;
+    return FilesOfTable(app_.table, app_.database.method, mainFile, ProgramFolder()).Paths();
 }
 
 bool EditorWindow::TableFileGone()

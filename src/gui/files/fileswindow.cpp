@@ -22,6 +22,7 @@
 #include "platform/fileplace.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/storedtablefiles.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
 
@@ -82,12 +83,10 @@ void FilesWindow::FormShow()
     // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
     // too: without it the column files are of no use elsewhere.
     AddFile(FileNameOf(database_.tablePath), database_.tablePath);
-    if (KeepsColumnFiles(database_.method)) {
-        for (const Text& name : ColumnFileNames(database_.tableLines)) {
-            // A column file named outside the program folder is not the database's to hand out.
-            if (ColumnFileStaysHome(name))
-                AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
-        }
+    for (const ColumnFile& file : TableFilesOf(database_).columns) {
+        // A column file named outside the program folder is not the database's to hand out.
+        if (!file.outside)
+            AddFile(file.name, file.path);
     }
     FitToList();
 }

@@ -286,6 +286,30 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0")}));
 }
 
+// A table not read whole and a column file that is there: both questions come, in turn, before anything is
+// written, and the table asked about is the one written.
+TEST_F(ChangeDatabase, AConversionAsksAboutTheLossThenAboutTheFilesThereAndWritesAfterBoth)
+{
+    Write("Old.txt", LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"),
+                                 U("<Запись поле000=\"Ту") + std::string(1, '\0') + U("ла\">")}));
+    Write("c0.txt", "someone's\r\n");
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(1);
+    responder.AnswerMessage(1);
+    form.changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_NE(responder.messages[0].text.find(PathOf("Old.txt")), Text::npos) << responder.messages[0].text;
+    EXPECT_EQ(responder.messages[1].text, ReplaceQuestion(PathOf("c0.txt")));
+    EXPECT_TRUE(responder.infos.empty());
+    const Table converted = ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles);
+    ASSERT_EQ(converted.rowCount, 1);
+    // The line is read up to its zero byte.
+    EXPECT_EQ(converted.cells[0][0], U("Ту"));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "1", "0")}));
+}
+
 TEST_F(ChangeDatabase, AConversionNeverTakesAColumnFileOfAnotherDatabase)
 {
     WriteMethod2Table("Old.txt");
