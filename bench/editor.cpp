@@ -62,7 +62,11 @@ public:
     {
         return {};
     }
-    int Message(const Text&, const Text&, const Text&, const Text&, const Text&, int) override { return 2; }
+    MessageAnswer Message(const Text&, const Text&, const Text&, const Text&, const Text&,
+                          MessageKind) override
+    {
+        return MessageAnswer::Second;
+    }
     void Info(const Text&, const Text& text) override
     {
         ++unwritten;

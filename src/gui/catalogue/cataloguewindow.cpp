@@ -360,13 +360,14 @@ void CatalogueWindow::DeleteDatabase()
     const Text yes = FromUtf8("Да");
     const Text no = FromUtf8("Нет");
     const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
-    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) !=
-        kFirstButton)
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "",
+                      MessageKind::Question) != MessageAnswer::First)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
     const Text path = OpenedPath(EntryPath(entry.file, app_.database.method, ProgramFolder()));
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
-    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
+    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", MessageKind::Question) ==
+        MessageAnswer::First)
         DeleteMainFile(path);
     DeleteLine(lines, index);
     WriteCatalogue(app_.catalogue);

@@ -78,7 +78,7 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         // Column files that are there already are replaced only when the user says so, as a new column's is.
         const ReplaceConsent mayReplace = [](const TextList& paths) {
             return MessageDialog("", ReplaceFilesQuestion(paths), FromUtf8("Да"), FromUtf8("Нет"), "",
-                                 kQuestionKind) == kFirstButton;
+                                 MessageKind::Question) == MessageAnswer::First;
         };
         conversion = ConvertTable(
             table, database, change.oldMethod, change.newMethod, change.sheetName, guard, chooseSheet,

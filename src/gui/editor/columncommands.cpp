@@ -146,7 +146,7 @@ bool EditorWindow::ColumnFileMayReplace(const Text& file, int column) const
     if (!ReplacesAnotherFile(path, own))
         return true;
     return MessageDialog(DialogCaption(), ReplaceQuestion(file), FromUtf8("Да"), FromUtf8("Нет"), "",
-                         kQuestionKind) == kFirstButton;
+                         MessageKind::Question) == MessageAnswer::First;
 }
 
 void EditorWindow::AddColumn()
@@ -197,14 +197,14 @@ void EditorWindow::DeleteColumn()
             caption,
             FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
                        {Caption(), table.columnNames[column]}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+            FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First)
         return;
     const bool deleteFile =
         AsksColumnFile(app_.database.method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton;
+            FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) == MessageAnswer::First;
     // A file that the guard refuses (outside the program folder, the catalogue, another column's or
     // database's file) is never the column's to delete.
     const WriteCheck check =

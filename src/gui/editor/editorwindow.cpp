@@ -553,7 +553,7 @@ bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
         {*changed, "\r", "\r"});
     // Closing the question reads the file again: nothing is written over it unasked.
     if (MessageDialog(DialogCaption(), question, FromUtf8("Прочитать"), FromUtf8("Записать"), "",
-                      kWarningKind) == kSecondButton)
+                      MessageKind::Warning) == MessageAnswer::Second)
         return false;
     ReadAgain();
     return true;

@@ -224,7 +224,7 @@ void EditorWindow::SaveImportAs()
     }
     if (ReplacesAnotherFile(path, database.tablePath) &&
         MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "",
-                      kQuestionKind) != kFirstButton)
+                      MessageKind::Question) != MessageAnswer::First)
         return;
     // The column files are written again: not over what another program changed since they were read.
     if (ReadAgainInstead(FilesToWrite(path)))

@@ -226,8 +226,8 @@ FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index,
         return {Outcome::Done(), false};
     }
     if (ReplacesAnotherFile(target, file.source) &&
-        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
-            kFirstButton)
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "",
+                      MessageKind::Question) != MessageAnswer::First)
         return {Outcome::Done(), false};
     return Copied(CopyFileBlocks(file.source, target, progress));
 }

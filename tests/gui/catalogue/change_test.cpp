@@ -246,7 +246,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_EQ(responder.messages.size(), 2u);
     EXPECT_TRUE(responder.infos.empty());
@@ -275,7 +275,7 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     Write("c1.txt", "second\r\n");
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -318,7 +318,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -333,7 +333,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     EXPECT_EQ(OtherNamesOf(PathOf("Old.txt")), 1);
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
@@ -501,7 +501,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(
@@ -519,7 +519,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));

@@ -55,11 +55,13 @@ TEST(DialogSeam, InputQuestionsGoToTheResponderAndItsAnswersAreTrimmed)
 TEST(DialogSeam, MessagesInfosAndFileQuestionsGoToTheResponder)
 {
     ScriptedResponder responder;
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     responder.AnswerOpenFile("/data/a.xml");
     responder.AnswerSaveFile("/data/b.xml");
 
-    EXPECT_EQ(MessageDialog(Text(), "Delete?", Text(), FromUtf8("Да"), FromUtf8("Нет"), 3), 2);
+    EXPECT_EQ(
+        MessageDialog(Text(), "Delete?", Text(), FromUtf8("Да"), FromUtf8("Нет"), MessageKind::Question),
+        MessageAnswer::Second);
     InfoBox(Text(), "Done");
     EXPECT_EQ(OpenFileDialog(), "/data/a.xml");
     EXPECT_EQ(SaveFileDialog(), "/data/b.xml");
@@ -68,7 +70,7 @@ TEST(DialogSeam, MessagesInfosAndFileQuestionsGoToTheResponder)
     EXPECT_EQ(responder.messages[0].caption, "Tabulari");
     EXPECT_EQ(responder.messages[0].text, "Delete?");
     EXPECT_EQ(responder.messages[0].buttons, (TextList{FromUtf8("Да"), FromUtf8("Нет")}));
-    EXPECT_EQ(responder.messages[0].kind, 3);
+    EXPECT_EQ(responder.messages[0].kind, MessageKind::Question);
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].caption, "Tabulari");
     EXPECT_EQ(responder.infos[0].text, "Done");
@@ -107,7 +109,8 @@ TEST(ScriptedResponder, UnexpectedQuestionsAndUnusedAnswersFailTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            EXPECT_EQ(MessageDialog(Text(), "Delete?", "Yes", "No", Text(), 3), 3);
+            EXPECT_EQ(MessageDialog(Text(), "Delete?", "Yes", "No", Text(), MessageKind::Question),
+                      MessageAnswer::Third);
         },
         "unexpected message box");
     EXPECT_NONFATAL_FAILURE(
@@ -119,7 +122,7 @@ TEST(ScriptedResponder, UnexpectedQuestionsAndUnusedAnswersFailTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            responder.AnswerMessage(1);
+            responder.AnswerMessage(MessageAnswer::First);
         },
         "1 scripted message answer(s) left unused");
 }

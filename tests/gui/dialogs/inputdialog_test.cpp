@@ -85,7 +85,7 @@ TEST(InputDialog, CharactersOutsideTheCodePageAreQuotedAndBecomeQuestionMarksOnl
     input.Edits()[1]->setText(Q("200"));
     // A password is never quoted.
     input.Edits()[2]->setText(Q("секрет茶"));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     input.OkButton()->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].shown,
@@ -97,7 +97,7 @@ TEST(InputDialog, CharactersOutsideTheCodePageAreQuotedAndBecomeQuestionMarksOnl
     EXPECT_EQ(input.result(), 0);
     EXPECT_EQ(input.Edits()[0]->text(), Q("Чай 茶 🍵 €"));
 
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     input.OkButton()->click();
     EXPECT_TRUE(input.Accepted());
     EXPECT_EQ(input.Answers(), (TextList{FromUtf8("Чай ? ? €"), "200", FromUtf8("секрет?")}));
