@@ -57,11 +57,7 @@ public:
     int chooserItem = 0;
     int unwritten = 0;
 
-    TextList Input(const Text&, const TextList&, const TextList&, const TextList&,
-                   const std::vector<char>&) override
-    {
-        return {};
-    }
+    TextList Input(const Text&, const InputFields&) override { return {}; }
     MessageAnswer Message(const Text&, const Text&, const Text&, const Text&, const Text&,
                           MessageKind) override
     {

@@ -28,6 +28,7 @@ namespace tabulari::test {
 class ScriptedResponder : public DialogResponder
 {
 public:
+    // The fields' parts, one list each.
     struct InputQuestion {
         Text caption;
         TextList prompts;
@@ -108,14 +109,20 @@ public:
     // "csv".
     std::vector<std::string> asked;
 
-    TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
-                   const TextList& masks, const std::vector<char>& passwordChars) override
+    TextList Input(const Text& caption, const InputFields& fields) override
     {
         asked.push_back("input");
-        inputs.push_back({caption, prompts, defaults, masks, passwordChars});
+        InputQuestion& question = inputs.emplace_back();
+        question.caption = caption;
+        for (const InputField& field : fields) {
+            question.prompts.push_back(field.prompt);
+            question.defaults.push_back(field.defaultText);
+            question.masks.push_back(field.mask);
+            question.passwordChars.push_back(field.passwordChar);
+        }
         if (inputAnswers_.empty()) {
             ADD_FAILURE() << "unexpected input dialog: " << Shown(caption) << " / "
-                          << Shown(GetLine(prompts, 0));
+                          << Shown(GetLine(question.prompts, 0));
             return {};
         }
         return Take(inputAnswers_);

@@ -44,6 +44,12 @@ int CaptionWidth(const QString& caption);
 // What a button added to a dialog does when pressed; `sender` is the button.
 using ButtonHandler = std::function<void(QWidget* sender)>;
 
+// A button beside a dialog's field; one without a handler does nothing.
+struct SideButton {
+    Text caption;
+    ButtonHandler handler;
+};
+
 // What a window's title bar holds beside its caption; the system menu comes with the boxes.
 enum class TitleButtons { None, Close, MinimiseAndClose };
 

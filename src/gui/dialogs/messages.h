@@ -9,6 +9,7 @@
 
 #include "core/storage/csvchoices.h"
 #include "core/text/textlist.h"
+#include "gui/dialogs/inputfield.h"
 #include "gui/dialogs/messagekind.h"
 
 class QString;
@@ -25,8 +26,7 @@ public:
     // Captions come as the window would show them: an empty one as the application title (the folder
     // picker's excepted, which has its own).
     // Returns the answers (empty on cancel); the dialog function trims them as it trims typed text.
-    virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
-                           const TextList& masks, const std::vector<char>& passwordChars) = 0;
+    virtual TextList Input(const Text& caption, const InputFields& fields) = 0;
     // The buttons as the box shows them (empty captions removed); answers as the real box would.
     virtual MessageAnswer Message(const Text& caption, const Text& text, const Text& button1,
                                   const Text& button2, const Text& button3, MessageKind kind) = 0;

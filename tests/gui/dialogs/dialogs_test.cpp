@@ -35,10 +35,11 @@ TEST(DialogSeam, InputQuestionsGoToTheResponderAndItsAnswersAreTrimmed)
     responder.AnswerInput({"  secret "});
     responder.CancelInput();
     responder.AnswerInput({" a", "b "});
-    EXPECT_EQ(InputDialog(Text(), FromUtf8("Пароль:"), Text(), '*'), "secret");
-    EXPECT_EQ(InputDialog("Import", Text(), "1", "9", '\0'), "");
+    EXPECT_EQ(InputDialog(Text(), {.prompt = FromUtf8("Пароль:"), .passwordChar = '*'}), "secret");
+    EXPECT_EQ(InputDialog("Import", {.defaultText = "1", .mask = "9"}), "");
     TextList results{"old"};
-    InputDialog("Column", {"Name", "Width"}, {"n", "10"}, {}, {}, results);
+    InputDialog("Column", {{.prompt = "Name", .defaultText = "n"}, {.prompt = "Width", .defaultText = "10"}},
+                results);
     EXPECT_EQ(results, (TextList{"a", "b"}));
 
     ASSERT_EQ(responder.inputs.size(), 3u);
@@ -116,7 +117,7 @@ TEST(ScriptedResponder, UnexpectedQuestionsAndUnusedAnswersFailTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            EXPECT_EQ(InputDialog(Text(), "p", Text(), '\0'), "");
+            EXPECT_EQ(InputDialog(Text(), {.prompt = "p"}), "");
         },
         "unexpected input dialog");
     EXPECT_NONFATAL_FAILURE(
