@@ -135,7 +135,7 @@ StorageMethod DatabaseDialog::CheckedMethod() const
 
 void DatabaseDialog::showEvent(QShowEvent* event)
 {
-    // FormShow: the caption is the application title; the dialog opens in the middle of the screen.
+    // Each time: the caption is the application title; the dialog opens in the middle of the screen.
     setWindowTitle(ToQString(ApplicationTitle()));
     CentreOnScreen(*this);
     QDialog::showEvent(event);

@@ -158,7 +158,7 @@ void CsvWindow::AddButtons(int top)
     okButton_->move(kClientWidth / 2 - okButton_->width() - 4, top);
     okButton_->setDefault(true);
     cancelButton_ = AddButton(*this, QStringLiteral("Отмена"), kClientWidth / 2 + 4, top);
-    connect(okButton_, &QPushButton::clicked, this, &CsvWindow::OkClick);
+    connect(okButton_, &QPushButton::clicked, this, &CsvWindow::AcceptIfChosen);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetClientSize(*this, kClientWidth, BottomOf(*okButton_) + 8);
 }
@@ -228,7 +228,7 @@ void CsvWindow::ShowPreview()
         preview_->setColumnWidth(column, std::min(preview_->columnWidth(column) + 8, kMaxColumnWidth));
 }
 
-void CsvWindow::OkClick()
+void CsvWindow::AcceptIfChosen()
 {
     if (!Choices()) {
         InfoBox("", FromUtf8("Введите один знак, которым разделены поля (не кавычку)."));

@@ -95,12 +95,12 @@ void InputWindow::AddOkCancel(int clientWidth)
     okButton_->move(clientWidth / 2 - okButton_->width() - 4, top);
     okButton_->setDefault(true);
     cancelButton_ = AddButton(*this, QStringLiteral("Отмена"), clientWidth / 2 + 4, top);
-    connect(okButton_, &QPushButton::clicked, this, &InputWindow::OkClick);
+    connect(okButton_, &QPushButton::clicked, this, &InputWindow::AcceptIfAnswered);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetClientSize(*this, clientWidth, BottomOf(*okButton_) + 8);
 }
 
-void InputWindow::OkClick()
+void InputWindow::AcceptIfAnswered()
 {
     accepted_ = std::any_of(edits_.begin(), edits_.end(),
                             [](const QLineEdit* edit) { return !edit->text().isEmpty(); });

@@ -45,7 +45,7 @@ private:
     int AddFields(const InputFields& fields);
     int AddSideButtons(int width, const std::vector<SideButton>& sideButtons);
     void AddOkCancel(int clientWidth);
-    void OkClick();
+    void AcceptIfAnswered();
 
     bool accepted_ = false;
     std::vector<QLabel*> labels_;

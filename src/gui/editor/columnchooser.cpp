@@ -66,10 +66,10 @@ void ColumnChooser::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        FitToItems();
 }
 
-void ColumnChooser::FormShow()
+void ColumnChooser::FitToItems()
 {
     const int listHeight =
         std::min(kItemHeight * itemList->count() + 4, screen()->availableGeometry().height() / 2);

@@ -170,12 +170,12 @@ void EditorWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        PrepareToShow();
 }
 
 void EditorWindow::done(int result)
 {
-    FormClose();
+    ReleaseOnClose();
     QDialog::done(result);
 }
 
@@ -209,7 +209,7 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenEntry& entry)
     officeLock_.reset();
 }
 
-void EditorWindow::FormShow()
+void EditorWindow::PrepareToShow()
 {
     // The catalogue may have changed while the window was closed.
     guard_.reset();
@@ -226,7 +226,7 @@ void EditorWindow::FormShow()
         fieldEdits.front()->setFocus();
 }
 
-void EditorWindow::FormClose()
+void EditorWindow::ReleaseOnClose()
 {
     // Closed while the table is read whole: the reading stops, and nothing was written.
     StopReading();

@@ -112,8 +112,8 @@ public:
     void SetReadAhead(ReadAhead readAhead) { readAhead_ = std::move(readAhead); }
     // While the table is read whole on another thread: its commands wait.
     bool ReadingWhole() const { return wholeReading_ != nullptr; }
-    void FormShow();
-    void FormClose();
+    void PrepareToShow();
+    void ReleaseOnClose();
     void BuildFields();
     void FreeFields();
     void RebuildFields();

@@ -70,12 +70,12 @@ void FilesWindow::ShowDatabase(const Text& caption)
 
 void FilesWindow::showEvent(QShowEvent* event)
 {
-    FormShow();
+    FillList();
     CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void FilesWindow::FormShow()
+void FilesWindow::FillList()
 {
     fileList->clear();
     files_.clear();
