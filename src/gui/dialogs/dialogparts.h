@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/text/text.h"
+#include "gui/dialogs/measures.h"
 
 class QAbstractItemView;
 class QDialog;
@@ -19,10 +20,6 @@ class QListWidget;
 class QPushButton;
 
 namespace tabulari {
-
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-constexpr int kEditHeight = 21;
 
 // Sans-serif at pixel size 11, the forms' font.
 QFont DialogFont();

@@ -24,6 +24,7 @@
 #include "core/text/format.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/linkedfile.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
@@ -44,7 +45,6 @@
 namespace tabulari {
 namespace {
 
-constexpr int kMargin = 8;
 constexpr int kLabelHeight = 13;
 constexpr int kStatusBarHeight = 19;
 // Room for the grid's vertical scroll bar.

@@ -14,6 +14,7 @@
 #include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/widgets/longwork.h"
@@ -28,10 +29,7 @@
 namespace tabulari {
 namespace {
 
-constexpr int kItemHeight = 13;
-constexpr int kListTop = 24;
 constexpr int kClientWidth = 290;
-constexpr int kGap = 8;
 
 QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 {
@@ -48,10 +46,10 @@ FilesWindow::FilesWindow(const OpenDatabase& database) : database_(database)
     SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     listLabel = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
-    listLabel->move(kGap, kGap);
+    listLabel->move(kMargin, kMargin);
     listLabel->adjustSize();
 
-    fileList = AddItemList(*this, QRect(kGap, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
+    fileList = AddItemList(*this, QRect(kMargin, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
 
     copyButton = AddCopyButton(this, "Скопировать", 32);
     copyAllButton = AddCopyButton(this, "Скопировать все", 144);
@@ -103,9 +101,9 @@ void FilesWindow::FitToList()
     const int entries = fileList->count();
     const int height = MinOf({entries * kItemHeight + 4, screen()->availableGeometry().height() / 2});
     fileList->resize(fileList->width(), height);
-    copyButton->move(copyButton->x(), kListTop + height + kGap);
+    copyButton->move(copyButton->x(), kListTop + height + kMargin);
     copyAllButton->move(copyAllButton->x(), copyButton->y());
-    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kGap);
+    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kMargin);
 }
 
 void FilesWindow::CopySelected()
