@@ -90,7 +90,7 @@ std::optional<Conversion> ConvertAsking(Table& table, OpenDatabase& database, co
         case Conversion::Ending::ColumnFilesThere:
             // Replaced only when the user says so, as a new column's file is.
             if (MessageDialog("", ReplaceFilesQuestion(conversion.filesThere), FromUtf8("Да"),
-                              FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+                              FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First)
                 return std::nullopt;
             request.filesThereReplaced = true;
             break;

@@ -14,6 +14,7 @@
 #include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/widgets/longwork.h"
@@ -29,10 +30,7 @@
 namespace tabulari {
 namespace {
 
-constexpr int kItemHeight = 13;
-constexpr int kListTop = 24;
 constexpr int kClientWidth = 290;
-constexpr int kGap = 8;
 
 QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 {
@@ -49,10 +47,10 @@ FilesWindow::FilesWindow(const OpenDatabase& database) : database_(database)
     SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     listLabel = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
-    listLabel->move(kGap, kGap);
+    listLabel->move(kMargin, kMargin);
     listLabel->adjustSize();
 
-    fileList = AddItemList(*this, QRect(kGap, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
+    fileList = AddItemList(*this, QRect(kMargin, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
 
     copyButton = AddCopyButton(this, "Скопировать", 32);
     copyAllButton = AddCopyButton(this, "Скопировать все", 144);
@@ -71,12 +69,12 @@ void FilesWindow::ShowDatabase(const Text& caption)
 
 void FilesWindow::showEvent(QShowEvent* event)
 {
-    FormShow();
+    FillList();
     CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void FilesWindow::FormShow()
+void FilesWindow::FillList()
 {
     fileList->clear();
     files_.clear();
@@ -102,9 +100,9 @@ void FilesWindow::FitToList()
     const int entries = fileList->count();
     const int height = MinOf({entries * kItemHeight + 4, screen()->availableGeometry().height() / 2});
     fileList->resize(fileList->width(), height);
-    copyButton->move(copyButton->x(), kListTop + height + kGap);
+    copyButton->move(copyButton->x(), kListTop + height + kMargin);
     copyAllButton->move(copyAllButton->x(), copyButton->y());
-    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kGap);
+    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kMargin);
 }
 
 void FilesWindow::CopySelected()
@@ -225,8 +223,8 @@ FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index,
         return {Outcome::Done(), false};
     }
     if (ReplacesAnotherFile(target, file.source) &&
-        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
-            kFirstButton)
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "",
+                      MessageKind::Question) != MessageAnswer::First)
         return {Outcome::Done(), false};
     return Copied(CopyFileBlocks(file.source, target, progress));
 }

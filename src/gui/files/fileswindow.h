@@ -38,7 +38,7 @@ public:
     QPushButton* copyAllButton; // Скопировать все
 
     // Fills the list and fits the window to it.
-    void FormShow();
+    void FillList();
     void CopySelected();
     void FileDoubleClicked();
     void CopyAll();

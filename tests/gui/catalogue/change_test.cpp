@@ -246,7 +246,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_EQ(responder.messages.size(), 2u);
     EXPECT_TRUE(responder.infos.empty());
@@ -275,7 +275,7 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     Write("c1.txt", "second\r\n");
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -295,8 +295,8 @@ TEST_F(ChangeDatabase, AConversionAsksAboutTheLossThenAboutTheFilesThereAndWrite
     Write("c0.txt", "someone's\r\n");
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
@@ -342,7 +342,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -357,7 +357,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     EXPECT_EQ(OtherNamesOf(PathOf("Old.txt")), 1);
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
@@ -525,7 +525,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(
@@ -543,7 +543,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));
