@@ -57,12 +57,12 @@ public:
     int chooserItem = 0;
     int unwritten = 0;
 
-    TextList Input(const Text&, const TextList&, const TextList&, const TextList&,
-                   const std::vector<char>&) override
+    TextList Input(const Text&, const InputFields&) override { return {}; }
+    MessageAnswer Message(const Text&, const Text&, const Text&, const Text&, const Text&,
+                          MessageKind) override
     {
-        return {};
+        return MessageAnswer::Second;
     }
-    int Message(const Text&, const Text&, const Text&, const Text&, const Text&, int) override { return 2; }
     void Info(const Text&, const Text& text) override
     {
         ++unwritten;

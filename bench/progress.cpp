@@ -133,8 +133,14 @@ int main(int argc, char* argv[])
                     database.tablePath = converted;
                 },
                 [&](const WorkProgress& progress) {
-                    if (ConvertTable(table, database, MethodOf(from), MethodOf(to), "converted", guard, {},
-                                     {}, progress)
+                    database.method = MethodOf(from);
+                    if (ConvertTable(table, {.database = database,
+                                             .newMethod = MethodOf(to),
+                                             .sheetName = "converted",
+                                             .guard = guard,
+                                             .progress = progress,
+                                             .lossAccepted = true,
+                                             .filesThereReplaced = true})
                             .ending != Conversion::Ending::Done)
                         std::abort();
                 });

@@ -1,9 +1,9 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Tabulari: starts the support library, takes the catalogue's lock, finishes a write cut short, creates the
-// windows and runs until the catalogue window closes. The program takes no command line; "--version" alone
-// prints its version.
+// Tabulari: starts the program's services, takes the catalogue's lock, finishes a write cut short, creates
+// the windows and runs until the catalogue window closes. The program takes no command line; "--version"
+// alone prints its version.
 #include <QApplication>
 
 #include <cstring>
@@ -34,8 +34,8 @@ int main(int argc, char* argv[])
     }
     QApplication application(argc, argv);
     SpeakRussian(application);
-    // The support library starts before anything of the program's own: hint pause and key watcher.
-    const SupportLibrary support;
+    // The services start before anything of the program's own: the hints' pause and the key watcher.
+    const ProgramServices services;
     QApplication::setApplicationName(ToQString(ApplicationTitle()));
     QApplication::setDesktopFileName(QStringLiteral(TABULARI_APP_ID));
     QApplication::setWindowIcon(ProgramIcon());

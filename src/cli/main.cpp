@@ -30,6 +30,7 @@
 #include "platform/qtext.h"
 #include "platform/replacements.h"
 #include "platform/safewrite.h"
+#include "platform/storedtablefiles.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
 
@@ -425,11 +426,9 @@ int Convert(const CommandLine& line)
                 throw Failure("refusing to write " + Shown(EnglishRefusal(check)));
         }
         // A column file that is there already, another table's or the user's, is replaced as OUT is.
-        for (int column = 0; column < table.columnCount && !line.flags.contains("replace"); ++column) {
-            const Text path = ColumnFilePath(table.columnFiles[column]);
-            if (FileFound(path))
-                throw Failure(ShownPath(path) + ": the column file exists; --replace replaces it");
-        }
+        if (const TextList found = ColumnFilesFound(TableFilesOf(table, database));
+            !found.empty() && !line.flags.contains("replace"))
+            throw Failure(ShownPath(found.front()) + ": the column file exists; --replace replaces it");
     }
     const std::vector<UnwrittenFile> unwritten =
         WriteTableFiles(table, database, FileNameOf(out, false), guard);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "core/storage/tablefiles.h"
 #include "core/text/paths.h"
 #include "platform/filereading.h"
 #include "platform/qtext.h"
@@ -134,10 +135,7 @@ TextList ProgramExecutables()
 
 Text ColumnFilePath(const Text& fileName)
 {
-    // Named to the user as it is opened: "\\" is a separator, as everywhere.
-    Text name = fileName;
-    std::replace(name.begin(), name.end(), '\\', '/');
-    return ProgramFolder() + "/" + name;
+    return ColumnFileIn(ProgramFolder(), fileName);
 }
 
 Text RelativeToProgram(const Text& path)

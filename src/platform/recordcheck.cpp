@@ -11,7 +11,6 @@
 #include <QFileInfo>
 
 #include "core/catalogue/catalogue.h"
-#include "core/storage/tablefile.h"
 #include "core/text/paths.h"
 #include "platform/cataloguefile.h"
 #include "platform/fileoperations.h"
@@ -19,7 +18,7 @@
 #include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
-#include "platform/writeguard.h"
+#include "platform/storedtablefiles.h"
 
 namespace tabulari {
 namespace {
@@ -83,20 +82,19 @@ bool AnySame(const FilePlace& place, const std::vector<FilePlace>& places)
 // The column files a main file's header names, as places in the program folder.
 void AddColumnPlaces(const Text& mainFile, const Text& programFolder, std::vector<FilePlace>& places)
 {
-    for (const Text& name : ColumnFilesOf(mainFile)) {
-        if (!name.empty() && ColumnFileStaysHome(name))
-            places.emplace_back(programFolder + "/" + name);
-    }
+    for (const Text& file :
+         TableFilesOnDisk(mainFile, StorageMethod::ColumnFiles, programFolder).ColumnPaths())
+        places.emplace_back(file);
 }
 
-struct TableFiles {
+struct RecordedTables {
     std::vector<FilePlace> ownMain;
     std::vector<FilePlace> ownColumns;
     std::vector<FilePlace> others;
 };
 
 void AddOwnTable(const Text& mainFile, const Replacement& replacement, const Text& programFolder,
-                 TableFiles& files)
+                 RecordedTables& files)
 {
     files.ownMain.emplace_back(mainFile);
     AddColumnPlaces(mainFile, programFolder, files.ownColumns);
@@ -109,10 +107,10 @@ void AddOwnTable(const Text& mainFile, const Replacement& replacement, const Tex
 
 // The files of the databases whose main file the record replaces (their column files as the header on the
 // disk and the one written aside name them), and the files of every other database.
-TableFiles FilesOfTables(const std::vector<Replacement>& replacements, const KnownFiles& known,
-                         const Text& programFolder)
+RecordedTables FilesOfTables(const std::vector<Replacement>& replacements, const KnownFiles& known,
+                             const Text& programFolder)
 {
-    TableFiles files;
+    RecordedTables files;
     for (const Text& mainFile : known.mainFiles) {
         const FilePlace main(mainFile);
         const Replacement* own = nullptr;
@@ -213,7 +211,7 @@ RecordCheck CheckRecordedFiles(ReplacementStage stage, const std::vector<Replace
     KnownFiles known;
     if (!ReadKnownFiles(programFolder, known))
         return {RecordFault::NoCatalogue, ToQString(CataloguePathIn(programFolder))};
-    const TableFiles tables = FilesOfTables(replacements, known, programFolder);
+    const RecordedTables tables = FilesOfTables(replacements, known, programFolder);
     // A write is of one table: a second main file is another database's.
     bool mainSeen = false;
     for (const Replacement& replacement : replacements) {

@@ -12,6 +12,7 @@
 #include "platform/jointwrite.h"
 #include "platform/program.h"
 #include "platform/safewrite.h"
+#include "platform/storedtablefiles.h"
 #include "platform/tablestore.h"
 
 namespace tabulari {
@@ -31,10 +32,9 @@ Conversion Failed(Conversion conversion, Conversion::Ending ending, const Text& 
 
 // Notes which column files of method 1 are there already, keeping their bytes for UndoConversion, and
 // which the conversion will create.
-bool KeepOldColumnFiles(const Table& table, Conversion& conversion)
+bool KeepOldColumnFiles(const TableFiles& files, Conversion& conversion)
 {
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text path = ColumnFilePath(table.columnFiles[column]);
+    for (const Text& path : files.ColumnPaths()) {
         if (!FileFound(path)) {
             conversion.createdFiles.push_back(path);
             continue;
@@ -52,14 +52,10 @@ bool KeepOldColumnFiles(const Table& table, Conversion& conversion)
 }
 
 // The column files of method 1 and the main file, written together: no partial set is ever left.
-bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database, const PackedLines& lines,
+bool WriteColumnFilesAndMainFile(const Table& table, const TableFiles& files, const PackedLines& lines,
                                  Conversion& conversion)
 {
-    std::vector<FileToWrite> files;
-    for (int column = 0; column < table.columnCount; ++column)
-        files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
-    files.emplace_back(database.tablePath, lines);
-    const FileOutcome written = WriteTogether(files, ProgramFolder());
+    const FileOutcome written = WriteTogether(JointWriteOf(table, files, lines), ProgramFolder());
     conversion.file = written.path;
     conversion.reason = written.outcome.Reason();
     conversion.problem = written.outcome.Problem();
@@ -67,92 +63,109 @@ bool WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& databas
 }
 
 // The first file of the new method that the guard refuses.
-WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const OpenDatabase& database)
+WriteCheck RefusedFile(const WriteGuard& guard, const Table& table, const Text& mainFile,
+                       StorageMethod newMethod)
 {
-    if (WriteCheck check = guard.CheckMainFile(database.tablePath); check.Refused())
+    if (WriteCheck check = guard.CheckMainFile(mainFile); check.Refused())
         return check;
-    if (!KeepsColumnFiles(database.method))
+    if (!KeepsColumnFiles(newMethod))
         return {};
-    for (const WriteCheck& check : guard.CheckColumnFiles(table, database.tablePath)) {
+    for (const WriteCheck& check : guard.CheckColumnFiles(table, mainFile)) {
         if (check.Refused())
             return check;
     }
     return {};
 }
 
-// Whether the column files of method 1 that are there already may be replaced; asked only when there are.
-bool ExistingColumnFilesMayGo(const Table& table, const ReplaceConsent& mayReplace)
+Conversion Verdict(Conversion conversion, Conversion::Ending ending)
 {
-    TextList existing;
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text path = ColumnFilePath(table.columnFiles[column]);
-        if (FileFound(path) && std::find(existing.begin(), existing.end(), path) == existing.end())
-            existing.push_back(path);
-    }
-    return existing.empty() || mayReplace(existing);
+    conversion.ending = ending;
+    return conversion;
 }
 
-} // namespace
-
-Conversion ConvertTable(Table& table, OpenDatabase& database, StorageMethod oldMethod,
-                        StorageMethod newMethod, const Text& sheetName, const WriteGuard& guard,
-                        const ChooseSheet& chooseSheet, const LossQuestion& acceptLoss,
-                        const WorkProgress& progress, const ReplaceConsent& mayReplace)
+// The table as the main file holds it in the database's method, or why it is not there yet.
+Conversion ReadOldTable(Table& table, const ConversionRequest& request)
 {
+    OpenDatabase& database = request.database;
     Conversion conversion;
     conversion.mainFileFound = FileFound(database.tablePath);
     if (conversion.mainFileFound) {
         // Loading, reading and writing each take a third of the bar.
-        const Outcome read =
-            LoadTableLines(conversion.oldLines, database.tablePath, oldMethod, ProgressPart(progress, 0, 3));
+        const Outcome read = LoadTableLines(conversion.oldLines, database.tablePath, database.method,
+                                            ProgressPart(request.progress, 0, 3));
         if (read.Problem() == FileProblem::Stopped)
             return Failed(conversion, Conversion::Ending::Cancelled, Text());
         if (!read)
             return Failed(conversion, Conversion::Ending::Unreadable, database.tablePath, read.Reason(),
                           read.Problem());
     }
-
-    database.method = oldMethod;
     database.tableLines = conversion.oldLines;
-    bool cancelled = false;
     conversion.reading = RereadTable(
         table, database,
         [&](const TextList& names) {
-            const int chosen = chooseSheet ? chooseSheet(names) : 0;
-            cancelled = chosen < 0;
-            return chosen;
+            if (request.sheet)
+                return *request.sheet;
+            conversion.sheetNames = names;
+            return -1;
         },
-        nullptr, ProgressPart(progress, 1, 3));
+        nullptr, ProgressPart(request.progress, 1, 3));
+    if (!conversion.sheetNames.empty())
+        return Verdict(std::move(conversion), Conversion::Ending::SheetToChoose);
     if (conversion.reading.tooLarge)
         return Failed(conversion, Conversion::Ending::TooLarge, database.tablePath);
-    // A workbook cannot hold every character a table of text may: asked about like any other loss.
-    if (newMethod == StorageMethod::Workbook)
-        conversion.reading.unwritable = XmlUnwritableCharacters(table, sheetName);
-    if (cancelled || conversion.reading.stopped ||
-        (conversion.reading.Lossy() && acceptLoss && !acceptLoss(conversion.reading)))
+    if (conversion.reading.stopped)
         return Failed(conversion, Conversion::Ending::Cancelled, Text());
+    // A workbook cannot hold every character a table of text may: asked about like any other loss.
+    if (request.newMethod == StorageMethod::Workbook)
+        conversion.reading.unwritable = XmlUnwritableCharacters(table, request.sheetName);
+    return conversion;
+}
 
-    database.method = newMethod;
+} // namespace
+
+Conversion ConvertTable(Table& table, const ConversionRequest& request)
+{
+    OpenDatabase& database = request.database;
+    Conversion conversion;
+    if (request.earlier != nullptr) {
+        conversion = std::move(*request.earlier);
+        conversion.ending = Conversion::Ending::Done;
+        conversion.filesThere.clear();
+    } else {
+        conversion = ReadOldTable(table, request);
+        if (conversion.ending != Conversion::Ending::Done)
+            return conversion;
+    }
+    if (conversion.reading.Lossy() && !request.lossAccepted)
+        return Verdict(std::move(conversion), Conversion::Ending::LossToAccept);
+
+    const StorageMethod newMethod = request.newMethod;
     // From here on the conversion goes to its end: the reports only show how far it got.
-    PackedLines lines =
-        TableFileLines(table, newMethod, FileTimeStamp(), sheetName, ProgressPart(progress, 2, 3));
-    if (WriteCheck check = RefusedFile(guard, table, database); check.Refused()) {
+    PackedLines lines = TableFileLines(table, newMethod, FileTimeStamp(), request.sheetName,
+                                       ProgressPart(request.progress, 2, 3));
+    if (WriteCheck check = RefusedFile(request.guard, table, database.tablePath, newMethod);
+        check.Refused()) {
         conversion = Failed(conversion, Conversion::Ending::Refused, check.path, EnglishRefusal(check),
                             FileProblem::Refused);
         conversion.refusal = check;
         return conversion;
     }
-    if (KeepsColumnFiles(newMethod) && mayReplace && !ExistingColumnFilesMayGo(table, mayReplace))
-        return Failed(conversion, Conversion::Ending::Cancelled, Text());
+    const TableFiles files = FilesOfTable(table, newMethod, database.tablePath, ProgramFolder());
+    // Column files that are there already are replaced only when the user said so.
+    if (TextList there = ColumnFilesFound(files); !there.empty() && !request.filesThereReplaced) {
+        conversion.filesThere = std::move(there);
+        return Verdict(std::move(conversion), Conversion::Ending::ColumnFilesThere);
+    }
     if (KeepsColumnFiles(newMethod)) {
-        if (!KeepOldColumnFiles(table, conversion) ||
-            !WriteColumnFilesAndMainFile(table, database, lines, conversion))
+        if (!KeepOldColumnFiles(files, conversion) ||
+            !WriteColumnFilesAndMainFile(table, files, lines, conversion))
             return Failed(conversion, Conversion::Ending::Unwritten, conversion.file, conversion.reason,
                           conversion.problem);
     } else if (const Outcome written = SaveLines(lines, database.tablePath); !written) {
         return Failed(conversion, Conversion::Ending::Unwritten, database.tablePath, written.Reason(),
                       written.Problem());
     }
+    database.method = newMethod;
     database.tableLines = std::move(lines);
     return conversion;
 }

@@ -17,6 +17,7 @@
 #include "platform/program.h"
 #include "platform/qtext.h"
 #include "platform/safewrite.h"
+#include "platform/storedtablefiles.h"
 #include "platform/writeguard.h"
 
 namespace tabulari {
@@ -179,13 +180,12 @@ std::uint64_t TableBytes(const OpenDatabase& database)
     if (!KeepsColumnFiles(database.method))
         return bytes;
     // The header lines come first: a main file that holds more is not read whole for them.
-    PackedLines lines;
-    if (!LoadFirstLines(lines, database.tablePath, 1 << 20, true))
+    OpenDatabase head{
+        .tablePath = database.tablePath, .method = database.method, .sortColumn = {}, .tableLines = {}};
+    if (!LoadFirstLines(head.tableLines, database.tablePath, 1 << 20, true))
         return bytes;
-    for (const Text& file : ColumnFileNames(lines)) {
-        if (ColumnFileStaysHome(file))
-            bytes += FileSize(ColumnFilePath(file));
-    }
+    for (const Text& file : TableFilesOf(head).ColumnPaths())
+        bytes += FileSize(file);
     return bytes;
 }
 
@@ -217,6 +217,15 @@ Table ReadTableHead(const OpenDatabase& database, std::size_t bytes)
     return table;
 }
 
+std::vector<FileToWrite> JointWriteOf(const Table& table, const TableFiles& files, const PackedLines& lines)
+{
+    std::vector<FileToWrite> joint;
+    for (const ColumnFile& file : files.columns)
+        joint.emplace_back(file.path, table.cells[file.column]);
+    joint.emplace_back(files.mainFile, lines);
+    return joint;
+}
+
 Text FileTimeStamp()
 {
     return FileTimeStamp(LocalNow());
@@ -242,11 +251,8 @@ std::vector<UnwrittenFile> RefusedColumnFiles(const Table& table, const OpenData
 std::vector<UnwrittenFile> WriteColumnFilesAndMainFile(const Table& table, const OpenDatabase& database,
                                                        const PackedLines& lines, const TextList& going)
 {
-    std::vector<FileToWrite> files;
-    for (int column = 0; column < table.columnCount; ++column)
-        files.emplace_back(ColumnFilePath(table.columnFiles[column]), table.cells[column]);
-    files.emplace_back(database.tablePath, lines);
-    const FileOutcome written = WriteTogether(files, ProgramFolder(), going);
+    const FileOutcome written =
+        WriteTogether(JointWriteOf(table, TableFilesOf(table, database), lines), ProgramFolder(), going);
     if (written.outcome)
         return {};
     return {{written.path, written.outcome.Reason(), written.outcome.Problem(), {}}};

@@ -10,7 +10,9 @@
 #include "core/storage/opendatabase.h"
 #include "core/storage/table.h"
 #include "core/storage/tablefile.h"
+#include "core/storage/tablefiles.h"
 #include "platform/filestamp.h"
+#include "platform/jointwrite.h"
 #include "platform/outcome.h"
 #include "platform/writeguard.h"
 
@@ -62,6 +64,9 @@ std::uint64_t TableBytes(const OpenDatabase& database);
 // whole one is read. A workbook whose first bytes name several worksheets gives an empty table, since the
 // one the user will choose is not known yet.
 Table ReadTableHead(const OpenDatabase& database, std::size_t bytes);
+// A method 1 table's files as one joint write (WriteTogether): every column file with its cells, in column
+// order, then the main file with `lines`.
+std::vector<FileToWrite> JointWriteOf(const Table& table, const TableFiles& files, const PackedLines& lines);
 // The current local date and time as "yyyy mm dd - hh nn ss".
 Text FileTimeStamp();
 

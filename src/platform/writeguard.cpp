@@ -3,8 +3,6 @@
 
 #include "platform/writeguard.h"
 
-#include <QFileInfo>
-
 #include "core/catalogue/catalogue.h"
 #include "core/storage/tablefile.h"
 #include "core/text/cp1251.h"
@@ -16,25 +14,9 @@
 #include "platform/nativepath.h"
 #include "platform/program.h"
 #include "platform/replacementrecord.h"
+#include "platform/storedtablefiles.h"
 
 namespace tabulari {
-// A method 1 main file holds only the column headers; anything larger is not read to learn its columns.
-constexpr qint64 kLargestHeader = 1 << 20;
-
-TextList ColumnFilesOf(const Text& mainFile)
-{
-    const std::optional<QString> native = NativePath(mainFile);
-    if (!native || !QFileInfo(*native).isFile() || QFileInfo(*native).size() > kLargestHeader)
-        return {};
-    PackedLines lines;
-    lines.SetPacking(PacksTableLines(StorageMethod::ColumnFiles));
-    if (!LoadLines(lines, mainFile))
-        return {};
-    Table table;
-    ReadTableLines(table, lines, StorageMethod::ColumnFiles, false, {}, {});
-    return TextList(table.columnFiles.begin(), table.columnFiles.begin() + table.columnCount);
-}
-
 namespace {
 
 bool HasWildcard(const Text& path)
@@ -66,13 +48,8 @@ WriteGuard::WriteGuard(const Text& programFolder, const TextList& catalogueLines
         const StorageMethod method = MethodOf(entry.method);
         const Text path = EntryPath(entry.file, method, programFolder);
         databases_.push_back({FilePlace(path), WriteRefusal::OtherDatabase, name});
-        if (!KeepsColumnFiles(method))
-            continue;
-        for (const Text& file : ColumnFilesOf(path)) {
-            if (!file.empty() && ColumnFileStaysHome(file))
-                databases_.push_back(
-                    {FilePlace(programFolder + "/" + file), WriteRefusal::OtherDatabaseColumn, name});
-        }
+        for (const Text& file : TableFilesOnDisk(path, method, programFolder).ColumnPaths())
+            databases_.push_back({FilePlace(file), WriteRefusal::OtherDatabaseColumn, name});
     }
 }
 
@@ -179,11 +156,9 @@ WriteCheck WriteGuard::CheckColumn(const Table& table, int column, const Text& f
 FilePlaceIndex WriteGuard::ColumnPlaces(const Table& table)
 {
     std::vector<FilePlace> places;
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text& file = table.columnFiles[column];
-        const bool named = !file.empty() && ColumnFileStaysHome(file);
-        places.emplace_back(named ? ColumnFilePath(file) : Text());
-    }
+    for (const ColumnFile& file :
+         FilesOfTable(table, StorageMethod::ColumnFiles, {}, ProgramFolder()).columns)
+        places.emplace_back(file.path);
     return FilePlaceIndex(std::move(places));
 }
 

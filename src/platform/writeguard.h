@@ -96,10 +96,6 @@ struct CatalogueGuard {
     Outcome catalogueRead;
 };
 
-// The column file names in the header of the method 1 main file `mainFile`, as they stand; none when it is
-// no such file or too large to be only a header.
-TextList ColumnFilesOf(const Text& mainFile);
-
 // True when `path` is a file on disk that is not `ownFile` by identity (device and inode, links followed):
 // writing there replaces something that belongs to nothing of this table, which is done only after the
 // user said yes.

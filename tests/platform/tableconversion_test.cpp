@@ -54,6 +54,13 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
     }
     QStringList Files() const { return QDir(dir_.path()).entryList(QDir::Files, QDir::Name); }
+    // The database's main file converted with no answer given yet.
+    Conversion Convert(StorageMethod from, StorageMethod to, const Text& sheetName = {})
+    {
+        database_.method = from;
+        return ConvertTable(
+            table_, {.database = database_, .newMethod = to, .sheetName = sheetName, .guard = guard_});
+    }
 
     QTemporaryDir dir_;
     Text folder_ = FromQString(dir_.path());
@@ -67,8 +74,7 @@ const std::string Method2 = Joined({HeaderLine(U("Город"), "c0.txt", "200")
 TEST_F(TableConversion, WritesTheNewMethodInPlaceAndCanBeUndone)
 {
     Put(database_.tablePath, Method2);
-    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::TagLines,
-                                               StorageMethod::ColumnFiles, U("Склад"), guard_, {});
+    const Conversion conversion = Convert(StorageMethod::TagLines, StorageMethod::ColumnFiles, U("Склад"));
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_EQ(Bytes(database_.tablePath), Joined({HeaderLine(U("Город"), "c0.txt", "200")}));
     EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
@@ -103,8 +109,12 @@ TEST_F(TableConversion, ItsReportsOnlyGrowFromLoadingThroughWriting)
             heard.push_back(static_cast<double>(done) / static_cast<double>(whole));
             return true;
         };
-        const Conversion conversion =
-            ConvertTable(table_, database_, from, to, "sheet", guard_, {}, {}, progress);
+        database_.method = from;
+        const Conversion conversion = ConvertTable(table_, {.database = database_,
+                                                            .newMethod = to,
+                                                            .sheetName = "sheet",
+                                                            .guard = guard_,
+                                                            .progress = progress});
         ASSERT_EQ(conversion.ending, Conversion::Ending::Done) << MethodText(from) << MethodText(to);
         ASSERT_FALSE(heard.empty());
         EXPECT_TRUE(std::is_sorted(heard.begin(), heard.end()))
@@ -117,8 +127,11 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 {
     Put(database_.tablePath, Method2);
     Put(In("c0.txt"), "old column\r\n");
-    const Conversion conversion =
-        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    database_.method = StorageMethod::TagLines;
+    const Conversion conversion = ConvertTable(table_, {.database = database_,
+                                                        .newMethod = StorageMethod::ColumnFiles,
+                                                        .guard = guard_,
+                                                        .filesThereReplaced = true});
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_TRUE(conversion.createdFiles.empty());
     EXPECT_TRUE(UndoConversion(conversion, database_));
@@ -128,8 +141,7 @@ TEST_F(TableConversion, KeepsColumnFilesThatWereThereBeforeWhenUndone)
 TEST_F(TableConversion, AnUndoThatCannotRemoveAFileItMadeSaysWhichStayed)
 {
     Put(database_.tablePath, Method2);
-    const Conversion conversion =
-        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    const Conversion conversion = Convert(StorageMethod::TagLines, StorageMethod::ColumnFiles);
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     // Something else took the made column file's place meanwhile.
     ASSERT_TRUE(QFile::remove(ToQString(In("c0.txt"))));
@@ -143,8 +155,7 @@ TEST_F(TableConversion, AnUndoThatCannotRemoveAFileItMadeSaysWhichStayed)
 
 TEST_F(TableConversion, AMissingMainFileBecomesAnEmptyTableThatUndoRemoves)
 {
-    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::ColumnFiles,
-                                               StorageMethod::Workbook, U("Склад"), guard_, {});
+    const Conversion conversion = Convert(StorageMethod::ColumnFiles, StorageMethod::Workbook, U("Склад"));
     ASSERT_EQ(conversion.ending, Conversion::Ending::Done);
     EXPECT_FALSE(conversion.mainFileFound);
     TextList lines;
@@ -159,8 +170,7 @@ TEST_F(TableConversion, AColumnFileNamedOutsideTheProgramFolderStopsItBeforeAnyt
     const std::string table = Joined({HeaderLine("a", "a.txt", "50"), HeaderLine("b", "../b.txt", "50"),
                                       U("<Запись поле000=\"1\" поле001=\"2\">")});
     Put(database_.tablePath, table);
-    const Conversion conversion =
-        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    const Conversion conversion = Convert(StorageMethod::TagLines, StorageMethod::ColumnFiles);
     EXPECT_EQ(conversion.ending, Conversion::Ending::Refused);
     EXPECT_EQ(conversion.refusal.refusal, WriteRefusal::OutsideFolder);
     EXPECT_EQ(conversion.file, "../b.txt");
@@ -194,8 +204,11 @@ TEST_F(TableConversion, ADiskThatFillsUpHalfwayLeavesEveryFileAsItWas)
     const QStringList before = Files();
     gDiskFull = false;
     SetBlockWriter(FullFromThirdColumn);
-    const Conversion conversion =
-        ConvertTable(table_, database_, StorageMethod::TagLines, StorageMethod::ColumnFiles, "", guard_, {});
+    database_.method = StorageMethod::TagLines;
+    const Conversion conversion = ConvertTable(table_, {.database = database_,
+                                                        .newMethod = StorageMethod::ColumnFiles,
+                                                        .guard = guard_,
+                                                        .filesThereReplaced = true});
     SetBlockWriter(nullptr);
     EXPECT_EQ(conversion.ending, Conversion::Ending::Unwritten);
     EXPECT_EQ(conversion.file, In("c2.txt"));
@@ -205,22 +218,84 @@ TEST_F(TableConversion, ADiskThatFillsUpHalfwayLeavesEveryFileAsItWas)
     EXPECT_EQ(Files(), before);
 }
 
+const std::string TwoSheets =
+    "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"a\">\r\n<Table>\r\n</Table>\r\n"
+    "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n<Row><Cell><Data>x</Data></Cell></Row>\r\n"
+    "</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
+
+// Which worksheet is the user's answer: the conversion asks with their names, writes nothing, and
+// converts the one named when asked again.
 TEST_F(TableConversion, NoWorksheetChosenWritesNothing)
 {
-    const std::string workbook =
-        "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"a\">\r\n<Table>\r\n</Table>\r\n"
-        "</Worksheet>\r\n<Worksheet ss:Name=\"b\">\r\n<Table>\r\n</Table>\r\n</Worksheet>\r\n</Workbook>\r\n";
-    Put(database_.tablePath, workbook);
-    TextList offered;
-    const Conversion conversion =
-        ConvertTable(table_, database_, StorageMethod::Workbook, StorageMethod::TagLines, "", guard_,
-                     [&](const TextList& names) {
-                         offered = names;
-                         return -1;
-                     });
-    EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
-    EXPECT_EQ(offered, (TextList{"a", "b"}));
-    EXPECT_EQ(Bytes(database_.tablePath), workbook);
+    Put(database_.tablePath, TwoSheets);
+    const Conversion conversion = Convert(StorageMethod::Workbook, StorageMethod::TagLines);
+    EXPECT_EQ(conversion.ending, Conversion::Ending::SheetToChoose);
+    EXPECT_EQ(conversion.sheetNames, (TextList{"a", "b"}));
+    EXPECT_EQ(Bytes(database_.tablePath), TwoSheets);
+    EXPECT_EQ(database_.method, StorageMethod::Workbook);
+
+    // The worksheet left out is a loss of its own, accepted here with the choice.
+    const Conversion chosen = ConvertTable(table_, {.database = database_,
+                                                    .newMethod = StorageMethod::TagLines,
+                                                    .guard = guard_,
+                                                    .sheet = 1,
+                                                    .lossAccepted = true});
+    ASSERT_EQ(chosen.ending, Conversion::Ending::Done);
+    ASSERT_EQ(table_.rowCount, 1);
+    EXPECT_EQ(table_.cells[0][0], "x");
+    EXPECT_EQ(database_.method, StorageMethod::TagLines);
+}
+
+// What a reading would lose is the user's to accept: asked about before anything is written, and once
+// accepted written from the table already read.
+TEST_F(TableConversion, ALossNotYetAcceptedWritesNothingAndIsWrittenOnceAccepted)
+{
+    const std::string withFormula =
+        "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"a\">\r\n<Table>\r\n"
+        "<Row><Cell ss:Formula=\"=1+1\"><Data>2</Data></Cell></Row>\r\n</Table>\r\n</Worksheet>\r\n"
+        "</Workbook>\r\n";
+    Put(database_.tablePath, withFormula);
+    Conversion asked = Convert(StorageMethod::Workbook, StorageMethod::TagLines);
+    ASSERT_EQ(asked.ending, Conversion::Ending::LossToAccept);
+    EXPECT_TRUE(asked.reading.Lossy());
+    EXPECT_EQ(Bytes(database_.tablePath), withFormula);
+    EXPECT_EQ(database_.method, StorageMethod::Workbook);
+
+    // The main file changed meanwhile is not read again: the table asked about is the one written.
+    Put(database_.tablePath, Method2);
+    const Conversion accepted = ConvertTable(table_, {.database = database_,
+                                                      .newMethod = StorageMethod::TagLines,
+                                                      .guard = guard_,
+                                                      .lossAccepted = true,
+                                                      .earlier = &asked});
+    ASSERT_EQ(accepted.ending, Conversion::Ending::Done);
+    ASSERT_EQ(table_.rowCount, 1);
+    EXPECT_EQ(table_.cells[0][0], "2");
+    EXPECT_NE(Bytes(database_.tablePath), Method2);
+    EXPECT_TRUE(UndoConversion(accepted, database_));
+    EXPECT_EQ(Bytes(database_.tablePath), withFormula);
+}
+
+// Column files that are there already are named before anything is written; replaced once the user lets
+// them go, under the names asked about.
+TEST_F(TableConversion, ColumnFilesThereAreNamedBeforeAnythingIsWritten)
+{
+    Put(database_.tablePath, Method2);
+    Put(In("c0.txt"), "old column\r\n");
+    Conversion asked = Convert(StorageMethod::TagLines, StorageMethod::ColumnFiles);
+    ASSERT_EQ(asked.ending, Conversion::Ending::ColumnFilesThere);
+    EXPECT_EQ(asked.filesThere, TextList{In("c0.txt")});
+    EXPECT_EQ(Bytes(database_.tablePath), Method2);
+    EXPECT_EQ(Bytes(In("c0.txt")), "old column\r\n");
+    EXPECT_EQ(database_.method, StorageMethod::TagLines);
+
+    const Conversion replaced = ConvertTable(table_, {.database = database_,
+                                                      .newMethod = StorageMethod::ColumnFiles,
+                                                      .guard = guard_,
+                                                      .filesThereReplaced = true,
+                                                      .earlier = &asked});
+    ASSERT_EQ(replaced.ending, Conversion::Ending::Done);
+    EXPECT_EQ(Bytes(In("c0.txt")), Joined({U("Тула")}));
 }
 
 // A stop while the main file loads is the user's own: the conversion is cancelled, not told as unreadable.
@@ -228,8 +303,11 @@ TEST_F(TableConversion, AStopWhileLoadingCancelsAndWritesNothing)
 {
     Put(database_.tablePath, Method2);
     const WorkProgress stopAtOnce = [](std::int64_t, std::int64_t) { return false; };
-    const Conversion conversion = ConvertTable(table_, database_, StorageMethod::TagLines,
-                                               StorageMethod::ColumnFiles, "", guard_, {}, {}, stopAtOnce);
+    database_.method = StorageMethod::TagLines;
+    const Conversion conversion = ConvertTable(table_, {.database = database_,
+                                                        .newMethod = StorageMethod::ColumnFiles,
+                                                        .guard = guard_,
+                                                        .progress = stopAtOnce});
     EXPECT_EQ(conversion.ending, Conversion::Ending::Cancelled);
     EXPECT_EQ(conversion.problem, FileProblem::None);
     EXPECT_EQ(Bytes(database_.tablePath), Method2);

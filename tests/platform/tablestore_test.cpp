@@ -278,6 +278,22 @@ TEST_F(TableStoreTest, ColumnFilesOutsideTheProgramFolderAreNeitherReadNorWritte
     EXPECT_EQ(read.rowCount, 0);
 }
 
+// The bytes of a method 1 table are its main file's and those of the column files it names in the program
+// folder: a file named outside it is not the table's, and a column without a name has no file.
+TEST_F(TableStoreTest, TheBytesOfATableAreThoseOfTheFilesItNamesInTheProgramFolder)
+{
+    Put(FromQString(dir_.filePath("outside.txt")), "secret\r\n");
+    Put(In("c.txt"), "x\r\n");
+    QByteArray header;
+    for (const Text& file : {Text(), Text("../outside.txt"), Text("c.txt")})
+        header += QByteArray::fromStdString(HeaderLine("a", file, "50") + "\r\n");
+    Put(database_.tablePath, header);
+    database_.method = StorageMethod::ColumnFiles;
+    EXPECT_EQ(TableBytes(database_), static_cast<std::uint64_t>(header.size() + 3));
+    database_.method = StorageMethod::TagLines;
+    EXPECT_EQ(TableBytes(database_), static_cast<std::uint64_t>(header.size()));
+}
+
 // A workbook large enough to be read in parts on several threads reads as its lines do; the file's bytes are
 // given from any place, by several sources at once.
 TEST_F(TableStoreTest, ALargeWorkbookReadInOnePassReadsAsItsLines)

@@ -11,11 +11,14 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -342,11 +345,22 @@ TEST_P(WriterTest, EveryRefusedCallLeavesTheOldFilesOrTheNewOnes)
 
 // The files written aside reach the disk before anything replaces an old one: an aside whose data cannot be
 // synced stops the write, and every old file stays.
-TEST_P(WriterTest, AnAsideThatCannotReachTheDiskStopsTheWrite)
+// The writers of a method 1 table, the only ones that write files aside.
+class JointWriterTest : public WriterTest
+{
+};
+
+std::vector<Writer> JointWriters()
+{
+    std::vector<Writer> joint;
+    std::copy_if(std::begin(kWriters), std::end(kWriters), std::back_inserter(joint),
+                 [](const Writer& writer) { return writer.together; });
+    return joint;
+}
+
+TEST_P(JointWriterTest, AnAsideThatCannotReachTheDiskStopsTheWrite)
 {
     const Writer& writer = GetParam();
-    if (!writer.together)
-        GTEST_SKIP() << "writes no files aside";
     const Files oldFiles = Written(Content(writer.content(70000, "old "), "old.txt"));
     const QString content = Content(writer.content(3000, "new "));
     const Files fresh = Written(content);
@@ -494,6 +508,8 @@ TEST_P(WriterTest, AReadOnlyMountIsLeftAsItWas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, WriterTest, ::testing::ValuesIn(kWriters),
+                         [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
+INSTANTIATE_TEST_SUITE_P(JointWriters, JointWriterTest, ::testing::ValuesIn(JointWriters()),
                          [](const auto& paramInfo) { return std::string(paramInfo.param.name); });
 
 } // namespace

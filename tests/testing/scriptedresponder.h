@@ -28,6 +28,7 @@ namespace tabulari::test {
 class ScriptedResponder : public DialogResponder
 {
 public:
+    // The fields' parts, one list each.
     struct InputQuestion {
         Text caption;
         TextList prompts;
@@ -39,7 +40,7 @@ public:
         Text caption;
         Text text;
         TextList buttons; // as shown: empty captions removed
-        int kind = 0;
+        MessageKind kind = MessageKind::Error;
         QString shown; // the text as the window shows it, characters outside the code page included
     };
     struct InfoQuestion {
@@ -84,7 +85,7 @@ public:
     // Answers of the next questions of each kind, in order. Texts are Windows-1251.
     void AnswerInput(TextList answers) { inputAnswers_.push_back(std::move(answers)); }
     void CancelInput() { inputAnswers_.push_back({}); }
-    void AnswerMessage(int button) { messageAnswers_.push_back(button); }
+    void AnswerMessage(MessageAnswer button) { messageAnswers_.push_back(button); }
     void AnswerFolder(Text folder) { folderAnswers_.push_back(std::move(folder)); }
     void CancelFolder() { folderAnswers_.push_back(std::nullopt); }
     void AnswerOpenFile(Text path) { openAnswers_.push_back(std::move(path)); }
@@ -108,28 +109,34 @@ public:
     // "csv".
     std::vector<std::string> asked;
 
-    TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
-                   const TextList& masks, const std::vector<char>& passwordChars) override
+    TextList Input(const Text& caption, const InputFields& fields) override
     {
         asked.push_back("input");
-        inputs.push_back({caption, prompts, defaults, masks, passwordChars});
+        InputQuestion& question = inputs.emplace_back();
+        question.caption = caption;
+        for (const InputField& field : fields) {
+            question.prompts.push_back(field.prompt);
+            question.defaults.push_back(field.defaultText);
+            question.masks.push_back(field.mask);
+            question.passwordChars.push_back(field.passwordChar);
+        }
         if (inputAnswers_.empty()) {
             ADD_FAILURE() << "unexpected input dialog: " << Shown(caption) << " / "
-                          << Shown(GetLine(prompts, 0));
+                          << Shown(GetLine(question.prompts, 0));
             return {};
         }
         return Take(inputAnswers_);
     }
 
-    int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
-                const Text& button3, int kind) override
+    MessageAnswer Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                          const Text& button3, MessageKind kind) override
     {
         return RecordMessage(caption, text, WindowText(text), button1, button2, button3, kind);
     }
 
     // `text` of a box that quotes typed text has the line breaks of the program's other texts (CR).
-    int UnicodeMessage(const Text& caption, const QString& shown, const Text& button1, const Text& button2,
-                       const Text& button3, int kind) override
+    MessageAnswer UnicodeMessage(const Text& caption, const QString& shown, const Text& button1,
+                                 const Text& button2, const Text& button3, MessageKind kind) override
     {
         return RecordMessage(caption, ProgramText(shown), shown, button1, button2, button3, kind);
     }
@@ -152,8 +159,9 @@ private:
         return FromQString(QString(shown).replace(QLatin1Char('\n'), QLatin1Char('\r')));
     }
 
-    int RecordMessage(const Text& caption, const Text& text, const QString& shown, const Text& button1,
-                      const Text& button2, const Text& button3, int kind)
+    MessageAnswer RecordMessage(const Text& caption, const Text& text, const QString& shown,
+                                const Text& button1, const Text& button2, const Text& button3,
+                                MessageKind kind)
     {
         asked.push_back("message");
         TextList buttons;
@@ -165,7 +173,7 @@ private:
         messages.push_back({caption, text, buttons, kind, shown});
         if (messageAnswers_.empty()) {
             ADD_FAILURE() << "unexpected message box: " << Shown(caption) << " / " << Shown(text);
-            return 3;
+            return MessageAnswer::Third;
         }
         return Take(messageAnswers_);
     }
@@ -259,7 +267,7 @@ private:
 
     DialogResponder* previous_;
     std::deque<TextList> inputAnswers_;
-    std::deque<int> messageAnswers_;
+    std::deque<MessageAnswer> messageAnswers_;
     std::deque<std::optional<Text>> folderAnswers_;
     std::deque<Text> openAnswers_;
     std::deque<Text> saveAnswers_;

@@ -68,7 +68,8 @@ bool WorkbookInUse(const Text& path, const Text& shownName)
             "изменения "
             "сотрут другие.%sОткрыть ее все равно?");
         return MessageDialog("", FormatText(question, {path, OfficeLockPath(path), "\r", shownName, "\r"}),
-                             FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
+                             FromUtf8("Да"), FromUtf8("Нет"), "",
+                             MessageKind::Question) != MessageAnswer::First;
     }
     const Text who = holder->author.empty() ? holder->user : holder->author + " (" + holder->user + ")";
     const Text question = FromUtf8(
@@ -77,7 +78,7 @@ bool WorkbookInUse(const Text& path, const Text& shownName)
         "ее все равно?");
     return MessageDialog(
                "", FormatText(question, {path, who, holder->host, holder->since, "\r", shownName, "\r"}),
-               FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton;
+               FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First;
 }
 
 void DeleteMainFile(const Text& path)

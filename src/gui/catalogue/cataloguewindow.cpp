@@ -20,6 +20,7 @@
 #include "gui/catalogue/password.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/textrefusal.h"
@@ -41,8 +42,6 @@
 namespace tabulari {
 namespace {
 
-constexpr int kItemHeight = 13;
-constexpr int kMargin = 8;
 constexpr int kClientWidth = 368;
 
 QPushButton* AddRowButton(QWidget* parent, const char* caption, int left, int width)
@@ -93,13 +92,13 @@ void CatalogueWindow::CreateControls()
     databaseList = AddItemList(*this, QRect(kMargin, kMargin, 353, 4), kItemHeight, LongItems::Cut);
     databaseList->viewport()->installEventFilter(this);
 
-    addButton = AddRowButton(this, "Добавить", 8, 75);
+    addButton = AddRowButton(this, "Добавить", kMargin, kButtonWidth);
     // Three pixels clear of "Добавить" and of "Изменить", which it touched when it began at 82.
     registerButton = AddRowButton(this, "файл...", 86, 39);
-    changeButton = AddRowButton(this, "Изменить", 128, 75);
-    deleteButton = AddRowButton(this, "Удалить", 208, 75);
-    openButton = AddRowButton(this, "Открыть", 288, 75);
-    filesButton = AddRowButton(this, "Файлы...", 8, 75);
+    changeButton = AddRowButton(this, "Изменить", 128, kButtonWidth);
+    deleteButton = AddRowButton(this, "Удалить", 208, kButtonWidth);
+    openButton = AddRowButton(this, "Открыть", 288, kButtonWidth);
+    filesButton = AddRowButton(this, "Файлы...", kMargin, kButtonWidth);
     openButton->setDefault(true);
     // The narrow button was designed for a narrower font: its caption takes the whole width.
     registerButton->setStyleSheet(QStringLiteral("QPushButton { padding-left: 0px; padding-right: 0px; }"));
@@ -357,13 +356,14 @@ void CatalogueWindow::DeleteDatabase()
     const Text yes = FromUtf8("Да");
     const Text no = FromUtf8("Нет");
     const Text question = FromUtf8("Вы действительно хотите удалить базу данных \"%s\"?");
-    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "", kQuestionKind) !=
-        kFirstButton)
+    if (MessageDialog(ApplicationTitle(), FormatText(question, {entry.file}), yes, no, "",
+                      MessageKind::Question) != MessageAnswer::First)
         return;
     // Only the main file: the column files of method 1 stay on the disk.
     const Text path = OpenedPath(EntryPath(entry.file, MethodOf(entry.method), ProgramFolder()));
     const Text fileQuestion = FromUtf8("Вы хотите удалить файл \"%s\" с компьютера?");
-    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", kQuestionKind) == kFirstButton)
+    if (MessageDialog("", FormatText(fileQuestion, {path}), yes, no, "", MessageKind::Question) ==
+        MessageAnswer::First)
         DeleteMainFile(path);
     DeleteLine(lines, index);
     WriteCatalogue(catalogue_);

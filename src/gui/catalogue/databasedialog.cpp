@@ -10,6 +10,7 @@
 
 #include "gui/catalogue/password.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/typedtext.h"
 #include "platform/qtext.h"
@@ -78,10 +79,10 @@ DatabaseDialog::DatabaseDialog()
     columnFilesButton->setChecked(true);
 
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setGeometry(80, 230, 75, 25);
+    okButton->setGeometry(80, 230, kButtonWidth, kButtonHeight);
     okButton->setDefault(true);
     cancelButton = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancelButton->setGeometry(168, 230, 75, 25);
+    cancelButton->setGeometry(168, 230, kButtonWidth, kButtonHeight);
     connect(okButton, &QPushButton::clicked, this, &DatabaseDialog::Confirm);
     connect(cancelButton, &QPushButton::clicked, this, &DatabaseDialog::Cancel);
 }
@@ -135,7 +136,7 @@ StorageMethod DatabaseDialog::CheckedMethod() const
 
 void DatabaseDialog::showEvent(QShowEvent* event)
 {
-    // FormShow: the caption is the application title; the dialog opens in the middle of the screen.
+    // Each time: the caption is the application title; the dialog opens in the middle of the screen.
     setWindowTitle(ToQString(ApplicationTitle()));
     CentreOnScreen(*this);
     QDialog::showEvent(event);

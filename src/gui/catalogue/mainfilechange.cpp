@@ -3,6 +3,8 @@
 
 #include "gui/catalogue/mainfilechange.h"
 
+#include <optional>
+
 #include "core/text/cp1251.h"
 #include "core/text/format.h"
 #include "gui/dialogs/linkedfile.h"
@@ -30,6 +32,9 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     case Conversion::Ending::Done:
         return true;
     case Conversion::Ending::Cancelled:
+    case Conversion::Ending::SheetToChoose:
+    case Conversion::Ending::LossToAccept:
+    case Conversion::Ending::ColumnFilesThere:
         return false;
     case Conversion::Ending::Unreadable:
         Refuse("Не удалось прочитать файл \"%s\": %s.", {conversion.file, ProblemText(conversion.problem)},
@@ -50,6 +55,56 @@ bool Converted(const Conversion& conversion, const MainFileChange& change)
     Refuse("Не удалось записать файл \"%s\": %s.", {conversion.file, ProblemText(conversion.problem)},
            change.databaseName);
     return false;
+}
+
+// The conversion, with the user asked whatever it wants to know; nothing when the user said no.
+std::optional<Conversion> ConvertAsking(Table& table, OpenDatabase& database, const MainFileChange& change,
+                                        const WriteGuard& guard, const ChooseSheet& chooseSheet,
+                                        const WorkProgress& progress)
+{
+    database.tablePath = change.oldPath;
+    database.method = change.oldMethod;
+    ConversionRequest request{.database = database,
+                              .newMethod = change.newMethod,
+                              .sheetName = change.sheetName,
+                              .guard = guard,
+                              .progress = progress};
+    Conversion earlier;
+    for (;;) {
+        Conversion conversion = ConvertTable(table, request);
+        switch (conversion.ending) {
+        case Conversion::Ending::SheetToChoose: {
+            const int chosen = chooseSheet ? chooseSheet(conversion.sheetNames) : 0;
+            if (chosen < 0)
+                return std::nullopt;
+            // The chosen worksheet is read anew.
+            request.sheet = chosen;
+            request.earlier = nullptr;
+            continue;
+        }
+        case Conversion::Ending::LossToAccept:
+            if (!AcceptLoss(change.oldPath, conversion.reading))
+                return std::nullopt;
+            request.lossAccepted = true;
+            break;
+        case Conversion::Ending::ColumnFilesThere:
+            // Replaced only when the user says so, as a new column's file is.
+            if (MessageDialog("", ReplaceFilesQuestion(conversion.filesThere), FromUtf8("Да"),
+                              FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First)
+                return std::nullopt;
+            request.filesThereReplaced = true;
+            break;
+        case Conversion::Ending::Done:
+        case Conversion::Ending::Cancelled:
+        case Conversion::Ending::Unreadable:
+        case Conversion::Ending::Unwritten:
+        case Conversion::Ending::Refused:
+        case Conversion::Ending::TooLarge:
+            return conversion;
+        }
+        earlier = std::move(conversion);
+        request.earlier = &earlier;
+    }
 }
 
 } // namespace
@@ -74,18 +129,11 @@ bool ChangeMainFile(Table& table, OpenDatabase& database, const MainFileChange& 
         return false;
     Conversion conversion;
     if (converting) {
-        database.tablePath = change.oldPath;
-        // Column files that are there already are replaced only when the user says so, as a new column's is.
-        const ReplaceConsent mayReplace = [](const TextList& paths) {
-            return MessageDialog("", ReplaceFilesQuestion(paths), FromUtf8("Да"), FromUtf8("Нет"), "",
-                                 kQuestionKind) == kFirstButton;
-        };
-        conversion = ConvertTable(
-            table, database, change.oldMethod, change.newMethod, change.sheetName, guard, chooseSheet,
-            [&](const TableReading& reading) { return AcceptLoss(change.oldPath, reading); }, progress,
-            mayReplace);
-        if (!Converted(conversion, change))
+        std::optional<Conversion> converted =
+            ConvertAsking(table, database, change, guard, chooseSheet, progress);
+        if (!converted || !Converted(*converted, change))
             return false;
+        conversion = std::move(*converted);
     }
     if (renaming && FileFound(change.oldPath) && !RenameFile(change.oldPath, change.newPath)) {
         const Outcome undone = converting ? UndoConversion(conversion, database) : Outcome::Done();

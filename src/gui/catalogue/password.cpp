@@ -42,7 +42,8 @@ bool CheckPassword(const Text& pin, const Text& prompt, const Text& refusal, con
     const Text password = Scramble(1, pin, false);
     if (password.empty())
         return true;
-    if (InputDialog(ApplicationTitle(), FormatText(prompt, {file}), "", '*') == password)
+    if (InputDialog(ApplicationTitle(), {.prompt = FormatText(prompt, {file}), .passwordChar = '*'}) ==
+        password)
         return true;
     InfoBox("", FormatText(refusal, {"\r", file}));
     return false;

@@ -24,7 +24,7 @@ bool SetAsideAsked(const FileOutcome& damaged, const RecordDamage& damage)
         "(к ее имени добавятся \".damaged-\", дата и время) и продолжить?");
     const Text what = RecordFaultText(damage.fault, damage.file);
     if (MessageDialog("", FormatText(question, {damaged.path, what, "\r", "\r"}), FromUtf8("Да"),
-                      FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+                      FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First)
         return false;
     Text movedTo;
     if (const Outcome moved = SetDamagedRecordAside(damaged.path, movedTo); !moved) {

@@ -17,6 +17,7 @@
 
 #include "core/text/cp1251.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "platform/csvfile.h"
 #include "platform/qtext.h"
@@ -85,17 +86,18 @@ QRadioButton* AddRadio(QWidget& parent, const char* utf8, int left, int top)
 CsvWindow::CsvWindow(const Text& path, const CsvChoices& choices) : path_(path)
 {
     SetUpDialog(*this, FromUtf8("Чтение файла CSV"));
-    auto* file = AddWrappedLabel(*this, ToQString(FromUtf8("Файл: ") + path), 8, 8, kClientWidth - 16);
-    int top = AddEncoding(BottomOf(*file) + 8, choices);
+    auto* file = AddWrappedLabel(*this, ToQString(FromUtf8("Файл: ") + path), kMargin, kMargin,
+                                 kClientWidth - 2 * kMargin);
+    int top = AddEncoding(BottomOf(*file) + kMargin, choices);
     top = AddSeparators(top, choices);
     headerBox_ = new QCheckBox(QString::fromUtf8("Первая строка содержит названия столбцов"), this);
     headerBox_->setChecked(choices.header);
     headerBox_->adjustSize();
-    headerBox_->move(8, top);
-    QLabel* rows =
-        AddLabel(*this, "Первые строки так, как они будут прочитаны:", 8, BottomOf(*headerBox_) + 8);
+    headerBox_->move(kMargin, top);
+    QLabel* rows = AddLabel(*this, "Первые строки так, как они будут прочитаны:", kMargin,
+                            BottomOf(*headerBox_) + kMargin);
     preview_ = new QTableWidget(this);
-    preview_->setGeometry(8, BottomOf(*rows) + 4, kClientWidth - 16, kPreviewHeight);
+    preview_->setGeometry(kMargin, BottomOf(*rows) + 4, kClientWidth - 2 * kMargin, kPreviewHeight);
     preview_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     preview_->setSelectionMode(QAbstractItemView::NoSelection);
     preview_->setWordWrap(false);
@@ -104,7 +106,7 @@ CsvWindow::CsvWindow(const Text& path, const CsvChoices& choices) : path_(path)
     rowHeads.setMinimumSectionSize(kRowHeight);
     rowHeads.setDefaultSectionSize(kRowHeight);
     rowHeads.setSectionResizeMode(QHeaderView::Fixed);
-    AddButtons(BottomOf(*preview_) + 8);
+    AddButtons(BottomOf(*preview_) + kMargin);
     connect(encodingBox_, &QComboBox::currentIndexChanged, this, &CsvWindow::ShowPreview);
     for (QRadioButton* button : {commaButton_, semicolonButton_, tabButton_, otherButton_})
         connect(button, &QRadioButton::toggled, this, [this](bool on) {
@@ -122,21 +124,21 @@ CsvWindow::CsvWindow(const Text& path, const CsvChoices& choices) : path_(path)
 
 int CsvWindow::AddEncoding(int top, const CsvChoices& choices)
 {
-    QLabel* label = AddLabel(*this, "Кодировка:", 8, top + 3);
+    QLabel* label = AddLabel(*this, "Кодировка:", kMargin, top + 3);
     encodingBox_ = new QComboBox(this);
     for (const ShownEncoding& shown : kEncodings)
         encodingBox_->addItem(QString::fromUtf8(shown.name));
-    encodingBox_->setGeometry(RightOf(*label) + 8, top, 150, kEditHeight);
+    encodingBox_->setGeometry(RightOf(*label) + kMargin, top, 150, kEditHeight);
     encodingBox_->setCurrentIndex(
         EncodingIndex(choices, choices.encoding == TextEncoding::Utf8 && CsvFileMark(path_).has_value()));
-    return BottomOf(*encodingBox_) + 8;
+    return BottomOf(*encodingBox_) + kMargin;
 }
 
 int CsvWindow::AddSeparators(int top, const CsvChoices& choices)
 {
-    QLabel* label = AddLabel(*this, "Разделитель полей:", 8, top);
+    QLabel* label = AddLabel(*this, "Разделитель полей:", kMargin, top);
     const int buttons = BottomOf(*label) + 4;
-    commaButton_ = AddRadio(*this, "запятая", 8, buttons);
+    commaButton_ = AddRadio(*this, "запятая", kMargin, buttons);
     semicolonButton_ = AddRadio(*this, "точка с запятой", RightOf(*commaButton_) + 12, buttons);
     tabButton_ = AddRadio(*this, "табуляция", RightOf(*semicolonButton_) + 12, buttons);
     otherButton_ = AddRadio(*this, "другой знак:", RightOf(*tabButton_) + 12, buttons);
@@ -149,7 +151,7 @@ int CsvWindow::AddSeparators(int top, const CsvChoices& choices)
         otherButton_->setChecked(true);
         otherEdit_->setText(ToQString(Text(1, choices.separator)));
     }
-    return BottomOf(*otherEdit_) + 8;
+    return BottomOf(*otherEdit_) + kMargin;
 }
 
 void CsvWindow::AddButtons(int top)
@@ -158,9 +160,9 @@ void CsvWindow::AddButtons(int top)
     okButton_->move(kClientWidth / 2 - okButton_->width() - 4, top);
     okButton_->setDefault(true);
     cancelButton_ = AddButton(*this, QStringLiteral("Отмена"), kClientWidth / 2 + 4, top);
-    connect(okButton_, &QPushButton::clicked, this, &CsvWindow::OkClick);
+    connect(okButton_, &QPushButton::clicked, this, &CsvWindow::AcceptIfChosen);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
-    SetClientSize(*this, kClientWidth, BottomOf(*okButton_) + 8);
+    SetClientSize(*this, kClientWidth, BottomOf(*okButton_) + kMargin);
 }
 
 QRadioButton* CsvWindow::SeparatorButton(char separator) const
@@ -228,7 +230,7 @@ void CsvWindow::ShowPreview()
         preview_->setColumnWidth(column, std::min(preview_->columnWidth(column) + 8, kMaxColumnWidth));
 }
 
-void CsvWindow::OkClick()
+void CsvWindow::AcceptIfChosen()
 {
     if (!Choices()) {
         InfoBox("", FromUtf8("Введите один знак, которым разделены поля (не кавычку)."));

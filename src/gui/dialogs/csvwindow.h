@@ -55,7 +55,7 @@ private:
     int AddSeparators(int top, const CsvChoices& choices);
     void AddButtons(int top);
     void ShowPreview();
-    void OkClick();
+    void AcceptIfChosen();
 
     Text path_;
     QComboBox* encodingBox_ = nullptr;

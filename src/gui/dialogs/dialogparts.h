@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "core/text/text.h"
+#include "gui/dialogs/measures.h"
 
 class QAbstractItemView;
 class QDialog;
@@ -19,10 +20,6 @@ class QListWidget;
 class QPushButton;
 
 namespace tabulari {
-
-constexpr int kButtonWidth = 75;
-constexpr int kButtonHeight = 25;
-constexpr int kEditHeight = 21;
 
 // Sans-serif at pixel size 11, the forms' font.
 QFont DialogFont();
@@ -43,6 +40,12 @@ int CaptionWidth(const QString& caption);
 
 // What a button added to a dialog does when pressed; `sender` is the button.
 using ButtonHandler = std::function<void(QWidget* sender)>;
+
+// A button beside a dialog's field; one without a handler does nothing.
+struct SideButton {
+    Text caption;
+    ButtonHandler handler;
+};
 
 // What a window's title bar holds beside its caption; the system menu comes with the boxes.
 enum class TitleButtons { None, Close, MinimiseAndClose };

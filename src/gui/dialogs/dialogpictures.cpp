@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kSize = 32;
 
-enum Kind { kError = 0, kWarning = 1, kInformation = 2, kQuestion = 3 };
-
 // Off-white so that the see-through background colour does not eat the cross.
 const QColor kCrossWhite(250, 250, 250);
 const QColor kBubbleFill(226, 236, 252);
@@ -81,27 +79,24 @@ void DrawQuestion(QPainter& painter)
 
 } // namespace
 
-QImage MessagePicture(int kind)
+QImage MessagePicture(MessageKind kind)
 {
-    if (kind < kError || kind > kQuestion) {
-        return {};
-    }
     QImage picture(kSize, kSize, QImage::Format_RGB32);
     picture.fill(Qt::white);
     {
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         switch (kind) {
-        case kError:
+        case MessageKind::Error:
             DrawError(painter);
             break;
-        case kWarning:
+        case MessageKind::Warning:
             DrawWarning(painter);
             break;
-        case kInformation:
+        case MessageKind::Information:
             DrawInformation(painter);
             break;
-        case kQuestion:
+        case MessageKind::Question:
             DrawQuestion(painter);
             break;
         }

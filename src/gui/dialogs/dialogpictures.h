@@ -7,12 +7,13 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "gui/dialogs/messagekind.h"
+
 namespace tabulari {
 
-// Kind 0 error (white cross on a red disc), 1 warning (exclamation mark in a yellow triangle),
-// 2 information (letter i in a speech bubble), 3 question (question mark in a speech bubble);
-// a null image for every other kind.
-QImage MessagePicture(int kind);
+// Error: a white cross on a red disc; warning: an exclamation mark in a yellow triangle; information: the
+// letter i in a speech bubble; question: a question mark in a speech bubble.
+QImage MessagePicture(MessageKind kind);
 
 // The picture with the colour of its bottom-left pixel see-through, as the box shows it.
 QPixmap TransparentPicture(const QImage& picture);

@@ -49,35 +49,27 @@ QString RunFileDialog(QFileDialog::AcceptMode mode)
 
 } // namespace
 
-Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar)
-{
-    return InputDialog(caption, prompt, Text(), mask, passwordChar);
-}
-
-Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
-                 char passwordChar)
+Text InputDialog(const Text& caption, const InputField& field)
 {
     TextList results;
-    InputDialog(caption, {prompt}, {defaultText}, {mask}, {passwordChar}, results);
+    InputDialog(caption, InputFields{field}, results);
     return GetLine(results, 0);
 }
 
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
-                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results)
+void InputDialog(const Text& caption, const InputFields& fields, TextList& results)
 {
-    InputDialog(caption, prompts, defaults, masks, passwordChars, {}, {}, results);
+    InputDialog(caption, fields, {}, results);
 }
 
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
-                 const TextList& masks, const std::vector<char>& passwordChars,
-                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+void InputDialog(const Text& caption, const InputFields& fields, const std::vector<SideButton>& sideButtons,
                  TextList& results)
 {
+    const InputFields shown = fields.empty() ? InputFields(1) : fields;
     if (DialogResponder* responder = CurrentDialogResponder()) {
-        results = Trimmed(responder->Input(ShownCaption(caption), prompts, defaults, masks, passwordChars));
+        results = Trimmed(responder->Input(ShownCaption(caption), shown));
         return;
     }
-    RunInputWindow(caption, prompts, defaults, masks, passwordChars, buttonCaptions, buttonHandlers, results);
+    RunInputWindow(caption, shown, sideButtons, results);
 }
 
 bool PickFolder(const Text& caption, const Text& text, Text& folder)

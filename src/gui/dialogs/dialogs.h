@@ -9,19 +9,16 @@
 
 #include "core/text/textlist.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/inputfield.h"
 
 namespace tabulari {
 
 // One field; the answer trimmed of spaces, or empty.
-Text InputDialog(const Text& caption, const Text& prompt, const Text& mask, char passwordChar);
-Text InputDialog(const Text& caption, const Text& prompt, const Text& defaultText, const Text& mask,
-                 char passwordChar);
-// Several fields: `results` gets one trimmed answer per field on "OK", nothing on cancel.
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
-                 const TextList& masks, const std::vector<char>& passwordChars, TextList& results);
-void InputDialog(const Text& caption, const TextList& prompts, const TextList& defaults,
-                 const TextList& masks, const std::vector<char>& passwordChars,
-                 const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
+Text InputDialog(const Text& caption, const InputField& field);
+// Several fields (no field at all shows one empty one): `results` gets one trimmed answer per field on
+// "OK", nothing on cancel. Side button k stands beside field k; those beyond the last field are left out.
+void InputDialog(const Text& caption, const InputFields& fields, TextList& results);
+void InputDialog(const Text& caption, const InputFields& fields, const std::vector<SideButton>& sideButtons,
                  TextList& results);
 
 // Defined with the folder picker window; like the functions above it asks the responder first.

@@ -61,20 +61,19 @@ bool Play(unsigned id, const MessageSound& sound)
 
 } // namespace
 
-MessageSound SoundOf(int kind)
+MessageSound SoundOf(MessageKind kind)
 {
     switch (kind) {
-    case 0:
+    case MessageKind::Error:
         return {"dialog-error", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - критическая ошибка.wav")};
-    case 1:
+    case MessageKind::Warning:
         return {"dialog-warning", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - ошибка.wav")};
-    case 2:
+    case MessageKind::Information:
         return {"dialog-information", "?:\\WINDOWS\\Media\\notify.wav"};
-    case 3:
+    case MessageKind::Question:
         return {"window-question", FromUtf8("?:\\WINDOWS\\Media\\Windows XP - восклицание.wav")};
-    default:
-        return {};
     }
+    return {};
 }
 
 DialogSound::DialogSound(const MessageSound& sound)

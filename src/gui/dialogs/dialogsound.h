@@ -5,15 +5,16 @@
 #pragma once
 
 #include "core/text/text.h"
+#include "gui/dialogs/messagekind.h"
 
 namespace tabulari {
 
 struct MessageSound {
-    const char* eventId = nullptr; // nullptr: the kind has no sound
+    const char* eventId = nullptr; // nullptr: no sound
     Text waveFile;                 // "?" stands for any drive letter
 };
 
-MessageSound SoundOf(int kind);
+MessageSound SoundOf(MessageKind kind);
 
 // Plays in the background from construction; stops at destruction. Never waits and never fails:
 // without a sound device, theme or file it is silent.

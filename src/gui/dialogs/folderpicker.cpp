@@ -81,7 +81,7 @@ private:
     void SetUpTree(unsigned char objectTypes, const Text& folder, const QRect& geometry);
     // Opens each folder and its parents in the tree; the last one is selected.
     void OpenAtStart(const QStringList& folders);
-    void OkClick();
+    void AcceptIfChosen();
 
     QFileSystemModel* model_;
     QTreeView* tree_;
@@ -105,7 +105,7 @@ PickerWindow::PickerWindow(const Text& caption, const Text& text, unsigned char 
     ok->setDefault(true);
     QPushButton* cancel = AddButton(*this, QStringLiteral("Отмена"), RightOf(*ok) + 15, height - 35);
     cancel->setObjectName(QStringLiteral("cancel"));
-    connect(ok, &QPushButton::clicked, this, &PickerWindow::OkClick);
+    connect(ok, &QPushButton::clicked, this, &PickerWindow::AcceptIfChosen);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     SetClientSize(*this, kWindowWidth, height);
@@ -157,7 +157,7 @@ void PickerWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void PickerWindow::OkClick()
+void PickerWindow::AcceptIfChosen()
 {
     // A path the code page cannot hold would be stored wrongly; the user picks another folder.
     if (!ExactText(SelectedPath())) {

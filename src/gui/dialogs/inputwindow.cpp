@@ -25,11 +25,6 @@ constexpr int kPromptWrap = 700;
 
 InputWindow* openWindow = nullptr;
 
-template <typename T> T ElementOr(const std::vector<T>& list, std::size_t i, T missing)
-{
-    return i < list.size() ? list[i] : missing;
-}
-
 void SetPasswordChar(QLineEdit& edit, char passwordChar)
 {
     QChar shown = ToQString(Text(1, passwordChar)).at(0);
@@ -42,35 +37,31 @@ void SetPasswordChar(QLineEdit& edit, char passwordChar)
 
 } // namespace
 
-InputWindow::InputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
-                         const TextList& masks, const std::vector<char>& passwordChars,
-                         const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers)
+InputWindow::InputWindow(const Text& caption, const InputFields& fields,
+                         const std::vector<SideButton>& sideButtons)
 {
     SetUpDialog(*this, caption);
-    int width = AddFields(prompts, defaults, masks, passwordChars);
-    width = AddSideButtons(width, buttonCaptions, buttonHandlers);
+    int width = AddFields(fields);
+    width = AddSideButtons(width, sideButtons);
     AddOkCancel(width + 16);
     CentreOnScreen(*this);
     edits_.front()->setFocus();
 }
 
-int InputWindow::AddFields(const TextList& prompts, const TextList& defaults, const TextList& masks,
-                           const std::vector<char>& passwordChars)
+int InputWindow::AddFields(const InputFields& fields)
 {
-    const std::size_t count = std::max({std::size_t{1}, prompts.size(), defaults.size(), masks.size()});
     int width = kMinEditWidth;
     int top = 8;
-    for (std::size_t i = 0; i < count; ++i) {
-        QLabel* label =
-            AddWrappedLabel(*this, WindowText(ElementOr(prompts, i, Text())), 8, top, kPromptWrap);
+    for (const InputField& field : fields) {
+        QLabel* label = AddWrappedLabel(*this, WindowText(field.prompt), 8, top, kPromptWrap);
         width = std::max(width, label->width());
         auto* edit = new QLineEdit(this);
         edit->setGeometry(8, BottomOf(*label) + 8, width, kEditHeight);
-        if (const char passwordChar = ElementOr(passwordChars, i, '\0'); passwordChar != '\0') {
-            SetPasswordChar(*edit, passwordChar);
+        if (field.passwordChar != '\0') {
+            SetPasswordChar(*edit, field.passwordChar);
         }
-        edit->setInputMask(ToQString(QtInputMask(ElementOr(masks, i, Text()))));
-        edit->setText(ToQString(ElementOr(defaults, i, Text())));
+        edit->setInputMask(ToQString(QtInputMask(field.mask)));
+        edit->setText(ToQString(field.defaultText));
         labels_.push_back(label);
         edits_.push_back(edit);
         top = BottomOf(*edit) + 8;
@@ -81,15 +72,14 @@ int InputWindow::AddFields(const TextList& prompts, const TextList& defaults, co
     return width;
 }
 
-int InputWindow::AddSideButtons(int width, const TextList& buttonCaptions,
-                                const std::vector<ButtonHandler>& buttonHandlers)
+int InputWindow::AddSideButtons(int width, const std::vector<SideButton>& sideButtons)
 {
-    const std::size_t count = std::min(edits_.size(), buttonHandlers.size());
+    const std::size_t count = std::min(edits_.size(), sideButtons.size());
     for (std::size_t k = 0; k < count; ++k) {
         const QLineEdit& edit = *edits_[k];
-        QPushButton* button = AddButton(*this, ToQString(ElementOr(buttonCaptions, k, Text())),
-                                        RightOf(edit) + 8, edit.y() - 4);
-        if (const ButtonHandler& handler = buttonHandlers[k]) {
+        QPushButton* button =
+            AddButton(*this, ToQString(sideButtons[k].caption), RightOf(edit) + 8, edit.y() - 4);
+        if (const ButtonHandler& handler = sideButtons[k].handler) {
             connect(button, &QPushButton::clicked, this, [handler, button] { handler(button); });
         }
         width = std::max(width, RightOf(*button) - 8);
@@ -105,12 +95,12 @@ void InputWindow::AddOkCancel(int clientWidth)
     okButton_->move(clientWidth / 2 - okButton_->width() - 4, top);
     okButton_->setDefault(true);
     cancelButton_ = AddButton(*this, QStringLiteral("Отмена"), clientWidth / 2 + 4, top);
-    connect(okButton_, &QPushButton::clicked, this, &InputWindow::OkClick);
+    connect(okButton_, &QPushButton::clicked, this, &InputWindow::AcceptIfAnswered);
     connect(cancelButton_, &QPushButton::clicked, this, &QDialog::reject);
     SetClientSize(*this, clientWidth, BottomOf(*okButton_) + 8);
 }
 
-void InputWindow::OkClick()
+void InputWindow::AcceptIfAnswered()
 {
     accepted_ = std::any_of(edits_.begin(), edits_.end(),
                             [](const QLineEdit* edit) { return !edit->text().isEmpty(); });
@@ -150,17 +140,15 @@ void InputWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
-                    const TextList& masks, const std::vector<char>& passwordChars,
-                    const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
-                    TextList& results)
+void RunInputWindow(const Text& caption, const InputFields& fields,
+                    const std::vector<SideButton>& sideButtons, TextList& results)
 {
     if (openWindow != nullptr) {
         return;
     }
     TextList answers;
     {
-        InputWindow window(caption, prompts, defaults, masks, passwordChars, buttonCaptions, buttonHandlers);
+        InputWindow window(caption, fields, sideButtons);
         openWindow = &window;
         window.exec();
         if (window.Accepted()) {

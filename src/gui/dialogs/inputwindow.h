@@ -10,6 +10,7 @@
 
 #include "core/text/textlist.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/inputfield.h"
 
 class QLabel;
 class QLineEdit;
@@ -22,10 +23,8 @@ class InputWindow : public QDialog
     Q_OBJECT
 
 public:
-    // Missing elements of any list mean an empty text, no mask, no password character or no handler.
-    InputWindow(const Text& caption, const TextList& prompts, const TextList& defaults, const TextList& masks,
-                const std::vector<char>& passwordChars, const TextList& buttonCaptions,
-                const std::vector<ButtonHandler>& buttonHandlers);
+    // At least one field; side button k beside field k, those beyond the last field left out.
+    InputWindow(const Text& caption, const InputFields& fields, const std::vector<SideButton>& sideButtons);
 
     // Set only by "OK" with at least one field not empty.
     bool Accepted() const { return accepted_; }
@@ -43,12 +42,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    int AddFields(const TextList& prompts, const TextList& defaults, const TextList& masks,
-                  const std::vector<char>& passwordChars);
-    int AddSideButtons(int width, const TextList& buttonCaptions,
-                       const std::vector<ButtonHandler>& buttonHandlers);
+    int AddFields(const InputFields& fields);
+    int AddSideButtons(int width, const std::vector<SideButton>& sideButtons);
     void AddOkCancel(int clientWidth);
-    void OkClick();
+    void AcceptIfAnswered();
 
     bool accepted_ = false;
     std::vector<QLabel*> labels_;
@@ -60,9 +57,7 @@ private:
 
 // Shows the input dialog and waits for it. `results` gets one answer per field after "OK", nothing after
 // cancel; while another input dialog is open nothing is shown and `results` stays as it is.
-void RunInputWindow(const Text& caption, const TextList& prompts, const TextList& defaults,
-                    const TextList& masks, const std::vector<char>& passwordChars,
-                    const TextList& buttonCaptions, const std::vector<ButtonHandler>& buttonHandlers,
-                    TextList& results);
+void RunInputWindow(const Text& caption, const InputFields& fields,
+                    const std::vector<SideButton>& sideButtons, TextList& results);
 
 } // namespace tabulari

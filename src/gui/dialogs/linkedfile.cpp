@@ -21,8 +21,8 @@ bool SplitLinkAccepted(const Text& caption, const Text& path)
         FromUtf8("У файла \"%s\" есть и другие имена (жесткие ссылки: %s).%sПосле записи под этим именем "
                  "будет новый файл, а под другими именами останется прежнее содержимое.%sЗаписать файл?"),
         {path, std::to_string(others), "\r", "\r"});
-    return MessageDialog(caption, question, FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) ==
-           kFirstButton;
+    return MessageDialog(caption, question, FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) ==
+           MessageAnswer::First;
 }
 
 } // namespace tabulari

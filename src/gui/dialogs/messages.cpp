@@ -97,8 +97,8 @@ DialogResponder* CurrentDialogResponder()
     return responder;
 }
 
-int DialogResponder::UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
-                                    const Text& button2, const Text& button3, int kind)
+MessageAnswer DialogResponder::UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
+                                              const Text& button2, const Text& button3, MessageKind kind)
 {
     return Message(caption, FromQString(text), button1, button2, button3, kind);
 }
@@ -113,28 +113,25 @@ bool DialogResponder::CsvFileChoices(const Text&, CsvChoices&)
     return true;
 }
 
-int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
-                  const Text& button3, int kind)
+MessageAnswer MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                            const Text& button3, MessageKind kind)
 {
     const ButtonCaptions buttons = CompactButtons(button1, button2, button3);
-    // The kind is a byte, as callers have always stored it.
-    const int byteKind = static_cast<unsigned char>(kind);
     if (responder != nullptr) {
-        return responder->Message(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2], byteKind);
+        return responder->Message(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2], kind);
     }
-    return RunMessageWindow(caption, WindowText(text), buttons, byteKind);
+    return RunMessageWindow(caption, WindowText(text), buttons, kind);
 }
 
-int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
-                         const Text& button3, int kind)
+MessageAnswer UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1,
+                                   const Text& button2, const Text& button3, MessageKind kind)
 {
     const ButtonCaptions buttons = CompactButtons(button1, button2, button3);
-    const int byteKind = static_cast<unsigned char>(kind);
     if (responder != nullptr) {
         return responder->UnicodeMessage(ShownCaption(caption), text, buttons[0], buttons[1], buttons[2],
-                                         byteKind);
+                                         kind);
     }
-    return RunMessageWindow(caption, text, buttons, byteKind);
+    return RunMessageWindow(caption, text, buttons, kind);
 }
 
 void InfoBox(const Text& caption, const Text& text)

@@ -9,6 +9,8 @@
 
 #include "core/storage/csvchoices.h"
 #include "core/text/textlist.h"
+#include "gui/dialogs/inputfield.h"
+#include "gui/dialogs/messagekind.h"
 
 class QString;
 class QWidget;
@@ -24,16 +26,15 @@ public:
     // Captions come as the window would show them: an empty one as the application title (the folder
     // picker's excepted, which has its own).
     // Returns the answers (empty on cancel); the dialog function trims them as it trims typed text.
-    virtual TextList Input(const Text& caption, const TextList& prompts, const TextList& defaults,
-                           const TextList& masks, const std::vector<char>& passwordChars) = 0;
-    // The buttons as the box shows them (empty captions removed); returns 1, 2 or 3 as the real box would.
-    virtual int Message(const Text& caption, const Text& text, const Text& button1, const Text& button2,
-                        const Text& button3, int kind) = 0;
+    virtual TextList Input(const Text& caption, const InputFields& fields) = 0;
+    // The buttons as the box shows them (empty captions removed); answers as the real box would.
+    virtual MessageAnswer Message(const Text& caption, const Text& text, const Text& button1,
+                                  const Text& button2, const Text& button3, MessageKind kind) = 0;
     virtual void Info(const Text& caption, const Text& text) = 0;
     // The same boxes for a text that quotes what the user typed, which may hold characters the code page
     // cannot; by default answered as Message and Info are, with those characters as "?".
-    virtual int UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
-                               const Text& button2, const Text& button3, int kind);
+    virtual MessageAnswer UnicodeMessage(const Text& caption, const QString& text, const Text& button1,
+                                         const Text& button2, const Text& button3, MessageKind kind);
     virtual void UnicodeInfo(const Text& caption, const QString& text);
     // Returns true on "OK"; `folder` receives the chosen folder (empty on cancel).
     virtual bool PickFolder(const Text& caption, const Text& text, Text& folder) = 0;
@@ -53,23 +54,13 @@ public:
 void SetDialogResponder(DialogResponder* responder);
 DialogResponder* CurrentDialogResponder();
 
-// The message kinds: each picks the picture and the sound of a message box.
-inline constexpr int kErrorKind = 0;
-inline constexpr int kWarningKind = 1;
-inline constexpr int kInformationKind = 2;
-inline constexpr int kQuestionKind = 3;
-// A message box answers with the number of the button pressed, 1 to 3 ("Да" is the first of every
-// question the program asks); 0 when it was closed.
-inline constexpr int kFirstButton = 1;
-inline constexpr int kSecondButton = 2;
-
-// kind picks the picture and the sound (one of the message kinds above).
-int MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
-                  const Text& button3, int kind);
+// kind picks the picture and the sound (message kinds and answers are in messagekind.h).
+MessageAnswer MessageDialog(const Text& caption, const Text& text, const Text& button1, const Text& button2,
+                            const Text& button3, MessageKind kind);
 void InfoBox(const Text& caption, const Text& text);
 // The same for a text that quotes what the user typed as it was typed, any character included.
-int UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1, const Text& button2,
-                         const Text& button3, int kind);
+MessageAnswer UnicodeMessageDialog(const Text& caption, const QString& text, const Text& button1,
+                                   const Text& button2, const Text& button3, MessageKind kind);
 void UnicodeInfoBox(const Text& caption, const QString& text);
 
 // Shows a window modally (QDialog::exec, or a modal event loop that ends when the window hides); returns the

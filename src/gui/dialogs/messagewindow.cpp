@@ -20,8 +20,6 @@ namespace {
 constexpr int kMinClientWidth = 256;
 constexpr int kTextWrap = 600;
 constexpr int kPictureSize = 32;
-// The kind with no picture whose text starts at the left edge.
-constexpr int kPlainKind = 4;
 
 MessageWindow* openWindow = nullptr;
 
@@ -43,7 +41,7 @@ ButtonCaptions CompactButtons(const Text& button1, const Text& button2, const Te
 }
 
 MessageWindow::MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons,
-                             int kind)
+                             MessageKind kind)
 {
     SetUpDialog(*this, caption);
     picture_ = new QLabel(this);
@@ -51,8 +49,7 @@ MessageWindow::MessageWindow(const Text& caption, const QString& text, const But
     if (const QImage image = MessagePicture(kind); !image.isNull()) {
         picture_->setPixmap(TransparentPicture(image));
     }
-    const int textLeft = kind == kPlainKind ? 8 : RightOf(*picture_) + 8;
-    text_ = AddWrappedLabel(*this, text, textLeft, 8, kTextWrap);
+    text_ = AddWrappedLabel(*this, text, RightOf(*picture_) + 8, 8, kTextWrap);
     const int clientWidth = std::max({kMinClientWidth, RightOf(*text_) + 8, CaptionWidth(windowTitle())});
     AddButtons(buttons, clientWidth, std::max(BottomOf(*text_), BottomOf(*picture_)) + 8);
     SetClientSize(*this, clientWidth, BottomOf(*buttons_[0]) + 8);
@@ -94,10 +91,11 @@ void MessageWindow::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-int RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind)
+MessageAnswer RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons,
+                               MessageKind kind)
 {
     if (openWindow != nullptr) {
-        return 3;
+        return MessageAnswer::Third;
     }
     int result = 3;
     {
@@ -108,7 +106,14 @@ int RunMessageWindow(const Text& caption, const QString& text, const ButtonCapti
     }
     openWindow = nullptr;
     // Anything but a button (the event loop told to quit, say) counts as closing the box.
-    return result >= 1 && result <= 3 ? result : 3;
+    switch (result) {
+    case 1:
+        return MessageAnswer::First;
+    case 2:
+        return MessageAnswer::Second;
+    default:
+        return MessageAnswer::Third;
+    }
 }
 
 } // namespace tabulari

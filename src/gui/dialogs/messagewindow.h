@@ -9,6 +9,7 @@
 #include <QDialog>
 
 #include "core/text/text.h"
+#include "gui/dialogs/messagekind.h"
 
 class QLabel;
 class QPushButton;
@@ -26,11 +27,11 @@ class MessageWindow : public QDialog
 
 public:
     // `buttons` as CompactButtons gives them; `kind` picks picture and sound. `text` as the window shows it.
-    MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind);
+    MessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, MessageKind kind);
 
     QLabel* Picture() const { return picture_; }
     QLabel* TextLabel() const { return text_; }
-    // Hidden buttons included; a button's index + 1 is its result.
+    // Hidden buttons included; a button's index + 1 is its result code (MessageAnswer's order).
     const std::array<QPushButton*, 3>& Buttons() const { return buttons_; }
 
     // Closing without a button (close box, Alt+F4) gives 3.
@@ -48,8 +49,9 @@ private:
     std::array<QPushButton*, 3> buttons_{};
 };
 
-// Shows the box and waits for it; 1, 2 or 3 is the button pressed among the shown ones, 3 also the close
-// box. While another message box is open nothing is shown and the result is 3.
-int RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons, int kind);
+// Shows the box and waits for it; the answer is the button pressed among the shown ones, Third also the close
+// box. While another message box is open nothing is shown and the answer is Third.
+MessageAnswer RunMessageWindow(const Text& caption, const QString& text, const ButtonCaptions& buttons,
+                               MessageKind kind);
 
 } // namespace tabulari

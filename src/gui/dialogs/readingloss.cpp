@@ -132,7 +132,8 @@ void AddLostPart(Text& parts, const ReadingPart& part)
 // Asks `question` with "Да" and "Нет"; only "Да" lets the caller go on.
 bool AskYes(const Text& question)
 {
-    return MessageDialog("", question, FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton;
+    return MessageDialog("", question, FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) ==
+           MessageAnswer::First;
 }
 
 } // namespace

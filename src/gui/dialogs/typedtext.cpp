@@ -43,8 +43,8 @@ bool StoreTyped(const QStringList& typed)
         QString::fromUtf8("В тексте %1 есть знаки, которых нет в кодировке Windows-1251: %2\nОни будут "
                           "сохранены как \"?\". Сохранить?")
             .arg(quoted.join(QStringLiteral(", ")), characters);
-    return UnicodeMessageDialog("", question, FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) ==
-           kFirstButton;
+    return UnicodeMessageDialog("", question, FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) ==
+           MessageAnswer::First;
 }
 
 } // namespace tabulari

@@ -11,16 +11,14 @@
 
 #include "core/text/cp1251.h"
 #include "gui/dialogs/dialogparts.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "platform/qtext.h"
 
 namespace tabulari {
 namespace {
 
-constexpr int kItemHeight = 13;
 constexpr int kClientWidth = 192;
-constexpr int kMargin = 8;
-constexpr int kListTop = 24;
 
 } // namespace
 
@@ -34,10 +32,10 @@ ColumnChooser::ColumnChooser()
     promptLabel->setWordWrap(true);
     itemList = AddItemList(*this, QRect(kMargin, kListTop, 177, 4), kItemHeight, LongItems::Scroll);
     okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setGeometry(16, 0, 75, 25);
+    okButton->setGeometry(16, 0, kButtonWidth, kButtonHeight);
     okButton->setDefault(true);
     cancelButton = new QPushButton(QString::fromUtf8("Отмена"), this);
-    cancelButton->setGeometry(104, 0, 75, 25);
+    cancelButton->setGeometry(104, 0, kButtonWidth, kButtonHeight);
 
     connect(okButton, &QPushButton::clicked, this, &ColumnChooser::Confirm);
     connect(cancelButton, &QPushButton::clicked, this, &ColumnChooser::Cancel);
@@ -66,10 +64,10 @@ void ColumnChooser::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        FitToItems();
 }
 
-void ColumnChooser::FormShow()
+void ColumnChooser::FitToItems()
 {
     const int listHeight =
         std::min(kItemHeight * itemList->count() + 4, screen()->availableGeometry().height() / 2);

@@ -43,7 +43,7 @@ public:
     // The worksheet to read from a workbook, or -1 when the user cancels.
     int ChooseSheet(const TextList& names);
 
-    void FormShow();
+    void FitToItems();
     void Confirm();
     void Cancel();
     void ItemDoubleClicked();

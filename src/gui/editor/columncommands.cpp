@@ -60,6 +60,13 @@ bool KeepsHeaderLines(StorageMethod method)
     return true;
 }
 
+// The fields to ask again, holding what was typed in them.
+void KeepTyped(InputFields& fields, const TextList& answers)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        fields[i].defaultText = GetLine(answers, static_cast<long>(i));
+}
+
 } // namespace
 
 int EditorWindow::ChooseColumn(bool allowNone)
@@ -80,15 +87,14 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
 {
     const StorageMethod method = open_->database.method;
     const bool fileAsked = AsksColumnFile(method);
-    TextList prompts = {namePrompt, filePrompt, widthPrompt};
-    TextList defaults = {defaultName, defaultFile.empty() ? NewColumnFile() : defaultFile, defaultWidth};
-    if (!fileAsked) {
-        prompts.erase(prompts.begin() + 1);
-        defaults.erase(defaults.begin() + 1);
-    }
+    InputFields fields = {{namePrompt, defaultName},
+                          {filePrompt, defaultFile.empty() ? NewColumnFile() : defaultFile},
+                          {widthPrompt, defaultWidth}};
+    if (!fileAsked)
+        fields.erase(fields.begin() + 1);
     TextList& answers = columnAnswers_;
     for (;;) {
-        InputDialog(DialogCaption(), prompts, defaults, {}, {}, answers);
+        InputDialog(DialogCaption(), fields, answers);
         ColumnAnswer answer{GetLine(answers, 0), GetLine(answers, 1), GetLine(answers, 2)};
         if (!fileAsked) {
             answer.file.clear();
@@ -102,7 +108,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
             answer.width = "16";
         // Texts a header line could not give back are asked for again, with what was typed.
         if (!answer.name.empty() && HeaderTextsRefused(answer)) {
-            defaults = answers;
+            KeepTyped(fields, answers);
             continue;
         }
         if (answer.name.empty() || !KeepsColumnFiles(method))
@@ -113,7 +119,7 @@ ColumnAnswer EditorWindow::ColumnDialog(const Text& namePrompt, const Text& file
             InfoBox("", refusal);
         else if (ColumnFileMayReplace(answer.file, column))
             return answer;
-        defaults = answers;
+        KeepTyped(fields, answers);
     }
 }
 
@@ -147,7 +153,7 @@ bool EditorWindow::ColumnFileMayReplace(const Text& file, int column) const
     if (!ReplacesAnotherFile(path, own))
         return true;
     return MessageDialog(DialogCaption(), ReplaceQuestion(file), FromUtf8("Да"), FromUtf8("Нет"), "",
-                         kQuestionKind) == kFirstButton;
+                         MessageKind::Question) == MessageAnswer::First;
 }
 
 void EditorWindow::AddColumn()
@@ -198,14 +204,14 @@ void EditorWindow::DeleteColumn()
             caption,
             FormatText(FromUtf8("Вы действительно хотите удалить из базы данных \"%s\" столбец \"%s\"?"),
                        {Caption(), table.columnNames[column]}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) != kFirstButton)
+            FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) != MessageAnswer::First)
         return;
     const bool deleteFile =
         AsksColumnFile(open_->database.method) &&
         MessageDialog(
             caption,
             FormatText(FromUtf8("Вы хотите удалить из базы данных \"%s\" файл \"%s\"?"), {Caption(), file}),
-            FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) == kFirstButton;
+            FromUtf8("Да"), FromUtf8("Нет"), "", MessageKind::Question) == MessageAnswer::First;
     // A file that the guard refuses (outside the program folder, the catalogue, another column's or
     // database's file) is never the column's to delete.
     const WriteCheck check =

@@ -24,6 +24,7 @@
 #include "core/text/format.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/linkedfile.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/dialogs/readingloss.h"
@@ -44,7 +45,6 @@
 namespace tabulari {
 namespace {
 
-constexpr int kMargin = 8;
 constexpr int kLabelHeight = 13;
 constexpr int kStatusBarHeight = 19;
 // Room for the grid's vertical scroll bar.
@@ -170,12 +170,12 @@ void EditorWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        PrepareToShow();
 }
 
 void EditorWindow::done(int result)
 {
-    FormClose();
+    ReleaseOnClose();
     QDialog::done(result);
 }
 
@@ -210,7 +210,7 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenDatabase database, Open
     open_.reset();
 }
 
-void EditorWindow::FormShow()
+void EditorWindow::PrepareToShow()
 {
     SetCommandMode(true);
     fieldArea->ScrollBar()->setValue(0);
@@ -224,7 +224,7 @@ void EditorWindow::FormShow()
         fieldEdits.front()->setFocus();
 }
 
-void EditorWindow::FormClose()
+void EditorWindow::ReleaseOnClose()
 {
     // Closed while the table is read whole: the reading stops, and nothing was written.
     StopReading();
@@ -535,7 +535,7 @@ bool EditorWindow::ReadAgainInstead(const std::vector<Text>& files)
         {*changed, "\r", "\r"});
     // Closing the question reads the file again: nothing is written over it unasked.
     if (MessageDialog(DialogCaption(), question, FromUtf8("Прочитать"), FromUtf8("Записать"), "",
-                      kWarningKind) == kSecondButton)
+                      MessageKind::Warning) == MessageAnswer::Second)
         return false;
     ReadAgain();
     return true;

@@ -21,6 +21,7 @@
 #include "core/editor/filters.h"
 #include "core/storage/opendatabase.h"
 #include "core/storage/xmlsheet.h"
+#include "gui/dialogs/measures.h"
 #include "gui/editor/opentable.h"
 #include "platform/tablestore.h"
 
@@ -125,8 +126,8 @@ public:
     void SetReadAhead(ReadAhead readAhead) { readAhead_ = std::move(readAhead); }
     // While the table is read whole on another thread: its commands wait.
     bool ReadingWhole() const { return wholeReading_ != nullptr; }
-    void FormShow();
-    void FormClose();
+    void PrepareToShow();
+    void ReleaseOnClose();
     void BuildFields();
     void FreeFields();
     void RebuildFields();
@@ -187,7 +188,8 @@ protected:
 
 private:
     void CreateControls();
-    QPushButton* AddButton(const char* caption, int left, int top, int width = 75, int height = 25);
+    QPushButton* AddButton(const char* caption, int left, int top, int width = kButtonWidth,
+                           int height = kButtonHeight);
     void MakeDefault(QPushButton* button);
     int SelectedGridRow() const;
     TextList FieldTexts() const;

@@ -18,10 +18,16 @@
 namespace tabulari {
 namespace {
 
-constexpr Colour kBlue = 0xFF0000;
-constexpr Colour kYellow = 0x00FFFF;
-constexpr int kBubbleFontSize = 8;
-constexpr std::uint8_t kNoTail = 4;
+// The bubble of a long run: yellow on blue, at `position` on the screen.
+HintLook RunBubble(QPoint position)
+{
+    HintLook look;
+    look.position = position;
+    look.bubbleColour = Qt::blue;
+    look.textColour = Qt::yellow;
+    look.fontSize = 8;
+    return look;
+}
 
 } // namespace
 
@@ -48,8 +54,7 @@ void EditorWindow::ShowDuplicates()
     std::unique_ptr<HintBubble> bubble;
     const auto progress = [&](double part, double whole) {
         if (!bubble)
-            bubble =
-                std::make_unique<HintBubble>("", x() + 3, y() + 29, kBlue, kYellow, kBubbleFontSize, kNoTail);
+            bubble = std::make_unique<HintBubble>(RunBubble({x() + 3, y() + 29}));
         bubble->SetText(FormatText(FromUtf8("\"Одинаковые строки\": %s"), {FormatProgress(5, part, whole)}));
         // The run holds the event loop; let the window system show and paint the bubble, and nothing else.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

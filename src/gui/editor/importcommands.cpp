@@ -75,8 +75,9 @@ void EditorWindow::ImportRows()
         return;
     const StorageMethod ownMethod = open_->database.method;
     // The method the file was written in; the field holds the table's own, or CSV for a ".csv" file.
-    const Text answer = InputDialog("", FromUtf8("Способ сохранения файла (1, 2 или 4 — CSV):"),
-                                    OfferedMethod(path, ownMethod), "9", 0);
+    const Text answer = InputDialog("", {.prompt = FromUtf8("Способ сохранения файла (1, 2 или 4 — CSV):"),
+                                         .defaultText = OfferedMethod(path, ownMethod),
+                                         .mask = "9"});
     if (NumberOf(answer) == kCsvAnswer) {
         ImportCsvRows(path);
         return;
@@ -226,7 +227,7 @@ void EditorWindow::SaveImportAs()
     }
     if (ReplacesAnotherFile(path, database.tablePath) &&
         MessageDialog(DialogCaption(), ReplaceQuestion(path), FromUtf8("Да"), FromUtf8("Нет"), "",
-                      kQuestionKind) != kFirstButton)
+                      MessageKind::Question) != MessageAnswer::First)
         return;
     // The column files are written again: not over what another program changed since they were read.
     if (ReadAgainInstead(open_->FilesToWrite(path)))

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-#include "core/storage/tablefile.h"
+#include "core/storage/tablefiles.h"
 #include "gui/editor/openentry.h"
 #include "platform/program.h"
 
@@ -27,15 +27,7 @@ const WriteGuard& OpenTable::Guard() const
 
 std::vector<Text> OpenTable::FilesToWrite(const Text& mainFile) const
 {
-    std::vector<Text> files = {mainFile};
-    if (!KeepsColumnFiles(database.method))
-        return files;
-    for (int column = 0; column < table.columnCount; ++column) {
-        const Text& file = table.columnFiles[column];
-        if (!file.empty() && ColumnFileStaysHome(file))
-            files.push_back(ColumnFilePath(file));
-    }
-    return files;
+    return FilesOfTable(table, database.method, mainFile, ProgramFolder()).Paths();
 }
 
 bool OpenTable::RecordSortColumn(const Text& sort)

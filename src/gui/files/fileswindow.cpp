@@ -16,6 +16,7 @@
 #include "core/text/paths.h"
 #include "gui/dialogs/dialogparts.h"
 #include "gui/dialogs/dialogs.h"
+#include "gui/dialogs/measures.h"
 #include "gui/dialogs/messages.h"
 #include "gui/dialogs/problemtext.h"
 #include "gui/widgets/longwork.h"
@@ -24,16 +25,14 @@
 #include "platform/fileplace.h"
 #include "platform/program.h"
 #include "platform/qtext.h"
+#include "platform/storedtablefiles.h"
 #include "platform/tablestore.h"
 #include "platform/writeguard.h"
 
 namespace tabulari {
 namespace {
 
-constexpr int kItemHeight = 13;
-constexpr int kListTop = 24;
 constexpr int kClientWidth = 290;
-constexpr int kGap = 8;
 
 QPushButton* AddCopyButton(QWidget* parent, const char* caption, int left)
 {
@@ -50,10 +49,10 @@ FilesWindow::FilesWindow()
     SetUpWindow(*this, Qt::Dialog, TitleButtons::Close);
 
     listLabel = new QLabel(QString::fromUtf8("Список файлов, подключаемых к этой базе данных:"), this);
-    listLabel->move(kGap, kGap);
+    listLabel->move(kMargin, kMargin);
     listLabel->adjustSize();
 
-    fileList = AddItemList(*this, QRect(kGap, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
+    fileList = AddItemList(*this, QRect(kMargin, kListTop, 273, 136), kItemHeight, LongItems::Scroll);
 
     copyButton = AddCopyButton(this, "Скопировать", 32);
     copyAllButton = AddCopyButton(this, "Скопировать все", 144);
@@ -74,24 +73,22 @@ void FilesWindow::ShowDatabase(const Text& caption, OpenDatabase database)
 
 void FilesWindow::showEvent(QShowEvent* event)
 {
-    FormShow();
+    FillList();
     CentreOnScreen(*this);
     QDialog::showEvent(event);
 }
 
-void FilesWindow::FormShow()
+void FilesWindow::FillList()
 {
     fileList->clear();
     files_.clear();
     // The main file is copied from where it lies, which need not be the program folder. Method 1 lists it
     // too: without it the column files are of no use elsewhere.
     AddFile(FileNameOf(database_.tablePath), database_.tablePath);
-    if (KeepsColumnFiles(database_.method)) {
-        for (const Text& name : ColumnFileNames(database_.tableLines)) {
-            // A column file named outside the program folder is not the database's to hand out.
-            if (ColumnFileStaysHome(name))
-                AddFile(name, name.empty() ? Text() : ColumnFilePath(name));
-        }
+    for (const ColumnFile& file : TableFilesOf(database_).columns) {
+        // A column file named outside the program folder is not the database's to hand out.
+        if (!file.outside)
+            AddFile(file.name, file.path);
     }
     FitToList();
 }
@@ -107,9 +104,9 @@ void FilesWindow::FitToList()
     const int entries = fileList->count();
     const int height = MinOf({entries * kItemHeight + 4, screen()->availableGeometry().height() / 2});
     fileList->resize(fileList->width(), height);
-    copyButton->move(copyButton->x(), kListTop + height + kGap);
+    copyButton->move(copyButton->x(), kListTop + height + kMargin);
     copyAllButton->move(copyAllButton->x(), copyButton->y());
-    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kGap);
+    SetClientSize(*this, kClientWidth, copyButton->y() + kButtonHeight + kMargin);
 }
 
 void FilesWindow::CopySelected()
@@ -230,8 +227,8 @@ FilesWindow::FileCopy FilesWindow::CopyListedFile(const Text& folder, int index,
         return {Outcome::Done(), false};
     }
     if (ReplacesAnotherFile(target, file.source) &&
-        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "", kQuestionKind) !=
-            kFirstButton)
+        MessageDialog("", ReplaceQuestion(target), FromUtf8("Да"), FromUtf8("Нет"), "",
+                      MessageKind::Question) != MessageAnswer::First)
         return {Outcome::Done(), false};
     return Copied(CopyFileBlocks(file.source, target, progress));
 }

@@ -49,7 +49,7 @@ public:
     const OpenDatabase& ShownDatabase() const { return database_; }
 
     // Fills the list and fits the window to it.
-    void FormShow();
+    void FillList();
     void CopySelected();
     void FileDoubleClicked();
     void CopyAll();

@@ -53,13 +53,13 @@ protected:
 
 // The random generator of the file retries seeds itself from the clock on first use, and Linux asks the
 // user nothing when a drive fails, so neither needs a step here.
-SupportLibrary::SupportLibrary()
+ProgramServices::ProgramServices()
     : hintPause_(std::make_unique<HintPause>()), keys_(std::make_unique<KeyState>()),
       keyWatcher_(std::make_unique<KeyWatcher>(*keys_))
 {
 }
 
-SupportLibrary::~SupportLibrary() = default;
+ProgramServices::~ProgramServices() = default;
 
 QIcon ProgramIcon()
 {

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The support library's process-wide settings and its key watcher, held for the program's run. Created
-// once after the application object and before the program's windows.
+// What serves the whole run: every hint kept shown for the hint pause, and the key watcher that opens the
+// author window. Created once after the application object and before the program's windows.
 #pragma once
 
 #include <memory>
@@ -22,13 +22,13 @@ class KeyWatcher;
 // How long a control's hint stays shown, in milliseconds.
 constexpr int kHintPause = 1000000;
 
-class SupportLibrary
+class ProgramServices
 {
 public:
-    SupportLibrary();
-    ~SupportLibrary();
-    SupportLibrary(const SupportLibrary&) = delete;
-    SupportLibrary& operator=(const SupportLibrary&) = delete;
+    ProgramServices();
+    ~ProgramServices();
+    ProgramServices(const ProgramServices&) = delete;
+    ProgramServices& operator=(const ProgramServices&) = delete;
 
     KeyWatcher& Watcher() { return *keyWatcher_; }
     const KeyState& Keys() const { return *keys_; }

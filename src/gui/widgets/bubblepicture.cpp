@@ -140,17 +140,18 @@ std::optional<Tail> TailOf(const BubbleShape& shape)
     const int h = shape.h;
     const int my = shape.my;
     switch (shape.tailCorner) {
-    case 0:
+    case TailCorner::TopRight:
         return Tail{{b - 15, my - 5}, {b, my - 20}, {b, my - 5}};
-    case 1:
+    case TailCorner::BottomLeft:
         return Tail{{20, h + 5}, {5, h + 20}, {5, h + 5}};
-    case 2:
+    case TailCorner::TopLeft:
         return Tail{{20, my - 5}, {5, my - 20}, {5, my - 5}};
-    case 3:
+    case TailCorner::BottomRight:
         return Tail{{b - 15, h + 5}, {b, h + 20}, {b, h + 5}};
-    default:
-        return std::nullopt;
+    case TailCorner::None:
+        break;
     }
+    return std::nullopt;
 }
 
 // The tail's two sides in the outline colour; the line between its base points in the bubble's colour
@@ -164,17 +165,12 @@ void DrawTail(QImage& image, const Tail& tail, QRgb pen, QRgb bubble)
 
 } // namespace
 
-QRgb RgbOf(Colour colour)
-{
-    return qRgb(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
-}
-
-QImage DrawBubble(const BubbleShape& shape, QSize size, Colour bubbleColour)
+QImage DrawBubble(const BubbleShape& shape, QSize size, QColor bubbleColour)
 {
     QImage image(size, QImage::Format_RGB32);
     image.fill(qRgb(0, 0, 0));
-    const QRgb pen = RgbOf(kOutlineColour);
-    const QRgb bubble = RgbOf(bubbleColour);
+    const QRgb pen = kOutlineColour;
+    const QRgb bubble = bubbleColour.rgb();
     DrawOutline(image, shape.b, shape.h, shape.my, pen);
     if (const std::optional<Tail> tail = TailOf(shape)) {
         DrawTail(image, *tail, pen, bubble);

@@ -7,26 +7,26 @@
 
 #include <cstdint>
 
+#include <QColor>
 #include <QImage>
 
 namespace tabulari {
 
-// A colour as the program stores it: red in the lowest byte, then green, then blue.
-using Colour = std::int32_t;
+// Nearly black: pure black is the see-through colour.
+constexpr QRgb kOutlineColour = qRgb(1, 0, 0);
 
-constexpr Colour kOutlineColour = 1;
-
-QRgb RgbOf(Colour colour);
+// The corner the bubble's tail points from.
+enum class TailCorner : std::uint8_t { TopRight, BottomLeft, TopLeft, BottomRight, None };
 
 // b: the bubble's inner width; h: the bottom of the text area; my: the top margin (20 with a tail at the
-// top, otherwise 5). Tail corners: 0 top right, 1 bottom left, 2 top left, 3 bottom right, others none.
+// top, otherwise 5).
 struct BubbleShape {
     int b = 20;
     int h = 0;
     int my = 5;
-    std::uint8_t tailCorner = 4;
+    TailCorner tailCorner = TailCorner::None;
 };
 
-QImage DrawBubble(const BubbleShape& shape, QSize size, Colour bubbleColour);
+QImage DrawBubble(const BubbleShape& shape, QSize size, QColor bubbleColour);
 
 } // namespace tabulari

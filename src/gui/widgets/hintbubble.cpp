@@ -20,8 +20,6 @@
 namespace tabulari {
 namespace {
 
-constexpr Colour kYellow = 0x00FFFF;
-constexpr int kDefaultFontSize = 10;
 constexpr QRgb kSeeThrough = qRgb(0, 0, 0);
 
 // Points at the 96 pixels per inch of the forms, rounded as Windows rounds font heights.
@@ -30,11 +28,11 @@ int PixelsOfPoints(int points)
     return (points * 96 + 36) / 72;
 }
 
-void SetColours(QWidget& widget, Colour background, Colour foreground)
+void SetColours(QWidget& widget, QColor background, QColor foreground)
 {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, QColor::fromRgb(RgbOf(background)));
-    palette.setColor(QPalette::WindowText, QColor::fromRgb(RgbOf(foreground)));
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::WindowText, foreground);
     widget.setPalette(palette);
     widget.setAutoFillBackground(true);
 }
@@ -46,17 +44,31 @@ QRegion VisiblePart(const QImage& image)
     return QRegion(QBitmap::fromImage(image.createMaskFromColor(kSeeThrough, Qt::MaskInColor)));
 }
 
+// A colour that can be shown: one of see-through black (or none at all) gives way to the default.
+QColor Shown(QColor colour, QColor byDefault)
+{
+    return colour.isValid() && colour.rgb() != kSeeThrough ? colour.toRgb() : byDefault;
+}
+
+HintLook WithDefaults(HintLook look)
+{
+    const HintLook defaults;
+    look.bubbleColour = Shown(look.bubbleColour, defaults.bubbleColour);
+    look.textColour = Shown(look.textColour, defaults.textColour);
+    if (look.fontSize <= 0)
+        look.fontSize = defaults.fontSize;
+    return look;
+}
+
 } // namespace
 
-HintBubble::HintBubble(const Text& shownText, std::int32_t atLeft, std::int32_t atTop, Colour bubble,
-                       Colour ink, std::int32_t points, std::uint8_t corner)
+HintBubble::HintBubble(const HintLook& look)
     : window_(new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
                                        Qt::WindowDoesNotAcceptFocus)),
-      text_(shownText), left_(atLeft), top_(atTop), fontSize_(points > 0 ? points : kDefaultFontSize),
-      bubbleColour_(bubble > 0 ? bubble : kYellow), textColour_(ink > 0 ? ink : 1), tailCorner_(corner)
+      look_(WithDefaults(look))
 {
     window_->setAttribute(Qt::WA_ShowWithoutActivating);
-    SetColours(*window_, 0, 0);
+    SetColours(*window_, QColor(kSeeThrough), QColor(kSeeThrough));
     Redraw();
 }
 
@@ -67,10 +79,10 @@ HintBubble::~HintBubble()
 
 void HintBubble::SetText(const Text& newText)
 {
-    if (newText == text_) {
+    if (newText == look_.text) {
         return;
     }
-    text_ = newText;
+    look_.text = newText;
     Redraw();
 }
 
@@ -81,29 +93,31 @@ void HintBubble::Redraw()
     picture_->setObjectName(QStringLiteral("picture"));
     delete label_;
     QFont font = DialogFont();
-    font.setPixelSize(PixelsOfPoints(fontSize_));
-    const QString shown = WindowText(text_);
+    font.setPixelSize(PixelsOfPoints(look_.fontSize));
+    const QString shown = WindowText(look_.text);
     label_ = new QLabel(shown, window_);
     label_->setObjectName(QStringLiteral("label"));
     label_->setTextFormat(Qt::PlainText);
     label_->setFont(font);
-    SetColours(*label_, bubbleColour_, textColour_);
+    SetColours(*label_, look_.bubbleColour, look_.textColour);
     // An empty label still takes the height of a line, as a space would.
     const QSize labelSize = QFontMetrics(font).size(0, shown.isEmpty() ? QStringLiteral(" ") : shown);
 
     BubbleShape shape;
     const int mx = 5;
-    shape.my = tailCorner_ == 0 || tailCorner_ == 2 ? 20 : 5;
+    const bool tailAtTheTop =
+        look_.tailCorner == TailCorner::TopRight || look_.tailCorner == TailCorner::TopLeft;
+    shape.my = tailAtTheTop ? 20 : 5;
     shape.b = std::max(labelSize.width() + mx, 20);
     shape.h = labelSize.height() + shape.my;
-    shape.tailCorner = tailCorner_;
+    shape.tailCorner = look_.tailCorner;
     label_->setGeometry(mx, shape.my, labelSize.width(), labelSize.height());
     const QSize client(shape.b + 2 * mx, shape.h + 2 * shape.my + 15);
     window_->setFixedSize(client);
     picture_->setGeometry(0, 0, client.width(), client.height());
     PlaceOnScreen(client.width(), client.height());
 
-    const QImage image = DrawBubble(shape, client, bubbleColour_);
+    const QImage image = DrawBubble(shape, client, look_.bubbleColour);
     picture_->setPixmap(QPixmap::fromImage(image));
     window_->setMask(VisiblePart(image));
     // Children made after the window is up stay hidden until shown.
@@ -118,8 +132,8 @@ void HintBubble::Redraw()
 // right or down. The requested position stays stored.
 void HintBubble::PlaceOnScreen(int width, int height)
 {
-    int x = left_;
-    int y = top_;
+    int x = look_.position.x();
+    int y = look_.position.y();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         if (screen->geometry().width() - width < x) {
             x = screen->geometry().width() - width;

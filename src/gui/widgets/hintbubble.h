@@ -5,7 +5,8 @@
 // position. Pure black pixels of its window are see-through.
 #pragma once
 
-#include <cstdint>
+#include <QColor>
+#include <QPoint>
 
 #include "core/text/text.h"
 #include "gui/widgets/bubblepicture.h"
@@ -15,13 +16,24 @@ class QWidget;
 
 namespace tabulari {
 
+// What a hint bubble shows and where. Pure black (the see-through colour) or an invalid colour becomes the
+// default, and so does a font size of 0 or less.
+struct HintLook {
+    Text text;
+    // Where its top left corner is asked for on the screen.
+    QPoint position;
+    QColor bubbleColour = QColor(255, 255, 0);
+    QColor textColour = QColor(kOutlineColour);
+    // In points.
+    int fontSize = 10;
+    TailCorner tailCorner = TailCorner::None;
+};
+
 class HintBubble
 {
 public:
-    // Shows the bubble at once. A colour of 0 or less becomes the default (yellow bubble, text colour 1),
-    // a font size of 0 or less 10 points.
-    HintBubble(const Text& text, std::int32_t left, std::int32_t top, Colour bubbleColour, Colour textColour,
-               std::int32_t fontSize, std::uint8_t tailCorner);
+    // Shows the bubble at once.
+    explicit HintBubble(const HintLook& look);
     virtual ~HintBubble();
     HintBubble(const HintBubble&) = delete;
     HintBubble& operator=(const HintBubble&) = delete;
@@ -38,13 +50,7 @@ private:
     QWidget* window_;
     QLabel* picture_ = nullptr;
     QLabel* label_ = nullptr;
-    Text text_;
-    std::int32_t left_;
-    std::int32_t top_;
-    std::int32_t fontSize_;
-    Colour bubbleColour_;
-    Colour textColour_;
-    std::uint8_t tailCorner_;
+    HintLook look_;
 };
 
 } // namespace tabulari

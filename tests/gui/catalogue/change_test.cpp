@@ -246,7 +246,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -259,7 +259,7 @@ TEST_F(ChangeDatabase, AConversionToMethod1AsksBeforeReplacingAColumnFileThatIsT
     EXPECT_EQ(Catalogue(), LinesBytes(catalogue));
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().changeButton->click();
     EXPECT_EQ(responder.messages.size(), 2u);
     EXPECT_TRUE(responder.infos.empty());
@@ -275,7 +275,7 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     Write("c1.txt", "second\r\n");
     CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -284,6 +284,30 @@ TEST_F(ChangeDatabase, AConversionAsksOnceForAllTheColumnFilesThatAreThere)
     EXPECT_EQ(Bytes("c0.txt"), "first\r\n");
     EXPECT_EQ(Bytes("c1.txt"), "second\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "2", "0")}));
+}
+
+// A table not read whole and a column file that is there: both questions come, in turn, before anything is
+// written, and the table asked about is the one written.
+TEST_F(ChangeDatabase, AConversionAsksAboutTheLossThenAboutTheFilesThereAndWritesAfterBoth)
+{
+    Write("Old.txt", LinesBytes({HeaderLine(U("Город"), "c0.txt", "200"),
+                                 U("<Запись поле000=\"Ту") + std::string(1, '\0') + U("ла\">")}));
+    Write("c0.txt", "someone's\r\n");
+    CatalogueWindow& form = StartWith({Entry("Old", "", "2", "0")});
+    responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
+    responder.AnswerMessage(MessageAnswer::First);
+    responder.AnswerMessage(MessageAnswer::First);
+    form.Controls().changeButton->click();
+
+    ASSERT_EQ(responder.messages.size(), 2u);
+    EXPECT_NE(responder.messages[0].text.find(PathOf("Old.txt")), Text::npos) << responder.messages[0].text;
+    EXPECT_EQ(responder.messages[1].text, ReplaceQuestion(PathOf("c0.txt")));
+    EXPECT_TRUE(responder.infos.empty());
+    const Table converted = ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles);
+    ASSERT_EQ(converted.rowCount, 1);
+    // The line is read up to its zero byte.
+    EXPECT_EQ(converted.cells[0][0], U("Ту"));
+    EXPECT_EQ(Catalogue(), LinesBytes({Entry("Old", "", "1", "0")}));
 }
 
 TEST_F(ChangeDatabase, AConversionNeverTakesAColumnFileOfAnotherDatabase)
@@ -318,7 +342,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     const TextList catalogue = {Entry("Old", "", "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.messages.size(), 1u);
@@ -333,7 +357,7 @@ TEST_F(ChangeDatabase, AConversionOfAHardLinkedMainFileAsksFirst)
     EXPECT_EQ(OtherNamesOf(PathOf("Old.txt")), 1);
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 1));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     ExpectTheTable(ReadBack(PathOf("Old.txt"), StorageMethod::ColumnFiles));
@@ -501,7 +525,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().changeButton->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(
@@ -519,7 +543,7 @@ TEST_F(ChangeDatabase, ConvertingAWorkbookThatWouldLosePartOfItAsksFirst)
 
     responder.AnswerModal(Answer(nullptr, nullptr, nullptr, 2));
     responder.AnswerModal(ChooseSheetRow(0));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().changeButton->click();
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(ProgramFiles(), (QStringList{"Tabulari.txt", Q("Книга.txt")}));

@@ -20,8 +20,8 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     Write(U("Касса.txt"), "kept\r\n");
     const Text first = Entry("Склад", "", "1", "0");
     CatalogueWindow& form = StartWith({first, Entry("Касса", "", "2", "0")}, 1);
-    responder.AnswerMessage(1);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::First);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().deleteButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
@@ -29,12 +29,12 @@ TEST_F(DeleteDatabase, YesThenNoRemovesTheEntryAndKeepsTheFile)
     EXPECT_EQ(responder.messages[0].caption, "Tabulari");
     EXPECT_EQ(responder.messages[0].text, U("Вы действительно хотите удалить базу данных \"Касса\"?"));
     EXPECT_EQ(responder.messages[0].buttons, buttons);
-    EXPECT_EQ(responder.messages[0].kind, 3);
+    EXPECT_EQ(responder.messages[0].kind, MessageKind::Question);
     EXPECT_EQ(responder.messages[1].caption, "Tabulari");
     EXPECT_EQ(responder.messages[1].text,
               U("Вы хотите удалить файл \"") + PathOf(U("Касса.txt")) + U("\" с компьютера?"));
     EXPECT_EQ(responder.messages[1].buttons, buttons);
-    EXPECT_EQ(responder.messages[1].kind, 3);
+    EXPECT_EQ(responder.messages[1].kind, MessageKind::Question);
     EXPECT_TRUE(responder.infos.empty());
     EXPECT_EQ(Bytes(U("Касса.txt")), "kept\r\n");
     EXPECT_EQ(Catalogue(), LinesBytes({first}));
@@ -49,8 +49,8 @@ TEST_F(DeleteDatabase, TheFileQuestionNamesThePathAsItIsOpened)
     MakeFolderBeside("Docs");
     WriteAt(Beside("Docs/a.txt"), "kept\r\n");
     CatalogueWindow& form = StartWith({Entry("..\\Docs\\a.txt", "", "2", "0")});
-    responder.AnswerMessage(1);
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().deleteButton->click();
 
     ASSERT_EQ(responder.messages.size(), 2u);
@@ -65,8 +65,8 @@ TEST_F(DeleteDatabase, YesTwiceDeletesTheMainFileOnlyAndTheLastEntryLeavesAnEmpt
     Write("c0.txt", "cell\r\n");
     Write(U("Склад.xml"), "another file\r\n");
     CatalogueWindow& form = StartWith({Entry("Склад", "", "1", "0")});
-    responder.AnswerMessage(1);
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().deleteButton->click();
 
     EXPECT_TRUE(responder.infos.empty());
@@ -82,7 +82,7 @@ TEST_F(DeleteDatabase, NoWrongPasswordOrNoSelectionChangesNothing)
     Write("a.txt", "kept\r\n");
     const TextList catalogue = {Entry("a", "", "2", "0"), Entry("b", Scramble(1, "pw", true), "2", "0")};
     CatalogueWindow& form = StartWith(catalogue);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     form.Controls().deleteButton->click();
     form.Controls().databaseList->setCurrentRow(1);
     responder.AnswerInput({"PW"});
@@ -107,7 +107,7 @@ TEST_F(DeleteDatabase, AFileThatCannotBeDeletedIsReportedAndAMissingOneIsNot)
     QFile::setPermissions(ToQString(FolderOf(path)), QFile::ReadOwner | QFile::ExeOwner);
     CatalogueWindow& form = StartWith({Entry("../Docs/a.txt", "", "2", "0"), Entry("b", "", "1", "0")});
     for (int i = 0; i < 4; ++i)
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
     {
         const NoPermissionOverride asUser;
         form.Controls().deleteButton->click();

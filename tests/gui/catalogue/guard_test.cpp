@@ -117,7 +117,7 @@ TEST_F(CatalogueGuard, ARenameThatFailsAfterTheConversionPutsEveryFileBack)
     CatalogueWindow& form = StartWith(catalogue);
     responder.AnswerModal(Answer(kTooLong, nullptr, nullptr, 1));
     // The column file that is there is replaced only on "Да".
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     form.Controls().changeButton->click();
 
     ASSERT_EQ(responder.infos.size(), 1u);
@@ -182,14 +182,14 @@ TEST_F(CopyGuard, ACopyNeverLandsOnAnotherDatabaseAndAsksBeforeReplacingAFile)
                                            U("Файл не скопирован."));
     EXPECT_EQ(BytesAt(Beside("Home/Склад.txt")), "home\r\n");
 
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     CopyAll(form, Beside("Out"));
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
               U("Файл \"") + Beside("Out") + U("/Склад.txt\" уже существует.") + "\r" + U("Заменить его?"));
     EXPECT_EQ(BytesAt(Beside("Out/Склад.txt")), "mine\r\n");
 
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     CopyAll(form, Beside("Out"));
     EXPECT_EQ(BytesAt(Beside("Out/Склад.txt")), "elsewhere\r\n");
     // Only the copy that replaced the file says so; the refused one and the one declined said nothing more.

@@ -102,7 +102,7 @@ TEST_F(StartFiles, ADamagedRecordIsNamedAndSetAsideWhenTheUserSaysSo)
             else
                 Write(record, handMade);
             responder.messages.clear();
-            responder.AnswerMessage(1);
+            responder.AnswerMessage(MessageAnswer::First);
             FinishCutShortWrites(folder);
             ASSERT_EQ(responder.messages.size(), 1u) << record;
             const Text& text = responder.messages[0].text;
@@ -123,7 +123,7 @@ TEST_F(StartFiles, ADamagedRecordIsNamedAndSetAsideWhenTheUserSaysSo)
     }
     // "Нет": the record stays, and nothing it names is touched.
     Write("Tabulari.txt.undoing", handMade);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     FinishCutShortWrites(folder);
     EXPECT_TRUE(Exists("Tabulari.txt.undoing"));
     EXPECT_EQ(victimBytes(), "someone else's\r\n");
@@ -157,7 +157,7 @@ TEST_F(StartFiles, APipeAtATablesFileOrItsLockIsToldNotWaitedOn)
         }
         bool opened = false;
         responder.messages.clear();
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         Open(1, [&](EditorWindow&) { opened = true; });
         EXPECT_TRUE(opened);
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(StartFiles, APipeAtATablesFileOrItsLockIsToldNotWaitedOn)
             Write(".~lock.book.xml#", lock);
         }
         responder.messages.clear();
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         forms->catalogueWindow.Controls().databaseList->setCurrentRow(2);
         forms->catalogueWindow.OpenDatabase();
         ASSERT_EQ(responder.messages.size(), 1u);

@@ -35,10 +35,11 @@ TEST(DialogSeam, InputQuestionsGoToTheResponderAndItsAnswersAreTrimmed)
     responder.AnswerInput({"  secret "});
     responder.CancelInput();
     responder.AnswerInput({" a", "b "});
-    EXPECT_EQ(InputDialog(Text(), FromUtf8("Пароль:"), Text(), '*'), "secret");
-    EXPECT_EQ(InputDialog("Import", Text(), "1", "9", '\0'), "");
+    EXPECT_EQ(InputDialog(Text(), {.prompt = FromUtf8("Пароль:"), .passwordChar = '*'}), "secret");
+    EXPECT_EQ(InputDialog("Import", {.defaultText = "1", .mask = "9"}), "");
     TextList results{"old"};
-    InputDialog("Column", {"Name", "Width"}, {"n", "10"}, {}, {}, results);
+    InputDialog("Column", {{.prompt = "Name", .defaultText = "n"}, {.prompt = "Width", .defaultText = "10"}},
+                results);
     EXPECT_EQ(results, (TextList{"a", "b"}));
 
     ASSERT_EQ(responder.inputs.size(), 3u);
@@ -55,11 +56,13 @@ TEST(DialogSeam, InputQuestionsGoToTheResponderAndItsAnswersAreTrimmed)
 TEST(DialogSeam, MessagesInfosAndFileQuestionsGoToTheResponder)
 {
     ScriptedResponder responder;
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     responder.AnswerOpenFile("/data/a.xml");
     responder.AnswerSaveFile("/data/b.xml");
 
-    EXPECT_EQ(MessageDialog(Text(), "Delete?", Text(), FromUtf8("Да"), FromUtf8("Нет"), 3), 2);
+    EXPECT_EQ(
+        MessageDialog(Text(), "Delete?", Text(), FromUtf8("Да"), FromUtf8("Нет"), MessageKind::Question),
+        MessageAnswer::Second);
     InfoBox(Text(), "Done");
     EXPECT_EQ(OpenFileDialog(), "/data/a.xml");
     EXPECT_EQ(SaveFileDialog(), "/data/b.xml");
@@ -68,7 +71,7 @@ TEST(DialogSeam, MessagesInfosAndFileQuestionsGoToTheResponder)
     EXPECT_EQ(responder.messages[0].caption, "Tabulari");
     EXPECT_EQ(responder.messages[0].text, "Delete?");
     EXPECT_EQ(responder.messages[0].buttons, (TextList{FromUtf8("Да"), FromUtf8("Нет")}));
-    EXPECT_EQ(responder.messages[0].kind, 3);
+    EXPECT_EQ(responder.messages[0].kind, MessageKind::Question);
     ASSERT_EQ(responder.infos.size(), 1u);
     EXPECT_EQ(responder.infos[0].caption, "Tabulari");
     EXPECT_EQ(responder.infos[0].text, "Done");
@@ -107,19 +110,20 @@ TEST(ScriptedResponder, UnexpectedQuestionsAndUnusedAnswersFailTheTest)
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            EXPECT_EQ(MessageDialog(Text(), "Delete?", "Yes", "No", Text(), 3), 3);
+            EXPECT_EQ(MessageDialog(Text(), "Delete?", "Yes", "No", Text(), MessageKind::Question),
+                      MessageAnswer::Third);
         },
         "unexpected message box");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            EXPECT_EQ(InputDialog(Text(), "p", Text(), '\0'), "");
+            EXPECT_EQ(InputDialog(Text(), {.prompt = "p"}), "");
         },
         "unexpected input dialog");
     EXPECT_NONFATAL_FAILURE(
         {
             ScriptedResponder responder;
-            responder.AnswerMessage(1);
+            responder.AnswerMessage(MessageAnswer::First);
         },
         "1 scripted message answer(s) left unused");
 }

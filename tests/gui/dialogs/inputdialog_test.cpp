@@ -74,18 +74,19 @@ TEST(InputDialog, OneFieldWindowFollowsTheLayoutAndTrimsTheAnswer)
         EXPECT_EQ(edit->displayText(), QString(10, QLatin1Char('*')));
         QTest::keyClick(edit, Qt::Key_Return); // Enter presses "OK"
     });
-    EXPECT_EQ(InputDialog(Text(), FromUtf8("Пароль:"), Text(), '*'), FromUtf8("тайна 1"));
+    EXPECT_EQ(InputDialog(Text(), {.prompt = FromUtf8("Пароль:"), .passwordChar = '*'}), FromUtf8("тайна 1"));
 }
 
 TEST(InputDialog, CharactersOutsideTheCodePageAreQuotedAndBecomeQuestionMarksOnlyAfterYes)
 {
     test::ScriptedResponder responder;
-    InputWindow input(Text(), {"name", "width", "password"}, {}, {}, {'\0', '\0', '*'}, {}, {});
+    InputWindow input(
+        Text(), {{.prompt = "name"}, {.prompt = "width"}, {.prompt = "password", .passwordChar = '*'}}, {});
     input.Edits()[0]->setText(Q("Чай 茶 🍵 €"));
     input.Edits()[1]->setText(Q("200"));
     // A password is never quoted.
     input.Edits()[2]->setText(Q("секрет茶"));
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     input.OkButton()->click();
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].shown,
@@ -97,13 +98,13 @@ TEST(InputDialog, CharactersOutsideTheCodePageAreQuotedAndBecomeQuestionMarksOnl
     EXPECT_EQ(input.result(), 0);
     EXPECT_EQ(input.Edits()[0]->text(), Q("Чай 茶 🍵 €"));
 
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     input.OkButton()->click();
     EXPECT_TRUE(input.Accepted());
     EXPECT_EQ(input.Answers(), (TextList{FromUtf8("Чай ? ? €"), "200", FromUtf8("секрет?")}));
 
     // Texts the code page holds ask nothing.
-    InputWindow plain(Text(), {"name"}, {FromUtf8("Чай €")}, {}, {}, {}, {});
+    InputWindow plain(Text(), {{.prompt = "name", .defaultText = FromUtf8("Чай €")}}, {});
     plain.OkButton()->click();
     EXPECT_TRUE(plain.Accepted());
     EXPECT_EQ(responder.messages.size(), 2u);
@@ -131,11 +132,15 @@ TEST(InputDialog, FieldCountFollowsTheLongestOfPromptsDefaultsAndMasks)
         input->OkButton()->click();
     });
     TextList results;
-    InputDialog(FromUtf8("Свойства"), {"a", "b"}, {" 1", "2 ", "3"}, {}, {'\0', '*'}, results);
+    InputDialog(FromUtf8("Свойства"),
+                {{.prompt = "a", .defaultText = " 1"},
+                 {.prompt = "b", .defaultText = "2 ", .passwordChar = '*'},
+                 {.defaultText = "3"}},
+                results);
     EXPECT_EQ(results, (TextList{"1", "2", "3"}));
 }
 
-TEST(InputDialog, EmptyListsGiveOneFieldWithAnEmptyPrompt)
+TEST(InputDialog, NoFieldsGiveOneFieldWithAnEmptyPrompt)
 {
     WhenModal([](QWidget* window) {
         InputWindow* input = As<InputWindow>(window);
@@ -151,7 +156,7 @@ TEST(InputDialog, EmptyListsGiveOneFieldWithAnEmptyPrompt)
         input->OkButton()->click();
     });
     TextList results;
-    InputDialog(Text(), {}, {}, {}, {}, results);
+    InputDialog(Text(), InputFields(), results);
     EXPECT_EQ(results, TextList{"x"});
 }
 
@@ -183,7 +188,11 @@ TEST(InputDialog, FieldsStackUnderWrappedPromptsAndShareTheWidestWidth)
         input->CancelButton()->click();
     });
     TextList results{"old"};
-    InputDialog(Text(), {"a", FromQString(longPrompt), "c"}, {"1", "2", "3"}, {}, {}, results);
+    InputDialog(Text(),
+                {{.prompt = "a", .defaultText = "1"},
+                 {.prompt = FromQString(longPrompt), .defaultText = "2"},
+                 {.prompt = "c", .defaultText = "3"}},
+                results);
     EXPECT_TRUE(results.empty());
 }
 
@@ -194,8 +203,8 @@ TEST(InputDialog, SideButtonsStandRightOfTheirFieldsAndCannotOpenASecondDialog)
     TextList nestedResults{"kept"};
     const ButtonHandler first = [&](QWidget* sender) {
         senders.push_back(sender);
-        nestedAnswer = InputDialog(Text(), "nested", Text(), '\0');
-        InputDialog(Text(), {"nested"}, {}, {}, {}, nestedResults);
+        nestedAnswer = InputDialog(Text(), {.prompt = "nested"});
+        InputDialog(Text(), {{.prompt = "nested"}}, nestedResults);
     };
     const ButtonHandler second = [&](QWidget* sender) { senders.push_back(sender); };
     WhenModal([&](QWidget* window) {
@@ -205,7 +214,7 @@ TEST(InputDialog, SideButtonsStandRightOfTheirFieldsAndCannotOpenASecondDialog)
         }
         const auto& edits = input->Edits();
         const auto& buttons = input->SideButtons();
-        EXPECT_EQ(buttons.size(), 2u); // as many as handlers, the caption list does not count
+        EXPECT_EQ(buttons.size(), 2u);
         for (std::size_t k = 0; k < buttons.size(); ++k) {
             EXPECT_EQ(buttons[k]->pos(), QPoint(RightOf(*edits[k]) + 8, edits[k]->y() - 4)) << k;
             EXPECT_EQ(edits[k]->width(), 200);
@@ -223,7 +232,8 @@ TEST(InputDialog, SideButtonsStandRightOfTheirFieldsAndCannotOpenASecondDialog)
         input->OkButton()->click();
     });
     TextList results;
-    InputDialog(Text(), {"a", "b", "c"}, {}, {}, {}, {FromUtf8("Обзор...")}, {first, second}, results);
+    InputDialog(Text(), {{.prompt = "a"}, {.prompt = "b"}, {.prompt = "c"}},
+                {{FromUtf8("Обзор..."), first}, {Text(), second}}, results);
     EXPECT_EQ(results, (TextList{"", "", "z"}));
     ASSERT_EQ(senders.size(), 2u);
     EXPECT_NE(senders[0], senders[1]);
@@ -260,7 +270,7 @@ TEST(InputDialog, OkWithAllFieldsEmptyAsksForDataAndKeepsTheDialogOpen)
         input->OkButton()->click();
     });
     TextList results;
-    InputDialog(Text(), {"a", "b", "c"}, {}, {Text(), Text(), "9"}, {}, results);
+    InputDialog(Text(), {{.prompt = "a"}, {.prompt = "b"}, {.prompt = "c", .mask = "9"}}, results);
     EXPECT_EQ(results, (TextList{"", "b", ""}));
 }
 
@@ -282,7 +292,7 @@ TEST(InputDialog, CancelAndTheCloseBoxGiveNothingWhileEscapeDoesNothing)
             openAfterEscape = input->isVisible();
             closeIt(*input);
         });
-        EXPECT_EQ(InputDialog(Text(), "p", "default", Text(), '\0'), "");
+        EXPECT_EQ(InputDialog(Text(), {.prompt = "p", .defaultText = "default"}), "");
         EXPECT_TRUE(openAfterEscape);
     }
 }
@@ -301,7 +311,7 @@ TEST(InputDialog, MaskNineTakesAtMostOneDigit)
         EXPECT_EQ(edit->text(), "5");
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    EXPECT_EQ(InputDialog(Text(), Text(), "2", "9", '\0'), "5");
+    EXPECT_EQ(InputDialog(Text(), {.defaultText = "2", .mask = "9"}), "5");
 }
 
 } // namespace

@@ -46,14 +46,14 @@ TEST(MessageDialog, ResultCountsAmongTheShownButtons)
         Text button1, button2, button3;
         std::vector<QString> shown;
         int press; // index among the shown buttons
-        int result;
+        MessageAnswer result;
     } cases[] = {
-        {"", FromUtf8("Нет"), "", {Q("Нет")}, 0, 1},
-        {"", FromUtf8("Да"), FromUtf8("Нет"), {Q("Да"), Q("Нет")}, 0, 1},
-        {"", FromUtf8("Да"), FromUtf8("Нет"), {Q("Да"), Q("Нет")}, 1, 2},
-        {"A", "", "C", {"A", "C"}, 1, 2},
-        {"", "", "", {" "}, 0, 1},
-        {"A", "B", "C", {"A", "B", "C"}, 2, 3},
+        {"", FromUtf8("Нет"), "", {Q("Нет")}, 0, MessageAnswer::First},
+        {"", FromUtf8("Да"), FromUtf8("Нет"), {Q("Да"), Q("Нет")}, 0, MessageAnswer::First},
+        {"", FromUtf8("Да"), FromUtf8("Нет"), {Q("Да"), Q("Нет")}, 1, MessageAnswer::Second},
+        {"A", "", "C", {"A", "C"}, 1, MessageAnswer::Second},
+        {"", "", "", {" "}, 0, MessageAnswer::First},
+        {"A", "B", "C", {"A", "B", "C"}, 2, MessageAnswer::Third},
     };
     for (const auto& c : cases) {
         std::vector<QString> shown;
@@ -68,12 +68,14 @@ TEST(MessageDialog, ResultCountsAmongTheShownButtons)
             }
             QTest::mouseClick(buttons.at(std::min<std::size_t>(c.press, buttons.size() - 1)), Qt::LeftButton);
         });
-        EXPECT_EQ(MessageDialog(Text(), "?", c.button1, c.button2, c.button3, 3), c.result) << c.press;
+        EXPECT_EQ(MessageDialog(Text(), "?", c.button1, c.button2, c.button3, MessageKind::Question),
+                  c.result)
+            << c.press;
         EXPECT_EQ(shown, c.shown);
     }
 }
 
-TEST(MessageDialog, CloseBoxGivesThreeAndEscapeDoesNothing)
+TEST(MessageDialog, CloseBoxGivesTheThirdAnswerAndEscapeDoesNothing)
 {
     bool openAfterEscape = false;
     WhenModal([&](QWidget* window) {
@@ -81,28 +83,31 @@ TEST(MessageDialog, CloseBoxGivesThreeAndEscapeDoesNothing)
         openAfterEscape = window->isVisible();
         window->close();
     });
-    EXPECT_EQ(MessageDialog(Text(), "?", FromUtf8("Да"), FromUtf8("Нет"), Text(), 3), 3);
+    EXPECT_EQ(MessageDialog(Text(), "?", FromUtf8("Да"), FromUtf8("Нет"), Text(), MessageKind::Question),
+              MessageAnswer::Third);
     EXPECT_TRUE(openAfterEscape);
 }
 
 TEST(MessageDialog, EnterPressesTheFirstButton)
 {
     WhenModal([](QWidget* window) { QTest::keyClick(window, Qt::Key_Return); });
-    EXPECT_EQ(MessageDialog(Text(), "?", FromUtf8("Да"), FromUtf8("Нет"), Text(), 3), 1);
+    EXPECT_EQ(MessageDialog(Text(), "?", FromUtf8("Да"), FromUtf8("Нет"), Text(), MessageKind::Question),
+              MessageAnswer::First);
 }
 
-TEST(MessageDialog, ASecondBoxWhileOneIsOpenGivesThreeAtOnce)
+TEST(MessageDialog, ASecondBoxWhileOneIsOpenGivesTheThirdAnswerAtOnce)
 {
-    int second = 0;
+    MessageAnswer second = MessageAnswer::Closed;
     WhenModal([&](QWidget* window) {
-        second = MessageDialog(Text(), "second", "A", "B", Text(), 2);
+        second = MessageDialog(Text(), "second", "A", "B", Text(), MessageKind::Information);
         EXPECT_EQ(QApplication::activeModalWidget(), window);
         if (MessageWindow* box = As<MessageWindow>(window)) {
             box->Buttons()[1]->click();
         }
     });
-    EXPECT_EQ(MessageDialog(Text(), "first", "A", "B", Text(), 2), 2);
-    EXPECT_EQ(second, 3);
+    EXPECT_EQ(MessageDialog(Text(), "first", "A", "B", Text(), MessageKind::Information),
+              MessageAnswer::Second);
+    EXPECT_EQ(second, MessageAnswer::Third);
 }
 
 TEST(MessageDialog, ButtonsAreCentredBelowThePicture)
@@ -137,27 +142,27 @@ TEST(MessageDialog, ButtonsAreCentredBelowThePicture)
             EXPECT_EQ(box->height(), 48 + 25 + 8);
             box->close();
         });
-        MessageDialog(FromUtf8("Удаление"), FromUtf8("Удалить?"), c.button1, c.button2, c.button3, 3);
+        MessageDialog(FromUtf8("Удаление"), FromUtf8("Удалить?"), c.button1, c.button2, c.button3,
+                      MessageKind::Question);
     }
 }
 
 TEST(MessageDialog, KindPicksPictureAndTextPlace)
 {
-    const struct {
-        int kind;
-        bool picture;
-        int textLeft;
-    } cases[] = {{0, true, 48}, {1, true, 48}, {2, true, 48}, {3, true, 48}, {4, false, 8}, {7, false, 48}};
-    for (const auto& c : cases) {
+    for (const MessageKind kind :
+         {MessageKind::Error, MessageKind::Warning, MessageKind::Information, MessageKind::Question}) {
+        const int number = static_cast<int>(kind);
         WhenModal([&](QWidget* window) {
             if (MessageWindow* box = As<MessageWindow>(window)) {
-                EXPECT_EQ(!box->Picture()->pixmap().isNull(), c.picture) << c.kind;
-                EXPECT_EQ(box->TextLabel()->x(), c.textLeft) << c.kind;
-                EXPECT_EQ(box->Buttons()[0]->y(), 48) << c.kind; // the picture place counts even when empty
+                EXPECT_EQ(box->Picture()->pixmap().toImage(),
+                          TransparentPicture(MessagePicture(kind)).toImage())
+                    << number;
+                EXPECT_EQ(box->TextLabel()->x(), 48) << number;
+                EXPECT_EQ(box->Buttons()[0]->y(), 48) << number;
             }
             window->close();
         });
-        MessageDialog(Text(), "text", "OK", Text(), Text(), c.kind);
+        MessageDialog(Text(), "text", "OK", Text(), Text(), kind);
     }
 }
 
@@ -180,7 +185,7 @@ TEST(MessageDialog, LongTextWrapsAtSixHundredAndWidensTheBox)
         }
         window->close();
     });
-    MessageDialog(Text(), text, "OK", Text(), Text(), 2);
+    MessageDialog(Text(), text, "OK", Text(), Text(), MessageKind::Information);
 }
 
 // A text that has a path too long for any line of a box, as a delete question shows it.
@@ -237,7 +242,8 @@ TEST(MessageDialog, APathTooLongForALineIsBrokenAndTheBoxFitsTheScreen)
         }
         window->close();
     });
-    MessageDialog(Text(), FromQString(LongPathQuestion()), FromUtf8("Да"), FromUtf8("Нет"), Text(), 3);
+    MessageDialog(Text(), FromQString(LongPathQuestion()), FromUtf8("Да"), FromUtf8("Нет"), Text(),
+                  MessageKind::Question);
 }
 
 TEST(MessageDialog, CompactionMovesShownCaptionsToTheFront)
@@ -251,8 +257,10 @@ TEST(MessageDialog, CompactionMovesShownCaptionsToTheFront)
 TEST(MessagePictures, FourDistinctPicturesOnWhite)
 {
     std::vector<QImage> pictures;
-    for (int kind = 0; kind < 4; ++kind) {
-        const QImage picture = MessagePicture(kind);
+    for (const MessageKind shown :
+         {MessageKind::Error, MessageKind::Warning, MessageKind::Information, MessageKind::Question}) {
+        const int kind = static_cast<int>(shown);
+        const QImage picture = MessagePicture(shown);
         EXPECT_EQ(picture.size(), QSize(32, 32)) << kind;
         EXPECT_EQ(picture.pixelColor(0, 31), QColor(Qt::white)) << kind;
         EXPECT_NE(picture.pixelColor(16, 16), QColor(Qt::white)) << kind;
@@ -261,36 +269,30 @@ TEST(MessagePictures, FourDistinctPicturesOnWhite)
         }
         pictures.push_back(picture);
     }
-    EXPECT_TRUE(MessagePicture(4).isNull());
-    EXPECT_TRUE(MessagePicture(255).isNull());
 
-    const QImage shown = TransparentPicture(MessagePicture(0)).toImage();
+    const QImage shown = TransparentPicture(MessagePicture(MessageKind::Error)).toImage();
     EXPECT_EQ(qAlpha(shown.pixel(0, 31)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(0, 0)), 0);
     EXPECT_EQ(qAlpha(shown.pixel(4, 16)), 255); // the red disc
 }
 
-TEST(MessageSounds, EachPicturedKindHasItsEventSoundAndWaveFile)
+TEST(MessageSounds, EachKindHasItsEventSoundAndWaveFile)
 {
     const struct {
-        int kind;
+        MessageKind kind;
         const char* eventId;
         const char* waveFile;
     } cases[] = {
-        {0, "dialog-error", "?:\\WINDOWS\\Media\\Windows XP - критическая ошибка.wav"},
-        {1, "dialog-warning", "?:\\WINDOWS\\Media\\Windows XP - ошибка.wav"},
-        {2, "dialog-information", "?:\\WINDOWS\\Media\\notify.wav"},
-        {3, "window-question", "?:\\WINDOWS\\Media\\Windows XP - восклицание.wav"},
+        {MessageKind::Error, "dialog-error", "?:\\WINDOWS\\Media\\Windows XP - критическая ошибка.wav"},
+        {MessageKind::Warning, "dialog-warning", "?:\\WINDOWS\\Media\\Windows XP - ошибка.wav"},
+        {MessageKind::Information, "dialog-information", "?:\\WINDOWS\\Media\\notify.wav"},
+        {MessageKind::Question, "window-question", "?:\\WINDOWS\\Media\\Windows XP - восклицание.wav"},
     };
     for (const auto& c : cases) {
         const MessageSound sound = SoundOf(c.kind);
-        ASSERT_NE(sound.eventId, nullptr) << c.kind;
+        ASSERT_NE(sound.eventId, nullptr) << static_cast<int>(c.kind);
         EXPECT_STREQ(sound.eventId, c.eventId);
         EXPECT_EQ(sound.waveFile, FromUtf8(c.waveFile));
-    }
-    for (int kind : {4, 5, 255}) {
-        EXPECT_EQ(SoundOf(kind).eventId, nullptr) << kind;
-        EXPECT_EQ(SoundOf(kind).waveFile, "") << kind;
     }
 }
 
@@ -376,7 +378,7 @@ TEST(MessageBoxes, AreWideEnoughForTheirCaption)
         if (c.info)
             InfoBox(c.caption, c.text);
         else
-            MessageDialog(c.caption, c.text, "OK", "", "", 2);
+            MessageDialog(c.caption, c.text, "OK", "", "", MessageKind::Information);
         EXPECT_GE(width, c.atLeast) << c.info << " " << ToUtf8(c.caption);
         EXPECT_GE(textWidth, textNeeds) << ToUtf8(c.text);
     }

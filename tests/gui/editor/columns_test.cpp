@@ -58,14 +58,14 @@ TEST_F(ColumnCommands, UnderMethod1EachColumnKeepsItsOwnFile)
 
         // Deleting a column asks twice; "Да" to the file removes it.
         Choose(0);
-        responder.AnswerMessage(1);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
+        responder.AnswerMessage(MessageAnswer::First);
         form.DeleteColumn();
         ASSERT_EQ(responder.messages.size(), 2u);
         EXPECT_EQ(responder.messages[0].text,
                   U("Вы действительно хотите удалить из базы данных \"t\" столбец \"k\"?"));
         EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
-        EXPECT_EQ(responder.messages[0].kind, 3);
+        EXPECT_EQ(responder.messages[0].kind, MessageKind::Question);
         EXPECT_EQ(responder.messages[1].text, U("Вы хотите удалить из базы данных \"t\" файл \"k.txt\"?"));
         EXPECT_FALSE(Exists("k.txt"));
         EXPECT_EQ(form.Controls().fieldLabels.size(), 2u);
@@ -161,7 +161,7 @@ TEST_F(ColumnCommands, UnderMethod2TheDialogHasNoFileFieldAndAddingShowsEveryRow
 
         // One question only: the columns have no files of their own.
         Choose(0);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.DeleteColumn();
         EXPECT_EQ(responder.messages.size(), 1u);
     });
@@ -183,8 +183,8 @@ TEST_F(ColumnCommands, UnderMethod3NamesComeBackAsNumbers)
 
         // Deleting asks about the (empty) file too; "Нет" keeps every file.
         Choose(0);
-        responder.AnswerMessage(1);
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::First);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.DeleteColumn();
         EXPECT_EQ(responder.messages.at(1).text, U("Вы хотите удалить из базы данных \"t\" файл \"\"?"));
     });
@@ -199,7 +199,7 @@ TEST_F(ColumnCommands, DeletingTheOnlyColumnLeavesNoRows)
     Store("t", "2", "0", MakeTable({"k"}, {{"a"}, {"b"}}));
     Open(0, [&](EditorWindow& form) {
         Choose(0);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.DeleteColumn();
         EXPECT_EQ(Opened().table.rowCount, 0);
         EXPECT_FALSE(form.Controls().grid->isVisible());
@@ -220,7 +220,7 @@ TEST_F(ColumnCommands, AnswersOtherThanYesAndCancelledDialogsChangeNothing)
         Choose(-1);
         form.ChangeColumn();
         Choose(0);
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.DeleteColumn();
         Choose(-1);
         form.SortByColumn();
@@ -268,7 +268,7 @@ TEST_F(ColumnCommands, AfterASortTheTablesFileMayHaveTheIdentityTheReplacedCatal
         Choose(1);
         form.SortByColumn();
         ASSERT_EQ(::rename(PathOf("old catalogue").c_str(), PathOf("t.txt").c_str()), 0);
-        responder.AnswerMessage(2); // "Записать" over the file changed meanwhile
+        responder.AnswerMessage(MessageAnswer::Second); // "Записать" over the file changed meanwhile
         form.Controls().fieldEdits[0]->setText("d");
         form.AddRow();
         EXPECT_TRUE(responder.infos.empty());
@@ -361,7 +361,7 @@ TEST_F(ColumnCommands, AWorkbookOfSeveralSheetsAsksWhichToOpen)
         return 0;
     });
     // The other worksheet would not survive the first change: "Да" to the question about it.
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(0, [&](EditorWindow&) { EXPECT_EQ(RowsOf(Opened().table), RowsOf(expected)); });
 }
 

@@ -80,7 +80,7 @@ TEST_F(CsvImport, SpreadsheetFilesImportWithTheirOwnEncodingAndSeparator)
             responder.inputs.clear();
             responder.messages.clear();
             responder.csvQuestions.clear();
-            responder.AnswerMessage(1);
+            responder.AnswerMessage(MessageAnswer::First);
             ImportCsv(form, path);
             ASSERT_EQ(responder.inputs.size(), 1u);
             EXPECT_EQ(responder.inputs[0].prompts,
@@ -126,7 +126,7 @@ TEST_F(CsvImport, NothingIsAddedWithoutTheUsersYesOrWithoutRows)
         EXPECT_EQ(RowsOf(Opened().table), before);
         EXPECT_TRUE(form.Controls().addRowButton->isVisible());
 
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         ImportCsv(form, lossy);
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("нулевых символов: 1 (они пропущены).")), Text::npos);
@@ -159,7 +159,7 @@ TEST_F(CsvImport, TheChosenWayOfReadingIsUsedAndExtraColumnsAreTold)
         choices.separator = '|';
         choices.header = false;
         responder.AnswerCsv(choices);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         ImportCsv(form, path);
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text,
@@ -187,7 +187,7 @@ TEST_F(CsvImport, TheWindowsChoicesAreTheReadings)
             window.HeaderBox()->setChecked(false);
             window.OkButton()->click();
         });
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         ImportCsv(form, path);
         ASSERT_EQ(Opened().table.rowCount, 5);
         EXPECT_EQ(RowsOf(Opened().table)[1], (TextList{U("Фамилия"), U("Город"), U("Сумма"), U("Заметка")}));

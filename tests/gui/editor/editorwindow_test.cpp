@@ -312,7 +312,7 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
         const TextList before = LinesOf("t.txt");
         form.Controls().fieldEdits[0]->setText(typed);
         form.Controls().fieldEdits[1]->setText("2");
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(
@@ -327,7 +327,7 @@ TEST_F(EditorWindowTest, ARowWithCharactersOutsideTheCodePageIsStoredOnlyAfterYe
 
         // A change of a row asks the same; "Да" stores "?" for each character and the field shows it.
         SelectGridRow(form, 0);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.ChangeRow();
         EXPECT_EQ(responder.messages.size(), 2u);
         EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{U("Чай ? ? €"), "2"}}));

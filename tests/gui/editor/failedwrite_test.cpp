@@ -166,9 +166,9 @@ TEST_P(FailedWrite, EveryCommandIsTurnedBackAndTheNextWriteHoldsOnlyWhatItSays)
         {"delete column",
          [&](EditorWindow& form) {
              Choose(1);
-             responder.AnswerMessage(1);
+             responder.AnswerMessage(MessageAnswer::First);
              if (Method() != "2")
-                 responder.AnswerMessage(2);
+                 responder.AnswerMessage(MessageAnswer::Second);
              form.DeleteColumn();
          }},
         {"sort",

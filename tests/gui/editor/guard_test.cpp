@@ -142,7 +142,7 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
     Put(PathOf("notes.txt"), "my notes\r\n");
     Open(0, [&](EditorWindow& form) {
         responder.AnswerInput({"new", "./notes.txt", "50"});
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         responder.CancelInput();
         form.AddColumn();
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -153,7 +153,7 @@ TEST_F(EditorGuard, AnExistingFileOfNothingIsReplacedOnlyAfterYes)
         EXPECT_EQ(Bytes(PathOf("notes.txt")), "my notes\r\n");
 
         responder.AnswerInput({"new", "./notes.txt", "50"});
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.AddColumn();
         EXPECT_EQ(Opened().table.columnCount, 2);
         EXPECT_EQ(LinesOf("notes.txt"), TextList{""});
@@ -179,7 +179,7 @@ TEST_F(EditorGuard, AHardLinkedMainFileIsWrittenOnlyAfterYes)
                      QFile::encodeName(ToQString(other)).constData()),
               0);
     Open(0, [&](EditorWindow& form) {
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.Controls().fieldEdits[0]->setText("b");
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -191,7 +191,7 @@ TEST_F(EditorGuard, AHardLinkedMainFileIsWrittenOnlyAfterYes)
         EXPECT_EQ(Bytes(PathOf("t.txt")), old);
         EXPECT_EQ(OtherNamesOf(PathOf("t.txt")), 1);
 
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.Controls().fieldEdits[0]->setText("c");
         form.AddRow();
         EXPECT_EQ(responder.messages.size(), 2u);
@@ -220,8 +220,8 @@ TEST_F(EditorGuard, ColumnsOfAHeaderFromDiskNeverWriteOverOtherFiles)
         // "Да" to deleting the column's file: the catalogue is not the column's to delete.
         responder.infos.clear();
         Choose(0);
-        responder.AnswerMessage(1);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
+        responder.AnswerMessage(MessageAnswer::First);
         form.DeleteColumn();
         ASSERT_FALSE(responder.infos.empty());
         EXPECT_EQ(responder.infos[0].text,
@@ -286,7 +286,7 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
     Put(other, "report\r\n");
     Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(other);
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text,
@@ -302,7 +302,7 @@ TEST_F(EditorGuard, SaveAsOverAnotherFileAsksInRussianAndOverItsOwnFileDoesNot)
 
     Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(other);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         form.SaveImportAs();
     });
     EXPECT_EQ(GetAttr(LinesOf("Tabulari.txt").at(0), U("База_данных"), U("файл")), "../Docs/report.txt");
@@ -317,7 +317,7 @@ TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
     Put(PathOf(U("склад.txt")), "mine\r\n");
     Open(0, [&](EditorWindow& form) {
         responder.AnswerSaveFile(PathOf(U("склад.txt")));
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.SaveImportAs();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_EQ(responder.messages[0].text, U("Файл \"") + PathOf(U("склад.txt")) +
@@ -332,7 +332,7 @@ TEST_F(EditorGuard, SaveAsOntoANameOfAnotherCaseAsksWhenThatIsAnotherFile)
         ASSERT_TRUE(DeleteFile(PathOf(U("Склад.txt"))));
         responder.messages.clear();
         responder.AnswerSaveFile(PathOf(U("склад.txt")));
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         form.SaveImportAs();
         EXPECT_EQ(responder.messages.size(), 1u);
     });

@@ -208,7 +208,7 @@ TEST_F(ImportFixture, SaveAsOntoTheCatalogueOrAColumnFileIsRefused)
 TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
 {
     std::ofstream(PathOf("rows.txt"), std::ios::app | std::ios::binary) << U("<Запись поле000=\"f");
-    for (const int answer : {2, 1}) {
+    for (const MessageAnswer answer : {MessageAnswer::Second, MessageAnswer::First}) {
         Open(0, [&](EditorWindow& form) {
             responder.messages.clear();
             responder.AnswerMessage(answer);
@@ -219,7 +219,7 @@ TEST_F(ImportFixture, RowsOfAFileNotReadWholeAreAddedOnlyAfterYes)
                 FormatText(U("Файл \"%s\" прочитан не полностью, и в таблицу не попадет:%sпоследней записи, "
                              "которая оборвана на середине.%sДобавить прочитанные строки?"),
                            {PathOf("rows.txt"), "\r", "\r"}));
-            if (answer == 2) {
+            if (answer == MessageAnswer::Second) {
                 EXPECT_EQ(RowsOf(Opened().table), before);
                 EXPECT_EQ(Opened().table.columnNames, (TextList{"k", "v"}));
                 EXPECT_TRUE(form.Controls().addRowButton->isVisible());
@@ -276,7 +276,7 @@ TEST_F(ImportFixture, ColumnsTheTableDoesNotHaveAreAskedAboutFirst)
     wide.tablePath = PathOf("wide.txt");
     Table five = MakeTable({"a", "b", "c", "d", "e"}, {{"f", "6", "x", "y", "z"}});
     ASSERT_TRUE(WriteTable(five, wide, "wide").empty());
-    for (const int answer : {2, 1}) {
+    for (const MessageAnswer answer : {MessageAnswer::Second, MessageAnswer::First}) {
         Open(0, [&](EditorWindow& form) {
             responder.messages.clear();
             responder.AnswerOpenFile(PathOf("wide.txt"));
@@ -290,7 +290,7 @@ TEST_F(ImportFixture, ColumnsTheTableDoesNotHaveAreAskedAboutFirst)
                              "которых нет в таблице: 3 (столбцы берутся по порядку).%sДобавить прочитанные "
                              "строки?"),
                            {PathOf("wide.txt"), "\r", "\r"}));
-            if (answer == 2) {
+            if (answer == MessageAnswer::Second) {
                 EXPECT_EQ(RowsOf(Opened().table), before);
                 EXPECT_TRUE(form.Controls().addRowButton->isVisible());
             } else {

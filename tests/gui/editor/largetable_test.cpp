@@ -148,8 +148,8 @@ TEST_F(LargeTable, TheQuestionAboutWhatCouldNotBeReadComesWhenTheReadingEndsBefo
     const Text path = PathOf("t.txt");
     const std::string bytes = FileBytes("t.txt") + "not a line of the table\r\n";
     Put(path, bytes);
-    for (const int answer : {0, 1}) {
-        SCOPED_TRACE(answer);
+    for (const MessageAnswer answer : {MessageAnswer::Closed, MessageAnswer::First}) {
+        SCOPED_TRACE(static_cast<int>(answer));
         gate.Rearm();
         ReadAheadFromTheFirstBytes();
         responder.messages.clear();
@@ -162,8 +162,8 @@ TEST_F(LargeTable, TheQuestionAboutWhatCouldNotBeReadComesWhenTheReadingEndsBefo
             ASSERT_EQ(responder.messages.size(), 1u);
             EXPECT_NE(responder.messages[0].text.find(U("будет перезаписан")), Text::npos);
             // "Нет" closes the window; "Да" leaves it with the table read.
-            EXPECT_EQ(form.isVisible(), answer == 1);
-            EXPECT_EQ(Opened().table.rowCount > 0, answer == 1);
+            EXPECT_EQ(form.isVisible(), answer == MessageAnswer::First);
+            EXPECT_EQ(Opened().table.rowCount > 0, answer == MessageAnswer::First);
         });
         EXPECT_EQ(FileBytes("t.txt"), bytes);
     }
@@ -182,7 +182,7 @@ TEST_F(LargeTable, AColumnFileChangedAfterTheReadingEndedIsAskedAbout)
         numbers[0] = "x";
         ASSERT_TRUE(SaveLines(numbers, PathOf("number.txt")));
         const std::string changed = FileBytes("number.txt");
-        responder.AnswerMessage(1); // "Прочитать"
+        responder.AnswerMessage(MessageAnswer::First); // "Прочитать"
         form.Controls().fieldEdits[0]->setText("new");
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -228,7 +228,7 @@ TEST_F(LargeTable, AWorkbookOfSeveralSheetsShowsNoSheetUntilTheUserChoseOne)
         EXPECT_EQ(Opened().table.rowCount, 0);
         Choose(1);
         // The other sheet is not kept.
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         gate.Open();
         ASSERT_TRUE(ReadingEnds(form));
         const std::vector<TextList> shown = GridRows(form);

@@ -101,7 +101,7 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
         const Text path = EntryPath("t", MethodOf(c.method), folder);
         forms = std::make_unique<ProgramWindows>(program);
         forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
-        for (const int answer : {0, 2}) {
+        for (const MessageAnswer answer : {MessageAnswer::Closed, MessageAnswer::Second}) {
             responder.messages.clear();
             responder.modalWindows.clear();
             responder.AnswerMessage(answer);
@@ -111,7 +111,7 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
             EXPECT_TRUE(responder.modalWindows.empty());
             EXPECT_EQ(FileBytes(FileNameOf(path)), c.bytes);
         }
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         bool added = false;
         Open(0, [&](EditorWindow& form) {
             added = Opened().table.columnCount > 0;
@@ -129,8 +129,9 @@ TEST_F(ReadWhole, AFileNotReadWholeIsAskedAboutBeforeTheEditorShows)
 TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
 {
     for (const Text method : {"1", "2", "3"}) {
-        for (const int answer : {1, 0, 2}) {
-            SCOPED_TRACE(method + " " + std::to_string(answer));
+        for (const MessageAnswer answer :
+             {MessageAnswer::First, MessageAnswer::Closed, MessageAnswer::Second}) {
+            SCOPED_TRACE(method + " " + std::to_string(static_cast<int>(answer)));
             forms.reset();
             QFile::remove(ToQString(PathOf("Tabulari.txt")));
             Store("t", method, "-1", MakeTable({"k"}, {{"a"}}, {"100"}, {"k.txt"}));
@@ -156,7 +157,7 @@ TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
                 EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Прочитать"), U("Записать")}));
                 EXPECT_EQ(responder.messages[0].text.substr(0, changedFile.size() + 7),
                           U("Файл \"") + changedFile + "\"");
-                if (answer != 2) {
+                if (answer != MessageAnswer::Second) {
                     EXPECT_EQ(RowsOf(Opened().table), (std::vector<TextList>{{"a"}, {"theirs"}}));
                     EXPECT_EQ(FileBytes(FileNameOf(changedFile)), changed);
                     // Read again, the file is the one read: the next change is written without a question.
@@ -164,7 +165,7 @@ TEST_F(ReadWhole, AFileChangedSinceItWasReadIsAskedAboutBeforeTheNextWrite)
                     EXPECT_EQ(responder.messages.size(), 1u);
                 }
             });
-            if (answer == 2)
+            if (answer == MessageAnswer::Second)
                 EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}, {"mine"}}));
             else
                 EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a"}, {"theirs"}, {"next"}}));
@@ -207,7 +208,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     const std::string theirs =
         "Ivan Petrov,ivan,desk7,17.12.2026 10:15,file:///home/ivan/.config/libreoffice/4;";
     Put(lock, theirs);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     if (!forms)
         forms = std::make_unique<ProgramWindows>(program);
     forms->catalogueWindow.Controls().databaseList->setCurrentRow(0);
@@ -222,7 +223,7 @@ TEST_F(ReadWhole, AWorkbookOpenElsewhereIsAskedAboutAndLockedWhileOpen)
     EXPECT_TRUE(responder.modalWindows.empty());
 
     // "Да": opened, and their lock stays theirs.
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(0, [&](EditorWindow&) { EXPECT_EQ(FileBytes(".~lock.book.xml#"), theirs); });
     EXPECT_EQ(FileBytes(".~lock.book.xml#"), theirs);
 

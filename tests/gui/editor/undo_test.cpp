@@ -63,9 +63,9 @@ TEST_P(UndoTest, EveryKindOfChangeUndoesAndRedoesOnDiskBackToTheTableAsOpened)
         made("изменение столбца");
         // The file "Да" deletes comes back with the column under method 1.
         Choose(1);
-        responder.AnswerMessage(1);
+        responder.AnswerMessage(MessageAnswer::First);
         if (Text(GetParam()) != "2")
-            responder.AnswerMessage(ColumnFiles() ? 1 : 2);
+            responder.AnswerMessage(ColumnFiles() ? MessageAnswer::First : MessageAnswer::Second);
         form.DeleteColumn();
         made("удаление столбца");
         if (ColumnFiles()) {
@@ -197,7 +197,7 @@ TEST_F(UndoKeys, AFileChangedByAnotherProgramIsAskedAboutAndReadingItDropsTheHis
         ASSERT_TRUE(WriteTable(other, database, "t").empty());
         const std::string changed = FileBytes("t.txt");
 
-        responder.AnswerMessage(1); // "Прочитать"
+        responder.AnswerMessage(MessageAnswer::First); // "Прочитать"
         form.UndoChange();
         ASSERT_EQ(responder.messages.size(), 1u);
         EXPECT_NE(responder.messages[0].text.find(U("изменен другой программой")), Text::npos);
@@ -235,7 +235,7 @@ TEST_F(UndoKeys, AFileRewrittenInPlaceToTheSameSizeIsAskedAbout)
         bytes[at + 1] = 'b';
         ASSERT_EQ(FileBytes("t.txt"), bytes);
 
-        responder.AnswerMessage(1); // "Прочитать"
+        responder.AnswerMessage(MessageAnswer::First); // "Прочитать"
         Type(form, {"c"});
         form.AddRow();
         ASSERT_EQ(responder.messages.size(), 1u);
@@ -280,7 +280,7 @@ TEST_F(UndoKeys, SavedImportedRowsUndoAndRedoAndWaitingOnesCannotBeUndone)
         responder.AnswerInput({"2"});
         form.ImportRows();
         ASSERT_TRUE(SaveLines({"y"}, PathOf("k.txt")));
-        responder.AnswerMessage(1); // "Прочитать"
+        responder.AnswerMessage(MessageAnswer::First); // "Прочитать"
         form.SaveImport();
         EXPECT_TRUE(form.Controls().undoButton->isVisible());
         Type(form, {"w"});
@@ -317,7 +317,7 @@ TEST_F(UndoKeys, UndoingAnAddedColumnRemovesTheFileItMadeAndRedoMakesItAgain)
         EXPECT_EQ(RowsOf(OnDisk(0)), (std::vector<TextList>{{"a", ""}, {"b", ""}, {"c", "x"}}));
 
         responder.AnswerInput({"m", "notes.txt", "40"});
-        responder.AnswerMessage(1); // "Заменить?": "Да"
+        responder.AnswerMessage(MessageAnswer::First); // "Заменить?": "Да"
         form.AddColumn();
         ASSERT_EQ(Opened().table.columnCount, 3);
         form.UndoChange();

@@ -106,20 +106,20 @@ TEST_F(WorkbookFromElsewhere, OtherWorksheetsAreAskedAboutBeforeTheEditorShows)
     const std::string workbook = FixtureBytes("two-sheets.xml");
     Register("book", workbook);
     Choose(1);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].caption, ApplicationTitle());
     EXPECT_EQ(responder.messages[0].text,
               Question(PathOf("book.xml"), U(kOneOtherSheet) + U(kFixtureStyles)));
     EXPECT_EQ(responder.messages[0].buttons, (TextList{U("Да"), U("Нет")}));
-    EXPECT_EQ(responder.messages[0].kind, 3);
+    EXPECT_EQ(responder.messages[0].kind, MessageKind::Question);
     ASSERT_EQ(responder.modalWindows.size(), 1u); // the worksheet chooser, no editor
     EXPECT_EQ(FileBytes("book.xml"), workbook);
     EXPECT_TRUE(NothingOpen());
 
     Choose(0);
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(0, [&](EditorWindow& form) {
         EXPECT_EQ(Opened().table.rowCount, 8);
         EXPECT_EQ(Opened().table.cells[0][3], U("Рога & копыта"));
@@ -137,7 +137,7 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
 {
     const std::string workbook = FixtureBytes("other-scripts.xml");
     Register("book", workbook);
-    responder.AnswerMessage(2);
+    responder.AnswerMessage(MessageAnswer::Second);
     OpenWithoutEditor(0);
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
@@ -145,7 +145,7 @@ TEST_F(WorkbookFromElsewhere, ReplacedCharactersAreCountedInTheQuestion)
     EXPECT_TRUE(responder.modalWindows.empty());
     EXPECT_EQ(FileBytes("book.xml"), workbook);
 
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(0, [&](EditorWindow& form) {
         EXPECT_EQ(RowsOf(Opened().table),
                   (std::vector<TextList>{{"M?ller caf? na?ve", "??", "????????"},
@@ -178,7 +178,7 @@ TEST_F(WorkbookFromElsewhere, ChangesTheReadingMakesAreAskedAbout)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const auto& [bytes, lost] = cases[i];
         const Text name = "book" + std::to_string(i);
-        responder.AnswerMessage(2);
+        responder.AnswerMessage(MessageAnswer::Second);
         OpenWithoutEditor(static_cast<long>(i));
         ASSERT_EQ(responder.messages.size(), i + 1);
         EXPECT_EQ(responder.messages[i].text, Question(PathOf(name + ".xml"), U(lost)));
@@ -194,7 +194,7 @@ TEST_F(WorkbookFromElsewhere, OneQuestionNamesOtherSheetsAndReplacedCharacters)
              "<Workbook><Worksheet ss:Name=\"a\"><Table><Row><Cell><Data>caf\xC3\xA9</Data></Cell></Row>"
              "</Table></Worksheet><Worksheet ss:Name=\"b\"><Table></Table></Worksheet></Workbook>");
     Choose(0);
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(0, [&](EditorWindow& form) { ChangeOneRow(form, 0, {"tea"}); });
     ASSERT_EQ(responder.messages.size(), 1u);
     EXPECT_EQ(responder.messages[0].text,
@@ -221,7 +221,7 @@ TEST_F(WorkbookFromElsewhere, TheSheetWrittenIsNamedAfterTheDatabase)
 TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 {
     Register("book", FixtureBytes("rich-text.xml"));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Register("old",
              "<?xml version=\"1.0\"?>\r\n<Workbook>\r\n<Worksheet ss:Name=\"old\">\r\n<Table>\r\n<Row>\r\n"
              "<Cell>\r\n<Data ss:Type=\"String\">a<b>c</Data>\r\n</Cell>\r\n</Row>\r\n<Row>\r\n<Cell>\r\n"
@@ -238,7 +238,7 @@ TEST_F(WorkbookFromElsewhere, MarkupStaysTextOutsideRichTextThroughAChange)
 
     // As the program's writer of old wrote such texts, without escaping: that is no XML. The reading stops
     // where the XML does, and the question says where.
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     Open(1, [&](EditorWindow&) { EXPECT_EQ(Opened().table.rowCount, 0); });
     ASSERT_EQ(responder.messages.size(), 2u);
     EXPECT_EQ(responder.messages[1].text,

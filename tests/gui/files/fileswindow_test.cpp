@@ -160,7 +160,7 @@ TEST_F(FilesWindowTest, CopiesTheSelectedFileWholeBlockAfterBlock)
     CatalogueWindow& form = StartWith({Entry("a", Scramble(1, "pw", true), "1", "0")});
     responder.AnswerInput({"pw"});
     responder.AnswerFolder(Beside("Target"));
-    responder.AnswerMessage(1);
+    responder.AnswerMessage(MessageAnswer::First);
     ShowFiles(form, [](FilesWindow& files) {
         files.Controls().copyButton->click(); // nothing selected: no folder asked
         files.Controls().fileList->setCurrentRow(2);
@@ -275,7 +275,7 @@ TEST_F(FilesWindowTest, TheResultOfALongCopyIsToldWithItsProgressWindowGone)
         watching.AnswerFolder(Beside("Target"));
         // The first copy left c0.txt there: replacing it is asked first.
         if (c.what == std::string("stopped"))
-            watching.AnswerMessage(1);
+            watching.AnswerMessage(MessageAnswer::First);
         bool progressSeen = false;
         ShowFiles(
             form,

@@ -42,7 +42,7 @@ TEST_F(StartupTest, ControlsWithHintsKeepThemShownForTheHintPause)
     QWidget withoutHint(&window);
     window.show();
     {
-        SupportLibrary library;
+        ProgramServices services;
         AskForHint(withHint);
         AskForHint(withoutHint);
         EXPECT_EQ(withHint.toolTipDuration(), 1000000);
@@ -53,13 +53,13 @@ TEST_F(StartupTest, ControlsWithHintsKeepThemShownForTheHintPause)
     QWidget later;
     later.setToolTip(QStringLiteral("x"));
     AskForHint(later);
-    EXPECT_EQ(later.toolTipDuration(), -1) << "the setting ends with the library";
+    EXPECT_EQ(later.toolTipDuration(), -1) << "the setting ends with the services";
 }
 
 TEST_F(StartupTest, KeyWatcherRunsOnItsTimer)
 {
-    SupportLibrary library;
-    EXPECT_TRUE(library.Watcher().Watching());
+    ProgramServices services;
+    EXPECT_TRUE(services.Watcher().Watching());
     QWidget target;
     bool opened = false;
     test::WhenModal([&](QWidget* window) {
@@ -81,7 +81,7 @@ TEST_F(StartupTest, KeyWatcherRunsOnItsTimer)
     }
     QTest::qWait(50);
     EXPECT_TRUE(opened);
-    EXPECT_TRUE(library.Watcher().Watching());
+    EXPECT_TRUE(services.Watcher().Watching());
 }
 
 // Drawn for the desktop's smallest size, the icon still shows the sheet: its red header row, a chosen

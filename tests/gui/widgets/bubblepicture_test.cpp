@@ -12,33 +12,25 @@ namespace {
 
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kOutline = qRgb(1, 0, 0);
-constexpr Colour kBlue = 0xFF0000;
 constexpr QRgb kBlueRgb = qRgb(0, 0, 255);
 
 // A bubble for a label 13 pixels high: b = 20, h = 13 + my.
-QImage Bubble(std::uint8_t tailCorner, BubbleShape* shapeOut = nullptr)
+QImage Bubble(TailCorner tailCorner, BubbleShape* shapeOut = nullptr)
 {
     BubbleShape shape;
     shape.tailCorner = tailCorner;
-    shape.my = tailCorner == 0 || tailCorner == 2 ? 20 : 5;
+    shape.my = tailCorner == TailCorner::TopRight || tailCorner == TailCorner::TopLeft ? 20 : 5;
     shape.b = 20;
     shape.h = 13 + shape.my;
     if (shapeOut != nullptr) {
         *shapeOut = shape;
     }
-    return DrawBubble(shape, QSize(shape.b + 10, shape.h + 2 * shape.my + 15), kBlue);
-}
-
-TEST(BubblePictureTest, ColourKeepsRedInTheLowestByte)
-{
-    EXPECT_EQ(RgbOf(1), qRgb(1, 0, 0));
-    EXPECT_EQ(RgbOf(0x00FFFF), qRgb(255, 255, 0));
-    EXPECT_EQ(RgbOf(0xFF0000), qRgb(0, 0, 255));
+    return DrawBubble(shape, QSize(shape.b + 10, shape.h + 2 * shape.my + 15), QColor(kBlueRgb));
 }
 
 TEST(BubblePictureTest, BubbleWithoutTailIsOutlinedFilledAndClosed)
 {
-    const QImage image = Bubble(4);
+    const QImage image = Bubble(TailCorner::None);
     ASSERT_EQ(image.size(), QSize(30, 18 + 10 + 15));
     for (int x = 5; x <= 20; ++x) {
         EXPECT_EQ(image.pixel(x, 0), kOutline) << "top " << x;
@@ -74,7 +66,7 @@ TEST(BubblePictureTest, BubbleWithoutTailIsOutlinedFilledAndClosed)
 TEST(BubblePictureTest, TopRightTailReachesTheTopAndIsFilled)
 {
     BubbleShape shape;
-    const QImage image = Bubble(0, &shape);
+    const QImage image = Bubble(TailCorner::TopRight, &shape);
     ASSERT_EQ(image.size(), QSize(30, 33 + 40 + 15));
     EXPECT_EQ(image.pixel(20, 0), kOutline); // the tip
     // Row 10 crosses the tail: the slanted side at x 10, the upright side at x 20, filled between.
@@ -93,32 +85,32 @@ TEST(BubblePictureTest, TopRightTailReachesTheTopAndIsFilled)
 TEST(BubblePictureTest, EveryTailIsClosedAndFilled)
 {
     struct Case {
-        std::uint8_t tailCorner;
+        TailCorner tailCorner;
         QPoint tip;
         QPoint insideTail;
         QPoint outsideTail;
     };
     // my = 20 for tails at the top, 5 below; h = 13 + my.
     const Case cases[] = {
-        {0, {20, 0}, {19, 2}, {17, 2}},
-        {1, {5, 38}, {6, 36}, {8, 36}},
-        {2, {5, 0}, {6, 2}, {8, 2}},
-        {3, {20, 38}, {19, 36}, {17, 36}},
+        {TailCorner::TopRight, {20, 0}, {19, 2}, {17, 2}},
+        {TailCorner::BottomLeft, {5, 38}, {6, 36}, {8, 36}},
+        {TailCorner::TopLeft, {5, 0}, {6, 2}, {8, 2}},
+        {TailCorner::BottomRight, {20, 38}, {19, 36}, {17, 36}},
     };
     for (const Case& c : cases) {
         const QImage image = Bubble(c.tailCorner);
-        EXPECT_EQ(image.pixel(c.tip), kOutline) << int(c.tailCorner);
-        EXPECT_EQ(image.pixel(c.insideTail), kBlueRgb) << int(c.tailCorner);
-        EXPECT_EQ(image.pixel(c.outsideTail), kBlack) << int(c.tailCorner);
+        EXPECT_EQ(image.pixel(c.tip), kOutline) << static_cast<int>(c.tailCorner);
+        EXPECT_EQ(image.pixel(c.insideTail), kBlueRgb) << static_cast<int>(c.tailCorner);
+        EXPECT_EQ(image.pixel(c.outsideTail), kBlack) << static_cast<int>(c.tailCorner);
         std::set<QRgb> colours;
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 colours.insert(image.pixel(x, y));
             }
         }
-        EXPECT_EQ(colours, (std::set<QRgb>{kBlack, kOutline, kBlueRgb})) << int(c.tailCorner);
+        EXPECT_EQ(colours, (std::set<QRgb>{kBlack, kOutline, kBlueRgb})) << static_cast<int>(c.tailCorner);
         // Right of the outline the picture stays black: the fill did not leak out.
-        EXPECT_EQ(image.pixel(27, 12), kBlack) << int(c.tailCorner);
+        EXPECT_EQ(image.pixel(27, 12), kBlack) << static_cast<int>(c.tailCorner);
     }
 }
 

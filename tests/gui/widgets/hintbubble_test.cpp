@@ -19,6 +19,15 @@ namespace {
 constexpr QRgb kBlack = qRgb(0, 0, 0);
 constexpr QRgb kYellow = qRgb(255, 255, 0);
 
+HintLook Look(const Text& text, QPoint position, int fontSize = 0)
+{
+    HintLook look;
+    look.text = text;
+    look.position = position;
+    look.fontSize = fontSize;
+    return look;
+}
+
 class HintTest : public ::testing::Test
 {
 protected:
@@ -36,7 +45,7 @@ protected:
 
 TEST_F(HintTest, EmptyTextWithoutTailGivesTheSmallestBubble)
 {
-    HintBubble hint({}, 40, 50, 0, 0, 0, 4);
+    HintBubble hint(Look({}, {40, 50}));
     const QLabel* label = LabelOf(hint);
     const int lineHeight = label->height();
     ASSERT_GT(lineHeight, 0);
@@ -57,7 +66,10 @@ TEST_F(HintTest, EmptyTextWithoutTailGivesTheSmallestBubble)
 
 TEST_F(HintTest, BlackPixelsAreSeeThroughAndTheBubbleIsNot)
 {
-    HintBubble hint(FromUtf8("Поиск дубликатов: 42%"), 10, 10, 0, -16777201, 8, 4);
+    HintLook look = Look(FromUtf8("Поиск дубликатов: 42%"), {10, 10}, 8);
+    look.bubbleColour = Qt::black;
+    look.textColour = QColor();
+    HintBubble hint(look);
     const QImage picture = PictureOf(hint);
     const QRegion visible = hint.Window()->mask();
     for (int y = 0; y < picture.height(); ++y) {
@@ -65,7 +77,7 @@ TEST_F(HintTest, BlackPixelsAreSeeThroughAndTheBubbleIsNot)
             EXPECT_EQ(visible.contains(QPoint(x, y)), picture.pixel(x, y) != kBlack) << x << "," << y;
         }
     }
-    // Defaults replace black and the system colour, so the label shows no see-through pixel.
+    // Defaults replace black and no colour at all, so the label shows no see-through pixel.
     const QLabel* label = LabelOf(hint);
     const QImage shown = hint.Window()->grab().toImage();
     for (int y = label->y(); y < label->y() + label->height(); ++y) {
@@ -80,7 +92,11 @@ TEST_F(HintTest, BlackPixelsAreSeeThroughAndTheBubbleIsNot)
 
 TEST_F(HintTest, TailAtTheTopRightLowersTheLabel)
 {
-    HintBubble hint({}, 0, 0, 0xFF0000, 0x00FFFF, 8, 0);
+    HintLook look = Look({}, {0, 0}, 8);
+    look.bubbleColour = QColor(0, 0, 255);
+    look.textColour = QColor(255, 255, 0);
+    look.tailCorner = TailCorner::TopRight;
+    HintBubble hint(look);
     const QLabel* label = LabelOf(hint);
     EXPECT_EQ(label->pos(), QPoint(5, 20));
     EXPECT_EQ(hint.Window()->size(), QSize(30, label->height() + 75));
@@ -93,7 +109,7 @@ TEST_F(HintTest, TailAtTheTopRightLowersTheLabel)
 
 TEST_F(HintTest, WiderTextWidensTheBubble)
 {
-    HintBubble hint(FromUtf8("Найдено совпадений: 12345"), 0, 0, 0, 0, 8, 4);
+    HintBubble hint(Look(FromUtf8("Найдено совпадений: 12345"), {0, 0}, 8));
     const QLabel* label = LabelOf(hint);
     EXPECT_GT(label->width(), 15);
     EXPECT_EQ(hint.Window()->width(), label->width() + 15);
@@ -101,17 +117,17 @@ TEST_F(HintTest, WiderTextWidensTheBubble)
 
 TEST_F(HintTest, KeptOnTheScreenOnlyAtTheRightAndBottom)
 {
-    HintBubble farRight({}, Screen().width() - 10, 20, 0, 0, 0, 4);
+    HintBubble farRight(Look({}, {Screen().width() - 10, 20}));
     EXPECT_EQ(farRight.Window()->pos(), QPoint(Screen().width() - 30, 20));
-    HintBubble farDown({}, 20, WorkAreaHeight() + 100, 0, 0, 0, 4);
+    HintBubble farDown(Look({}, {20, WorkAreaHeight() + 100}));
     EXPECT_EQ(farDown.Window()->y(), WorkAreaHeight() - farDown.Window()->height());
-    HintBubble farLeftUp({}, -50, -40, 0, 0, 0, 4);
+    HintBubble farLeftUp(Look({}, {-50, -40}));
     EXPECT_EQ(farLeftUp.Window()->pos(), QPoint(-50, -40));
 }
 
 TEST_F(HintTest, SetTextRedrawsOnlyForAnotherTextAtTheRequestedPosition)
 {
-    HintBubble hint({}, Screen().width() - 10, 20, 0, 0, 8, 4);
+    HintBubble hint(Look({}, {Screen().width() - 10, 20}, 8));
     const QPointer<QLabel> before = LabelOf(hint);
     hint.SetText({});
     EXPECT_FALSE(before.isNull());
