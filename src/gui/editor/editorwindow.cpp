@@ -53,6 +53,13 @@ constexpr int kScrollBarRoom = 18;
 // designed with it, though no one sees it before a database is open.
 constexpr const char* kDesignCaption = "Form2";
 
+// What the grid shows while no table is open: there for as long as the grid may look at it.
+const Table& NoTable()
+{
+    static const Table none;
+    return none;
+}
+
 int WorkAreaHeight(const QWidget& window)
 {
     return window.screen()->availableGeometry().height();
@@ -107,7 +114,7 @@ void EditorWindow::CreateControls()
     for (QLabel* label : {columnsLabel, rowsLabel})
         label->adjustSize();
 
-    model_ = new TableGridModel(noTable_, this);
+    model_ = new TableGridModel(NoTable(), this);
     grid = new TableGrid(fieldArea, model_);
     grid->move(kMargin, 0);
     grid->Clicked = [this] { CopyRowToFields(); };
@@ -206,7 +213,7 @@ void EditorWindow::ShowDatabase(const Text& caption, OpenDatabase database, Open
         ShowModal(this);
     }
     // Nothing of the table outlives its window.
-    model_->ShowTable(noTable_);
+    model_->ShowTable(NoTable());
     open_.reset();
 }
 

@@ -285,8 +285,6 @@ private:
     const QWidget& framedLike_;
     // The database open and all that belongs to it, from ShowDatabase until the window closes.
     std::unique_ptr<OpenTable> open_;
-    // What the grid shows while no table is open.
-    const Table noTable_;
     TableGridModel* model_;
     SteadyNow clock_;
     // While imported rows wait for save or cancel: the row they start at and the columns before them.
