@@ -28,7 +28,6 @@
 #include "gui/editor/editorwindow.h"
 #include "gui/editor/openentry.h"
 #include "gui/files/fileswindow.h"
-#include "gui/support/programstate.h"
 #include "gui/support/storedcatalogue.h"
 #include "gui/widgets/longwork.h"
 #include "platform/nativepath.h"
@@ -78,8 +77,8 @@ int CatalogueListHeight(int items, int workAreaHeight)
     return MinOf({kItemHeight * items + 4, workAreaHeight / 2});
 }
 
-CatalogueWindow::CatalogueWindow(ProgramState& program, const OpenedFromCatalogue& windows)
-    : catalogue_(program.catalogue), columnAnswers_(program.columnAnswers), windows_(windows)
+CatalogueWindow::CatalogueWindow(Catalogue& catalogue, const OpenedFromCatalogue& windows)
+    : catalogue_(catalogue), windows_(windows)
 {
     CreateControls();
     LoadDatabaseList();
@@ -115,7 +114,6 @@ void CatalogueWindow::CreateControls()
 void CatalogueWindow::LoadDatabaseList()
 {
     setWindowTitle(ToQString(ApplicationTitle()));
-    columnAnswers_.clear();
     OpenCatalogue(catalogue_, ProgramFolder());
     const TextList& lines = catalogue_.catalogueLines;
     for (long i = 0; i < static_cast<long>(lines.size()); ++i)

@@ -24,7 +24,6 @@ class QPushButton;
 
 namespace tabulari {
 
-struct ProgramState;
 class EditorWindow;
 class ColumnChooser;
 class FilesWindow;
@@ -63,11 +62,11 @@ public:
     // The window's controls, for reading and pressing them; none can be replaced from outside.
     const CatalogueControls& Controls() const { return *this; }
 
-    // The window works on `program`'s catalogue, which creating it loads (LoadDatabaseList), and forgets the
-    // column dialog's answers then; the other windows need not exist yet. Each command reads what it works
+    // The window works on `catalogue`, which creating it loads (LoadDatabaseList); the other windows need not
+    // exist yet. Each command reads what it works
     // on from the catalogue into objects of its own, gone once it ends: the editor and the files window are
     // handed the database they show.
-    CatalogueWindow(ProgramState& program, const OpenedFromCatalogue& windows);
+    CatalogueWindow(Catalogue& catalogue, const OpenedFromCatalogue& windows);
 
     // The operations on the selected database: change, delete, its files; and registering a file on disk.
     void ChangeDatabase();
@@ -107,7 +106,6 @@ private:
     void ShowName(long index, const Text& name);
 
     Catalogue& catalogue_;
-    TextList& columnAnswers_;
     SteadyNow clock_;
     OpenedFromCatalogue windows_;
     bool centred_ = false;

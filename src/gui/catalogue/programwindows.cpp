@@ -7,10 +7,10 @@ namespace tabulari {
 
 // A window may be handed windows made after it: none of them uses another before all are made.
 ProgramWindows::ProgramWindows(ProgramState& program)
-    : catalogueWindow(program, {.editor = editorWindow,
-                                .sheetChooser = columnChooser,
-                                .filesWindow = filesWindow,
-                                .databaseDialog = databaseDialog}),
+    : catalogueWindow(program.catalogue, {.editor = editorWindow,
+                                          .sheetChooser = columnChooser,
+                                          .filesWindow = filesWindow,
+                                          .databaseDialog = databaseDialog}),
       editorWindow(program.columnAnswers, columnChooser, catalogueWindow)
 {
     // The chooser shows the editor's caption, that of the database last opened (or none yet), whichever
