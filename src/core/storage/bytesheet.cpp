@@ -91,6 +91,7 @@ bool SameBudgetAsTheLines(const SheetCells& cells, std::uint64_t read)
 // `fromLines`: the bytes read were the lines', whose budget is the line reader's own.
 std::optional<TableReading> Finished(SheetCells& cells, const WorkbookParser& parser, bool fromLines = false)
 {
+    cells.PutJoinedRowsInPlace();
     if (!ReadAsTheLinesWould(parser) || (!fromLines && !SameBudgetAsTheLines(cells, parser.EndOffset()))) {
         cells.Abandon();
         return std::nullopt;

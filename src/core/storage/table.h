@@ -48,6 +48,14 @@ void GrowColumns(Table& table, int columnCount);
 // Moves the cells of `rows` in as the rows from `atRow` on, with empty rows before them from the table's last
 // row on; `atRow` is not less than the table's row count. The cells of `rows` are left empty.
 void MoveRowsIn(Table& table, Table& rows, int atRow);
+// Rows to move in, and the row they go in from.
+struct RowsToMove {
+    Table* rows;
+    int atRow;
+};
+// MoveRowsIn for several tables' rows at once, each column moved once: `moved` in order of their rows, each
+// from no earlier a row than the end of those before it.
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 
