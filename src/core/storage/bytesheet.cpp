@@ -260,6 +260,8 @@ namespace {
 struct PartsReading {
     bool fromLines = false;
     SharedProgress* progress = nullptr;
+    // Whether the names are bound by the reader rather than by the parser (WorkbookParser's bindHere).
+    bool bindHere = true;
 };
 
 std::optional<TableReading> ReadInParts(Table& table, const ByteSourceAt& sourceAt, std::uint64_t size,
@@ -291,16 +293,18 @@ std::optional<TableReading> ReadInParts(Table& table, const ByteSourceAt& source
         LaterPart* next = index + 1 < later.size() ? later[index + 1].get() : nullptr;
         const std::uint64_t end = next != nullptr ? next->at : size;
         const auto launch = end - part.at < kSmallestPart ? std::launch::deferred : std::launch::async;
-        part.parser = std::make_unique<WorkbookParser>(&part.cells, 0);
+        part.parser = std::make_unique<WorkbookParser>(&part.cells, 0, true, how.bindHere);
         JoinAt(*part.parser, part.cells, part.joined, next, head, how.progress);
         part.readThrough = std::async(launch, [&part, &sourceAt, &head, &how] {
             part.parser->StartPart(head, part.at);
             FeedAll(*part.parser, sourceAt(part.at), how.fromLines);
-            return !part.parser->PartFailed();
+            return !part.parser->PartFailed() && !part.parser->BindingLeft();
         });
     }
+    // Names are bound here only where the file can be read again from its start: in parts.
+    const bool bindHere = how.bindHere && !later.empty();
     SheetCells cells(table, false, size + 1, size);
-    WorkbookParser parser(&cells, 0);
+    WorkbookParser parser(&cells, 0, true, bindHere);
     int partsJoined = 0;
     JoinAt(parser, cells, partsJoined, later.empty() ? nullptr : later.front().get(), head, how.progress);
     FeedAll(parser, sourceAt(0), how.fromLines);
@@ -309,6 +313,13 @@ std::optional<TableReading> ReadInParts(Table& table, const ByteSourceAt& source
         TableReading stopped;
         stopped.stopped = true;
         return stopped;
+    }
+    if (parser.BindingLeft()) {
+        cells.Abandon();
+        later.clear();
+        PartsReading again = how;
+        again.bindHere = false;
+        return ReadInParts(table, sourceAt, size, parts, joined, again);
     }
     if (joined != nullptr)
         *joined = partsJoined;

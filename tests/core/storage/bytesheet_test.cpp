@@ -71,6 +71,9 @@ void ExpectSameReading(const Table& table, const TableReading& reading, const Li
     EXPECT_EQ(reading.styles, expected.reading.styles) << bytes;
     EXPECT_EQ(reading.unreadTags, expected.reading.unreadTags) << bytes;
     EXPECT_EQ(reading.firstUnreadTag, expected.reading.firstUnreadTag) << bytes;
+    EXPECT_EQ(reading.xmlError, expected.reading.xmlError) << bytes;
+    EXPECT_EQ(reading.xmlErrorLine, expected.reading.xmlErrorLine) << bytes;
+    EXPECT_EQ(reading.xmlErrorColumn, expected.reading.xmlErrorColumn) << bytes;
 }
 
 // Reads the bytes in one pass, whole, in blocks of several sizes and in parts on several threads: each
@@ -110,9 +113,6 @@ bool ExpectSameAsLines(const std::string& bytes)
         Table table;
         if (const std::optional<TableReading> reading = ReadXmlSheetLinesInParts(table, fileLines, parts)) {
             ExpectSameReading(table, *reading, expected, bytes);
-            EXPECT_EQ(reading->xmlError, expected.reading.xmlError) << bytes;
-            EXPECT_EQ(reading->xmlErrorLine, expected.reading.xmlErrorLine) << bytes;
-            EXPECT_EQ(reading->xmlErrorColumn, expected.reading.xmlErrorColumn) << bytes;
         } else {
             EXPECT_EQ(table.columnCount, 0) << bytes;
             EXPECT_EQ(table.rowCount, 0) << bytes;
@@ -296,6 +296,48 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
         int joined = -1;
         ReadXmlSheetBytesInParts(table, bytes, 2, &joined);
         EXPECT_EQ(joined, joinedInTwo) << bytes;
+    }
+}
+
+// Read in parts, the names are bound by the reader itself: wherever the parser binds them otherwise or finds
+// no XML, the file is read as the parser binds it, before a row or after it, in the first part or a later
+// one.
+TEST(XmlSheetBytes, BindsNamesInPartsAsTheParserDoes)
+{
+    const std::string cells =
+        "<Cell><Data>" + ToUtf8(W("ячейка")) + "</Data></Cell><s:Cell><s:Data>b</s:Data></s:Cell>";
+    const auto book = [&](const std::string& odd, bool early) {
+        const std::string rows = Rows(150, cells);
+        return "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+               "xmlns:s=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+               "xmlns:h=\"http://www.w3.org/TR/REC-html40\">\n"
+               "<Worksheet s:Name=\"S\">\n<Table>\n" +
+               (early ? odd + rows + rows : rows + rows + odd) + "</Table>\n</Worksheet>\n</Workbook>\n";
+    };
+    const std::string odds[] = {
+        "",
+        "<Row><Cell s:Index=\"2\" h:Index=\"4\" xml:space=\"preserve\"><s:Data "
+        "h:B=\"1\">x</s:Data></Cell></Row>\n",
+        "<Row><Cell xmlns=\"\"><Data>none</Data></Cell><Cell "
+        "xmlns:t=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+        "<t:Data>t</t:Data></Cell></Row>\n",
+        "<Row xmlns=\"http://other\"><Cell><Data>other</Data></Cell></Row>\n",
+        "<Row><Cell s:Index=\"2\" xmlns:u=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "u:Index=\"3\"/></Row>\n",
+        "<Row><?a:b x?><Cell><Data>pi</Data></Cell></Row>\n",
+        "<Row><s:1b/></Row>\n",
+        "<Row><Cell xmlns:p=\"\"/></Row>\n",
+        "<Row><Cell xmlns:=\"x\"/></Row>\n",
+        "<Row><q:Cell/></Row>\n",
+        "<Row><xmlns:Cell/></Row>\n",
+        "<Row><Cell xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><Data>x</Data></Cell></Row>\n",
+        "<Row><Cell xmlns:w=\"http://www.w3.org/2000/xmlns/\"/></Row>\n",
+        "<Row><Cell><Data>cut &amp; ",
+        "<Row><Cell a:b:c=\"1\"/></Row>\n",
+    };
+    for (const std::string& odd : odds) {
+        for (const bool early : {true, false})
+            ExpectSameAsLines(book(odd, early));
     }
 }
 
