@@ -354,11 +354,13 @@ std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, std::string_v
     return ReadXmlSheetBytesInParts(table, sourceAt, bytes.size(), parts, joined);
 }
 
+// Since the joined rows are moved once, at the end, twelve parts read a large file sooner than eight.
 int PartsToReadIn(std::uint64_t size)
 {
+    constexpr std::uint64_t kMostParts = 12;
     const auto threads = static_cast<std::uint64_t>(std::max(1U, std::thread::hardware_concurrency()));
     return static_cast<int>(
-        std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min<std::uint64_t>(threads, 8)));
+        std::clamp<std::uint64_t>(size / kSmallestPart, 1, std::min(threads, kMostParts)));
 }
 
 } // namespace tabulari
