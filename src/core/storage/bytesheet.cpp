@@ -155,7 +155,10 @@ bool ReadThrough(std::future<bool>& readThrough, SharedProgress* progress)
 // A later part of the file, from a Row tag on, read on a thread of its own as if its first row were the
 // sheet's first: the reading before it joins the part's rows on when it comes to that tag between rows.
 struct LaterPart {
-    LaterPart(std::uint64_t from, std::uint64_t size) : at(from), cells(table, false, size + 1, size - from)
+    // Room is made for the rows of its own bytes, up to `end`: those of the parts after it are moved
+    // elsewhere.
+    LaterPart(std::uint64_t from, std::uint64_t end, std::uint64_t size)
+        : at(from), cells(table, false, size + 1, end - from)
     {
     }
     std::uint64_t at;
@@ -276,13 +279,18 @@ std::optional<TableReading> ReadInParts(Table& table, const ByteSourceAt& source
     if (how.fromLines && !head.found)
         return std::nullopt;
     // The later parts, each from the first Row tag past its share of the file.
-    std::vector<std::unique_ptr<LaterPart>> later;
+    std::vector<std::uint64_t> starts;
     for (int part = 1; head.found && part < parts; ++part) {
         const std::uint64_t at =
             RowTagNear(sourceAt, size * static_cast<std::uint64_t>(part) / parts, size, head.row);
-        if (at == std::string_view::npos || at == 0 || (!later.empty() && at <= later.back()->at))
+        if (at == std::string_view::npos || at == 0 || (!starts.empty() && at <= starts.back()))
             continue;
-        later.push_back(std::make_unique<LaterPart>(at, size));
+        starts.push_back(at);
+    }
+    std::vector<std::unique_ptr<LaterPart>> later;
+    for (std::size_t index = 0; index < starts.size(); ++index) {
+        const std::uint64_t end = index + 1 < starts.size() ? starts[index + 1] : size;
+        later.push_back(std::make_unique<LaterPart>(starts[index], end, size));
     }
     if (how.fromLines && later.empty())
         return std::nullopt;

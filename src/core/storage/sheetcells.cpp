@@ -185,7 +185,7 @@ long long SheetCells::JoinedColumns() const
 
 void SheetCells::PutJoinedRowsInPlace()
 {
-    MoveRowsIn(table_, joined_);
+    MoveRowsIn(table_, joined_, true);
     joined_.clear();
 }
 

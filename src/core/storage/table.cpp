@@ -51,7 +51,7 @@ void MoveRowsIn(Table& table, Table& rows, int atRow)
     MoveRowsIn(table, {{&rows, atRow}});
 }
 
-void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved)
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack)
 {
     if (moved.empty())
         return;
@@ -68,9 +68,11 @@ void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved)
             for (const RowsToMove& part : moved) {
                 columnCells.resize(static_cast<std::size_t>(part.atRow));
                 if (column < part.rows->columnCount) {
-                    const auto first = part.rows->cells[column].begin();
-                    columnCells.insert(columnCells.end(), std::make_move_iterator(first),
-                                       std::make_move_iterator(first + part.rows->rowCount));
+                    TextList& rows = part.rows->cells[column];
+                    columnCells.insert(columnCells.end(), std::make_move_iterator(rows.begin()),
+                                       std::make_move_iterator(rows.begin() + part.rows->rowCount));
+                    if (giveBack)
+                        TextList().swap(rows);
                 }
             }
             columnCells.resize(static_cast<std::size_t>(rowCount));

@@ -54,8 +54,9 @@ struct RowsToMove {
     int atRow;
 };
 // MoveRowsIn for several tables' rows at once, each column moved once: `moved` in order of their rows, each
-// from no earlier a row than the end of those before it.
-void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved);
+// from no earlier a row than the end of those before it. With `giveBack` each of their columns is given
+// back once moved, so that the rows are not held twice meanwhile: those tables are then only to be let go.
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack = false);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 
