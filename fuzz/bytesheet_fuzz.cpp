@@ -1,12 +1,13 @@
 // SPDX-FileCopyrightText: 2026 The Tabulari developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// Fuzz target: the one-pass workbook reader beside the reader of the file's lines, and the reading in parts
-// beside the one pass.
+// Fuzz target: the one-pass workbook reader beside the reader of the file's lines, and the readings in parts,
+// of the file's bytes and of its lines, beside the one passes.
 // Input: a first byte choosing the mode and the size of the blocks the bytes come in, then the document.
 // Nothing breaks; whatever the one pass reads, it reads as the line reader reads the file's lines, with the
 // same verdict, and what it leaves it leaves untouched. In load mode the file is also read in parts on
-// several threads, as many as the block size tells, with the same table and verdict.
+// several threads, as many as the block size tells, with the same table and verdict, and so are its lines:
+// whatever that reading reads, it reads as the line reader does, and what it leaves it leaves untouched.
 #include "core/storage/bytesheet.h"
 #include "core/storage/linebuilders.h"
 #include "core/storage/xmlsheet.h"
@@ -55,6 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     };
     const std::optional<TableReading> reading = ReadXmlSheetBytes(inOnePass, source, document.size(), append);
     if (!append) {
+        Table linesInParts;
+        const std::optional<TableReading> fromLines =
+            ReadXmlSheetLinesInParts(linesInParts, lines, 2 + block % 3);
+        FUZZ_CHECK(fuzz::SameTable(linesInParts, fromLines ? byLines : start, false));
+        if (fromLines)
+            FUZZ_CHECK(SameVerdict(*fromLines, expected));
         Table inParts;
         const std::optional<TableReading> parts = ReadXmlSheetBytesInParts(inParts, document, 2 + block % 3);
         FUZZ_CHECK(parts.has_value() == reading.has_value());

@@ -10,8 +10,10 @@
 #include <string_view>
 
 #include "core/storage/bytesource.h"
+#include "core/storage/packedlines.h"
 #include "core/storage/table.h"
 #include "core/storage/tablereading.h"
+#include "core/text/workprogress.h"
 
 namespace tabulari {
 
@@ -34,6 +36,14 @@ std::optional<TableReading> ReadXmlSheetBytes(Table& table, std::string_view byt
 std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, const ByteSourceAt& sourceAt,
                                                      std::uint64_t size, int parts, int* joined = nullptr);
 std::optional<TableReading> ReadXmlSheetBytesInParts(Table& table, std::string_view bytes, int parts,
+                                                     int* joined = nullptr);
+// ReadXmlSheetLineByLine's reading of a workbook's lines in load mode, in up to `parts` parts read at once as
+// ReadXmlSheetBytesInParts reads a file, with the same table and verdict; nothing, and the table left as it
+// was, where the lines cannot be read so (they hold no later part, or read in parts they read otherwise).
+// `progress` hears of the bytes all the parts have read, on the calling thread; stopped through it, the
+// reading leaves the table empty and says so (stopped).
+std::optional<TableReading> ReadXmlSheetLinesInParts(Table& table, const PackedLines& lines, int parts,
+                                                     const WorkProgress& progress = {},
                                                      int* joined = nullptr);
 // The parts a file of `size` bytes is best read in on this machine.
 int PartsToReadIn(std::uint64_t size);

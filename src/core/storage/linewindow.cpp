@@ -19,14 +19,19 @@ LineWindow::LineWindow(const PackedLines& lines, bool segmented) : lines_(lines)
         const PackedLines::Block& block = lines.blocks_[index];
         const std::size_t count = lines.EndOfBlock(index) - block.firstLine;
         if (segmented && block.oneLine && !block.raw && block.segments > 1) {
-            for (std::uint32_t segment = 0; segment < block.segments; ++segment)
-                units_.push_back({index, segment, false, line++, 1});
+            std::uint64_t byte = block.firstByte;
+            const std::vector<std::uint64_t> sizes = lines.SegmentSizes(index);
+            for (std::uint32_t segment = 0; segment < block.segments; ++segment) {
+                units_.push_back({index, segment, false, line++, 1, byte});
+                byte += segment < sizes.size() ? sizes[segment] : 0;
+            }
         } else {
-            units_.push_back({index, 0, true, line, count});
+            units_.push_back({index, 0, true, line, count, block.firstByte});
             line += count;
         }
     }
-    units_.push_back({lines.blocks_.size(), 0, true, line, lines.size() - lines.openFirstLine_});
+    units_.push_back(
+        {lines.blocks_.size(), 0, true, line, lines.size() - lines.openFirstLine_, lines.openFirstByte_});
     size_ = line + units_.back().lineCount;
     unpacked_.resize(units_.size());
 }
@@ -96,6 +101,26 @@ const LineWindow::Unpacked& LineWindow::Unpack(std::size_t index)
         at += length;
     }
     return *unpacked;
+}
+
+std::size_t LineWindow::LineAtByte(std::uint64_t byte, std::uint64_t& start)
+{
+    const auto after =
+        std::upper_bound(units_.begin(), units_.end(), byte,
+                         [](std::uint64_t wanted, const Unit& u) { return wanted < u.firstByte; });
+    std::size_t unit = after == units_.begin() ? 0 : static_cast<std::size_t>(after - units_.begin()) - 1;
+    while (unit > 0 && units_[unit].lineCount == 0)
+        --unit;
+    start = units_[unit].firstByte;
+    const std::size_t first = units_[unit].firstLine;
+    const std::vector<std::string_view>& lines = Unpack(unit).lines;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        const std::uint64_t end = start + lines[i].size() + (Continues(first + i + 1) ? 0 : 1);
+        if (byte < end)
+            return first + i;
+        start = end;
+    }
+    return first + (lines.empty() ? 0 : lines.size() - 1);
 }
 
 void LineWindow::ReleaseBefore(std::size_t line)

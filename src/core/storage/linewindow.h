@@ -4,6 +4,7 @@
 // Reading packed lines by number, a few blocks unpacked at a time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     std::string_view operator[](std::size_t line);
     // Whether `line` goes on with the line before it, with no line end between them.
     bool Continues(std::size_t line) const;
+    // The line that the byte at `byte` of the lines' bytes (each line followed by its line end, a segment
+    // by the next one) falls in, and where that line starts (`start`); the last line for a byte past them.
+    std::size_t LineAtByte(std::uint64_t byte, std::uint64_t& start);
     // Lines before `line` will not be asked for again: their blocks are given back.
     void ReleaseBefore(std::size_t line);
     // A line asked for by a search that began at line `start` and holds no view of the lines it passed
@@ -42,6 +46,7 @@ private:
         bool wholeBlock = true;
         std::size_t firstLine = 0;
         std::size_t lineCount = 0;
+        std::uint64_t firstByte = 0;
     };
     struct Unpacked;
     std::size_t UnitOf(std::size_t line) const;

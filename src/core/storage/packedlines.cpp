@@ -157,8 +157,8 @@ PackedLines::PackedLines(const TextList& lines)
 
 PackedLines::PackedLines(const PackedLines& other)
     : blocks_(other.blocks_), open_(other.open_), openFirstLine_(other.openFirstLine_),
-      lineCount_(other.lineCount_), byteCount_(other.byteCount_), zeroBytes_(other.zeroBytes_),
-      packing_(other.packing_)
+      openFirstByte_(other.openFirstByte_), lineCount_(other.lineCount_), byteCount_(other.byteCount_),
+      zeroBytes_(other.zeroBytes_), packing_(other.packing_)
 {
 }
 
@@ -187,6 +187,7 @@ void PackedLines::swap(PackedLines& other) noexcept
     blocks_.swap(other.blocks_);
     open_.swap(other.open_);
     std::swap(openFirstLine_, other.openFirstLine_);
+    std::swap(openFirstByte_, other.openFirstByte_);
     std::swap(lineCount_, other.lineCount_);
     std::swap(byteCount_, other.byteCount_);
     std::swap(zeroBytes_, other.zeroBytes_);
@@ -202,8 +203,9 @@ void PackedLines::AddLine(std::string_view line)
         // A long line (a workbook saved as one line) is a block of its own, packed from where it lies.
         if (!open_.empty())
             SealOpen();
-        Seal(line, true, lineCount_ - 1);
+        Seal(line, true, lineCount_ - 1, byteCount_ - line.size() - 1);
         openFirstLine_ = lineCount_;
+        openFirstByte_ = byteCount_;
         return;
     }
     PutVarint(open_, line.size());
@@ -240,16 +242,18 @@ void PackedLines::EndLine()
     block.bytes.shrink_to_fit();
     block.rawSize = line->size;
     block.firstLine = lineCount_;
+    block.firstByte = byteCount_;
     block.oneLine = true;
     blocks_.push_back(std::move(block));
     ++lineCount_;
     byteCount_ += line->size + 1;
     openFirstLine_ = lineCount_;
+    openFirstByte_ = byteCount_;
 }
 
 void PackedLines::SealOpen()
 {
-    Seal(open_, false, openFirstLine_, &open_);
+    Seal(open_, false, openFirstLine_, openFirstByte_, &open_);
     // A block's worth of room for the next lines, not more. (Assigning an empty string would keep the room.)
     if (open_.capacity() > 2 * kBlockBytes)
         std::string().swap(open_);
@@ -257,13 +261,16 @@ void PackedLines::SealOpen()
     // Below the size that malloc maps afresh each time: a block is made for every 64 KB of a table file.
     open_.reserve(kBlockBytes + kBlockBytes / 2);
     openFirstLine_ = lineCount_;
+    openFirstByte_ = byteCount_;
 }
 
-void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned)
+void PackedLines::Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::uint64_t firstByte,
+                       std::string* owned)
 {
     Block block;
     block.rawSize = raw.size();
     block.firstLine = firstLine;
+    block.firstByte = firstByte;
     block.oneLine = oneLine;
     block.raw = !packing_;
     // Sealed here when not handed aside: a long line is packed now rather than copied to be packed aside.
@@ -306,6 +313,22 @@ void PackedLines::UnpackSegment(std::size_t index, std::uint32_t segment, std::s
     raw.clear();
     while (from < bytes.size() && (UnpackPiece(bytes, from, raw).rawSize & kJoinsNext) != 0) {
     }
+}
+
+std::vector<std::uint64_t> PackedLines::SegmentSizes(std::size_t index) const
+{
+    const std::string& bytes = blocks_[index].bytes;
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t size = 0;
+    for (std::size_t from = 0; from < bytes.size();) {
+        const PieceHeader header = SkipPiece(bytes, from);
+        size += header.rawSize & ~kJoinsNext;
+        if ((header.rawSize & kJoinsNext) == 0) {
+            sizes.push_back(size);
+            size = 0;
+        }
+    }
+    return sizes;
 }
 
 std::size_t PackedLines::ReadLength(std::string_view raw, std::size_t& at)

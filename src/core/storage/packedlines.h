@@ -108,6 +108,8 @@ private:
         std::uint32_t segments = 1;
         std::size_t rawSize = 0;
         std::size_t firstLine = 0;
+        // Where its first line starts among the lines' bytes, each line counted with its line end.
+        std::uint64_t firstByte = 0;
         // The block is one line's bytes, without its length in front.
         bool oneLine = false;
     };
@@ -116,11 +118,14 @@ private:
     void AddLine(std::string_view line);
     void SealOpen();
     // Adds a block of `raw`; `owned`, when given, holds those bytes and may be handed on to be packed.
-    void Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::string* owned = nullptr);
+    void Seal(std::string_view raw, bool oneLine, std::size_t firstLine, std::uint64_t firstByte,
+              std::string* owned = nullptr);
     // The raw form of block `index` into `raw` (the open block when it is blocks_.size()).
     void UnpackBlock(std::size_t index, std::string& raw) const;
     // One segment of a long line's packed block.
     void UnpackSegment(std::size_t index, std::uint32_t segment, std::string& raw) const;
+    // The sizes of a long line's packed block's segments, read from their pieces' headers.
+    std::vector<std::uint64_t> SegmentSizes(std::size_t index) const;
     // The number of the first line after block `index`.
     std::size_t EndOfBlock(std::size_t index) const;
     static std::size_t ReadLength(std::string_view raw, std::size_t& at);
@@ -131,6 +136,7 @@ private:
     std::vector<Block> blocks_;
     std::string open_;
     std::size_t openFirstLine_ = 0;
+    std::uint64_t openFirstByte_ = 0;
     std::size_t lineCount_ = 0;
     std::uint64_t byteCount_ = 0;
     std::size_t zeroBytes_ = 0;

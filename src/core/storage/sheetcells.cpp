@@ -143,16 +143,20 @@ void SheetCells::MakeRoomAhead(std::uint64_t done)
 // written over by cells and left empty by the others, so such a reading is not joined.
 bool SheetCells::Join(SheetCells& later, long long firstRow)
 {
-    const Table& rest = later.table_;
-    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge ||
+    if (append_ || later.append_ || reading_.tooLarge || later.reading_.tooLarge || !joined_.empty() ||
         table_.rowCount > firstRow)
         return false;
     if (later.checked_) {
-        const long long columns = std::max(table_.columnCount, rest.columnCount);
-        const long long rows = Moved(firstRow, rest.rowCount);
+        const long long columns = std::max<long long>(table_.columnCount, later.JoinedColumns());
+        const long long rows = Moved(firstRow, later.JoinedRows());
         if (!WithinBudget(cellBudget_, columns, rows))
             return false;
-        MoveRowsIn(table_, later.table_, static_cast<int>(firstRow));
+        // Within the budget, every row number fits an int.
+        const int at = static_cast<int>(firstRow);
+        joined_.push_back({&later.table_, at});
+        for (const RowsToMove& further : later.joined_)
+            joined_.push_back({further.rows, at + further.atRow});
+        later.joined_.clear();
         reading_.columns = std::max(reading_.columns, later.reading_.columns);
         reading_.rows = std::max(reading_.rows, Moved(firstRow, later.reading_.rows));
         checked_ = true;
@@ -166,9 +170,29 @@ bool SheetCells::Join(SheetCells& later, long long firstRow)
     return true;
 }
 
+long long SheetCells::JoinedRows() const
+{
+    return joined_.empty() ? table_.rowCount : joined_.back().atRow + joined_.back().rows->rowCount;
+}
+
+long long SheetCells::JoinedColumns() const
+{
+    long long columns = table_.columnCount;
+    for (const RowsToMove& rows : joined_)
+        columns = std::max<long long>(columns, rows.rows->columnCount);
+    return columns;
+}
+
+void SheetCells::PutJoinedRowsInPlace()
+{
+    MoveRowsIn(table_, joined_, true);
+    joined_.clear();
+}
+
 // A refused sheet leaves the table as it was: empty in load mode, its own rows and widths in append mode.
 void SheetCells::PutBack()
 {
+    joined_.clear();
     if (!append_) {
         ClearTable(table_);
         return;
@@ -183,6 +207,7 @@ void SheetCells::PutBack()
 // The format keeps no column names: every column is "#" and its number, and a width is "48" by default.
 TableReading SheetCells::Finish()
 {
+    PutJoinedRowsInPlace();
     if (reading_.tooLarge)
         PutBack();
     // Rows came one at a time; the room the columns grew by beyond them goes.

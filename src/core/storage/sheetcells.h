@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "core/storage/table.h"
 #include "core/storage/tablereading.h"
@@ -52,9 +53,13 @@ public:
     // `fileBytes` bytes: the budget is known before the file has been read through only as far as the
     // file's size tells it.
     bool SameWithBudgetOf(std::uint64_t fileBytes) const;
-    // Puts the rows of `later`, a load-mode reading of the rows that follow, in place from `firstRow` on, as
-    // reading those rows on would have placed them; false, with nothing changed, where it would not.
+    // Takes the rows of `later`, a load-mode reading of the rows that follow, as the rows from `firstRow` on,
+    // as reading those rows on would have placed them; false, with nothing changed, where it would not. They
+    // are moved in, with those of the parts joined to it, by PutJoinedRowsInPlace, each row once; `later`
+    // stays till then.
     bool Join(SheetCells& later, long long firstRow);
+    // Moves the rows of the parts joined into the table: before the table is looked at as a whole.
+    void PutJoinedRowsInPlace();
     // The table put back as it was before the reading, which another reader is to do again.
     void Abandon() { PutBack(); }
     // What the reading ends with: a refused sheet put back, columns named and given their widths.
@@ -67,6 +72,9 @@ private:
     static bool WithinBudget(long long budget, long long columns, long long rows);
     bool Fits(long long column, long long sheetRow, long long columns, long long rows);
     void PutBack();
+    // The table's size with the rows of the parts joined.
+    long long JoinedRows() const;
+    long long JoinedColumns() const;
 
     Table& table_;
     bool append_;
@@ -80,6 +88,7 @@ private:
     bool checked_ = false;
     long long allowedFor_ = -1;
     long long allowedRows_ = -1;
+    std::vector<RowsToMove> joined_;
 };
 
 } // namespace tabulari

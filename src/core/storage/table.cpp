@@ -48,25 +48,40 @@ void GrowColumns(Table& table, int columnCount)
 
 void MoveRowsIn(Table& table, Table& rows, int atRow)
 {
-    GrowColumns(table, rows.columnCount);
-    const int rowCount = atRow + rows.rowCount;
+    MoveRowsIn(table, {{&rows, atRow}});
+}
+
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack)
+{
+    if (moved.empty())
+        return;
+    long long cells = 0;
+    for (const RowsToMove& part : moved) {
+        GrowColumns(table, part.rows->columnCount);
+        cells += static_cast<long long>(part.rows->rowCount) * part.rows->columnCount;
+    }
+    const int rowCount = moved.back().atRow + moved.back().rows->rowCount;
     const auto moveColumns = [&](int from, int to) {
         for (int column = from; column < to; ++column) {
-            TextList& cells = table.cells[column];
-            cells.resize(static_cast<std::size_t>(atRow));
-            if (column < rows.columnCount) {
-                const auto moved = rows.cells[column].begin();
-                cells.insert(cells.end(), std::make_move_iterator(moved),
-                             std::make_move_iterator(moved + rows.rowCount));
+            TextList& columnCells = table.cells[column];
+            columnCells.reserve(static_cast<std::size_t>(rowCount));
+            for (const RowsToMove& part : moved) {
+                columnCells.resize(static_cast<std::size_t>(part.atRow));
+                if (column < part.rows->columnCount) {
+                    TextList& rows = part.rows->cells[column];
+                    columnCells.insert(columnCells.end(), std::make_move_iterator(rows.begin()),
+                                       std::make_move_iterator(rows.begin() + part.rows->rowCount));
+                    if (giveBack)
+                        TextList().swap(rows);
+                }
             }
-            cells.resize(static_cast<std::size_t>(rowCount));
+            columnCells.resize(static_cast<std::size_t>(rowCount));
         }
     };
-    // Most of the time goes to memory met for the first time, and the rows of the file's last parts are
-    // moved again at every join before them: the columns are shared among up to eight threads.
+    // Most of the time goes to memory met for the first time: the columns are shared among up to eight
+    // threads.
     constexpr long long kWorthAThread = 1 << 16;
     constexpr int kMostThreads = 8;
-    const long long cells = static_cast<long long>(rows.rowCount) * rows.columnCount;
     const int threads = static_cast<int>(
         std::clamp<long long>(cells / kWorthAThread, 1, std::clamp(table.columnCount, 1, kMostThreads)));
     std::vector<std::future<void>> others;

@@ -48,6 +48,15 @@ void GrowColumns(Table& table, int columnCount);
 // Moves the cells of `rows` in as the rows from `atRow` on, with empty rows before them from the table's last
 // row on; `atRow` is not less than the table's row count. The cells of `rows` are left empty.
 void MoveRowsIn(Table& table, Table& rows, int atRow);
+// Rows to move in, and the row they go in from.
+struct RowsToMove {
+    Table* rows;
+    int atRow;
+};
+// MoveRowsIn for several tables' rows at once, each column moved once: `moved` in order of their rows, each
+// from no earlier a row than the end of those before it. With `giveBack` each of their columns is given
+// back once moved, so that the rows are not held twice meanwhile: those tables are then only to be let go.
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack = false);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 

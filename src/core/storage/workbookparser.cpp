@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include <expat.h>
 
@@ -135,6 +136,17 @@ struct WorkbookParser::Handlers {
         Of(data).Start(name, attributes);
     }
     static void XMLCALL End(void* data, const XML_Char* name) { Of(data).End(name); }
+    static void XMLCALL StartBinding(void* data, const XML_Char* name, const XML_Char** attributes)
+    {
+        Of(data).StartBinding(name, attributes);
+    }
+    static void XMLCALL EndBinding(void* data, const XML_Char*) { Of(data).EndBinding(); }
+    // An instruction's target may not hold a colon where names are bound.
+    static void XMLCALL Instruction(void* data, const XML_Char* target, const XML_Char*)
+    {
+        if (std::strchr(target, ':') != nullptr)
+            Of(data).LeaveBinding();
+    }
     static void XMLCALL Text(void* data, const XML_Char* text, int length)
     {
         Of(data).TakeText(text, length);
@@ -155,6 +167,9 @@ struct WorkbookParser::Handlers {
     }
     static void XMLCALL Doctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
     {
+        // Its defaults may bind names, and its names may hold colons.
+        if (Of(data).bindHere_)
+            Of(data).LeaveBinding();
         Of(data).doctype_ = true;
         Of(data).content_ = true;
     }
@@ -189,14 +204,19 @@ struct WorkbookParser::Handlers {
     }
 };
 
-WorkbookParser::WorkbookParser(SheetCells* cells, int sheet, bool namespaces)
-    : cells_(cells), sheet_(sheet), namespaces_(namespaces)
+WorkbookParser::WorkbookParser(SheetCells* cells, int sheet, bool namespaces, bool bindHere)
+    : cells_(cells), sheet_(sheet), namespaces_(namespaces), bindHere_(namespaces && bindHere)
 {
-    parser_ = namespaces ? XML_ParserCreateNS(nullptr, kSeparator) : XML_ParserCreate(nullptr);
-    if (namespaces)
+    const bool parserBinds = namespaces && !bindHere_;
+    parser_ = parserBinds ? XML_ParserCreateNS(nullptr, kSeparator) : XML_ParserCreate(nullptr);
+    if (parserBinds)
         XML_SetReturnNSTriplet(parser_, XML_TRUE);
     XML_SetUserData(parser_, this);
     XML_SetElementHandler(parser_, Handlers::Start, Handlers::End);
+    if (bindHere_) {
+        XML_SetElementHandler(parser_, Handlers::StartBinding, Handlers::EndBinding);
+        XML_SetProcessingInstructionHandler(parser_, Handlers::Instruction);
+    }
     XML_SetCharacterDataHandler(parser_, Handlers::Text);
     XML_SetNamespaceDeclHandler(parser_, Handlers::StartNamespace, Handlers::EndNamespace);
     XML_SetXmlDeclHandler(parser_, Handlers::Declaration);
@@ -299,6 +319,11 @@ void WorkbookParser::NoteError(bool atTheEnd)
     const XML_Error code = XML_GetErrorCode(parser_);
     if (joined_ || partFailed_ || head_ != nullptr || code == XML_ERROR_ABORTED)
         return;
+    // What the parser says of markup that is no XML may depend on how it binds names.
+    if (bindHere_) {
+        bindingLeft_ = true;
+        return;
+    }
     if (code == XML_ERROR_UNBOUND_PREFIX) {
         unboundPrefix_ = true;
         return;
@@ -430,6 +455,138 @@ std::uint64_t WorkbookParser::Offset() const
 {
     const auto index = static_cast<std::uint64_t>(std::max<XML_Index>(0, XML_GetCurrentByteIndex(parser_)));
     return part_ ? partAt_ + index - std::min(index, prefixSize_) : index;
+}
+
+namespace {
+
+constexpr std::string_view kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
+constexpr std::string_view kXmlnsNamespace = "http://www.w3.org/2000/xmlns/";
+
+// The prefix a namespace attribute declares (empty for the default namespace), or null for other attributes.
+std::optional<std::string_view> DeclaredPrefix(std::string_view name)
+{
+    if (name == "xmlns")
+        return std::string_view();
+    // "xmlns:" alone declares no prefix: ":" is none that binding here takes.
+    if (name.starts_with("xmlns:"))
+        return name.size() > 6 ? name.substr(6) : std::string_view(":");
+    return std::nullopt;
+}
+
+// A local part or prefix as plain as binding here takes: it starts with an ASCII letter or "_", holds no
+// colon.
+bool PlainPart(std::string_view part)
+{
+    if (part.empty() || part.find(':') != std::string_view::npos)
+        return false;
+    const char c = part[0];
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+}
+
+} // namespace
+
+void WorkbookParser::LeaveBinding()
+{
+    bindingLeft_ = true;
+    XML_StopParser(parser_, XML_FALSE);
+}
+
+bool WorkbookParser::Bind(std::string_view written, bool attribute)
+{
+    const std::size_t colon = written.find(':');
+    if (colon == std::string_view::npos) {
+        // An attribute without a prefix is in no namespace; an element in the default one, if any.
+        const auto binding =
+            std::find_if(bindings_.rbegin(), bindings_.rend(), [](const auto& b) { return b.first.empty(); });
+        if (!attribute && binding != bindings_.rend() && !binding->second.empty())
+            (bound_ += binding->second) += kSeparator;
+        bound_ += written;
+        return true;
+    }
+    const std::string_view prefix = written.substr(0, colon);
+    const std::string_view local = written.substr(colon + 1);
+    if (!PlainPart(prefix) || !PlainPart(local) || prefix == "xmlns")
+        return false;
+    std::string_view space;
+    if (prefix == "xml") {
+        space = kXmlNamespace;
+    } else {
+        const auto binding = std::find_if(bindings_.rbegin(), bindings_.rend(),
+                                          [prefix](const auto& b) { return b.first == prefix; });
+        if (binding == bindings_.rend())
+            return false;
+        space = binding->second;
+    }
+    ((((bound_ += space) += kSeparator) += local) += kSeparator) += prefix;
+    return true;
+}
+
+void WorkbookParser::StartBinding(const char* rawName, const char** attributes)
+{
+    // The namespaces an element declares are in scope for its own name and attributes.
+    std::size_t opened = 0;
+    for (const char** at = attributes; *at != nullptr; at += 2) {
+        const std::optional<std::string_view> prefix = DeclaredPrefix(at[0]);
+        if (!prefix)
+            continue;
+        const std::string_view uri = at[1];
+        if ((!prefix->empty() &&
+             (!PlainPart(*prefix) || *prefix == "xml" || *prefix == "xmlns" || uri.empty())) ||
+            uri == kXmlNamespace || uri == kXmlnsNamespace)
+            return LeaveBinding();
+        bindings_.emplace_back(*prefix, uri);
+        ++opened;
+    }
+    bindingsOpened_.push_back(opened);
+    bound_.clear();
+    boundAt_.clear();
+    boundAt_.push_back(0);
+    if (!Bind(rawName, false))
+        return LeaveBinding();
+    bound_ += '\0';
+    std::size_t attributesBound = 0;
+    for (const char** at = attributes; *at != nullptr; at += 2) {
+        if (DeclaredPrefix(at[0]))
+            continue;
+        boundAt_.push_back(bound_.size());
+        if (!Bind(at[0], true))
+            return LeaveBinding();
+        bound_ += '\0';
+        ++attributesBound;
+    }
+    boundAttributes_.clear();
+    std::size_t index = 1;
+    for (const char** at = attributes; *at != nullptr; at += 2) {
+        if (DeclaredPrefix(at[0]))
+            continue;
+        boundAttributes_.push_back(bound_.data() + boundAt_[index++]);
+        boundAttributes_.push_back(at[1]);
+    }
+    boundAttributes_.push_back(nullptr);
+    // Two attributes whose prefixes are bound to one namespace are one attribute twice.
+    for (std::size_t i = 0; i < attributesBound; ++i) {
+        const char* name = boundAttributes_[2 * i];
+        if (std::strchr(name, kSeparator) == nullptr)
+            continue;
+        const std::string_view spaceAndLocal(name,
+                                             static_cast<std::size_t>(std::strrchr(name, kSeparator) - name));
+        for (std::size_t k = i + 1; k < attributesBound; ++k) {
+            const char* other = boundAttributes_[2 * k];
+            if (std::string_view(other).starts_with(spaceAndLocal) &&
+                other[spaceAndLocal.size()] == kSeparator)
+                return LeaveBinding();
+        }
+    }
+    Start(bound_.data(), boundAttributes_.data());
+}
+
+void WorkbookParser::EndBinding()
+{
+    End(nullptr);
+    if (bindingsOpened_.empty())
+        return;
+    bindings_.resize(bindings_.size() - std::min(bindings_.size(), bindingsOpened_.back()));
+    bindingsOpened_.pop_back();
 }
 
 void WorkbookParser::Start(const char* rawName, const char** attributes)

@@ -43,8 +43,11 @@ class WorkbookParser
 public:
     // Reads the worksheet numbered `sheet` (0 the first) into `cells`; with no cells, only counts and names
     // the worksheets. With `namespaces` off names are read as written, "ss:" and no prefix taken as the
-    // spreadsheet's: for files that use the prefix without binding it.
-    WorkbookParser(SheetCells* cells, int sheet, bool namespaces = true);
+    // spreadsheet's: for files that use the prefix without binding it. With `bindHere` the names are bound
+    // to their namespaces here, as the parser would bind them, which costs far less; a file in which that
+    // could come out otherwise (markup that is no XML, a document type declaration, a name that is no
+    // qualified name of the plainest kind) stops the reading (BindingLeft), to be read again without it.
+    WorkbookParser(SheetCells* cells, int sheet, bool namespaces = true, bool bindHere = false);
     ~WorkbookParser();
     WorkbookParser(const WorkbookParser&) = delete;
     WorkbookParser& operator=(const WorkbookParser&) = delete;
@@ -55,6 +58,8 @@ public:
 
     // The file uses a prefix it does not bind: to be read again with namespaces off.
     bool UnboundPrefix() const { return unboundPrefix_; }
+    // The names were bound here and the reading stopped where the parser might have bound them otherwise.
+    bool BindingLeft() const { return bindingLeft_; }
     // A zero byte in a file that is not UTF-16, in the bytes fed or noted.
     bool SawZeroByte() const { return zeroByte_; }
     // Notes the zero bytes of bytes after the reading ended, which the line reader's lines leave out.
@@ -107,6 +112,13 @@ private:
     // The spreadsheet attribute's local name of `raw`, or empty.
     std::string_view SheetAttribute(const char* raw) const;
     void Start(const char* rawName, const char** attributes);
+    // Start and End for names as written, bound here.
+    void StartBinding(const char* rawName, const char** attributes);
+    void EndBinding();
+    // The name as the parser gives it bound to its namespace, put on the end of bound_; false where it
+    // cannot be bound here.
+    bool Bind(std::string_view written, bool attribute);
+    void LeaveBinding();
     void End(const char* rawName);
     void TakeText(const char* text, int length);
     void StartRow(const char** attributes);
@@ -128,6 +140,12 @@ private:
     SheetCells* cells_;
     int sheet_;
     bool namespaces_;
+    bool bindHere_;
+    bool bindingLeft_ = false;
+    std::string bound_;
+    std::vector<std::size_t> boundAt_;
+    std::vector<const char*> boundAttributes_;
+    std::vector<std::size_t> bindingsOpened_;
     std::string qualified_;
 
     // What the file holds as a whole.

@@ -9,9 +9,10 @@
 #include <optional>
 #include <string_view>
 
+#include "core/storage/bytesheet.h"
 #include "core/storage/bytesource.h"
 #include "core/storage/linebuilders.h"
-#include "core/storage/linewindow.h"
+#include "core/storage/linebytes.h"
 #include "core/storage/sheetcells.h"
 #include "core/storage/workbookparser.h"
 #include "core/text/cp1251.h"
@@ -136,47 +137,6 @@ void AppendAttribute(Text& line, std::string_view before, const Text& text, std:
     }
     line += after;
 }
-
-// The lines as the bytes of a file, each ended by a line feed, for the one-pass reader: splitting them
-// into lines again gives the same lines, a long line's segments joined as they were.
-class LinesAsBytes
-{
-public:
-    explicit LinesAsBytes(const PackedLines& lines) : window_(lines, true) {}
-
-    ByteSource Source()
-    {
-        return [this](char* into, std::size_t room) { return Fill(into, room); };
-    }
-
-private:
-    std::size_t Fill(char* into, std::size_t room)
-    {
-        std::size_t filled = 0;
-        while (filled < room && line_ < window_.size()) {
-            const std::string_view text = window_[line_];
-            if (at_ < text.size()) {
-                const std::size_t part = std::min(room - filled, text.size() - at_);
-                std::memcpy(into + filled, text.data() + at_, part);
-                filled += part;
-                at_ += part;
-                continue;
-            }
-            // Lines are parted by a line end; the last line end of the file, which ends the last line,
-            // is not given, as the one-pass reader leaves it out too.
-            const bool continued = window_.Continues(line_ + 1);
-            if (!continued && line_ + 1 < window_.size())
-                into[filled++] = '\n';
-            window_.ReleaseBefore(++line_);
-            at_ = 0;
-        }
-        return filled;
-    }
-
-    LineWindow window_;
-    std::size_t line_ = 0;
-    std::size_t at_ = 0;
-};
 
 } // namespace
 
@@ -322,6 +282,12 @@ TableReading ReadXmlSheetLineByLine(Table& table, const PackedLines& lines, bool
 TableReading ReadXmlSheet(Table& table, const PackedLines& lines, bool append, const ChooseSheet& chooseSheet,
                           const WorkProgress& progress)
 {
+    // A large workbook's lines are read in parts on several threads, where that reads them alike.
+    const bool empty = table.rowCount == 0 && table.columnCount == 0;
+    if (const int parts = PartsToReadIn(LinesByteSize(lines)); !append && empty && parts > 1) {
+        if (std::optional<TableReading> reading = ReadXmlSheetLinesInParts(table, lines, parts, progress))
+            return *reading;
+    }
     return ReadSheet(table, lines, append, 0, chooseSheet, progress);
 }
 

@@ -166,40 +166,41 @@ void AppendUtf8Text(Text& out, std::string_view text)
     out.resize(start + size);
 }
 
-namespace {
-
-bool InRange(unsigned char byte, unsigned char low, unsigned char high)
+std::size_t WellFormedUtf8Length(std::string_view bytes, bool cutCounts)
 {
-    return byte >= low && byte <= high;
-}
-
-// The length of the well-formed UTF-8 sequence at `bytes` (shortest forms, no surrogates, nothing past
-// U+10FFFF), or 0 when none starts there.
-std::size_t WellFormedLength(const unsigned char* bytes, std::size_t size)
-{
-    const unsigned char lead = bytes[0];
+    if (bytes.empty())
+        return 0;
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const unsigned char lead = at[0];
+    if (lead < 0x80)
+        return 1;
     unsigned char low = 0x80;
     unsigned char high = 0xBF;
     std::size_t length = 0;
-    if (InRange(lead, 0xC2, 0xDF)) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
         length = 2;
-    } else if (InRange(lead, 0xE0, 0xEF)) {
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
         length = 3;
         low = lead == 0xE0 ? 0xA0 : 0x80;
         high = lead == 0xED ? 0x9F : 0xBF;
-    } else if (InRange(lead, 0xF0, 0xF4)) {
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
         length = 4;
         low = lead == 0xF0 ? 0x90 : 0x80;
         high = lead == 0xF4 ? 0x8F : 0xBF;
     }
-    if (length == 0 || size < length || !InRange(bytes[1], low, high))
+    if (length == 0)
         return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (!IsContinuation(bytes[i]))
+    for (std::size_t i = 1; i < length; ++i) {
+        if (i >= bytes.size())
+            return cutCounts ? bytes.size() : 0;
+        const bool follows = i == 1 ? at[1] >= low && at[1] <= high : IsContinuation(at[i]);
+        if (!follows)
             return 0;
     }
     return length;
 }
+
+namespace {
 
 // Decodes into `out`, which has room for utf8.size() bytes; returns the end of what it wrote. With
 // `replaced`, a well-formed character outside the code page becomes "?" and is counted.
@@ -239,7 +240,7 @@ char* DecodeUtf8(std::string_view utf8, char* out, std::size_t* replaced)
             }
         }
         if (replaced != nullptr) {
-            if (const std::size_t length = WellFormedLength(bytes + i, size - i); length > 0) {
+            if (const std::size_t length = WellFormedUtf8Length(utf8.substr(i)); length > 0) {
                 *out++ = '?';
                 ++*replaced;
                 i += length;

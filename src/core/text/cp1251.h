@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/text/text.h"
 
@@ -20,6 +21,10 @@ Text ToUtf8(const Text& text);
 std::size_t Utf8Size(std::string_view text);
 void AppendUtf8Text(Text& out, std::string_view text);
 Text FromUtf8(std::string_view utf8);
+// The length of the well-formed UTF-8 sequence that `bytes` start with (shortest forms, no surrogates,
+// nothing past U+10FFFF; 1 for ASCII), or 0 where none does. With `cutCounts`, a sequence that the bytes'
+// end cuts short, well-formed as far as it goes, counts as the bytes there are.
+std::size_t WellFormedUtf8Length(std::string_view bytes, bool cutCounts = false);
 // FromUtf8 as a workbook is read: a well-formed UTF-8 character that the code page cannot hold becomes
 // one "?", counted in `replaced`, instead of passing as two to four other characters. Bytes that are not
 // well-formed UTF-8 still pass unchanged, and the characters of the code page read as FromUtf8 reads them.

@@ -61,39 +61,17 @@ std::size_t AnnouncedLength(unsigned char lead)
     return 0;
 }
 
-// Whether the bytes are well-formed UTF-8 (shortest forms, no surrogates); a sequence cut by their end
-// counts as well-formed when `cut`.
+// Whether the bytes are well-formed UTF-8; a sequence cut by their end counts as well-formed when `cut`.
 bool WellFormedUtf8(std::string_view text, bool cut)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t size = text.size();
-    std::size_t i = 0;
-    while (i < size) {
-        const unsigned char lead = bytes[i];
-        if (lead < 0x80) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;
             continue;
         }
-        const std::size_t length = AnnouncedLength(lead);
+        const std::size_t length = WellFormedUtf8Length(text.substr(i), cut);
         if (length == 0)
             return false;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-        else if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-        for (std::size_t k = 1; k < length; ++k) {
-            if (i + k >= size)
-                return cut;
-            const unsigned char next = bytes[i + k];
-            if (k == 1 ? next < low || next > high : !IsContinuation(next))
-                return false;
-        }
         i += length;
     }
     return true;

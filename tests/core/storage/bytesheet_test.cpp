@@ -6,6 +6,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,9 @@ void ExpectSameReading(const Table& table, const TableReading& reading, const Li
     EXPECT_EQ(reading.styles, expected.reading.styles) << bytes;
     EXPECT_EQ(reading.unreadTags, expected.reading.unreadTags) << bytes;
     EXPECT_EQ(reading.firstUnreadTag, expected.reading.firstUnreadTag) << bytes;
+    EXPECT_EQ(reading.xmlError, expected.reading.xmlError) << bytes;
+    EXPECT_EQ(reading.xmlErrorLine, expected.reading.xmlErrorLine) << bytes;
+    EXPECT_EQ(reading.xmlErrorColumn, expected.reading.xmlErrorColumn) << bytes;
 }
 
 // Reads the bytes in one pass, whole, in blocks of several sizes and in parts on several threads: each
@@ -99,6 +103,20 @@ bool ExpectSameAsLines(const std::string& bytes)
             ExpectSameReading(table, *reading, expected, bytes);
         else
             EXPECT_EQ(table.columnCount, 0);
+    }
+    // The file's lines read in parts: the line reader's table and verdict, or nothing and the table left.
+    PackedLines fileLines;
+    LineSplitter lineSplitter(fileLines);
+    lineSplitter.Feed(bytes);
+    lineSplitter.Finish();
+    for (const int parts : {2, 3, 5}) {
+        Table table;
+        if (const std::optional<TableReading> reading = ReadXmlSheetLinesInParts(table, fileLines, parts)) {
+            ExpectSameReading(table, *reading, expected, bytes);
+        } else {
+            EXPECT_EQ(table.columnCount, 0) << bytes;
+            EXPECT_EQ(table.rowCount, 0) << bytes;
+        }
     }
     // Imported into a table: the same rows added, or the same refusal.
     const Table base = MakeTable({"x", "y"}, {{"1", "2"}}, {"5", ""});
@@ -279,6 +297,105 @@ TEST(XmlSheetBytes, ReadsInPartsAsInOrder)
         ReadXmlSheetBytesInParts(table, bytes, 2, &joined);
         EXPECT_EQ(joined, joinedInTwo) << bytes;
     }
+}
+
+// Read in parts, the names are bound by the reader itself: wherever the parser binds them otherwise or finds
+// no XML, the file is read as the parser binds it, before a row or after it, in the first part or a later
+// one.
+TEST(XmlSheetBytes, BindsNamesInPartsAsTheParserDoes)
+{
+    const std::string cells =
+        "<Cell><Data>" + ToUtf8(W("ячейка")) + "</Data></Cell><s:Cell><s:Data>b</s:Data></s:Cell>";
+    const auto book = [&](const std::string& odd, bool early) {
+        const std::string rows = Rows(150, cells);
+        return "<?xml version=\"1.0\"?>\n<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+               "xmlns:s=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+               "xmlns:h=\"http://www.w3.org/TR/REC-html40\">\n"
+               "<Worksheet s:Name=\"S\">\n<Table>\n" +
+               (early ? odd + rows + rows : rows + rows + odd) + "</Table>\n</Worksheet>\n</Workbook>\n";
+    };
+    const std::string odds[] = {
+        "",
+        "<Row><Cell s:Index=\"2\" h:Index=\"4\" xml:space=\"preserve\"><s:Data "
+        "h:B=\"1\">x</s:Data></Cell></Row>\n",
+        "<Row><Cell xmlns=\"\"><Data>none</Data></Cell><Cell "
+        "xmlns:t=\"urn:schemas-microsoft-com:office:spreadsheet\">"
+        "<t:Data>t</t:Data></Cell></Row>\n",
+        "<Row xmlns=\"http://other\"><Cell><Data>other</Data></Cell></Row>\n",
+        "<Row><Cell s:Index=\"2\" xmlns:u=\"urn:schemas-microsoft-com:office:spreadsheet\" "
+        "u:Index=\"3\"/></Row>\n",
+        "<Row><?a:b x?><Cell><Data>pi</Data></Cell></Row>\n",
+        "<Row><s:1b/></Row>\n",
+        "<Row><Cell xmlns:p=\"\"/></Row>\n",
+        "<Row><Cell xmlns:=\"x\"/></Row>\n",
+        "<Row><q:Cell/></Row>\n",
+        "<Row><xmlns:Cell/></Row>\n",
+        "<Row><Cell xmlns:xml=\"http://www.w3.org/XML/1998/namespace\"><Data>x</Data></Cell></Row>\n",
+        "<Row><Cell xmlns:w=\"http://www.w3.org/2000/xmlns/\"/></Row>\n",
+        "<Row><Cell><Data>cut &amp; ",
+        "<Row><Cell a:b:c=\"1\"/></Row>\n",
+    };
+    for (const std::string& odd : odds) {
+        for (const bool early : {true, false})
+            ExpectSameAsLines(book(odd, early));
+    }
+}
+
+// A workbook's lines read in parts, as the program reads a large one after loading its lines: each part
+// starts at a byte of the lines, a long line's packed pieces included; the progress is heard on the calling
+// thread, and a stop there ends every part.
+TEST(XmlSheetLines, ReadsLargeWorkbooksLinesInPartsWithProgressAndAStop)
+{
+    const std::string cells = "<Cell><Data>" + ToUtf8(W("ячейка")) + " &amp; more</Data></Cell><Cell/>";
+    std::string oneLine = Workbook(Rows(30000, cells));
+    std::erase(oneLine, '\n');
+    for (const std::string& bytes : {Workbook(Rows(30000, cells)), oneLine}) {
+        PackedLines lines;
+        LineSplitter splitter(lines);
+        splitter.Feed(bytes);
+        splitter.Finish();
+        Table expected;
+        const TableReading byLines = ReadXmlSheetLineByLine(expected, lines, false, {});
+        const std::thread::id caller = std::this_thread::get_id();
+        std::int64_t heard = 0;
+        bool elsewhere = false;
+        const WorkProgress progress = [&](std::int64_t done, std::int64_t whole) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            EXPECT_GE(done, heard);
+            EXPECT_LE(done, whole);
+            heard = done;
+            return true;
+        };
+        Table table;
+        int joined = 0;
+        const std::optional<TableReading> reading =
+            ReadXmlSheetLinesInParts(table, lines, 4, progress, &joined);
+        ASSERT_TRUE(reading.has_value());
+        EXPECT_EQ(joined, 3);
+        EXPECT_FALSE(reading->stopped);
+        EXPECT_EQ(table.cells, expected.cells);
+        EXPECT_EQ(table.rowCount, 30000);
+        EXPECT_EQ(reading->rows, byLines.rows);
+        EXPECT_FALSE(elsewhere);
+        EXPECT_GT(heard, static_cast<std::int64_t>(lines.ByteCount() / 2));
+
+        int calls = 0;
+        Table stopped;
+        const std::optional<TableReading> stop = ReadXmlSheetLinesInParts(
+            stopped, lines, 4, [&](std::int64_t, std::int64_t) { return ++calls < 3; });
+        ASSERT_TRUE(stop.has_value());
+        EXPECT_TRUE(stop->stopped);
+        EXPECT_EQ(stopped.rowCount, 0);
+        EXPECT_EQ(stopped.columnCount, 0);
+    }
+    // Several worksheets are left to the line reader, which asks which one to read.
+    PackedLines two;
+    LineSplitter splitter(two);
+    splitter.Feed(Workbook(Rows(3000, cells), "<Worksheet ss:Name=\"T\"><Table/></Worksheet>\n"));
+    splitter.Finish();
+    Table table;
+    EXPECT_FALSE(ReadXmlSheetLinesInParts(table, two, 3).has_value());
+    EXPECT_EQ(table.rowCount, 0);
 }
 
 // Workbooks broken at random places: whatever the one pass reads, it reads as the line reader does.

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "core/storage/linebuilders.h"
+#include "core/storage/linebytes.h"
 #include "core/storage/linewindow.h"
 #include "core/storage/packedlines.h"
 
@@ -205,6 +206,61 @@ TEST(LineWindow, ASegmentedWindowCutsALongLineBetweenTwoTagsOnly)
         segmented.ReleaseBefore(i);
     }
     EXPECT_EQ(joined, lines);
+}
+
+std::string AllOf(const ByteSource& source)
+{
+    std::string bytes;
+    std::string block(5000, '\0');
+    while (const std::size_t got = source(block.data(), block.size()))
+        bytes.append(block.data(), got);
+    return bytes;
+}
+
+// From any byte on, the lines' bytes are the rest of what they are from their start: at block boundaries,
+// inside and between a long line's segments, at line ends, past the end; lines added whole or in parts,
+// packed or kept raw.
+TEST(LinesAsBytes, FromAnyByteGiveTheRestOfTheLines)
+{
+    std::mt19937 random(33);
+    TextList lines = AssortedLines(random, 400);
+    lines.insert(lines.begin() + 200, TagLine(random, 2'500'000));
+    lines.push_back("");
+    std::string joined;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        joined += (i > 0 ? "\n" : "") + lines[i];
+    std::vector<PackedLines> forms;
+    forms.push_back(Packed(lines, true));
+    forms.push_back(Packed(lines, false));
+    PackedLines inParts;
+    LineSplitter splitter(inParts);
+    for (std::size_t at = 0; at < joined.size(); at += kBlock)
+        splitter.Feed(std::string_view(joined).substr(at, kBlock));
+    splitter.Finish();
+    forms.push_back(std::move(inParts));
+    for (const PackedLines& packed : forms) {
+        // The splitter takes CRs and zero bytes for line ends too.
+        const TextList unpacked = packed.Unpacked();
+        joined.clear();
+        for (std::size_t i = 0; i < unpacked.size(); ++i)
+            joined += (i > 0 ? "\n" : "") + unpacked[i];
+        ASSERT_EQ(LinesByteSize(packed), joined.size());
+        const ByteSourceAt sourceAt = LinesAsBytesAt(packed);
+        ASSERT_EQ(AllOf(sourceAt(0)), joined);
+        std::vector<std::uint64_t> starts = {1, joined.size() - 1, joined.size(), joined.size() + 5};
+        for (std::size_t at = joined.find('\n'); at != std::string::npos; at = joined.find('\n', at + 1)) {
+            if (random() % 20 == 0)
+                starts.insert(starts.end(), {at - 1, at, at + 1});
+        }
+        for (std::uint64_t at = kBlock; at < joined.size(); at += 1 << 19)
+            starts.insert(starts.end(), {at - 1, at, at + 1, at + 20000});
+        for (int i = 0; i < 15; ++i)
+            starts.push_back(random() % joined.size());
+        for (const std::uint64_t at : starts) {
+            const std::string rest = AllOf(sourceAt(at));
+            ASSERT_EQ(rest, joined.substr(std::min<std::uint64_t>(at, joined.size()))) << at;
+        }
+    }
 }
 
 // Up to three blocks of line ends, zero bytes and long runs, placed on and around block boundaries; in every

@@ -78,5 +78,41 @@ TEST(Table, MovesRowsInAfterItsOwn)
     }
 }
 
+// Several tables' rows moved in at once, each after a gap of its own and of its own width, as rows moved
+// in one after the other would stand.
+TEST(Table, MovesSeveralTablesRowsInAtOnce)
+{
+    for (const int rows : {2, 30000}) {
+        const auto part = [rows](int columns, const std::string& mark) {
+            Table moved;
+            GrowColumns(moved, columns);
+            GrowRows(moved, rows);
+            for (int column = 0; column < columns; ++column)
+                moved.cells[column][rows - 1] = mark + std::to_string(column);
+            return moved;
+        };
+        Table first = part(2, "a");
+        Table second = part(3, "b");
+        Table third = part(1, "c");
+        Table inTurn;
+        GrowColumns(inTurn, 1);
+        GrowRows(inTurn, 1);
+        inTurn.cells[0][0] = "own";
+        Table atOnce = inTurn;
+        const std::vector<std::pair<Table, int>> parts = {
+            {first, 1}, {second, rows + 4}, {third, 2 * rows + 4}};
+        for (auto [moved, at] : parts)
+            MoveRowsIn(inTurn, moved, at);
+        MoveRowsIn(atOnce, {{&first, 1}, {&second, rows + 4}, {&third, 2 * rows + 4}});
+        EXPECT_EQ(atOnce.columnCount, 3);
+        EXPECT_EQ(atOnce.rowCount, 3 * rows + 4);
+        EXPECT_EQ(atOnce.cells, inTurn.cells);
+        EXPECT_EQ(atOnce.shown, inTurn.shown);
+        EXPECT_EQ(atOnce.columnWidths.size(), 3u);
+        EXPECT_EQ(atOnce.cells[2][2 * rows + 3], "b2");
+        EXPECT_EQ(first.cells[1][rows - 1], "");
+    }
+}
+
 } // namespace
 } // namespace tabulari

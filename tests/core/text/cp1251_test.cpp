@@ -175,6 +175,38 @@ TEST(Cp1251Replacing, ACharacterOutsideTheCodePageReadsAsOneQuestionMark)
     EXPECT_EQ(replaced, 3u);
 }
 
+TEST(WellFormedUtf8Length, MeasuresTheFirstSequenceAndCutOnesOnlyWhenAsked)
+{
+    struct Case {
+        std::string bytes;
+        std::size_t whole;
+        std::size_t cutCounted;
+    };
+    const Case cases[] = {
+        {"", 0, 0},
+        {"a\xC3", 1, 1},
+        {"\xC3\xA9x", 2, 2},
+        {"\xE2\x80\x94", 3, 3},
+        {"\xF0\x9F\x98\x80", 4, 4},
+        {"\xF4\x8F\xBF\xBF", 4, 4}, // U+10FFFF
+        {"\xC3", 0, 1},             // cut at the end
+        {"\xE4\xB8", 0, 2},
+        {"\xF0\x9F\x98", 0, 3},
+        {"\xE0\x9F", 0, 0}, // overlong, cut or not
+        {"\xC0\x80", 0, 0}, // overlong
+        {"\xE0\x80\x80", 0, 0},
+        {"\xED\xA0\x80", 0, 0},     // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0}, // past U+10FFFF
+        {"\xF5\x80\x80\x80", 0, 0},
+        {"\x80", 0, 0},      // a continuation byte first
+        {"\xE4\xB8x", 0, 0}, // broken before its end
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WellFormedUtf8Length(c.bytes), c.whole) << c.bytes;
+        EXPECT_EQ(WellFormedUtf8Length(c.bytes, true), c.cutCounted) << c.bytes;
+    }
+}
+
 // Every character of the code page, and every settled point of the conversion, reads as FromUtf8 reads it.
 TEST(Cp1251Replacing, ReadsTheCodePageExactlyAsFromUtf8)
 {
