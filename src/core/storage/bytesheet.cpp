@@ -311,7 +311,12 @@ std::optional<TableReading> ReadInParts(Table& table, const ByteSourceAt& source
     }
     // Names are bound here only where the file can be read again from its start: in parts.
     const bool bindHere = how.bindHere && !later.empty();
-    SheetCells cells(table, false, size + 1, size);
+    // Room for the rows of its own bytes only, as a later part makes: the later parts' rows are moved in
+    // at the end, and room made for them here too would hold every row twice meanwhile.
+    SheetCells cells(table, false, size + 1, later.empty() ? size : later.front()->at);
+    // The editor reads its lines and goes on with the table; a dump ends with it.
+    if (how.fromLines)
+        cells.GiveBackPartsMemory();
     WorkbookParser parser(&cells, 0, true, bindHere);
     int partsJoined = 0;
     JoinAt(parser, cells, partsJoined, later.empty() ? nullptr : later.front().get(), head, how.progress);

@@ -8,6 +8,9 @@
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tabulari {
 
@@ -21,6 +24,13 @@ void AdviseLargePages([[maybe_unused]] const void* data, [[maybe_unused]] std::s
     // Only advice: where it is refused, the memory is given page by page as before.
     if (last > first)
         madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
 #endif
 }
 

@@ -185,7 +185,7 @@ long long SheetCells::JoinedColumns() const
 
 void SheetCells::PutJoinedRowsInPlace()
 {
-    MoveRowsIn(table_, joined_, true);
+    MoveRowsIn(table_, joined_, partsAfterMove_);
     joined_.clear();
 }
 

@@ -60,6 +60,9 @@ public:
     bool Join(SheetCells& later, long long firstRow);
     // Moves the rows of the parts joined into the table: before the table is looked at as a whole.
     void PutJoinedRowsInPlace();
+    // The parts' memory handed back to the system as their rows are moved in: for a program that goes on
+    // with the table (MovedColumns::GivenBack).
+    void GiveBackPartsMemory() { partsAfterMove_ = MovedColumns::GivenBack; }
     // The table put back as it was before the reading, which another reader is to do again.
     void Abandon() { PutBack(); }
     // What the reading ends with: a refused sheet put back, columns named and given their widths.
@@ -89,6 +92,7 @@ private:
     long long allowedFor_ = -1;
     long long allowedRows_ = -1;
     std::vector<RowsToMove> joined_;
+    MovedColumns partsAfterMove_ = MovedColumns::Freed;
 };
 
 } // namespace tabulari

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "core/storage/largepages.h"
+
 namespace tabulari {
 
 void ClearTable(Table& table)
@@ -51,7 +53,7 @@ void MoveRowsIn(Table& table, Table& rows, int atRow)
     MoveRowsIn(table, {{&rows, atRow}});
 }
 
-void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack)
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, MovedColumns after)
 {
     if (moved.empty())
         return;
@@ -71,8 +73,10 @@ void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBac
                     TextList& rows = part.rows->cells[column];
                     columnCells.insert(columnCells.end(), std::make_move_iterator(rows.begin()),
                                        std::make_move_iterator(rows.begin() + part.rows->rowCount));
-                    if (giveBack)
+                    if (after != MovedColumns::Kept)
                         TextList().swap(rows);
+                    if (after == MovedColumns::GivenBack)
+                        GiveBackFreedMemory();
                 }
             }
             columnCells.resize(static_cast<std::size_t>(rowCount));

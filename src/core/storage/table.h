@@ -53,10 +53,19 @@ struct RowsToMove {
     Table* rows;
     int atRow;
 };
+// What becomes of the moved tables' columns once moved.
+enum class MovedColumns {
+    Kept,
+    // Freed at once, so that the rows are not held twice meanwhile: those tables are then only to be let go.
+    Freed,
+    // Freed and handed back to the system at once (GiveBackFreedMemory), for a program that goes on: they
+    // were made on other threads, whose heaps the table's next column cannot take them from. Costs a
+    // fifth more processor time.
+    GivenBack,
+};
 // MoveRowsIn for several tables' rows at once, each column moved once: `moved` in order of their rows, each
-// from no earlier a row than the end of those before it. With `giveBack` each of their columns is given
-// back once moved, so that the rows are not held twice meanwhile: those tables are then only to be let go.
-void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, bool giveBack = false);
+// from no earlier a row than the end of those before it.
+void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, MovedColumns after = MovedColumns::Kept);
 // Every row shown: the state after every read.
 void ShowAllRows(Table& table);
 

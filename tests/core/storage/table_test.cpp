@@ -82,7 +82,9 @@ TEST(Table, MovesRowsInAfterItsOwn)
 // in one after the other would stand.
 TEST(Table, MovesSeveralTablesRowsInAtOnce)
 {
-    for (const int rows : {2, 30000}) {
+    for (const auto& [rows, after] :
+         {std::pair{2, MovedColumns::Kept}, std::pair{30000, MovedColumns::Kept},
+          std::pair{30000, MovedColumns::Freed}, std::pair{30000, MovedColumns::GivenBack}}) {
         const auto part = [rows](int columns, const std::string& mark) {
             Table moved;
             GrowColumns(moved, columns);
@@ -103,14 +105,17 @@ TEST(Table, MovesSeveralTablesRowsInAtOnce)
             {first, 1}, {second, rows + 4}, {third, 2 * rows + 4}};
         for (auto [moved, at] : parts)
             MoveRowsIn(inTurn, moved, at);
-        MoveRowsIn(atOnce, {{&first, 1}, {&second, rows + 4}, {&third, 2 * rows + 4}});
+        MoveRowsIn(atOnce, {{&first, 1}, {&second, rows + 4}, {&third, 2 * rows + 4}}, after);
         EXPECT_EQ(atOnce.columnCount, 3);
         EXPECT_EQ(atOnce.rowCount, 3 * rows + 4);
         EXPECT_EQ(atOnce.cells, inTurn.cells);
         EXPECT_EQ(atOnce.shown, inTurn.shown);
         EXPECT_EQ(atOnce.columnWidths.size(), 3u);
         EXPECT_EQ(atOnce.cells[2][2 * rows + 3], "b2");
-        EXPECT_EQ(first.cells[1][rows - 1], "");
+        if (after == MovedColumns::Kept)
+            EXPECT_EQ(first.cells[1][rows - 1], "");
+        else
+            EXPECT_TRUE(first.cells[1].empty() && second.cells[2].empty());
     }
 }
 
