@@ -86,8 +86,12 @@ void MoveRowsIn(Table& table, const std::vector<RowsToMove>& moved, MovedColumns
     // threads.
     constexpr long long kWorthAThread = 1 << 16;
     constexpr int kMostThreads = 8;
-    const int threads = static_cast<int>(
-        std::clamp<long long>(cells / kWorthAThread, 1, std::clamp(table.columnCount, 1, kMostThreads)));
+    // Memory handed back as it goes is handed back a column at a time: columns moved side by side would
+    // each hold their old and their new room at once.
+    const int threads = after == MovedColumns::GivenBack
+                            ? 1
+                            : static_cast<int>(std::clamp<long long>(
+                                  cells / kWorthAThread, 1, std::clamp(table.columnCount, 1, kMostThreads)));
     std::vector<std::future<void>> others;
     for (int thread = 1; thread < threads; ++thread)
         others.push_back(std::async(std::launch::async, moveColumns, table.columnCount * thread / threads,

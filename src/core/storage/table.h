@@ -59,8 +59,8 @@ enum class MovedColumns {
     // Freed at once, so that the rows are not held twice meanwhile: those tables are then only to be let go.
     Freed,
     // Freed and handed back to the system at once (GiveBackFreedMemory), for a program that goes on: they
-    // were made on other threads, whose heaps the table's next column cannot take them from. Costs a
-    // fifth more processor time.
+    // were made on other threads, whose heaps the table's next column cannot take them from. The columns
+    // are then moved one after the other. Costs a fifth more processor time.
     GivenBack,
 };
 // MoveRowsIn for several tables' rows at once, each column moved once: `moved` in order of their rows, each
