@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <optional>
 #include <thread>
@@ -85,6 +86,57 @@ protected:
         return targets;
     }
 
+    // How far a write of several files came before it was cut short.
+    struct CutShort {
+        ReplacementStage stage;
+        std::size_t asidesWritten;
+        std::size_t putInPlace;
+        std::size_t putBack;
+        bool finishedNew;
+
+        std::string What() const
+        {
+            return "stage " + std::to_string(static_cast<int>(stage)) + ", " + std::to_string(asidesWritten) +
+                   " written, " + std::to_string(putInPlace) + " put, " + std::to_string(putBack) + " back";
+        }
+    };
+
+    // Starts from `oldFiles`, makes the write of `plan` (each aside holding its file of `newFiles`) as far as
+    // `cut` says, then lets the next start finish it: the files there are then old or new as `cut` says.
+    // `afterAsides` adjusts the plan before it is committed.
+    void FinishCutShort(std::vector<Replacement> plan, const CutShort& cut, const Files& oldFiles,
+                        const Files& newFiles,
+                        const std::function<void(std::vector<Replacement>&)>& afterAsides = {}) const
+    {
+        const ReplacementRecord record(Folder());
+        ASSERT_TRUE(record.Begin(plan));
+        for (std::size_t at = 0; at < cut.asidesWritten; ++at) {
+            ASSERT_TRUE(WriteAside(newFiles.at(QFileInfo(plan[at].target).fileName()), plan[at].aside,
+                                   plan[at].target));
+            plan[at].asideIdentity = IdentityOf(plan[at].aside);
+        }
+        if (afterAsides)
+            afterAsides(plan);
+        if (cut.stage != ReplacementStage::Writing) {
+            ASSERT_TRUE(record.Commit(plan));
+            ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + cut.putInPlace}).outcome);
+        }
+        if (cut.stage == ReplacementStage::Undoing) {
+            ASSERT_TRUE(record.Move(ReplacementStage::Replacing, ReplacementStage::Undoing));
+            ASSERT_TRUE(PutBack({plan.begin(), plan.begin() + cut.putBack}));
+        }
+        const FileOutcome finished = FinishReplacements(Folder());
+        EXPECT_TRUE(finished.outcome) << cut.What() << ": " << finished.outcome.Reason();
+        EXPECT_EQ(FilesThere(), cut.finishedNew ? newFiles : oldFiles) << cut.What();
+    }
+
+    void PutOnly(const Files& files) const
+    {
+        for (const auto& entry : FilesThere())
+            QFile::remove(At(entry.first));
+        Put(files);
+    }
+
     QTemporaryDir dir_;
 };
 
@@ -145,14 +197,8 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
                             {"b.txt", "b new\r\n"},
                             {"c.txt", "c new\r\n"},
                             {"t.txt", HeaderNaming({"a", "b", "c"})}};
-    struct Case {
-        ReplacementStage stage;
-        std::size_t asidesWritten; // of four
-        std::size_t putInPlace;
-        std::size_t putBack;
-        bool finishedNew;
-    };
-    const Case cases[] = {
+    // Asides written of four, then files put in place and put back.
+    const CutShort cuts[] = {
         {ReplacementStage::Writing, 0, 0, 0, false},  {ReplacementStage::Writing, 2, 0, 0, false},
         {ReplacementStage::Writing, 4, 0, 0, false},  {ReplacementStage::Replacing, 4, 0, 0, true},
         {ReplacementStage::Replacing, 4, 1, 0, true}, {ReplacementStage::Replacing, 4, 3, 0, true},
@@ -160,37 +206,10 @@ TEST_F(ReplacementsTest, AWriteCutShortAtAnyStepIsFinishedOrUndoneAtTheNextStart
         {ReplacementStage::Undoing, 4, 2, 1, false},  {ReplacementStage::Undoing, 4, 3, 2, false},
         {ReplacementStage::Undoing, 4, 3, 3, false},  {ReplacementStage::Undoing, 4, 4, 4, false},
     };
-    for (const Case& test : cases) {
-        const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
-                                 std::to_string(test.asidesWritten) + " written, " +
-                                 std::to_string(test.putInPlace) + " put, " + std::to_string(test.putBack) +
-                                 " back";
-        for (const auto& entry : FilesThere())
-            QFile::remove(At(entry.first));
-        Put(oldFiles);
-        const ReplacementRecord record(Folder());
-        std::vector<QString> targets;
-        for (const char* name : {"a.txt", "b.txt", "c.txt", "t.txt"})
-            targets.push_back(At(name));
-        std::vector<Replacement> plan = PlanReplacements(targets);
-        ASSERT_TRUE(record.Begin(plan));
-        for (std::size_t at = 0; at < test.asidesWritten; ++at) {
-            const QString name = QFileInfo(plan[at].target).fileName();
-            ASSERT_TRUE(WriteAside(newFiles.at(name), plan[at].aside, plan[at].target));
-            plan[at].asideIdentity = IdentityOf(plan[at].aside);
-        }
-        if (test.stage != ReplacementStage::Writing) {
-            ASSERT_TRUE(record.Commit(plan));
-            ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
-        }
-        if (test.stage == ReplacementStage::Undoing) {
-            ASSERT_TRUE(record.Move(ReplacementStage::Replacing, ReplacementStage::Undoing));
-            ASSERT_TRUE(PutBack({plan.begin(), plan.begin() + test.putBack}));
-        }
-
-        const FileOutcome finished = FinishReplacements(Folder());
-        EXPECT_TRUE(finished.outcome) << what << ": " << finished.outcome.Reason();
-        EXPECT_EQ(FilesThere(), test.finishedNew ? newFiles : oldFiles) << what;
+    for (const CutShort& cut : cuts) {
+        PutOnly(oldFiles);
+        FinishCutShort(PlanReplacements({At("a.txt"), At("b.txt"), At("c.txt"), At("t.txt")}), cut, oldFiles,
+                       newFiles);
     }
 }
 
@@ -208,49 +227,22 @@ TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
                             {"a.txt", "a new\r\n"},
                             {"c.txt", "c new\r\n"},
                             {"t.txt", HeaderNaming({"a", "c"})}};
-    struct Case {
-        ReplacementStage stage;
-        std::size_t asidesWritten; // of three
-        std::size_t putInPlace;    // of four, the one that goes last
-        std::size_t putBack;
-        bool finishedNew;
-    };
-    const Case cases[] = {
+    // Asides written of three, then files put in place (of four, the one that goes last) and put back.
+    const CutShort cuts[] = {
         {ReplacementStage::Writing, 1, 0, 0, false},  {ReplacementStage::Writing, 3, 0, 0, false},
         {ReplacementStage::Replacing, 3, 0, 0, true}, {ReplacementStage::Replacing, 3, 3, 0, true},
         {ReplacementStage::Replacing, 3, 4, 0, true}, {ReplacementStage::Undoing, 3, 4, 0, false},
         {ReplacementStage::Undoing, 3, 4, 3, false},  {ReplacementStage::Undoing, 3, 4, 4, false},
     };
-    for (const Case& test : cases) {
-        const std::string what = "stage " + std::to_string(static_cast<int>(test.stage)) + ", " +
-                                 std::to_string(test.putInPlace) + " put, " + std::to_string(test.putBack) +
-                                 " back";
-        for (const auto& entry : FilesThere())
-            QFile::remove(At(entry.first));
-        Put(oldFiles);
-        const ReplacementRecord record(Folder());
+    for (const CutShort& cut : cuts) {
+        PutOnly(oldFiles);
         std::vector<Replacement> plan =
             PlanReplacements({At("a.txt"), At("c.txt"), At("t.txt"), At("d.txt")});
         plan[3].aside.clear();
-        ASSERT_TRUE(ReadRecordBytes(RecordBytes(plan))) << what;
-        ASSERT_TRUE(record.Begin(plan));
-        for (std::size_t at = 0; at < test.asidesWritten; ++at) {
-            ASSERT_TRUE(WriteAside(newFiles.at(QFileInfo(plan[at].target).fileName()), plan[at].aside,
-                                   plan[at].target));
-            plan[at].asideIdentity = IdentityOf(plan[at].aside);
-        }
-        plan[3].asideIdentity = IdentityOf(plan[3].target);
-        if (test.stage != ReplacementStage::Writing) {
-            ASSERT_TRUE(record.Commit(plan));
-            ASSERT_TRUE(PutInPlace({plan.begin(), plan.begin() + test.putInPlace}).outcome);
-        }
-        if (test.stage == ReplacementStage::Undoing) {
-            ASSERT_TRUE(record.Move(ReplacementStage::Replacing, ReplacementStage::Undoing));
-            ASSERT_TRUE(PutBack({plan.begin(), plan.begin() + test.putBack}));
-        }
-        const FileOutcome finished = FinishReplacements(Folder());
-        EXPECT_TRUE(finished.outcome) << what << ": " << finished.outcome.Reason();
-        EXPECT_EQ(FilesThere(), test.finishedNew ? newFiles : oldFiles) << what;
+        ASSERT_TRUE(ReadRecordBytes(RecordBytes(plan))) << cut.What();
+        FinishCutShort(plan, cut, oldFiles, newFiles, [this](std::vector<Replacement>& written) {
+            written[3].asideIdentity = IdentityOf(written[3].target);
+        });
     }
 
     // Going, a file is named by its own backup only.
@@ -258,9 +250,7 @@ TEST_F(ReplacementsTest, AFileThatGoesWithAWriteGoesOnlyIfTheWriteHappens)
     EXPECT_FALSE(ReadRecordBytes(RecordBytes({going})));
 
     // Written together: gone once the others are written, there still when one of them cannot be.
-    for (const auto& entry : FilesThere())
-        QFile::remove(At(entry.first));
-    Put(oldFiles);
+    PutOnly(oldFiles);
     const TextList lines = {"a new"};
     EXPECT_TRUE(WriteTogether({FileToWrite(FromQString(At("a.txt")), lines)}, Folder(),
                               {FromQString(At("d.txt")), FromQString(At("never.txt"))})
